@@ -1,0 +1,133 @@
+# Helpers that give every Brimvex target the same layout, visibility and test wiring.
+#
+#   bin/                      program and shared libraries (RPATH $ORIGIN)
+#   bin/plugins/<kind>/       plug-ins and back ends (RPATH $ORIGIN/../..)
+#   bin/share/<module>/       data files of a module
+#
+# The layout is the same in the build tree and after `cmake --install`.
+include(GenerateExportHeader)
+
+set(BVX_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(BVX_GEN_DIR ${CMAKE_BINARY_DIR}/gen)
+set(BVX_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+
+# Sources of a library folder: every .cpp below it, except its tests/ folder.
+function(bvx_collect_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/tests/")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(bvx_common_target_settings target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
+    $<BUILD_INTERFACE:${BVX_GEN_DIR}>)
+endfunction()
+
+# bvx_library(<name> [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
+# Shared library lib<name>.so from every .cpp in src/<name>/ (tests/ excluded), with the
+# export header "<name>/<name>_export.h" defining <NAME>_API.
+function(bvx_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  bvx_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT srcs)
+    message(STATUS "${name}: no sources yet, not built")
+    return()
+  endif()
+  add_library(${name} SHARED ${srcs})
+  bvx_common_target_settings(${name})
+  string(TOUPPER ${name} upper)
+  generate_export_header(${name}
+    BASE_NAME ${upper}
+    EXPORT_MACRO_NAME ${upper}_API
+    EXPORT_FILE_NAME ${BVX_GEN_DIR}/${name}/${name}_export.h)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${BVX_BIN_DIR}
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res/strings.tsv AND COMMAND bvx_string_table)
+    bvx_string_table(${name} ${CMAKE_CURRENT_SOURCE_DIR}/res/strings.tsv)
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION bin)
+endfunction()
+
+# bvx_plugin(<name> KIND <importer|exporter|gui|canvas|importagent|automation|etc>
+#            [LINKS <targets...>])
+# Loadable module <name>.so (no lib prefix) in bin/plugins/<kind>/.
+function(bvx_plugin name)
+  cmake_parse_arguments(ARG "" "KIND" "LINKS" ${ARGN})
+  bvx_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${name} MODULE ${srcs})
+  bvx_common_target_settings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${BVX_BIN_DIR}/plugins/${ARG_KIND}
+    BUILD_RPATH "$ORIGIN/../.."
+    INSTALL_RPATH "$ORIGIN/../..")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res/strings.tsv AND COMMAND bvx_string_table)
+    bvx_string_table(${name} ${CMAKE_CURRENT_SOURCE_DIR}/res/strings.tsv)
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION bin/plugins/${ARG_KIND})
+endfunction()
+
+# bvx_tests(<name> [LINKS <targets...>] [LABELS <labels...>] [DIR <folder>])
+# One GoogleTest executable test_<name> from the .cpp files of <folder> (default tests/ beside
+# the calling CMakeLists). Each test case runs in its own process with a fresh private
+# HOME/XDG/TMPDIR (see src/testsupport/gtest_main.cpp), so cases never share state on disk.
+function(bvx_tests name)
+  if(NOT BRIMVEX_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  foreach(dep ${ARG_LINKS})
+    if(NOT TARGET ${dep} AND NOT dep MATCHES "::")
+      message(STATUS "test_${name}: ${dep} not built yet, tests skipped")
+      return()
+    endif()
+  endforeach()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} bvxtestmain GTest::gtest GTest::gmock)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${BVX_GEN_DIR})
+  set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BVX_TEST_DIR})
+  target_compile_definitions(test_${name} PRIVATE
+    BVX_TEST_DATA_DIR="${ARG_DIR}/data"
+    BVX_BIN_DIR="${BVX_BIN_DIR}"
+    BVX_TEST_BIN_DIR="${BVX_TEST_DIR}")
+  gtest_discover_tests(test_${name}
+    WORKING_DIRECTORY ${BVX_TEST_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# bvx_benchmark(<name> [LINKS <targets...>])
+# Google Benchmark executable bench_<name> from bench/<name>/*.cpp; ctest runs it once, briefly,
+# under the label "bench" so that the benchmarks keep building and running.
+function(bvx_benchmark name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(bench_${name} ${srcs})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
+  set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  if(BRIMVEX_TESTS)
+    add_test(NAME bench_${name} COMMAND bench_${name} --benchmark_min_time=0.01)
+    set_tests_properties(bench_${name} PROPERTIES LABELS "bench;slow")
+  endif()
+endfunction()

@@ -1,0 +1,50 @@
+// Test main: every test process gets a private home, configuration and temporary folder, so
+// that tests which touch the per-user store or temporary files never see each other's state.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+std::string makeScratch()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/bvxtest.XXXXXX";
+    if (!mkdtemp(templ.data()))
+        return {};
+    return templ;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+    testing::InitGoogleTest(&argc, argv);
+
+    const std::string scratch = makeScratch();
+    if (!scratch.empty()) {
+        namespace fs = std::filesystem;
+        fs::create_directories(scratch + "/home");
+        fs::create_directories(scratch + "/config");
+        fs::create_directories(scratch + "/tmp");
+        setenv("HOME", (scratch + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+        setenv("BRIMVEX_CONFIG_HOME", (scratch + "/config/brimvex").c_str(), 1);
+        setenv("TMPDIR", (scratch + "/tmp").c_str(), 1);
+        setenv("BVX_TEST_SCRATCH", scratch.c_str(), 1);
+    }
+
+    const int rc = RUN_ALL_TESTS();
+
+    if (!scratch.empty() && !std::getenv("BVX_KEEP_SCRATCH")) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
+    return rc;
+}
