@@ -131,3 +131,5 @@ function(bvx_benchmark name)
     set_tests_properties(bench_${name} PROPERTIES LABELS "bench;slow")
   endif()
 endfunction()
+
+include(BvxStrings)

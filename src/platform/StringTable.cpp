@@ -1,0 +1,88 @@
+#include "platform/StringTable.h"
+
+#include "platform/Locale.h"
+#include "platform/Module.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+
+namespace bvxsys {
+
+namespace {
+
+// Layout written by tools/strtabgen (version 1); keep the two in step.
+struct TableEntry {
+    unsigned int id;
+    unsigned int reserved;
+    const char* text[6]; // UTF-8, null where the language has no text
+};
+struct Table {
+    unsigned int magic;
+    unsigned int version;
+    unsigned int languageCount; // 6
+    unsigned int count;
+    const unsigned int* languageIds;
+    const TableEntry* entries;  // sorted by id
+};
+constexpr unsigned int kMagic = 0x53585642; // "BVXS"
+constexpr unsigned int kVersion = 1;
+
+// The module's own table, never one reached through a dependency that dlsym also searches.
+const Table* tableOf(const Module& module)
+{
+    if (module.isNull())
+        return nullptr;
+    const void* sym = module.symbol(kStringTableSymbol);
+    if (!sym || !module.owns(sym))
+        return nullptr;
+    const auto* t = static_cast<const Table*>(sym);
+    if (t->magic != kMagic || t->version != kVersion || t->languageCount != 6)
+        return nullptr;
+    return t;
+}
+
+} // namespace
+
+std::optional<std::wstring> loadString(const Module& module, std::uint32_t id, std::uint32_t langId)
+{
+    const Table* t = tableOf(module);
+    if (!t)
+        return std::nullopt;
+    const unsigned int* lang = std::find(t->languageIds, t->languageIds + t->languageCount, langId);
+    if (lang == t->languageIds + t->languageCount)
+        return std::nullopt;
+    const TableEntry* end = t->entries + t->count;
+    const TableEntry* e = std::lower_bound(t->entries, end, id,
+                                           [](const TableEntry& a, std::uint32_t v) { return a.id < v; });
+    if (e == end || e->id != id)
+        return std::nullopt;
+    const char* text = e->text[lang - t->languageIds];
+    if (!text || !*text)
+        return std::nullopt;
+    return fromUtf8(text);
+}
+
+std::optional<std::wstring> loadString(const Module& module, std::uint32_t id, const std::string& langCode)
+{
+    const std::uint32_t lang = languageIdFromCode(langCode);
+    if (!lang)
+        return std::nullopt;
+    return loadString(module, id, lang);
+}
+
+std::optional<std::wstring> loadString(const std::string& moduleFileName, std::uint32_t id, std::uint32_t langId)
+{
+    return loadString(Module::findLoaded(moduleFileName), id, langId);
+}
+
+std::optional<std::wstring> loadString(const std::wstring& moduleFileName, std::uint32_t id, std::uint32_t langId)
+{
+    return loadString(Module::findLoaded(moduleFileName), id, langId);
+}
+
+bool hasStringTable(const Module& module)
+{
+    return tableOf(module) != nullptr;
+}
+
+} // namespace bvxsys

@@ -1,0 +1,149 @@
+#include "platform/TextCodec.h"
+
+namespace bvxsys {
+
+namespace {
+
+bool isScalar(char32_t cp)
+{
+    return cp < 0xD800 || (cp > 0xDFFF && cp <= 0x10FFFF);
+}
+
+// Decodes one code point from text at pos and advances pos; U+FFFD (one byte consumed, or the
+// whole truncated sequence) for ill-formed input.
+char32_t decodeUtf8(std::string_view text, std::size_t& pos)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(pos);
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    int len;
+    char32_t cp;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2; cp = b0 & 0x1F; min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3; cp = b0 & 0x0F; min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4; cp = b0 & 0x07; min = 0x10000;
+    } else {
+        ++pos;
+        return kReplacementChar;
+    }
+    std::size_t i = pos + 1;
+    for (int k = 1; k < len; ++k, ++i) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) {
+            pos = i; // a truncated sequence counts as one bad character
+            return kReplacementChar;
+        }
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    pos = i;
+    if (cp < min || !isScalar(cp))
+        return kReplacementChar;
+    return cp;
+}
+
+} // namespace
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (!isScalar(cp))
+        cp = kReplacementChar;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string toUtf8(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text)
+        appendUtf8(out, static_cast<char32_t>(c));
+    return out;
+}
+
+std::wstring fromUtf8(std::string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();)
+        out += static_cast<wchar_t>(decodeUtf8(text, pos));
+    return out;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = decodeUtf8(text, pos);
+        // U+FFFD itself is valid when spelled out as EF BF BD.
+        if (cp == kReplacementChar && text.substr(start, pos - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
+std::u16string toUtf16(std::wstring_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t w : text) {
+        char32_t cp = static_cast<char32_t>(w);
+        if (!isScalar(cp))
+            cp = kReplacementChar;
+        if (cp < 0x10000) {
+            out += static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 | (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+        }
+    }
+    return out;
+}
+
+std::wstring fromUtf16(std::u16string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            out += static_cast<wchar_t>(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            out += static_cast<wchar_t>(kReplacementChar);
+        } else {
+            out += static_cast<wchar_t>(u);
+        }
+    }
+    return out;
+}
+
+std::size_t utf16Length(std::wstring_view text)
+{
+    std::size_t n = 0;
+    for (wchar_t w : text) {
+        const char32_t cp = static_cast<char32_t>(w);
+        n += (cp >= 0x10000 && cp <= 0x10FFFF) ? 2 : 1;
+    }
+    return n;
+}
+
+} // namespace bvxsys
