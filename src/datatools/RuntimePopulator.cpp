@@ -1,0 +1,249 @@
+#include "datatools/RuntimePopulator.h"
+
+#include <cmath>
+
+#include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "datatools/KeyLookup.h"
+#include "math/MatrixUtils.h"
+
+namespace bvxsgutils {
+
+namespace {
+
+using keys::inside;
+using keys::valueOr;
+
+// Point rows of a scene table take their material from the inherited stack only: that table
+// has no point-to-material column. Never written (no key is ever inside it).
+bvxsg::Container<int, int>& emptyPointMaterials()
+{
+    static bvxsg::Container<int, int> column;
+    return column;
+}
+
+typedef bvxsg::PairT<bvxmath::Tuple<float, 16>, int> Row;
+
+} // namespace
+
+std::size_t RuntimePopulator::AppearanceHash::operator()(const AppearanceKey& k) const
+{
+    std::uint64_t h = static_cast<std::uint32_t>(k.material);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(k.texture);
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(k.third);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+RuntimePopulator::RuntimePopulator(const std::shared_ptr<bvxsg::SCScene>& scene,
+                                   const std::shared_ptr<bvxsg::SCSceneTopo>& topo,
+                                   const std::shared_ptr<bvxsg::SCPmi>& pmi,
+                                   std::shared_ptr<bvxsg::SCSceneRT> runtime)
+    : m_meshMaterials(scene->meshMaterials), m_meshMaterial(scene->meshMaterial),
+      m_meshTexture(scene->meshTexture), m_polylineMaterials(scene->polylineMaterials),
+      m_polylineMaterial(scene->polylineMaterial), m_pointMaterial(emptyPointMaterials()),
+      m_textMaterial(scene->textMaterial), m_textFont(scene->textFont), m_topo(topo),
+      m_pmi(pmi), m_runtime(std::move(runtime)),
+      m_identity(bvxmath::MatrixUtils::createIdentity()), m_matrixEqual(0.001f),
+      m_writeBack(true)
+{
+}
+
+RuntimePopulator::RuntimePopulator(const std::shared_ptr<bvxsg::SCSceneRes>& scene,
+                                   const std::shared_ptr<bvxsg::SCSceneTopo>& topo,
+                                   const std::shared_ptr<bvxsg::SCPmi>& pmi,
+                                   std::shared_ptr<bvxsg::SCSceneRT> runtime)
+    : m_meshMaterials(scene->meshMaterials), m_meshMaterial(scene->meshMaterial),
+      m_meshTexture(scene->meshTexture), m_polylineMaterials(scene->polylineMaterials),
+      m_polylineMaterial(scene->polylineMaterial), m_pointMaterial(scene->pointMaterial),
+      m_textMaterial(scene->textMaterial), m_textFont(scene->textFont), m_topo(topo),
+      m_pmi(pmi), m_runtime(std::move(runtime)),
+      m_identity(bvxmath::MatrixUtils::createIdentity()), m_matrixEqual(0.001f),
+      m_writeBack(false)
+{
+}
+
+RuntimePopulator::RuntimePopulator(const RuntimePopulator& other) = default;
+
+RuntimePopulator::~RuntimePopulator() = default;
+
+bool RuntimePopulator::useWorldTransf()
+{
+    return true;
+}
+
+bool RuntimePopulator::isTransformed(const bvxmath::Tuple<float, 16>& matrix) const
+{
+    return !m_matrixEqual(matrix, m_identity);
+}
+
+int RuntimePopulator::getEntityAttribute(const int& key, bvxsg::Container<int, int>& column,
+                                         std::vector<int>& stack, bool writeBack)
+{
+    const int value = valueOr(column, key);
+    if (value != -1)
+        return value;
+    const int inherited = top(stack);
+    if (writeBack && inside(column, key))
+        column.setValue(key, inherited);
+    return inherited;
+}
+
+int RuntimePopulator::appearanceOf(int material, int texture, int third)
+{
+    bvxsg::AppearanceRT& a = m_runtime->appearance;
+    const int count = a.transparent.size();
+    if (count < m_indexedAppearances) {
+        m_appearanceIndex.clear();
+        m_indexedAppearances = 0;
+    }
+    // emplace keeps the first key of a triple, as the linear search of findAppearance does.
+    for (; m_indexedAppearances < count; ++m_indexedAppearances)
+        m_appearanceIndex.emplace(AppearanceKey{a.materials.getValue(m_indexedAppearances),
+                                                a.textures.getValue(m_indexedAppearances),
+                                                a.thirdKeys.getValue(m_indexedAppearances)},
+                                  m_indexedAppearances);
+    const auto found = m_appearanceIndex.find(AppearanceKey{material, texture, third});
+    if (found != m_appearanceIndex.end())
+        return found->second;
+
+    const int key = count;
+    a.materials.insert(material);
+    a.textures.insert(texture);
+    a.thirdKeys.insert(third);
+    int transparent = 0;
+    if (material >= 0 && material < m_meshMaterials.size()) {
+        const float alpha = m_meshMaterials.getValue(material).diffuse[3];
+        if (std::fabs(1.0f - alpha) >= 0.001f) {
+            transparent = 1;
+            m_runtime->transparentAppearances.insert(key);
+        } else {
+            m_runtime->opaqueAppearances.insert(key);
+        }
+    }
+    a.transparent.insert(transparent);
+    m_appearanceIndex.emplace(AppearanceKey{material, texture, third}, key);
+    m_indexedAppearances = key + 1;
+    return key;
+}
+
+void RuntimePopulator::populateMeshRuntime(const int& node, const int& face, const int& pmi,
+                                           const int& surface, const std::vector<int>& meshes,
+                                           const bool& transformed,
+                                           const bvxmath::Tuple<float, 16>& matrix)
+{
+    const int t1 = top(m_meshMaterialStack);
+    const int t2 = top(m_textureStack);
+    const int t3 = top(m_thirdStack);
+    bvxsg::MeshRT& rt = m_runtime->mesh;
+    for (int m : meshes) {
+        const int own = valueOr(m_meshMaterial, m);
+        const int ownTex = valueOr(m_meshTexture, m);
+        if (own == -1 && t1 == -1 && ownTex == -1 && t2 == -1 && t3 == -1)
+            continue;
+        const int material = getEntityAttribute(m, m_meshMaterial, m_meshMaterialStack,
+                                                m_writeBack);
+        const int texture = getEntityAttribute(m, m_meshTexture, m_textureStack, m_writeBack);
+        const int a = appearanceOf(material, texture, -1);
+
+        const int i = rt.rows.insert(Row(matrix, m));
+        rt.drawOrder.insert(i);
+        rt.rowKeys1.insert(i, node, 0);
+        rt.rowKeys3.insert(i, face, 0);
+        rt.rowKeys4.insert(i, surface, 0);
+        rt.rowKeys2.insert(i, pmi, 0);
+        if (node != -1 && pmi == -1) {
+            rt.nodeRows.addChild(node, i);
+            m_runtime->meshRows.addChild(m, m_nodePath.empty() ? node : m_nodePath.back());
+        }
+        rt.rowKeys5.insert(i, a, 0);
+        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+    }
+}
+
+void RuntimePopulator::populatePolylineRuntime(const int& node, const int& edge,
+                                               const int& pmi, const int& curve,
+                                               const std::vector<int>& polylines,
+                                               const bool& transformed,
+                                               const bvxmath::Tuple<float, 16>& matrix)
+{
+    const int inherited = top(m_polylineMaterialStack);
+    bvxsg::PolylineRT& rt = m_runtime->polyline;
+    for (int l : polylines) {
+        const int own = valueOr(m_polylineMaterial, l);
+        if (own == -1 && inherited == -1)
+            continue;
+        const int material =
+            getEntityAttribute(l, m_polylineMaterial, m_polylineMaterialStack, true);
+
+        const int i = rt.rows.insert(Row(matrix, l));
+        rt.drawOrder.insert(i);
+        rt.rowKeys1.insert(i, node, 0);
+        rt.rowKeys2.insert(i, pmi, 0);
+        rt.rowKeys4.insert(i, curve, 0);
+        rt.rowKeys3.insert(i, edge, 0);
+        if (node >= 0)
+            rt.nodeRows.addChild(node, i);
+        rt.rowKeys5.insert(i, material, 0);
+        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+    }
+}
+
+void RuntimePopulator::populateTextRuntime(const int& node, const int& pmi,
+                                           const std::vector<int>& texts,
+                                           const bool& transformed,
+                                           const bvxmath::Tuple<float, 16>& matrix)
+{
+    const int inherited = top(m_textMaterialStack);
+    bvxsg::TextRT& rt = m_runtime->text;
+    for (int t : texts) {
+        const int own = valueOr(m_textMaterial, t);
+        if (own == -1 && inherited == -1)
+            continue;
+        const int material =
+            getEntityAttribute(t, m_textMaterial, m_textMaterialStack, m_writeBack);
+        const int font = valueOr(m_textFont, t);
+
+        const int i = rt.rows.insert(Row(matrix, t));
+        rt.drawOrder.insert(i);
+        rt.rowKeys1.insert(i, node, 0);
+        rt.rowKeys2.insert(i, pmi, 0);
+        rt.rowKeys3.insert(i, font, 0);
+        if (node >= 0)
+            rt.nodeRows.addChild(node, i);
+        rt.rowKeys4.insert(i, material, 0);
+        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+    }
+}
+
+void RuntimePopulator::populateVertexRuntime(const int& node, const int& second,
+                                             const std::vector<int>& points,
+                                             const bool& transformed,
+                                             const bvxmath::Tuple<float, 16>& matrix)
+{
+    const int inherited = top(m_pointMaterialStack);
+    bvxsg::VertexRT& rt = m_runtime->vertex;
+    std::vector<bool>& visible = m_runtime->visibility.vertexVisible;
+    for (int v : points) {
+        const int own = valueOr(m_pointMaterial, v);
+        if (own == -1 && inherited == -1)
+            continue;
+        const int material = own != -1 ? own : inherited;
+
+        const int i = rt.rows.insert(Row(matrix, v));
+        rt.drawOrder.insert(i);
+        rt.rowKeys1.insert(i, node, 0);
+        if (node >= 0)
+            rt.nodeRows.addChild(node, i);
+        rt.rowKeys4.insert(i, material, 0);
+        rt.rowKeys2.insert(i, v, 0);
+        rt.rowKeys3.insert(i, second, 0);
+        if (inside(visible, v))
+            visible[v] = true;
+        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+    }
+}
+
+} // namespace bvxsgutils
