@@ -12,7 +12,8 @@ namespace {
 
 const std::string& storeFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed: the clean-up at exit still needs it.
+    static const std::string& folder = *new std::string([] {
         std::string templ = std::filesystem::temp_directory_path().string() + "/bvxfuzz.XXXXXX";
         if (!mkdtemp(templ.data()))
             std::abort();
@@ -22,7 +23,7 @@ const std::string& storeFolder()
             std::filesystem::remove_all(storeFolder(), ec);
         });
         return templ;
-    }();
+    }());
     return folder;
 }
 
