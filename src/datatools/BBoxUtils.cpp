@@ -45,30 +45,6 @@ void addIndexedPoints(bvxsg::BBox& box, const walk::Indexed& prim)
             addPoint(box, prim.positions.at(prim.indices[i]));
 }
 
-walk::Indexed decodeMesh(const bvxsg::SCSceneRes& res, int mesh)
-{
-    if (!keys::inside(res.meshPrimitives, mesh))
-        return {};
-    const int ib = keys::valueOr(res.meshIndexBuffer, mesh);
-    const int vb = keys::valueOr(res.indexBufferVertices, ib);
-    if (!keys::inside(res.indexBuffers, ib) || !keys::inside(res.vertexBuffers, vb))
-        return {};
-    return walk::decode(res.meshPrimitives.getValue(mesh), res.indexBuffers.getValue(ib),
-                        res.vertexBuffers.getValue(vb));
-}
-
-walk::Indexed decodePolyline(const bvxsg::SCSceneRes& res, int polyline)
-{
-    if (!keys::inside(res.polylinePrimitives, polyline))
-        return {};
-    const int ib = keys::valueOr(res.polylineIndexBuffer, polyline);
-    const int vb = keys::valueOr(res.indexBufferVertices, ib);
-    if (!keys::inside(res.indexBuffers, ib) || !keys::inside(res.vertexBuffers, vb))
-        return {};
-    return walk::decode(res.polylinePrimitives.getValue(polyline), res.indexBuffers.getValue(ib),
-                        res.vertexBuffers.getValue(vb));
-}
-
 template <typename Scene>
 bvxsg::BBox getBox(Scene& scene, bvxsg::SCSceneTopo& topo,
                    const std::shared_ptr<bvxsg::SCPmi>& pmi, bvxsg::SCSceneRT& runtime,
@@ -291,12 +267,12 @@ bvxsg::BBox BBoxUtils::getFaceBoundingBox(std::shared_ptr<bvxsg::SCSceneRes> sce
     const std::vector<int>& edges = keys::listOf(topo->faceEdges, face);
     if (edges.empty()) {
         for (int m : keys::listOf(topo->faceMeshes, face))
-            addIndexedPoints(box, decodeMesh(*scene, m));
+            addIndexedPoints(box, walk::decodeMesh(*scene, m));
         return box;
     }
     for (int e : edges)
         for (int q : keys::listOf(topo->edgePolylines, e))
-            addIndexedPoints(box, decodePolyline(*scene, q));
+            addIndexedPoints(box, walk::decodePolyline(*scene, q));
     return box;
 }
 
@@ -304,7 +280,7 @@ bvxsg::BBox BBoxUtils::getMeshBoundingBox(const std::shared_ptr<bvxsg::SCSceneRe
                                           const int& mesh)
 {
     bvxsg::BBox box;
-    const walk::Indexed prim = decodeMesh(*scene, mesh);
+    const walk::Indexed prim = walk::decodeMesh(*scene, mesh);
     if (!prim.indices || prim.indexCount == 0 || !prim.valid(prim.indices[0]))
         return box;
     addPoint(box, prim.positions.at(prim.indices[0]));

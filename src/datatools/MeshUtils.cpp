@@ -184,19 +184,14 @@ void MeshUtils::intersect(const std::shared_ptr<bvxsg::SCSceneRes>& scene,
                           std::shared_ptr<bvxsg::IPairFunctor> filter)
 {
     polyline->starts.push_back(0);
-    const bvxsg::SCSceneRes& res = *scene;
     forEachFilteredRow(*runtime, plane, filter,
                        [&](int k, const bvxmath::Tuple<float, 16>& world,
                            const bvxmath::Tuple<float, 4>& local) {
-                           if (!keys::inside(res.meshPrimitives, k))
-                               return;
-                           const int ib = keys::valueOr(res.meshIndexBuffer, k);
-                           const int vb = keys::valueOr(res.indexBufferVertices, ib);
-                           if (!keys::inside(res.indexBuffers, ib) ||
-                               !keys::inside(res.vertexBuffers, vb))
-                               return;
-                           intersect(res.meshPrimitives.getValue(k), res.indexBuffers.getValue(ib),
-                                     res.vertexBuffers.getValue(vb), world, local, polyline);
+                           walk::forEachTriangle(
+                               walk::decodeMesh(*scene, k),
+                               [&](int, const Point& a, const Point& b, const Point& c) {
+                                   intersect(a, b, c, world, local, polyline);
+                               });
                        });
 }
 

@@ -34,6 +34,8 @@ RootPMIRuntimeInserter::~RootPMIRuntimeInserter() = default;
 
 void RootPMIRuntimeInserter::prepare()
 {
+    if (!m_pmi)
+        return;
     bvxsg::SCPmi& pmi = *m_pmi;
     const int last = pmi.pmis.lastKey();
     pmi.pmiNode.resizeToFitKey(last, 0);
@@ -48,7 +50,7 @@ void RootPMIRuntimeInserter::prepare()
 
 void RootPMIRuntimeInserter::pre(const int& key, const bvxmath::Tuple<float, 16>& matrix)
 {
-    if (key != m_node)
+    if (key != m_node || !m_pmi)
         return;
     const bool transformed = isTransformed(matrix);
     m_nodePath.push_back(key);

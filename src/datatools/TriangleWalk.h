@@ -4,7 +4,9 @@
 #include "data/IndexInfo.h"
 #include "data/Mesh.h"
 #include "data/PrimitiveInfo.h"
+#include "data/SCSceneRes.h"
 #include "data/VertexInfo.h"
+#include "datatools/KeyLookup.h"
 #include "datatools/MeshUtils.h"
 #include "math/Tuple.h"
 
@@ -84,6 +86,32 @@ inline Indexed decode(const bvxsg::PrimitiveInfo& primitive,
     r.positions.count = vertexInfo->count;
     r.positions.stride = stride;
     return r;
+}
+
+// Primitive key of a resource table decoded with its index buffer (by the given column) and
+// that buffer's vertex buffer.
+inline Indexed decodePrimitive(const bvxsg::SCSceneRes& res,
+                               const bvxsg::Container<int, bvxsg::PrimitiveInfo>& primitives,
+                               const bvxsg::Container<int, int>& indexBufferOf, int key)
+{
+    if (!keys::inside(primitives, key))
+        return {};
+    const int ib = keys::valueOr(indexBufferOf, key);
+    const int vb = keys::valueOr(res.indexBufferVertices, ib);
+    if (!keys::inside(res.indexBuffers, ib) || !keys::inside(res.vertexBuffers, vb))
+        return {};
+    return decode(primitives.getValue(key), res.indexBuffers.getValue(ib),
+                  res.vertexBuffers.getValue(vb));
+}
+
+inline Indexed decodeMesh(const bvxsg::SCSceneRes& res, int mesh)
+{
+    return decodePrimitive(res, res.meshPrimitives, res.meshIndexBuffer, mesh);
+}
+
+inline Indexed decodePolyline(const bvxsg::SCSceneRes& res, int polyline)
+{
+    return decodePrimitive(res, res.polylinePrimitives, res.polylineIndexBuffer, polyline);
 }
 
 // Calls f(j, a, b, c) for every triangle j of an indexed primitive whose corners lie inside
