@@ -4,7 +4,7 @@
 #
 # Turns a module's strings.tsv (header "id<TAB>de<TAB>en<TAB>fr<TAB>ja<TAB>ko<TAB>zh", then one
 # line per string id, UTF-8, escapes \t \n \r \\) into a source file that defines the exported C
-# symbol "bvx_string_table" in <target>; bvxsys::loadString reads it at run time. The generator
+# function "bvx_string_table" in <target>; bvxsys::loadString reads it at run time. The generator
 # (tools/strtabgen) is built once for the build host.
 
 set(BVX_STRTABGEN_SOURCE ${CMAKE_SOURCE_DIR}/tools/strtabgen/strtabgen.cpp)

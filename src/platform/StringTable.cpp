@@ -35,8 +35,9 @@ const Table* tableOf(const Module& module)
     const void* sym = module.symbol(kStringTableSymbol);
     if (!sym || !module.owns(sym))
         return nullptr;
-    const auto* t = static_cast<const Table*>(sym);
-    if (t->magic != kMagic || t->version != kVersion || t->languageCount != 6)
+    using Accessor = const Table* (*)();
+    const Table* t = reinterpret_cast<Accessor>(const_cast<void*>(sym))();
+    if (!t || t->magic != kMagic || t->version != kVersion || t->languageCount != 6)
         return nullptr;
     return t;
 }

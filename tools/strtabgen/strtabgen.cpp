@@ -1,5 +1,5 @@
 // strtabgen: turns a module's res/strings.tsv into a C++ source that embeds the table under the
-// exported C symbol "bvx_string_table" (read by bvxsys::loadString in src/platform).
+// exported C function "bvx_string_table" (read by bvxsys::loadString in src/platform).
 //
 //   strtabgen <strings.tsv> <output.cpp>
 //
@@ -210,10 +210,13 @@ int main(int argc, char** argv)
     if (rows.empty())
         out << "    {0u, 0u, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},\n";
     out << "};\n"
+        << "const bvx_string_table_t kTable = {0x53585642u, 1u, 6u, " << rows.size()
+        << "u, kLanguageIds, kEntries};\n"
         << "} // namespace\n"
+        // Every module exports the same name, so it is a function: a data symbol of one name in
+        // several modules reads as a one-definition violation to the address sanitizer.
         << "extern \"C\" __attribute__((visibility(\"default\"), used))\n"
-        << "const bvx_string_table_t bvx_string_table = {0x53585642u, 1u, 6u, " << rows.size()
-        << "u, kLanguageIds, kEntries};\n";
+        << "const bvx_string_table_t* bvx_string_table() { return &kTable; }\n";
 
     const std::string target = argv[2];
     const std::string temp = target + ".tmp";

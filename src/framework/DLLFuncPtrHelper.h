@@ -1,0 +1,66 @@
+#pragma once
+#include "framework/Handles.h"
+#include "platform/Module.h"
+
+#include <string>
+
+namespace bvx {
+
+/// Binding of one plug-in library.  The library exports two C functions taking a
+/// reference to a `T` pointer and returning `long`: the create function makes the
+/// object and stores it (returns 0), the destroy function deletes it and nulls the
+/// pointer.  The library is loaded at construction and freed at destruction; the
+/// functions are looked up anew on every call.  Held by one shared pointer, not copied.
+template <class T>
+class DLLFuncPtrHelper {
+public:
+    using Function = long (*)(T*&);
+
+    DLLFuncPtrHelper(const std::wstring& path, const char* createName, const char* destroyName)
+        : m_path(path), m_create(createName ? createName : ""), m_destroy(destroyName ? destroyName : "")
+    {
+        m_module = bvxsys::Module::load(m_path);
+    }
+    virtual ~DLLFuncPtrHelper()
+    {
+        if (!m_module.isNull())
+            m_module.free();
+    }
+    DLLFuncPtrHelper(const DLLFuncPtrHelper&) = delete;
+    DLLFuncPtrHelper& operator=(const DLLFuncPtrHelper&) = delete;
+
+    /// 1 when the library is not loaded or lacks the function; else the function's result.
+    long create(T*& object) const { return call(m_create, object); }
+    long destroy(T*& object) const { return call(m_destroy, object); }
+
+    bool isValid() const { return !m_module.isNull(); }
+    const wchar_t* file() const { return m_path.c_str(); }
+    operator HINSTANCE() const { return m_module; }
+
+    /// True when the library itself defines the named function (not one of its
+    /// dependencies).
+    bool hasFunction(const char* name) const { return lookup(name) != nullptr; }
+
+private:
+    Function lookup(const std::string& name) const
+    {
+        if (m_module.isNull() || name.empty())
+            return nullptr;
+        void* sym = m_module.symbol(name.c_str());
+        if (!sym || !m_module.owns(sym))
+            return nullptr;
+        return reinterpret_cast<Function>(sym);
+    }
+    long call(const std::string& name, T*& object) const
+    {
+        const Function fn = lookup(name);
+        return fn ? fn(object) : 1;
+    }
+
+    bvxsys::Module m_module;
+    std::wstring m_path;
+    std::string m_create;
+    std::string m_destroy;
+};
+
+} // namespace bvx

@@ -1,0 +1,15 @@
+#pragma once
+#include "framework/framework_export.h"
+
+namespace bvx {
+
+class IHint;
+
+/// Receives update hints.
+class FRAMEWORK_API IView {
+public:
+    virtual ~IView();
+    virtual void OnUpdate(IHint* hint);
+};
+
+} // namespace bvx

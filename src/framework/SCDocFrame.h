@@ -1,0 +1,23 @@
+#pragma once
+#include "data/Schema.h"
+#include "framework/framework_export.h"
+
+namespace bvx {
+
+/// The document frame's schema (id 20).
+class FRAMEWORK_API SCDocFrame : public bvxsg::Schema {
+public:
+    SCDocFrame();
+    ~SCDocFrame() override;
+
+    short type() const override;
+    void cleanup() override;
+
+    /// 1 while Insert into the document is allowed.
+    int allowInsert = 1;
+    /// The answer to whether the document may be replaced (set by the program and the
+    /// compare plug-in).
+    int replaceAnswer = 0;
+};
+
+} // namespace bvx

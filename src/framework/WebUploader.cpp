@@ -1,0 +1,84 @@
+#include "framework/WebUploader.h"
+
+#include "framework/FilePath.h"
+#include "framework/WebRequest.h"
+
+#include "platform/TextCodec.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace bvx {
+
+using namespace web::http;
+
+namespace {
+
+const char* const kContentType = "multipart/form-data; boundary=****";
+
+std::string quotedName(const std::wstring& name)
+{
+    std::string out;
+    for (char c : bvxsys::toUtf8(name)) {
+        switch (c) {
+        case '"': out += "%22"; break;
+        case '\r': out += "%0D"; break;
+        case '\n': out += "%0A"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string Uploader::multipartBody(const std::wstring& fileName, const std::string& data)
+{
+    std::string body = "--****\r\n";
+    body += "Content-Disposition: form-data; name='media'; filename=\"" + quotedName(fileName) + "\"\r\n";
+    body += "Content-Type: part/part\r\n\r\n";
+    body += data;
+    body += "\r\n--****--\r\n";
+    return body;
+}
+
+ErrorCode Uploader::uploadFile(const TolvaInfo& info, IStatusUpdator* updator)
+{
+    try {
+        const std::string path = bvxsys::toUtf8(info.file);
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("cannot read the file to upload");
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const FilePath split(info.file.c_str());
+        std::string body = multipartBody(split.getFName() + split.getExt(), data);
+
+        http_request request(methods::POST);
+        request.set_request_uri(webdetail::buildRequestUri(info.params));
+        request.headers().set_content_length(body.size());
+        request.set_body(std::move(body), kContentType);
+        if (updator) {
+            request.set_progress_handler([updator, path](message_direction::direction d, utility::size64_t bytes) {
+                if (!bytes)
+                    return;
+                struct stat st {};
+                if (::stat(path.c_str(), &st) != 0 || st.st_size <= 0)
+                    return;
+                const int percent = static_cast<int>(static_cast<std::uint64_t>(bytes) * 100 /
+                                                     static_cast<std::uint64_t>(st.st_size));
+                updator->onProgress(d == message_direction::download ? 1 : 0, percent);
+            });
+        }
+        auto client = webdetail::makeClient(m_base);
+        http_response response = client.request(request).get();
+        m_result = response.status_code() == status_codes::OK ? Success : Failure;
+    } catch (const std::exception& e) {
+        webdetail::reportFailure("", e, info.params);
+    }
+    return m_result;
+}
+
+} // namespace bvx

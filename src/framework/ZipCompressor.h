@@ -1,0 +1,44 @@
+#pragma once
+// Writing zip archives: every file is stored under its bare file name (its folders are dropped),
+// deflated at level 6, or stored as it is when it has 3 bytes or fewer. The archive is written
+// when the compressor is destroyed. The classic zip limits hold (no ZIP64): a file of 4 GiB or
+// more, a 65,536th entry, an archive that would pass 4 GiB and an entry name longer than
+// 65,535 bytes are refused.
+#include "framework/framework_export.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+struct zip;
+
+namespace bvx {
+
+class FRAMEWORK_API Compressor
+{
+public:
+    // Opens a new archive at the path; an existing file there is replaced when the archive is
+    // written. isOpen() tells whether that succeeded.
+    explicit Compressor(const wchar_t* archivePath);
+    ~Compressor();
+
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    // Adds the file under its bare name. False (and nothing added) when the archive is not open,
+    // the file cannot be read, a limit is passed, or an entry of the same name is already in
+    // the archive (zip readers would let the second overwrite the first on extraction).
+    bool add(const wchar_t* filePath);
+
+    int isOpen() const { return m_open; }
+
+private:
+    int m_open = 0;
+    zip* m_zip = nullptr;
+    std::string m_archivePath;
+    std::uint64_t m_entries = 0;
+    std::uint64_t m_sizeBound = 0;   // upper bound of the archive's size so far
+    std::set<std::string> m_names;
+};
+
+} // namespace bvx

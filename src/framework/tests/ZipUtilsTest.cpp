@@ -1,0 +1,281 @@
+#include "framework/ZipCompressor.h"
+#include "framework/ZipUnCompressor.h"
+
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of this test case's own below the scratch folder.
+std::string scratch()
+{
+    const char* s = std::getenv("BVX_TEST_SCRATCH");
+    const fs::path dir = fs::path(s ? s : fs::temp_directory_path().string()) /
+                         testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::wstring wide(const fs::path& p) { return bvxsys::fromUtf8(p.string()); }
+
+void writeFile(const fs::path& p, const std::string& data)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t crc32(const std::string& s)
+{
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void put16(std::string& o, unsigned v) { o += char(v & 0xFF); o += char((v >> 8) & 0xFF); }
+void put32(std::string& o, std::uint32_t v) { put16(o, v & 0xFFFF); put16(o, v >> 16); }
+unsigned get16(const std::string& s, std::size_t at)
+{
+    return unsigned(static_cast<unsigned char>(s[at])) | unsigned(static_cast<unsigned char>(s[at + 1])) << 8;
+}
+std::uint32_t get32(const std::string& s, std::size_t at) { return get16(s, at) | std::uint32_t(get16(s, at + 2)) << 16; }
+
+struct Entry {
+    std::string name;
+    std::string data;
+};
+
+// A stored (uncompressed) archive with exactly the given names, duplicates and hostile names
+// included: what a tool other than ours might hand us.
+std::string makeArchive(const std::vector<Entry>& entries)
+{
+    std::string out, central;
+    for (const Entry& e : entries) {
+        const std::uint32_t offset = std::uint32_t(out.size());
+        const std::uint32_t crc = crc32(e.data);
+        put32(out, 0x04034b50); put16(out, 20); put16(out, 0); put16(out, 0);
+        put16(out, 0); put16(out, 0x21);
+        put32(out, crc); put32(out, std::uint32_t(e.data.size())); put32(out, std::uint32_t(e.data.size()));
+        put16(out, unsigned(e.name.size())); put16(out, 0);
+        out += e.name;
+        out += e.data;
+        put32(central, 0x02014b50); put16(central, 20); put16(central, 20); put16(central, 0);
+        put16(central, 0); put16(central, 0); put16(central, 0x21);
+        put32(central, crc); put32(central, std::uint32_t(e.data.size())); put32(central, std::uint32_t(e.data.size()));
+        put16(central, unsigned(e.name.size())); put16(central, 0); put16(central, 0);
+        put16(central, 0); put16(central, 0); put32(central, 0); put32(central, offset);
+        central += e.name;
+    }
+    const std::uint32_t cdOffset = std::uint32_t(out.size());
+    out += central;
+    put32(out, 0x06054b50); put16(out, 0); put16(out, 0);
+    put16(out, unsigned(entries.size())); put16(out, unsigned(entries.size()));
+    put32(out, std::uint32_t(central.size())); put32(out, cdOffset); put16(out, 0);
+    return out;
+}
+
+struct LocalEntry {
+    std::string name;
+    unsigned method;
+};
+
+// The local entries of an archive, read straight from its bytes.
+std::vector<LocalEntry> localEntries(const std::string& zip)
+{
+    std::vector<LocalEntry> r;
+    std::size_t at = 0;
+    while (at + 30 <= zip.size() && get32(zip, at) == 0x04034b50) {
+        const unsigned method = get16(zip, at + 8);
+        const std::uint32_t csize = get32(zip, at + 18);
+        const unsigned nlen = get16(zip, at + 26), xlen = get16(zip, at + 28);
+        r.push_back({zip.substr(at + 30, nlen), method});
+        at += 30 + nlen + xlen + csize;
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(ZipUtilsTest, PacksUnderBareNamesStoresTinyFilesAndRoundTrips)
+{
+    const fs::path dir = fs::path(scratch()) / "src";
+    const std::string big(5000, 'x');
+    writeFile(dir / "three.txt", "abc");
+    writeFile(dir / "four.txt", "abcd");
+    writeFile(dir / "deep" / "nested" / "big.bin", big);
+    writeFile(dir / "empty.dat", "");
+    const fs::path archive = fs::path(scratch()) / "out.zip";
+    {
+        bvx::Compressor zip(wide(archive).c_str());
+        ASSERT_EQ(zip.isOpen(), 1);
+        for (const char* f : {"three.txt", "four.txt", "deep/nested/big.bin", "empty.dat"})
+            EXPECT_TRUE(zip.add(wide(dir / f).c_str())) << f;
+        EXPECT_FALSE(zip.add(wide(dir / "missing.txt").c_str()));
+        EXPECT_FALSE(zip.add(wide(dir / "deep").c_str())) << "a folder is no file";
+    }
+    const std::vector<LocalEntry> entries = localEntries(readFile(archive));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].name, "three.txt");
+    EXPECT_EQ(entries[0].method, 0u) << "3 bytes are stored";
+    EXPECT_EQ(entries[1].method, 8u) << "4 bytes are deflated";
+    EXPECT_EQ(entries[2].name, "big.bin");
+    EXPECT_EQ(entries[2].method, 8u);
+
+    const fs::path out = fs::path(scratch()) / "unpacked";
+    bvx::UnCompressor unzip(wide(archive).c_str());
+    ASSERT_EQ(unzip.isOpen(), 1);
+    EXPECT_EQ(unzip.mz_uncompress(wide(out).c_str()), bvx::UnzipResult::Done);
+    EXPECT_EQ(readFile(out / "three.txt"), "abc");
+    EXPECT_EQ(readFile(out / "four.txt"), "abcd");
+    EXPECT_EQ(readFile(out / "big.bin"), big);
+    EXPECT_TRUE(fs::is_regular_file(out / "empty.dat"));
+    EXPECT_EQ(fs::file_size(out / "empty.dat"), 0u);
+}
+
+TEST(ZipUtilsTest, SecondFileOfTheSameBareNameIsRefused)
+{
+    const fs::path dir = fs::path(scratch());
+    writeFile(dir / "a" / "same.txt", "first");
+    writeFile(dir / "b" / "same.txt", "second");
+    const fs::path archive = dir / "dup.zip";
+    {
+        bvx::Compressor zip(wide(archive).c_str());
+        EXPECT_TRUE(zip.add(wide(dir / "a" / "same.txt").c_str()));
+        EXPECT_FALSE(zip.add(wide(dir / "b" / "same.txt").c_str()));
+    }
+    const auto entries = localEntries(readFile(archive));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "same.txt");
+}
+
+TEST(ZipUtilsTest, EmptyArchiveIsWrittenAndReplacesAnOldFile)
+{
+    const fs::path archive = fs::path(scratch()) / "empty.zip";
+    writeFile(archive, "old content that is no archive");
+    { bvx::Compressor zip(wide(archive).c_str()); }
+    EXPECT_EQ(fs::file_size(archive), 22u);
+    bvx::UnCompressor unzip(wide(archive).c_str());
+    EXPECT_EQ(unzip.isOpen(), 1);
+    EXPECT_EQ(unzip.mz_uncompress(wide(fs::path(scratch()) / "e").c_str()), bvx::UnzipResult::Done);
+}
+
+TEST(ZipUtilsTest, EntriesLeavingTheTargetFolderAreRefused)
+{
+    const fs::path base = fs::path(scratch()) / "slip";
+    const char* names[] = {"../evil.txt", "/tmp/evil-abs.txt", "a/../../evil.txt",
+                           "..\\evil.txt", "C:evil.txt", "sub/../../evil.txt", ".."};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const fs::path archive = base / "slip.zip";
+        writeFile(archive, makeArchive({{"ok.txt", "fine"}, {name, "pwned"}}));
+        const fs::path target = base / "target" / "inner";
+        bvx::UnCompressor unzip(wide(archive).c_str());
+        ASSERT_EQ(unzip.isOpen(), 1);
+        EXPECT_EQ(unzip.mz_uncompress(wide(target).c_str()), bvx::UnzipResult::UnsafeName);
+        EXPECT_EQ(unzip.getFailedEntry(), bvxsys::fromUtf8(name));
+        EXPECT_EQ(readFile(target / "ok.txt"), "fine");
+        EXPECT_FALSE(fs::exists(base / "target" / "evil.txt"));
+        EXPECT_FALSE(fs::exists(base / "evil.txt"));
+        EXPECT_FALSE(fs::exists("/tmp/evil-abs.txt"));
+    }
+}
+
+TEST(ZipUtilsTest, DuplicateEntryIsReportedAndDoesNotOverwrite)
+{
+    const fs::path archive = fs::path(scratch()) / "dups.zip";
+    writeFile(archive, makeArchive({{"x.txt", "one"}, {"./x.txt", "two"}, {"y.txt", "three"}}));
+    const fs::path target = fs::path(scratch()) / "t";
+    bvx::UnCompressor unzip(wide(archive).c_str());
+    EXPECT_EQ(unzip.mz_uncompress(wide(target).c_str()), bvx::UnzipResult::DuplicateName);
+    EXPECT_EQ(readFile(target / "x.txt"), "one");
+    EXPECT_FALSE(fs::exists(target / "y.txt"));
+}
+
+TEST(ZipUtilsTest, EntryInASubFolderEndsTheExtraction)
+{
+    const fs::path archive = fs::path(scratch()) / "sub.zip";
+    writeFile(archive, makeArchive({{"first.txt", "1"}, {"sub/second.txt", "2"}, {"third.txt", "3"}}));
+    const fs::path target = fs::path(scratch()) / "t";
+    bvx::UnCompressor unzip(wide(archive).c_str());
+    EXPECT_EQ(unzip.mz_uncompress(wide(target).c_str()), bvx::UnzipResult::WriteFailed);
+    EXPECT_EQ(unzip.getFailedEntry(), L"sub/second.txt");
+    EXPECT_TRUE(fs::exists(target / "first.txt"));
+    EXPECT_FALSE(fs::exists(target / "third.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+TEST(ZipUtilsTest, ExtractorsDifferInTheFoldersTheyCreate)
+{
+    const fs::path archive = fs::path(scratch()) / "one.zip";
+    writeFile(archive, makeArchive({{"f.txt", "data"}}));
+    const fs::path a = fs::path(scratch()) / "un" / "leaf";
+    bvx::UnCompressor un(wide(archive).c_str());
+    EXPECT_EQ(un.mz_uncompress(wide(a).c_str()), bvx::UnzipResult::Done);
+    EXPECT_EQ(readFile(a / "f.txt"), "data");
+
+    const fs::path b = fs::path(scratch()) / "mini" / "leaf";
+    MiniUnZipper mini(wide(archive).c_str());
+    EXPECT_EQ(mini.mz_uncompress(wide(b).c_str()), bvx::UnzipResult::WriteFailed);
+    EXPECT_TRUE(fs::is_directory(b.parent_path()));
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_EQ(mini.mz_uncompress((wide(b) + L"/").c_str()), bvx::UnzipResult::Done);
+    EXPECT_EQ(readFile(b / "f.txt"), "data");
+}
+
+TEST(ZipUtilsTest, DamagedAndTruncatedArchivesFailCleanly)
+{
+    const fs::path dir = fs::path(scratch());
+    std::string payload;
+    for (int i = 0; i < 3000; ++i)
+        payload += std::to_string(i * 7919 % 1000) + ",";
+    writeFile(dir / "payload.txt", payload);
+    const fs::path good = dir / "good.zip";
+    {
+        bvx::Compressor zip(wide(good).c_str());
+        ASSERT_TRUE(zip.add(wide(dir / "payload.txt").c_str()));
+    }
+    const std::string bytes = readFile(good);
+    ASSERT_GT(bytes.size(), 100u);
+
+    std::vector<std::string> cases;
+    for (std::size_t cut : {std::size_t(0), std::size_t(4), std::size_t(29), bytes.size() / 2, bytes.size() - 1})
+        cases.push_back(bytes.substr(0, cut));
+    std::string flipped = bytes;
+    flipped[60] = char(flipped[60] ^ 0x55);   // inside the deflated data
+    cases.push_back(flipped);
+    cases.push_back(std::string(200, '\x50'));
+    cases.push_back(makeArchive({{"a.txt", "abc"}}).replace(30 + 5, 3, "xyz"));  // CRC mismatch
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const fs::path bad = dir / "bad.zip";
+        writeFile(bad, cases[i]);
+        const fs::path target = dir / ("bad" + std::to_string(i));
+        bvx::UnCompressor unzip(wide(bad).c_str());
+        const bvx::UnzipResult r = unzip.mz_uncompress(wide(target).c_str());
+        EXPECT_NE(r, bvx::UnzipResult::Done);
+        EXPECT_EQ(unzip.isOpen() ? bvx::UnzipResult::ReadFailed : bvx::UnzipResult::NotOpen, r);
+        EXPECT_TRUE(fs::is_empty(target)) << "nothing damaged is written";
+    }
+}

@@ -1,0 +1,139 @@
+#pragma once
+// A tiny HTTP/1.1 server on 127.0.0.1 for the transfer tests: started by the constructor on a
+// free port, stopped by the destructor. Every connection carries one request; the reply is
+// looked up by the request path (without query) and the connection is closed.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackServer
+{
+public:
+    LoopbackServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_listen, 16);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+
+    void reply(const std::string& path, int status, const std::string& body)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_replies[path] = {status, body};
+    }
+    std::wstring base() const { return L"http://127.0.0.1:" + std::to_wstring(m_port) + L"/"; }
+    int port() const { return m_port; }
+    // Every request received so far, as raw bytes (head and body).
+    std::vector<std::string> requests()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    struct Reply {
+        int status;
+        std::string body;
+    };
+
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd p {m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                handle(fd);
+                ::close(fd);
+            }
+        }
+    }
+
+    void handle(int fd)
+    {
+        std::string in;
+        char buf[4096];
+        std::size_t headEnd;
+        while ((headEnd = in.find("\r\n\r\n")) == std::string::npos) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return;
+            in.append(buf, static_cast<std::size_t>(n));
+            if (in[0] < 'A' || in[0] > 'Z')
+                return;   // not HTTP (a TLS hello, say): drop the connection
+        }
+        std::size_t length = 0;
+        const std::size_t cl = lower(in.substr(0, headEnd)).find("\r\ncontent-length:");
+        if (cl != std::string::npos)
+            length = std::strtoul(in.c_str() + cl + 17, nullptr, 10);
+        while (in.size() < headEnd + 4 + length) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            in.append(buf, static_cast<std::size_t>(n));
+        }
+        const std::size_t sp1 = in.find(' ');
+        const std::size_t sp2 = in.find(' ', sp1 + 1);
+        std::string target = in.substr(sp1 + 1, sp2 - sp1 - 1);
+        target = target.substr(0, target.find('?'));
+        Reply r {404, "no such path"};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.push_back(in);
+            const auto it = m_replies.find(target);
+            if (it != m_replies.end())
+                r = it->second;
+        }
+        const std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
+                                std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
+        std::size_t sent = 0;
+        while (sent < out.size()) {
+            const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += static_cast<std::size_t>(n);
+        }
+        ::shutdown(fd, SHUT_WR);
+    }
+
+    static std::string lower(std::string s)
+    {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return s;
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::map<std::string, Reply> m_replies;
+    std::vector<std::string> m_requests;
+};
