@@ -1,5 +1,7 @@
 // The file-data cache read back from whatever bytes are on disk: every reader must stop cleanly
 // on damaged counts, keys and ranges, and never write past the buffers it is given.
+#include "FuzzWorkFolder.h"
+
 #include "framework/FileDataManager.h"
 #include "framework/FileDataReader.h"
 
@@ -10,43 +12,16 @@
 #include "platform/TextCodec.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace {
-
-const std::string& cacheFolder()
-{
-    static const std::string folder = [] {
-        std::string templ = std::filesystem::temp_directory_path().string() + "/bvxfuzz.XXXXXX";
-        if (!mkdtemp(templ.data()))
-            std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(cacheFolder(), ec);
-        });
-        return templ;
-    }();
-    return folder;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string& folder = cacheFolder();
+    const std::string& folder = fuzzsupport::workFolder();
     // The same bytes stand in every one of the 22 files.
-    for (int s = 0; s < bvx::FileDataManager::STREAM_COUNT; ++s) {
-        const std::string path = folder + "/c." + bvx::FileDataManager::extension(static_cast<bvx::FileDataManager::Stream>(s));
-        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-            if (size)
-                std::fwrite(data, 1, size, f);
-            std::fclose(f);
-        }
-    }
+    for (int s = 0; s < bvx::FileDataManager::STREAM_COUNT; ++s)
+        fuzzsupport::writeFile(folder + "/c." + bvx::FileDataManager::extension(static_cast<bvx::FileDataManager::Stream>(s)),
+                               data, size);
     bvx::FileDataReader reader(bvxsys::fromUtf8(folder).c_str(), L"c");
     std::vector<float> floats(4096);
     std::vector<int> ints(4096);

@@ -5,6 +5,8 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace bvx {
@@ -39,6 +41,12 @@ Compressor::Compressor(const wchar_t* archivePath)
     if (!archivePath)
         return;
     m_archivePath = bvxsys::toUtf8(archivePath);
+    // The archive file is made (or emptied) now, so that a path that cannot be written is
+    // known at once; libzip itself would only find out when the archive is written.
+    const int fd = ::open(m_archivePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    ::close(fd);
     int err = 0;
     m_zip = zip_open(m_archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     m_open = m_zip ? 1 : 0;

@@ -117,7 +117,8 @@ TEST_F(MailTest, FailedHandOverIsAFailure)
 
 TEST_F(MailTest, AMailerThatKeepsRunningHasTakenTheMessage)
 {
-    script("xdg-email", "exec /bin/sleep 30\n");
+    // Detached from the test's output, so that the runner does not wait for the sleeper.
+    script("xdg-email", "exec /bin/sleep 30 </dev/null >/dev/null 2>&1\n");
     bvx::Mail mail;
     mail.setHandOverTime(300);
     const auto start = std::chrono::steady_clock::now();

@@ -174,6 +174,9 @@ TEST(ZipUtilsTest, EmptyArchiveIsWrittenAndReplacesAnOldFile)
     writeFile(archive, "old content that is no archive");
     { bvx::Compressor zip(wide(archive).c_str()); }
     EXPECT_EQ(fs::file_size(archive), 22u);
+    bvx::Compressor nowhere(wide(fs::path(scratch()) / "missing" / "x.zip").c_str());
+    EXPECT_EQ(nowhere.isOpen(), 0);
+    EXPECT_FALSE(nowhere.add(wide(archive).c_str()));
     bvx::UnCompressor unzip(wide(archive).c_str());
     EXPECT_EQ(unzip.isOpen(), 1);
     EXPECT_EQ(unzip.mz_uncompress(wide(fs::path(scratch()) / "e").c_str()), bvx::UnzipResult::Done);
