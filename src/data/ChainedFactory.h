@@ -24,7 +24,8 @@ public:
     explicit ChainedFactory(std::shared_ptr<IFactory> next);
     ~ChainedFactory() override;
 
-    // createOwn(type), or when that is empty, whatever the next factory answers.
+    // createOwn(type), or when that is empty, whatever the next factory answers. Ids 22
+    // (SCFeatures) and 25 (SCScene2D) are made by no factory: empty, without asking createOwn.
     std::shared_ptr<Schema> create(const short& type) override;
 
     const std::shared_ptr<IFactory>& next() const { return m_next; }

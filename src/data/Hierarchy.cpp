@@ -1,8 +1,21 @@
 #include "data/Hierarchy.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace bvxsg {
+
+namespace {
+
+// True when row is one of the entries of rows: growing rows would then leave it dangling.
+template <typename T>
+bool isEntryOf(const std::vector<T>& rows, const T& row)
+{
+    const std::less_equal<const T*> le;
+    return !rows.empty() && le(rows.data(), &row) && le(&row, &rows.back());
+}
+
+} // namespace
 
 void Hierarchy::addChild(int parent, int child)
 {
@@ -16,14 +29,15 @@ void Hierarchy::addChild(int parent, const std::vector<int>& children)
 {
     if (parent < 0)
         return;
+    if (isEntryOf(m_values, children)) {
+        // A row of this table (its own or another's): copy it before the table may grow.
+        const std::vector<int> copy(children);
+        addChild(parent, copy);
+        return;
+    }
     resizeToFitKey(parent, std::vector<int>());
     std::vector<int>& row = m_values[static_cast<size_t>(parent)];
-    if (&row == &children) {
-        const std::vector<int> copy(children);
-        row.insert(row.end(), copy.begin(), copy.end());
-    } else {
-        row.insert(row.end(), children.begin(), children.end());
-    }
+    row.insert(row.end(), children.begin(), children.end());
 }
 
 void Hierarchy::removeChild(int parent, int child, bool erase)
@@ -59,10 +73,13 @@ void HierarchySet::addChild(int parent, const std::set<int>& children)
 {
     if (parent < 0)
         return;
+    if (isEntryOf(m_values, children)) {
+        const std::set<int> copy(children);
+        addChild(parent, copy);
+        return;
+    }
     resizeToFitKey(parent, std::set<int>());
-    std::set<int>& row = m_values[static_cast<size_t>(parent)];
-    if (&row != &children)
-        row.insert(children.begin(), children.end());
+    m_values[static_cast<size_t>(parent)].insert(children.begin(), children.end());
 }
 
 void HierarchySet::removeChild(int parent, int child)

@@ -17,7 +17,8 @@ class DATA_API Hierarchy : public Container<int, std::vector<int>>
 public:
     // Grows the table to fit parent (empty lists), then appends child (no presence test).
     void addChild(int parent, int child);
-    // Grows the table to fit parent, then appends all of children in their order.
+    // Grows the table to fit parent, then appends all of children in their order. children
+    // may be a row of this table (the parent's own or another's).
     void addChild(int parent, const std::vector<int>& children);
     // Removes every occurrence of child from the list of parent (unchecked); the others keep
     // their order. With erase false the list keeps its length and its tail keeps the values
@@ -32,6 +33,7 @@ class DATA_API HierarchySet : public Container<int, std::set<int>>
 {
 public:
     void addChild(int parent, int child);
+    // children may be a row of this table.
     void addChild(int parent, const std::set<int>& children);
     // Erases child from the set of parent (unchecked parent).
     void removeChild(int parent, int child);

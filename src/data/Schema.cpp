@@ -1,6 +1,7 @@
 #include "data/ChainedFactory.h"
 #include "data/IFactory.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/SchemaResizer.h"
 
 namespace bvxsg {
@@ -26,6 +27,9 @@ ChainedFactory::~ChainedFactory() = default;
 
 std::shared_ptr<Schema> ChainedFactory::create(const short& type)
 {
+    // The feature table and the two-dimensional scene are built directly by their owners.
+    if (type == SID_FEATURES || type == SID_SCENE_2D)
+        return {};
     std::shared_ptr<Schema> own = createOwn(type);
     if (own || !m_next)
         return own;

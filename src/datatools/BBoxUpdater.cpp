@@ -49,10 +49,11 @@ void BBoxUpdater::post(const int& key, const bvxmath::Tuple<float, 16>& matrix)
     };
 
     if (e.valid) {
+        // e started as the node's own box, so once transformed it already holds that box in the
+        // parent's coordinates; the untransformed own box is not added again (it lies in the
+        // node's own coordinates and would grow the parent's box wherever the node is moved).
         BBoxUtils::transform(matrix, e);
-        if (own.valid) {
-            e = BBoxUtils::expand(e, own);
-        } else {
+        if (!own.valid) {
             const int s = m_nodeBox.getValue(key);
             if (keys::inside(m_boxes, s))
                 m_boxes.setValue(s, e);

@@ -44,7 +44,8 @@ bool BDBinaryFile::isEOF() const
 
 void BDBinaryFile::seek(long offset, int origin)
 {
-    if (!m_file)
+    // Any other origin is refused, as the C runtime refuses it: the position stays.
+    if (!m_file || origin < 0 || origin > 2)
         return;
     const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
     std::fseek(m_file, offset, whence);

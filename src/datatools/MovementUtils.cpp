@@ -126,17 +126,19 @@ int movableKey(int node, const bvxsg::Container<int, int>& nodeTransform,
     return keys::inside(transforms, t) && keys::inside(home, t) ? t : -1;
 }
 
-// Puts node back to its home transform and recomputes its rows.
+// Puts node back to its home transform and recomputes its rows under the parent placement
+// taken from placements (the home transforms when every node goes home, the current ones when
+// only this node does, so that it stays attached to an ancestor that is still moved).
 void restore(int node, const bvxsg::Hierarchy& tree,
              const bvxsg::Container<int, int>& nodeTransform, Transforms& transforms,
-             const Transforms& home, const bvxsg::SCInfo& info, bvxsg::SCSceneRT& rt,
-             const RuntimeIndex& index)
+             const Transforms& home, const Transforms& placements, const bvxsg::SCInfo& info,
+             bvxsg::SCSceneRT& rt, const RuntimeIndex& index)
 {
     const int t = movableKey(node, nodeTransform, transforms, home);
     if (t < 0)
         return;
     transforms.setValue(t, home.getValue(t));
-    const Matrix parent = parentPlacement(node, tree, nodeTransform, home, info);
+    const Matrix parent = parentPlacement(node, tree, nodeTransform, placements, info);
     recalculate(node, parent, tree, nodeTransform, transforms, rt, index);
 }
 
@@ -207,7 +209,8 @@ void MovementUtils::setEntityHomeTransform(const int& node, const bvxsg::Hierarc
     if (home.empty())
         return;
     const RuntimeIndex index(*runtime);
-    restore(node, tree, nodeTransform, transformsOf(scene, res), home, *info, *runtime, index);
+    Transforms& transforms = transformsOf(scene, res);
+    restore(node, tree, nodeTransform, transforms, home, transforms, *info, *runtime, index);
 }
 
 void MovementUtils::resetTransform(const bvxsg::Hierarchy& tree,
@@ -224,8 +227,8 @@ void MovementUtils::resetTransform(const bvxsg::Hierarchy& tree,
     // The rows keep their nodes while they move: one index serves every restored node.
     const RuntimeIndex index(*runtime);
     for (int node : animation->movedNodes)
-        restore(node, tree, nodeTransform, transformsOf(scene, res), home, *info, *runtime,
-                index);
+        restore(node, tree, nodeTransform, transformsOf(scene, res), home, home, *info,
+                *runtime, index);
 }
 
 } // namespace bvxsgutils

@@ -34,7 +34,8 @@ public:
                                   const std::shared_ptr<bvxsg::SCSceneRT>& runtime,
                                   const std::shared_ptr<bvxsg::SCInfo>& info,
                                   const std::shared_ptr<bvxsg::SCAnimation>& animation);
-    // Puts one node back to its home placement (nothing when nothing was ever moved).
+    // Puts one node back to its home placement (nothing when nothing was ever moved). Its rows
+    // follow its ancestors' current placements, so it stays attached to a parent still moved.
     static void setEntityHomeTransform(const int& node, const bvxsg::Hierarchy& tree,
                                        const bvxsg::Container<int, int>& nodeTransform,
                                        const std::shared_ptr<bvxsg::SCScene>& scene,

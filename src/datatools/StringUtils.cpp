@@ -63,11 +63,13 @@ std::basic_string<wchar_t> StringUtils::convert(const char* text)
 
 int StringUtils::convert(const char* text, wchar_t* buffer, int size)
 {
-    if (!text || !buffer || size <= 0)
+    if (!text || size <= 0)
         return -1;
     std::wstring wide;
     if (!decodeStrict(text, wide))
         return -1;
+    if (!buffer)
+        return clampToInt(wide.size());   // the length the whole text needs
     const std::size_t cap = static_cast<std::size_t>(size);
     const std::size_t n = wide.size() < cap ? wide.size() : cap;
     std::wmemcpy(buffer, wide.data(), n);
@@ -78,7 +80,7 @@ int StringUtils::convert(const char* text, wchar_t* buffer, int size)
 
 int StringUtils::convert(const wchar_t* text, char* buffer, int size)
 {
-    if (!text || !buffer || size <= 0)
+    if (!text || size <= 0)
         return -1;
     const std::size_t cap = static_cast<std::size_t>(size);
     std::string one;
@@ -88,6 +90,8 @@ int StringUtils::convert(const wchar_t* text, char* buffer, int size)
         if (!isScalar(text[i]))
             return -1;
     }
+    if (!buffer)
+        return clampToInt(bvxsys::toUtf8(std::wstring_view(text, n)).size());
     // Whole characters only, as far as they fit.
     for (std::size_t i = 0; i < n; ++i) {
         one.clear();

@@ -17,8 +17,9 @@ public:
     // Narrow to wide: empty for a null pointer or for ill-formed UTF-8.
     static std::basic_string<wchar_t> convert(const char* text);
     // Into a caller's buffer: the number of characters (or bytes) written without the
-    // terminator, which is written only when it fits; whole characters only. -1 for a null
-    // source, a size of 0 or less, or text that does not convert.
+    // terminator, which is written only when it fits; whole characters only. A null buffer
+    // writes nothing and gives the length the whole text needs. -1 for a null source, a size of
+    // 0 or less, or text that does not convert.
     static int convert(const char* text, wchar_t* buffer, int size);
     static int convert(const wchar_t* text, char* buffer, int size);
 

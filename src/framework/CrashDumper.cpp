@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ struct Prepared {
 };
 Prepared g_prep;
 std::atomic<int> g_reporting{0};
+std::atomic<long> g_reportingThread{0};   // kernel thread id of the thread writing the report
 char g_altStack[64 * 1024];
 
 // --- async-signal-safe helpers -----------------------------------------------------------
@@ -227,10 +229,16 @@ void writeReport(const char* reason, int sig, const void* address, const char* d
 void onSignal(int sig, siginfo_t* info, void*)
 {
     // One report per process: a second crashing thread waits for the first to end the process.
+    // A fault inside the report itself (same thread) ends the process at once instead of
+    // leaving it hanging.
+    const long self = ::syscall(SYS_gettid);
     if (g_reporting.exchange(1) != 0) {
+        if (g_reportingThread.load() == self)
+            reraise(sig);
         for (;;)
             ::pause();
     }
+    g_reportingThread.store(self);
     const bool hasAddress = sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE;
     writeReport(signalName(sig), sig, hasAddress && info ? info->si_addr : nullptr, nullptr);
     reraise(sig);

@@ -200,7 +200,10 @@ bool FileDataReader::readRange(FILE* f, const Info& info, int valuesPerRecord, v
         return false;
     const std::uint64_t values = static_cast<std::uint64_t>(info.count) * static_cast<std::uint64_t>(valuesPerRecord);
     const std::int64_t bytes = static_cast<std::int64_t>(values * 4);
-    if (values > capacity || info.start < 0 || info.end - info.start < bytes || info.start + bytes > fileSize(f))
+    const std::int64_t size = fileSize(f);
+    // In this order so that no sum or difference of damaged positions can overflow.
+    if (values > capacity || info.start < 0 || info.start > size || bytes > size - info.start ||
+        info.end < info.start + bytes)
         return false;
     if (!seekTo(f, info))
         return false;

@@ -70,7 +70,9 @@ int FileUtils::getFiles(const wchar_t* folder, const wchar_t* pattern, bool recu
 {
     const std::wstring wfolder = folder ? folder : L"";
     std::vector<Entry> entries;
-    if (!listFolder(bvxsys::toUtf8(wfolder), entries))
+    // An empty folder names no folder (its paths "/name" would point into the root while
+    // the listing read the working folder): nothing is listed, as in the two-text form.
+    if (wfolder.empty() || !listFolder(bvxsys::toUtf8(wfolder), entries))
         return 0;
     int count = 0;
     for (const Entry& e : entries) {

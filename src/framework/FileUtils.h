@@ -17,7 +17,8 @@ public:
     static std::list<std::wstring> getFiles(const wchar_t* folder, const wchar_t* pattern);
     /// Appends folder + "/" + name of every file (not folder) of `folder` to `files`,
     /// sorted by name, descending into sub-folders when `recurse` is set; returns the
-    /// number appended.  `pattern` takes no part in the matching.
+    /// number appended (0 for a null or empty folder).  `pattern` takes no part in the
+    /// matching.
     static int getFiles(const wchar_t* folder, const wchar_t* pattern, bool recurse,
                         std::list<std::wstring>& files);
 
@@ -33,10 +34,11 @@ public:
 
     /// The private per-user temporary folder (mode 0700), ending with "/"; empty on failure.
     static std::wstring getTempPath();
-    /// A new, unique "bvx_tmp" file in `folder` (the private temporary folder when
-    /// `folder` is null or empty), created exclusively.  When `create` is zero the file
-    /// is still reserved (created empty) so that the name cannot be taken by anyone
-    /// else.  Empty on failure.
+    /// A new, unique and unpredictable "bvx_tmp" name in `folder` (the private temporary
+    /// folder when `folder` is null or empty); the file is created exclusively (mkstemp).
+    /// When `create` is zero the name is still new on every call, but the file is removed
+    /// again, so nothing is left (callers append a suffix or make a folder of that name).
+    /// Empty on failure.
     static std::wstring getTempFile(const wchar_t* folder, int create);
 
     /// True when the running program's file name is exactly "brimvex2d".

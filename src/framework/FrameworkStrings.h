@@ -8,6 +8,14 @@ namespace bvx {
 /// Ids of the framework library's own string table (res/strings.tsv).
 enum FrameworkStringId : unsigned int {
     IDS_ALL_SUPPORTED_FORMATS = 101,
+    // Plug-in folders below the program's folder (the GUI folder has the lowest id).
+    IDS_FOLDER_GUI = 110,
+    IDS_FOLDER_IMPORTER = 111,
+    IDS_FOLDER_EXPORTER = 112,
+    IDS_FOLDER_CANVAS = 113,
+    IDS_FOLDER_IMPORTAGENT = 114,
+    IDS_FOLDER_AUTOMATION = 115,
+    IDS_FOLDER_ETC = 116,
 };
 
 /// A string of the framework library's table in the user's language; `fallback` when the

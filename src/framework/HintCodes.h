@@ -21,13 +21,16 @@ enum HintCode : short {
     HINT_PMI_FROM_MARKUP = 14,      // markup plug-in: PMI was built from markups
     HINT_PMI_CHANGED = 15,          // markup, annotation list, PMI and model-views plug-ins: PMI built or changed
     HINT_DOCUMENT_SAVED = 16,       // program: the document was saved (the main view updates its title)
+    HINT_RESCAN_REQUEST = 17,       // plug-ins: the main view asks the loader thread to rescan the importer and exporter folders
     HINT_PLUGINS_RESCANNED = 18,    // program: the importer and exporter folders were rescanned
     HINT_HOME_STATE = 19,           // home-view command: the model was reset to its home state
     HINT_ANIMATION_RESET = 20,      // animation reset, model-views plug-in
     HINT_21 = 21,                   // PMI plug-in
+    HINT_BEFORE_REPLACE = 24,       // compare plug-in, before it replaces the document: the main view asks to save
     HINT_25 = 25,                   // compare plug-in
     HINT_PHYSICAL_PROPERTIES = 26,  // CAD import back end: physical properties computed in the background
     HINT_FRAME_DESTROYED = 27,      // program's main frame: the main frame is being destroyed
+    HINT_28 = 28,                   // online-services plug-in: check the companion program, reload its notifications
     HINT_FILTERS_BUILT = 29,        // program: the open and save filters were built
     HINT_TOUCH_MARKUP = 17665,      // touch-markup plug-in
     HINT_BOM = 17676,               // bill-of-materials plug-in

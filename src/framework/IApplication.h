@@ -34,7 +34,9 @@ public:
     virtual std::shared_ptr<IDocument> newDocument(const wchar_t* title, NewDocumentCallback callback) = 0;
     virtual int reloadDocument() = 0;
     virtual int reloadDocument(LoadDoneCallback callback) = 0;
-    virtual void exportDocument(const wchar_t* path, ExportDoneCallback callback) = 0;
+    /// Hands the export to the loader thread and returns 0 at once; the result reaches
+    /// `callback`.
+    virtual int exportDocument(const wchar_t* path, ExportDoneCallback callback) = 0;
     virtual void closeAllDocuments() = 0;
     virtual void setStatusText(const wchar_t* text) = 0;
     /// The options sheet; the settings page of `module` (a plug-in library, or null)

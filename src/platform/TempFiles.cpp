@@ -73,34 +73,46 @@ std::string createTempFile(const std::string& suffix)
     return path;
 }
 
-bool isInPrivateTempDir(const std::string& path)
+namespace {
+
+// The path as the kernel would resolve it: the folder part with ".", ".." and links resolved
+// in the order they are met (never lexically first, since ".." after a link leaves the link's
+// target), the last component as written. Empty when path is not strictly inside the folder.
+std::string resolvedInside(const std::string& path)
 {
     std::call_once(g_dirOnce, makeDir);
     if (g_dir.empty() || path.empty())
-        return false;
+        return {};
     namespace fs = std::filesystem;
     std::error_code ec;
-    // Resolve the folder part fully (links included) but keep the last component as written,
-    // so that a link placed in the folder counts as the folder's own entry.
-    fs::path p = fs::absolute(fs::path(path), ec).lexically_normal();
+    const fs::path p = fs::absolute(fs::path(path), ec);
     if (ec || !p.has_filename())
-        return false;
-    const fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
-    if (ec)
-        return false;
+        return {};
     const fs::path name = p.filename();
     if (name == "." || name == "..")
-        return false;
+        return {};
+    const fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
+    if (ec)
+        return {};
     const std::string full = (parent / name).string();
     const std::string_view dir = g_dir;
-    return full.size() > dir.size() + 1 && full.compare(0, dir.size(), dir) == 0 && full[dir.size()] == '/';
+    if (full.size() > dir.size() + 1 && full.compare(0, dir.size(), dir) == 0 && full[dir.size()] == '/')
+        return full;
+    return {};
+}
+
+} // namespace
+
+bool isInPrivateTempDir(const std::string& path)
+{
+    return !resolvedInside(path).empty();
 }
 
 bool removeTempFile(const std::string& path)
 {
-    if (!isInPrivateTempDir(path))
-        return false;
-    return ::unlink(path.c_str()) == 0;
+    // Removes the entry that was checked, not whatever the text given resolves to later.
+    const std::string full = resolvedInside(path);
+    return !full.empty() && ::unlink(full.c_str()) == 0;
 }
 
 } // namespace bvxsys

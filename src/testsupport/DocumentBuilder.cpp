@@ -241,6 +241,19 @@ int DocumentBuilder::appendVertices(const std::vector<P3>& points, const P3& nor
     return first;
 }
 
+int DocumentBuilder::indexBuffer()
+{
+    if (m_indexBuffer < 0) {
+        // The builder's own pair of buffers, appended after any that a test added itself.
+        bvxsg::SCSceneRes& res = *m_doc.res;
+        m_vertexBuffer = res.vertexBuffers.insert(std::make_shared<bvxsg::VertexInfo>());
+        m_indexBuffer = res.indexBuffers.insert(std::make_shared<bvxsg::IndexInfo>());
+        put(res.indexBufferVertices, m_indexBuffer, m_vertexBuffer);
+        res.vertexBufferIndices.addChild(m_vertexBuffer, m_indexBuffer);
+    }
+    return m_indexBuffer;
+}
+
 int DocumentBuilder::addMeshPrimitive(int node, const std::vector<P3>& points, int mode, int face,
                                       int material)
 {
@@ -266,8 +279,9 @@ int DocumentBuilder::addMeshPrimitive(int node, const std::vector<P3>& points, i
         for (int i = 0; i < prim.count; ++i)
             m_indexData.push_back(firstVertex + i);
         key = res.meshPrimitives.insert(prim);
-        put(res.meshIndexBuffer, key, 0);
-        res.indexBufferMeshes.addChild(0, key);
+        const int buffer = indexBuffer();
+        put(res.meshIndexBuffer, key, buffer);
+        res.indexBufferMeshes.addChild(buffer, key);
         put(res.meshMaterial, key, material);
     }
     m_doc.topo->nodeMeshes.addChild(node, key);
@@ -308,8 +322,9 @@ int DocumentBuilder::addLinePrimitive(const std::vector<P3>& points, int lineMat
     for (int i = 0; i < prim.count; ++i)
         m_indexData.push_back(firstVertex + i);
     const int key = res.polylinePrimitives.insert(prim);
-    put(res.polylineIndexBuffer, key, 0);
-    res.indexBufferPolylines.addChild(0, key);
+    const int buffer = indexBuffer();
+    put(res.polylineIndexBuffer, key, buffer);
+    res.indexBufferPolylines.addChild(buffer, key);
     put(res.polylineMaterial, key, lineMaterial);
     return key;
 }
@@ -337,8 +352,9 @@ int DocumentBuilder::addPoint(int node, const P3& position, int lineMaterial)
         prim.count = 1;
         m_indexData.push_back(firstVertex);
         key = res.pointPrimitives.insert(prim);
-        put(res.pointIndexBuffer, key, 0);
-        res.indexBufferPoints.addChild(0, key);
+        const int buffer = indexBuffer();
+        put(res.pointIndexBuffer, key, buffer);
+        res.indexBufferPoints.addChild(buffer, key);
         put(res.pointMaterial, key, lineMaterial);
     }
     m_doc.topo->nodePoints.addChild(node, key);
@@ -431,24 +447,17 @@ int DocumentBuilder::addAttribute(int node, const std::wstring& name, const std:
 
 TestDocument DocumentBuilder::build()
 {
-    if (m_doc.res && !m_indexData.empty()) {
+    if (m_indexBuffer >= 0) {
         bvxsg::SCSceneRes& res = *m_doc.res;
-        auto vertices = std::make_shared<bvxsg::VertexInfo>();
-        vertices->type = bvxsg::VertexInfo::CONTENT_NV;
-        vertices->count = static_cast<int>(m_vertexData.size() / 6);
-        vertices->data.reset(new float[m_vertexData.size()]);
-        std::copy(m_vertexData.begin(), m_vertexData.end(), vertices->data.get());
-        auto indices = std::make_shared<bvxsg::IndexInfo>();
-        indices->count = static_cast<int>(m_indexData.size());
-        indices->data.reset(new int[m_indexData.size()]);
-        std::copy(m_indexData.begin(), m_indexData.end(), indices->data.get());
-        res.vertexBuffers.clear();
-        res.indexBuffers.clear();
-        res.vertexBuffers.insert(vertices);
-        res.indexBuffers.insert(indices);
-        put(res.indexBufferVertices, 0, 0);
-        if (res.vertexBufferIndices.size() == 0 || res.vertexBufferIndices.getValue(0).empty())
-            res.vertexBufferIndices.addChild(0, 0);
+        bvxsg::VertexInfo& vertices = *res.vertexBuffers.getValue(m_vertexBuffer);
+        vertices.type = bvxsg::VertexInfo::CONTENT_NV;
+        vertices.count = static_cast<int>(m_vertexData.size() / 6);
+        vertices.data.reset(new float[m_vertexData.size()]);
+        std::copy(m_vertexData.begin(), m_vertexData.end(), vertices.data.get());
+        bvxsg::IndexInfo& indices = *res.indexBuffers.getValue(m_indexBuffer);
+        indices.count = static_cast<int>(m_indexData.size());
+        indices.data.reset(new int[m_indexData.size()]);
+        std::copy(m_indexData.begin(), m_indexData.end(), indices.data.get());
     }
     m_doc.resizeAll();
     return m_doc;

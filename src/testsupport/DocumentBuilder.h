@@ -96,12 +96,16 @@ private:
     int addMeshPrimitive(int node, const std::vector<P3>& points, int mode, int face, int material);
     int addLinePrimitive(const std::vector<P3>& points, int lineMaterial);
     int appendVertices(const std::vector<P3>& points, const P3& normal);
+    // Buffer form: the key of the builder's index buffer (made with its vertex buffer on first use).
+    int indexBuffer();
     int fontKey();
 
     GeometryForm m_form;
     TestDocument m_doc;
-    std::vector<float> m_vertexData;   // buffer form: NV floats of the one vertex buffer
-    std::vector<int> m_indexData;      // buffer form: indices of the one index buffer
+    std::vector<float> m_vertexData;   // buffer form: NV floats of the builder's vertex buffer
+    std::vector<int> m_indexData;      // buffer form: indices of the builder's index buffer
+    int m_vertexBuffer = -1;           // buffer form: keys of that pair in SCSceneRes
+    int m_indexBuffer = -1;
     int m_font = -1;
     bool m_hasRoot = false;
 };

@@ -166,6 +166,11 @@ TEST(Hierarchy, AddChildGrowsToParentWithEmptyRows)
     EXPECT_EQ(h.getValue(2), (std::vector<int>{3, 3, 9, 1}));
     h.addChild(7, h.getValue(7));
     EXPECT_EQ(h.getValue(7), (std::vector<int>{3, 3, 9, 1, 3, 3, 9, 1}));
+    // Another row given to a parent beyond the end: the table grows (and moves its rows)
+    // before the children are appended.
+    h.addChild(5000, h.getValue(2));
+    ASSERT_EQ(h.size(), 5001);
+    EXPECT_EQ(h.getValue(5000), (std::vector<int>{3, 3, 9, 1}));
 }
 
 TEST(Hierarchy, RemoveChildWithAndWithoutErase)
@@ -203,6 +208,8 @@ TEST(HierarchySet, ChildrenAreUniqueAndAscending)
     h.removeChild(3, 5);
     h.removeChild(3, 42);
     EXPECT_EQ(h.getValue(3), (std::set<int>{1, 9}));
+    h.addChild(5000, h.getValue(3));   // a set of the table itself, while the table grows
+    EXPECT_EQ(h.getValue(5000), (std::set<int>{1, 9}));
 }
 
 TEST(PairT, DefaultIsZeroAndCopiesBothMembers)

@@ -144,6 +144,30 @@ TEST(DocumentBuilder, TriangleListsNeedTheBufferForm)
                  std::logic_error);
 }
 
+TEST(DocumentBuilder, KeepsBuffersThatATestAddedItself)
+{
+    bvxtest::DocumentBuilder b(GeometryForm::Buffers);
+    bvxsg::SCSceneRes& res = *b.doc().res;
+    auto own = std::make_shared<bvxsg::VertexInfo>();
+    own->count = 7;
+    res.vertexBuffers.insert(own);
+    res.indexBuffers.insert(std::make_shared<bvxsg::IndexInfo>());
+    const int node = b.addNode(L"n");
+    const int mesh = b.addTriangles(node, {bvxtest::P3(), bvxtest::P3(1, 0, 0), bvxtest::P3(0, 1, 0)});
+    b.build();
+    b.build();   // building again writes the same buffers again
+    ASSERT_EQ(res.vertexBuffers.size(), 2);
+    ASSERT_EQ(res.indexBuffers.size(), 2);
+    EXPECT_EQ(res.vertexBuffers.getValue(0), own);
+    EXPECT_EQ(own->count, 7);
+    EXPECT_EQ(res.meshIndexBuffer.getValue(mesh), 1);
+    EXPECT_EQ(res.indexBufferVertices.getValue(1), 1);
+    EXPECT_EQ(res.indexBufferMeshes.getValue(1), std::vector<int>{mesh});
+    EXPECT_EQ(res.vertexBufferIndices.getValue(1), std::vector<int>{1});
+    EXPECT_EQ(res.indexBuffers.getValue(1)->count, 3);
+    EXPECT_EQ(res.vertexBuffers.getValue(1)->count, 3);
+}
+
 TEST(TestResizer, AnswersFromTheDocumentsTables)
 {
     bvxtest::StandardKeys k;

@@ -91,6 +91,12 @@ TEST(Factory, ChainRoutesEachIdToTheLayerThatKnowsIt)
     EXPECT_FALSE(renderer->create(25));
     EXPECT_FALSE(renderer->create(999));
 
+    // Even a layer that claims them makes no table of the directly built ids.
+    LayerFactory claiming(renderer, {22, 25});
+    EXPECT_FALSE(claiming.create(22));
+    EXPECT_FALSE(claiming.create(25));
+    EXPECT_TRUE(claiming.create(18));
+
     LayerFactory alone(nullptr, {18});
     EXPECT_FALSE(alone.create(0));
     EXPECT_TRUE(alone.create(18));

@@ -190,6 +190,22 @@ TEST_F(SubtreeBoxes, UpdaterFillsEmptyParentsFromChildren)
     expectBox(d.scene->boxes.getValue(rootBox), P3(10, 0, 0), P3(11, 6, 1));
 }
 
+// A moved leaf gives its empty parent its box transformed by the leaf's own transform only:
+// the leaf's box where it would lie untransformed is not part of the parent's box.
+TEST(BBoxUtils, UpdaterTakesAMovedLeafOnlyWhereItIs)
+{
+    DocumentBuilder b(GeometryForm::Records);
+    const int root = b.addNode(L"Root");
+    const int leaf = b.addNode(L"Leaf", root);
+    b.setTranslation(leaf, 5, 0, 0);
+    TestDocument d = b.build();
+    const int rootBox = storeBox(d, root, bvxsg::BBox());
+    const int leafBox = storeBox(d, leaf, box(P3(0, 0, 0), P3(1, 1, 1)));
+    BBoxUtils::update(d.scene, d.topo, root);
+    expectBox(d.scene->boxes.getValue(rootBox), P3(5, 0, 0), P3(6, 1, 1));
+    expectBox(d.scene->boxes.getValue(leafBox), P3(0, 0, 0), P3(1, 1, 1));
+}
+
 TEST(BBoxUtils, LeafNodesFaceAndMeshBoxes)
 {
     const std::vector<P3> strip = {P3(0, 0, 0), P3(2, 0, 0), P3(0, 3, 0), P3(2, 3, 1)};

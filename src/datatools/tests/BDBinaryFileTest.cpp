@@ -91,6 +91,10 @@ TEST_F(BDBinaryFileTest, ReadsWhatItWrites)
     unsigned char c = 0;
     EXPECT_TRUE(f.readChar(c));
     EXPECT_EQ(c, 0xE9);
+    // An unknown origin leaves the position alone.
+    const unsigned int pos = f.getPos();
+    f.seek(0, 3);
+    EXPECT_EQ(f.getPos(), pos);
 }
 
 TEST_F(BDBinaryFileTest, ReadStringLimits)

@@ -119,6 +119,11 @@ TEST(MeshUtils, TriangleCuts)
         {P3(2, 0, 0), P3(3, 0, 0), P3(2, 1, 0), 0},        // entirely on one side
         {P3(0.5f, 1, 0), P3(0, 0, 0), P3(1, 0, 0), 0},     // corner on it, others on both sides
         {P3(0.5f, 0, 0), P3(1, 0, 0), P3(1, 1, 0), 2},     // corner on it, others on one side
+        // Degenerate strip triangles (a repeated vertex): the zero-length edge gives no usable
+        // point, and no NaN point is ever kept.
+        {P3(0.5f, 0, 0), P3(0.5f, 0, 0), P3(1, 1, 0), 0},  // repeated corner on the plane
+        {P3(0.5f, 0, 0), P3(0.5f, 0, 0), P3(0.5f, 0, 0), 0},
+        {P3(0, 0, 0), P3(0, 0, 0), P3(1, 0, 0), 2},        // repeated corner off it: one point twice
     };
     for (const Case& c : cases) {
         auto line = std::make_shared<bvxsg::Polyline>();

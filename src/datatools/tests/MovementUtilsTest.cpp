@@ -142,6 +142,19 @@ TEST_F(Movement, OneNodeBackHome)
     EXPECT_EQ(d.animation->movedNodes.size(), 1);
 }
 
+// A child put back alone while its parent is still moved goes back to its home transform
+// under the parent's current placement: its rows stay attached to the moved parent.
+TEST_F(Movement, OneNodeBackHomeUnderAMovedParent)
+{
+    move(parent, translation(0, 0, 2));
+    move(child, translation(4, 0, 0));
+    MovementUtils::setEntityHomeTransform(child, d.topo->nodeTree, d.topo->nodeTransform, d.scene,
+                                          d.res, d.rt, d.info, d.animation);
+    EXPECT_TRUE(same(transformOf(child).matrix, translation(0, 1, 0)));
+    EXPECT_TRUE(same(rowMatrix(child), translation(1, 1, 2)));
+    EXPECT_TRUE(same(rowMatrix(parent), translation(1, 0, 2)));
+}
+
 // A node without a transform has no home transform to start from: it is left where it is,
 // and nothing is recorded, instead of reading the home transforms at -1.
 TEST_F(Movement, NodeWithoutTransformIsNotMoved)

@@ -90,6 +90,10 @@ TEST(ResourceLoaderTest, FirstDecisionIsSharedByRacingThreads)
         t.join();
     EXPECT_EQ(std::set<std::wstring>(seen.begin(), seen.end()), std::set<std::wstring>{L"zh"});
     EXPECT_EQ(ResourceLoader::getCurrentLocale(), 2052u);
+    // The Chinese table keeps the English names of yard, mile and mil.
+    EXPECT_EQ(ResourceLoader::getString(kSelf, 111), L"yards");
+    EXPECT_EQ(ResourceLoader::getString(kSelf, 113), L"mils");
+    EXPECT_EQ(ResourceLoader::getString(kSelf, 105), L"mm");
 }
 
 TEST(ResourceLoaderTest, DateLanguageIgnoresTheRegistry)

@@ -66,6 +66,10 @@ TEST(StringUtilsTest, ConvertIntoBuffers)
     EXPECT_EQ(std::wstring(wb), L"r\u00E9");
     EXPECT_EQ(StringUtils::convert("abcdef", wb, 4), 4);
     EXPECT_EQ(std::wstring(wb, 4), L"abcd");
+
+    // A null buffer asks for the length of the whole text.
+    EXPECT_EQ(StringUtils::convert(L"a\u00E9\u65E5", static_cast<char*>(nullptr), 1), 6);
+    EXPECT_EQ(StringUtils::convert("r\xC3\xA9sum\xC3\xA9", static_cast<wchar_t*>(nullptr), 1), 6);
 }
 
 TEST(StringUtilsTest, ToUTF8)

@@ -134,6 +134,9 @@ TEST(CrashDumperTest, FatalSignalsLeaveOneReportAndKeepTheirDefaultEnd)
 TEST(CrashDumperTest, TempVariableChoosesTheFolderAndAForeignFolderIsRefused)
 {
     const fs::path temp = fs::path(std::getenv("BVX_TEST_SCRATCH")) / "temp-var";
+    const fs::path hostile = fs::path(std::getenv("BVX_TEST_SCRATCH")) / "hostile";
+    fs::remove_all(temp);
+    fs::remove_all(hostile);
     fs::create_directories(temp);
     setenv("TEMP", temp.c_str(), 1);
     const int status = crashInChild(Crash::Abort);
@@ -141,7 +144,6 @@ TEST(CrashDumperTest, TempVariableChoosesTheFolderAndAForeignFolderIsRefused)
     EXPECT_EQ(std::distance(fs::directory_iterator(temp / "crashapp"), fs::directory_iterator()), 1);
 
     // A folder of that name that others may write into (or a link planted there) is not used.
-    const fs::path hostile = fs::path(std::getenv("BVX_TEST_SCRATCH")) / "hostile";
     fs::create_directories(hostile / "elsewhere");
     fs::create_directory_symlink(hostile / "elsewhere", hostile / "crashapp");
     setenv("TEMP", hostile.c_str(), 1);
@@ -149,4 +151,5 @@ TEST(CrashDumperTest, TempVariableChoosesTheFolderAndAForeignFolderIsRefused)
     ASSERT_TRUE(WIFEXITED(refused));
     EXPECT_EQ(WEXITSTATUS(refused), 3) << "not installed";
     EXPECT_TRUE(fs::is_empty(hostile / "elsewhere"));
+    unsetenv("TEMP");
 }

@@ -31,6 +31,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::path(std::getenv("BVX_TEST_SCRATCH")) / "cache";
+        fs::remove_all(m_dir);   // nothing left by an earlier test of the same process
         fs::create_directories(m_dir);
     }
     std::wstring folder() const { return bvxsys::fromUtf8(m_dir.string()); }

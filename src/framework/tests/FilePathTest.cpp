@@ -119,6 +119,11 @@ TEST(FileUtils, ListsFolderSortedByName)
     EXPECT_EQ(deep.back(), bare + L"/sub/deep/e.so");
     std::list<std::wstring> none;
     EXPECT_EQ(bvx::FileUtils::getFiles(L"/nonexistent-folder", L"*", true, none), 0);
+    // An empty folder lists nothing (not the working folder under root paths).
+    fs::current_path(dir);
+    EXPECT_EQ(bvx::FileUtils::getFiles(L"", L"*", false, none), 0);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(bvx::FileUtils::getFiles(L"", L"*").empty());
 }
 
 TEST(FileUtils, ProgramNameAndFolder)

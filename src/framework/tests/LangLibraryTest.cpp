@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::path(std::getenv("BVX_TEST_SCRATCH")) / "prog";
+        fs::remove_all(m_dir);   // nothing left by an earlier test of the same process
         fs::create_directories(m_dir);
     }
     void langTxt(const std::string& text) { std::ofstream(m_dir / "lang.txt") << text; }

@@ -27,9 +27,12 @@ protected:
     void SetUp() override
     {
         m_scratch = std::getenv("BVX_TEST_SCRATCH");
-        m_bin = m_scratch / "bin";
+        // A folder of its own per test: the record of an earlier test in the same process must
+        // not count as a run of this one.
+        fs::remove_all(m_scratch / "mail");
+        m_bin = m_scratch / "mail" / "bin";
         fs::create_directories(m_bin);
-        m_record = m_scratch / "args";
+        m_record = m_scratch / "mail" / "args";
         script("xdg-email", "printf '%s\\0' \"$@\" > '" + m_record.string() + "'\nexit ${MAIL_EXIT:-0}\n");
         script("xdg-mime", "printf '%s' \"$MAIL_HANDLER\"\n");
         m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";

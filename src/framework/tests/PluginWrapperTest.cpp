@@ -115,8 +115,9 @@ TEST(DelayHelpers, MissingBackEndFailsEveryTime)
     const std::wstring missing = fwtest::fixtureRoot() + L"plugins/etc/none.so";
     bvximp::DelayImportHelper importer(std::make_shared<bvximp::DelayImportHelper::Binding>(missing, "create", "destroy"));
     bvxexp::DelayExportHelper exporter(std::make_shared<bvxexp::DelayExportHelper::Binding>(missing, "create", "destroy"));
+    // A library that loads but has no comparer exports.
     bvximp::DocCompareHelper comparer(std::make_shared<bvximp::DocCompareHelper::Binding>(
-        fwtest::pluginFile(L"etc", L"fw_backend.so"), "createDocComparer", "destroyDocComparer"));
+        fwtest::pluginFile(L"importer", L"fw_imp_a.so"), "createDocComparer", "destroyDocComparer"));
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(importer.createDocument(nullptr, L"a", false));
         EXPECT_EQ(importer.postCompute(), nullptr);
@@ -126,6 +127,43 @@ TEST(DelayHelpers, MissingBackEndFailsEveryTime)
         EXPECT_EQ(status, -7); // left as the caller set it
         comparer.clearData();
     }
+}
+
+TEST(DelayHelpers, BackEndResultsPassThroughAndObjectsAreDestroyedOnce)
+{
+    int destroyed = 0;
+    auto exportBinding = std::make_shared<bvxexp::DelayExportHelper::Binding>(
+        fwtest::pluginFile(L"etc", L"fw_exp_backend.so"), "create", "destroy");
+    auto compareBinding = std::make_shared<bvximp::DocCompareHelper::Binding>(
+        fwtest::pluginFile(L"etc", L"fw_backend.so"), "createDocComparer", "destroyDocComparer");
+    ASSERT_TRUE(fwtest::setDestroyCounter(*exportBinding, &destroyed));
+    ASSERT_TRUE(fwtest::setDestroyCounter(*compareBinding, &destroyed));
+    {
+        bvxexp::DelayExportHelper exporter(exportBinding);
+        ASSERT_TRUE(exporter.isValid());
+        const struct {
+            const wchar_t* path;
+            bvxexp::IDelayExporter::Status status;
+        } cases[] = {{L"/x/a.ok", bvxexp::IDelayExporter::SUCCESS},
+                     {L"/x/a.cancel", bvxexp::IDelayExporter::CANCELLED},
+                     {L"/x/a.png", bvxexp::IDelayExporter::FAILURE}};
+        for (const auto& c : cases)
+            EXPECT_EQ(exporter.save(c.path, nullptr, nullptr, nullptr), c.status) << c.path;
+
+        bvximp::DocCompareHelper comparer(compareBinding);
+        ASSERT_TRUE(comparer.isValid());
+        auto status = static_cast<bvximp::IDocComparer::Status>(-7);
+        EXPECT_TRUE(comparer.doComparision(nullptr, L"a", L"b", nullptr, status));
+        EXPECT_EQ(status, bvximp::IDocComparer::SUCCESS);
+        EXPECT_FALSE(comparer.doComparision(nullptr, L"a", nullptr, nullptr, status));
+        EXPECT_EQ(status, -3); // the comparer's own failure status is passed through
+        comparer.clearData();
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 2); // one destroy per object, both while their libraries were loaded
+    EXPECT_TRUE(fwtest::isLoaded(fwtest::pluginFile(L"etc", L"fw_exp_backend.so"))); // still bound here
+    exportBinding.reset();
+    EXPECT_FALSE(fwtest::isLoaded(fwtest::pluginFile(L"etc", L"fw_exp_backend.so")));
 }
 
 TEST(ExportHelper, ThinExporterWithoutBackEndAnswersFailure)

@@ -4,6 +4,7 @@
 #include "TestTuples.h"
 
 #include <cmath>
+#include <limits>
 
 using bvxmath::MatrixUtils;
 using bvxmath::Tuple;
@@ -87,12 +88,15 @@ TEST(MatrixUtils, SingularInverseIsTheIdentity)
     const M quarter = MatrixUtils::createScaling(V3f(0.5f, 0.5f, 1));
     M rankDeficient = id;
     rankDeficient[5] = 0;
+    M withNaN = id;
+    withNaN[6] = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {"zero matrix", M(), 1e-6f, true},
         {"det 1e-7 below eps 1e-6", tiny, 1e-6f, true},
         {"det 1e-7 above eps 1e-8", tiny, 1e-8f, false},
         {"det equal to eps", quarter, 0.25f, false},
         {"rank deficient, eps 0", rankDeficient, 0.0f, false},
+        {"NaN determinant is not singular", withNaN, 1e-6f, false},
     };
     for (const Case& c : cases) {
         const M r = MatrixUtils::inverse(c.m, c.eps);

@@ -97,6 +97,18 @@ TEST(TempFiles, ContainmentAndRemovalStayInsideThePrivateFolder)
     EXPECT_FALSE(removeTempFile(outside));
     EXPECT_FALSE(removeTempFile(dir + "/out/keep.txt"));
     EXPECT_TRUE(fs::exists(outside));
+
+    // ".." after a link steps out of the link's target, not back into the folder: a file
+    // of the same name in the folder must not make the outside one removable.
+    fs::create_directories(scratch + "/a/b");
+    fs::create_directory_symlink(scratch + "/a/b", dir + "/deep");
+    const std::string victim = scratch + "/a/victim.txt";
+    std::ofstream(victim) << "x";
+    std::ofstream(dir + "/victim.txt") << "y";
+    EXPECT_FALSE(isInPrivateTempDir(dir + "/deep/../victim.txt"));
+    EXPECT_FALSE(removeTempFile(dir + "/deep/../victim.txt"));
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_TRUE(fs::exists(dir + "/victim.txt"));
     EXPECT_TRUE(removeTempFile(file));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(removeTempFile(file));

@@ -141,6 +141,16 @@ TEST(HEUtils, ObtuseCornerContinuesThePolyline)
     EXPECT_EQ((std::vector<int>{0, 3}), o.starts);
 }
 
+TEST(HEUtils, ZeroLengthSideMakesACorner)
+{
+    // b lies on a: the junction at b has no angle (NaN) and ends the polyline like a corner.
+    Mesh m;
+    const int a = m.point(0, 0, 0), b = m.point(0, 0, 0), c = m.point(1, 0, 0);
+    m.tri(a, b, c);
+    const Output o = run(m);
+    EXPECT_EQ((std::vector<std::vector<int>>{{a, b}, {b, c}, {c, a}}), o.polylines());
+}
+
 TEST(HEUtils, AllLayoutsReadTheSameTriangles)
 {
     const Mesh m = square();
