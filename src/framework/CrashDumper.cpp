@@ -257,8 +257,10 @@ void onTerminate()
             what = "uncaught exception of an unknown type";
         }
     }
-    if (g_reporting.exchange(1) == 0)
+    if (g_reporting.exchange(1) == 0) {
+        g_reportingThread.store(::syscall(SYS_gettid));
         writeReport("std::terminate", 0, nullptr, what.c_str());
+    }
     reraise(SIGABRT);
 }
 

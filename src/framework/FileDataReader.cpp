@@ -248,6 +248,18 @@ bool FileDataReader::readIndices(FILE* f, const Info& info, int perRecord, int* 
     return true;
 }
 
+bool FileDataReader::readLines(int contentType, const Info& info, int* buffer)
+{
+    return info.count >= 0 &&
+           readLines(contentType, info, buffer, static_cast<std::size_t>(info.count) * 2u);
+}
+
+bool FileDataReader::readTriangles(int contentType, const Info& info, int* buffer)
+{
+    return info.count >= 0 &&
+           readTriangles(contentType, info, buffer, static_cast<std::size_t>(info.count) * 3u);
+}
+
 bool FileDataReader::readLines(int contentType, const Info& info, int* buffer, std::size_t capacityInts, int vertexCount)
 {
     return readIndices(streamOf(contentType, LINES), info, 2, buffer, capacityInts, vertexCount);

@@ -57,7 +57,9 @@ public:
     bool readVertices(int contentType, const Info& info, float* buffer);
     bool readVertices(int contentType, const Info& info, float* buffer, std::size_t capacityFloats);
     // Line (2 ints) or triangle (3 ints) records; with vertexCount >= 0 every index must lie
-    // below it.
+    // below it. The forms without capacity expect a buffer of info.count x 2 or 3 ints.
+    bool readLines(int contentType, const Info& info, int* buffer);
+    bool readTriangles(int contentType, const Info& info, int* buffer);
     bool readLines(int contentType, const Info& info, int* buffer, std::size_t capacityInts,
                    int vertexCount = -1);
     bool readTriangles(int contentType, const Info& info, int* buffer, std::size_t capacityInts,

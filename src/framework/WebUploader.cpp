@@ -19,15 +19,20 @@ namespace {
 
 const char* const kContentType = "multipart/form-data; boundary=****";
 
+// Percent-encodes what could end the quoted text or the header line: '"', '\\' (an escape
+// character to some parsers), CR, LF and the other control characters.
 std::string quotedName(const std::wstring& name)
 {
+    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (char c : bvxsys::toUtf8(name)) {
-        switch (c) {
-        case '"': out += "%22"; break;
-        case '\r': out += "%0D"; break;
-        case '\n': out += "%0A"; break;
-        default: out += c;
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || u < 0x20 || u == 0x7F) {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out += c;
         }
     }
     return out;

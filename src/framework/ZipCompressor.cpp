@@ -19,6 +19,9 @@ constexpr std::uint64_t kMaxName = 0xFFFF;
 constexpr std::uint64_t kLocalHeader = 30;
 constexpr std::uint64_t kCentralHeader = 46;
 constexpr std::uint64_t kEndRecord = 22;
+// Added files are held open until the archive is written; after this many the archive is
+// written in between, so that a large package never runs out of file descriptors.
+constexpr std::uint64_t kOpenFiles = 256;
 // Extra fields libzip may add per entry (extended time stamps), counted twice (local + central).
 constexpr std::uint64_t kExtraAllowance = 64;
 
@@ -72,6 +75,22 @@ Compressor::~Compressor()
         zip_discard(m_zip);
 }
 
+bool Compressor::writePending()
+{
+    // Entries already written are copied as they are when the archive is written again.
+    if (zip_close(m_zip) != 0) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        m_open = 0;
+        return false;
+    }
+    int err = 0;
+    m_zip = zip_open(m_archivePath.c_str(), 0, &err);
+    m_open = m_zip ? 1 : 0;
+    m_pending = 0;
+    return m_zip != nullptr;
+}
+
 bool Compressor::add(const wchar_t* filePath)
 {
     if (!m_zip || !filePath)
@@ -79,6 +98,9 @@ bool Compressor::add(const wchar_t* filePath)
     const std::string path = bvxsys::toUtf8(filePath);
     const std::string name = baseName(path);
     if (name.empty() || name.size() > kMaxName || m_entries >= kMaxEntries || m_names.count(name))
+        return false;
+
+    if (m_pending >= kOpenFiles && !writePending())
         return false;
 
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -117,6 +139,7 @@ bool Compressor::add(const wchar_t* filePath)
     }
     m_names.insert(name);
     ++m_entries;
+    ++m_pending;
     m_sizeBound += entryBound;
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Writing zip archives: every file is stored under its bare file name (its folders are dropped),
 // deflated at level 6, or stored as it is when it has 3 bytes or fewer. The archive is written
-// when the compressor is destroyed. The classic zip limits hold (no ZIP64): a file of 4 GiB or
-// more, a 65,536th entry, an archive that would pass 4 GiB and an entry name longer than
-// 65,535 bytes are refused.
+// when the compressor is destroyed (and, for large packages, after every few hundred files).
+// The classic zip limits hold (no ZIP64): a file of 4 GiB or more, a 65,536th entry, an archive
+// that would pass 4 GiB and an entry name longer than 65,535 bytes are refused.
 #include "framework/framework_export.h"
 
 #include <cstdint>
@@ -33,10 +33,14 @@ public:
     int isOpen() const { return m_open; }
 
 private:
+    // Writes what was added so far and opens the archive again, which closes the added files.
+    bool writePending();
+
     int m_open = 0;
     zip* m_zip = nullptr;
     std::string m_archivePath;
     std::uint64_t m_entries = 0;
+    std::uint64_t m_pending = 0;     // added files held open until the archive is written
     std::uint64_t m_sizeBound = 0;   // upper bound of the archive's size so far
     std::set<std::string> m_names;
 };

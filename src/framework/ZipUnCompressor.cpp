@@ -85,6 +85,9 @@ UnzipResult ZipExtractor::extract(const wchar_t* folder, bool createLast)
     createFolderChain(target, createLast);
     if (!m_zip)
         return UnzipResult::NotOpen;
+    // Without a folder the entries would land in the root folder ("/" + name).
+    if (target.empty())
+        return UnzipResult::WriteFailed;
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     std::set<std::string> done;
     for (zip_int64_t i = 0; i < count; ++i) {

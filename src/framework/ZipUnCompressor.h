@@ -39,7 +39,8 @@ protected:
     ~ZipExtractor();
 
     // Creates the folder chain (including the folder's last component when createLast is set),
-    // then extracts every entry to folder + "/" + entry name.
+    // then extracts every entry to folder + "/" + entry name. A null or empty folder extracts
+    // nothing (WriteFailed).
     UnzipResult extract(const wchar_t* folder, bool createLast);
 
 private:

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,9 @@ TEST_F(FileDataCacheTest, PartRangesLeadTheReaderToItsVertices)
     std::vector<int> tris(6);
     ASSERT_TRUE(r.readTriangles(2, back.entries[bvx::PartInfo::TRIVNC], tris.data(), tris.size(), 5));
     EXPECT_EQ(tris, (std::vector<int>{0, 1, 2, 2, 3, 4}));
+    std::vector<int> again(6, -1);
+    ASSERT_TRUE(r.readTriangles(2, back.entries[bvx::PartInfo::TRIVNC], again.data()));
+    EXPECT_EQ(again, tris);
     EXPECT_FALSE(r.readTriangles(2, back.entries[bvx::PartInfo::TRIVNC], tris.data(), tris.size(), 4))
         << "index 4 names no vertex of a 4-vertex buffer";
 
@@ -273,7 +277,10 @@ TEST_F(FileDataCacheTest, DamagedCacheFailsCleanly)
     overwrite("mmaterial", std::string(71, '\0'));
     bvx::FileDataReader r(folder().c_str(), L"model");
     std::vector<float> buf(100, 0.f);
-    const bvx::Info bad[] = {{-1, 0, 40}, {2, 0, 40}, {1, 8, 48}, {1, -4, 36}, {1, 0, 20}};
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const bvx::Info bad[] = {{-1, 0, 40}, {2, 0, 40}, {1, 8, 48}, {1, -4, 36}, {1, 0, 20},
+                             {1, 4, kMin}, {1, kMax, kMax}, {0x7fffffff, 0, kMax}};
     for (const bvx::Info& info : bad)
         EXPECT_FALSE(r.readVertices(2, info, buf.data(), buf.size())) << info.count << " " << info.start;
     EXPECT_TRUE(r.readVertices(2, {1, 0, 40}, buf.data(), buf.size()));

@@ -23,6 +23,12 @@ std::string scratch()
     const char* s = std::getenv("BVX_TEST_SCRATCH");
     const fs::path dir = fs::path(s ? s : fs::temp_directory_path().string()) /
                          testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Emptied on a test's first call, so that a repeated run starts from nothing.
+    static const testing::TestInfo* emptiedFor = nullptr;
+    if (emptiedFor != testing::UnitTest::GetInstance()->current_test_info()) {
+        emptiedFor = testing::UnitTest::GetInstance()->current_test_info();
+        fs::remove_all(dir);
+    }
     fs::create_directories(dir);
     return dir.string();
 }
@@ -168,6 +174,31 @@ TEST(ZipUtilsTest, SecondFileOfTheSameBareNameIsRefused)
     EXPECT_EQ(entries[0].name, "same.txt");
 }
 
+TEST(ZipUtilsTest, ManyFilesDoNotHoldADescriptorEach)
+{
+    const fs::path dir = fs::path(scratch()) / "many";
+    const int files = 700;
+    for (int i = 0; i < files; ++i)
+        writeFile(dir / ("f" + std::to_string(i) + ".txt"), "data " + std::to_string(i));
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = openDescriptors();
+    const fs::path archive = fs::path(scratch()) / "many.zip";
+    {
+        bvx::Compressor zip(wide(archive).c_str());
+        for (int i = 0; i < files; ++i)
+            ASSERT_TRUE(zip.add(wide(dir / ("f" + std::to_string(i) + ".txt")).c_str())) << i;
+        EXPECT_LT(openDescriptors() - before, 300) << "a desktop session allows 1024";
+    }
+    const fs::path out = fs::path(scratch()) / "many-out";
+    bvx::UnCompressor unzip(wide(archive).c_str());
+    ASSERT_EQ(unzip.mz_uncompress(wide(out).c_str()), bvx::UnzipResult::Done);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), files);
+    EXPECT_EQ(readFile(out / "f0.txt"), "data 0");
+    EXPECT_EQ(readFile(out / "f699.txt"), "data 699");
+}
+
 TEST(ZipUtilsTest, EmptyArchiveIsWrittenAndReplacesAnOldFile)
 {
     const fs::path archive = fs::path(scratch()) / "empty.zip";
@@ -236,6 +267,10 @@ TEST(ZipUtilsTest, ExtractorsDifferInTheFoldersTheyCreate)
     bvx::UnCompressor un(wide(archive).c_str());
     EXPECT_EQ(un.mz_uncompress(wide(a).c_str()), bvx::UnzipResult::Done);
     EXPECT_EQ(readFile(a / "f.txt"), "data");
+    const bool wasInRoot = fs::exists("/f.txt");
+    EXPECT_EQ(un.mz_uncompress(L""), bvx::UnzipResult::WriteFailed) << "no folder: not the root folder";
+    EXPECT_EQ(un.mz_uncompress(nullptr), bvx::UnzipResult::WriteFailed);
+    EXPECT_EQ(fs::exists("/f.txt"), wasInRoot);
 
     const fs::path b = fs::path(scratch()) / "mini" / "leaf";
     MiniUnZipper mini(wide(archive).c_str());

@@ -180,8 +180,17 @@ TEST_F(WebTransferTest, UploadSendsTheMultipartFormThePeerExpects)
 
 TEST(WebUploadBody, FileNameCannotBreakTheQuotesOrTheHeader)
 {
-    const std::string body = bvx::Uploader::multipartBody(L"a\"b\r\nX-Evil: 1.jt", "d");
-    EXPECT_NE(body.find("filename=\"a%22b%0D%0AX-Evil: 1.jt\"\r\n"), std::string::npos) << body;
+    const struct {
+        const wchar_t* name;
+        const char* quoted;
+    } cases[] = {{L"a\"b\r\nX-Evil: 1.jt", "filename=\"a%22b%0D%0AX-Evil: 1.jt\"\r\n"},
+                 {L"ends in\\", "filename=\"ends in%5C\"\r\n"},
+                 {L"tab\tnul.jt", "filename=\"tab%09nul.jt\"\r\n"},
+                 {L"Teil \u00e9.jt", "filename=\"Teil \xc3\xa9.jt\"\r\n"}};
+    for (const auto& c : cases) {
+        const std::string body = bvx::Uploader::multipartBody(c.name, "d");
+        EXPECT_NE(body.find(c.quoted), std::string::npos) << body;
+    }
 }
 
 TEST_F(WebTransferTest, CredentialsInTheQueryAreNeverPrinted)
