@@ -27,8 +27,7 @@ void PairFunctorHelper::push_front(std::shared_ptr<IPairFunctor> f)
 {
     if (!f)
         return;
-    const auto same = [&f](const std::shared_ptr<IPairFunctor>& p) { return p.get() == f.get(); };
-    if (std::find_if(m_chain.begin(), m_chain.end(), same) != m_chain.end())
+    if (std::find(m_chain.begin(), m_chain.end(), f) != m_chain.end())
         return;
     m_chain.push_back(std::move(f));
 }
@@ -37,8 +36,7 @@ void PairFunctorHelper::pop_front(std::shared_ptr<IPairFunctor> f)
 {
     if (!f)
         return;
-    const auto same = [&f](const std::shared_ptr<IPairFunctor>& p) { return p.get() == f.get(); };
-    const auto it = std::find_if(m_chain.begin(), m_chain.end(), same);
+    const auto it = std::find(m_chain.begin(), m_chain.end(), f);
     if (it != m_chain.end())
         m_chain.erase(it);
 }

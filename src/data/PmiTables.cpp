@@ -195,7 +195,7 @@ void SCFeatures::resize(std::shared_ptr<SchemaResizer> resizer)
 {
     const int k = lastKeyOf(resizer.get(), ET_NODE);
     if (k >= 0)
-        nodeHoles.resizeToFitKey(k, std::vector<int>());
+        growLists(k, {&nodeHoles});
     resizer.reset();
 }
 

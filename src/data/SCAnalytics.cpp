@@ -44,12 +44,7 @@ SCAnalytics::SCAnalytics() : Schema(SID_ANALYTICS), m_usageCode(kDefaultUsageCod
 
 SCAnalytics::SCAnalytics(const SCAnalytics& other) : Schema(other)
 {
-    std::lock_guard<std::mutex> lock(other.m_mutex);
-    m_events = other.m_events;
-    m_codeFunctor = other.m_codeFunctor;
-    m_usageCode = other.m_usageCode;
-    m_counter = other.m_counter;
-    m_note = other.m_note;
+    *this = other;
 }
 
 SCAnalytics& SCAnalytics::operator=(const SCAnalytics& other)

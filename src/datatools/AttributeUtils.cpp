@@ -35,7 +35,7 @@ int search(const std::shared_ptr<bvxsg::SCAttributes>& table, int node, const st
 {
     if (!table || node < 0 || node >= table->owners.size())
         return 1;
-    const std::vector<int> keys = table->owners.getValue(node);
+    const std::vector<int>& keys = table->owners.getValue(node);
     const std::wstring wanted = lowered(text);
     long skipped = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {

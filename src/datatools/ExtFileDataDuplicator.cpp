@@ -4,6 +4,7 @@
 #include "data/SCExtFile.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneTopo.h"
+#include "datatools/KeyLookup.h"
 
 #include <unordered_set>
 #include <utility>
@@ -13,23 +14,14 @@ namespace bvxsgutils {
 
 namespace {
 
-const std::vector<int>& listOf(const bvxsg::Hierarchy& h, int key)
-{
-    static const std::vector<int> empty;
-    return key >= 0 && key < h.size() ? h.getValue(key) : empty;
-}
+using keys::listOf;
+using keys::valueOr;
 
-int valueOf(const bvxsg::Container<int, int>& column, int key)
-{
-    return key >= 0 && key < column.size() ? column.getValue(key) : -1;
-}
-
+// Appends the list of source to the list of copy (addChild copes with a row of its own table).
 void appendList(bvxsg::Hierarchy& h, int source, int copy)
 {
-    if (source < 0 || source >= h.size())
-        return;
-    const std::vector<int> entries = h.getValue(source);   // copy may grow the table
-    h.addChild(copy, entries);
+    if (keys::inside(h, source))
+        h.addChild(copy, h.getValue(source));
 }
 
 } // namespace
@@ -51,7 +43,7 @@ bool ExtFileDataDuplicator::execute(const int& key)
 {
     if (!m_topology || !m_extFiles)
         return false;
-    const std::vector<int> users = listOf(m_extFiles->fileNodes, key);
+    const std::vector<int>& users = listOf(m_extFiles->fileNodes, key);
     if (users.empty())
         return false;
     const std::vector<int>& rootChildren = listOf(m_topology->nodeTree, users[0]);
@@ -142,9 +134,9 @@ void ExtFileDataDuplicator::updateNode(const int& source, const int& copy)
 {
     bvxsg::SCSceneTopo& topo = *m_topology;
     topo.nodes.setValue(copy, topo.nodes.getValue(source));
-    const int box = valueOf(topo.nodeBox, source);
-    const int transform = valueOf(topo.nodeTransform, source);
-    const int material = valueOf(topo.nodeMaterial, source);
+    const int box = valueOr(topo.nodeBox, source);
+    const int transform = valueOr(topo.nodeTransform, source);
+    const int material = valueOr(topo.nodeMaterial, source);
     topo.nodeBox.insert(copy, box, -1);
     topo.nodeTransform.insert(copy, transform, -1);
     topo.nodeMaterial.insert(copy, material, -1);

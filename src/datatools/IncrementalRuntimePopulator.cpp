@@ -76,10 +76,8 @@ void IncrementalRuntimePopulator::pre(const int& key, const bvxmath::Tuple<float
     const bvxsg::SCSceneTopo& topo = *m_topo;
     const int k = key;
     m_nodePath.push_back(k);
-    const int nodeMaterial = valueOr(topo.nodeMaterial, k);
-    m_meshMaterialStack.push_back(nodeMaterial != -1 ? nodeMaterial : top(m_meshMaterialStack));
-    const int nodeTexture = valueOr(topo.nodeTexture, k);
-    m_textureStack.push_back(nodeTexture != -1 ? nodeTexture : top(m_textureStack));
+    push(m_meshMaterialStack, valueOr(topo.nodeMaterial, k));
+    push(m_textureStack, valueOr(topo.nodeTexture, k));
     m_thirdStack.push_back(-1);
 
     const bool transformed = isTransformed(matrix);
@@ -101,36 +99,27 @@ void IncrementalRuntimePopulator::pre(const int& key, const bvxmath::Tuple<float
         populateMeshRuntime(k, none, none, none, listOf(topo.nodeMeshes, k), transformed,
                             matrix);
     } else {
-        for (int f : faces) {
-            const int material = valueOr(topo.faceMaterial, f);
-            const int texture = valueOr(topo.faceTexture, f);
-            m_meshMaterialStack.push_back(material != -1 ? material : top(m_meshMaterialStack));
-            m_textureStack.push_back(texture != -1 ? texture : top(m_textureStack));
+        // The meshes of a face or surface, under its own material and texture when it has them.
+        const auto populateOwned = [&](int face, int surface, int material, int texture,
+                                       const std::vector<int>& meshes) {
+            push(m_meshMaterialStack, material);
+            push(m_textureStack, texture);
             m_thirdStack.push_back(-1);
-            populateMeshRuntime(k, f, none, none, listOf(topo.faceMeshes, f), transformed,
-                                matrix);
+            populateMeshRuntime(k, face, none, surface, meshes, transformed, matrix);
             pop(m_meshMaterialStack);
             pop(m_textureStack);
             pop(m_thirdStack);
-        }
-        for (int s : surfaces) {
-            const int material = valueOr(topo.surfaceMaterial, s);
-            const int texture = valueOr(topo.surfaceTexture, s);
-            m_meshMaterialStack.push_back(material != -1 ? material : top(m_meshMaterialStack));
-            m_textureStack.push_back(texture != -1 ? texture : top(m_textureStack));
-            m_thirdStack.push_back(-1);
-            populateMeshRuntime(k, none, none, s, listOf(topo.surfaceMeshes, s), transformed,
-                                matrix);
-            pop(m_meshMaterialStack);
-            pop(m_textureStack);
-            pop(m_thirdStack);
-        }
+        };
+        for (int f : faces)
+            populateOwned(f, none, valueOr(topo.faceMaterial, f), valueOr(topo.faceTexture, f),
+                          listOf(topo.faceMeshes, f));
+        for (int s : surfaces)
+            populateOwned(none, s, valueOr(topo.surfaceMaterial, s),
+                          valueOr(topo.surfaceTexture, s), listOf(topo.surfaceMeshes, s));
     }
 
     for (int c : listOf(topo.nodeCurves, k)) {
-        const int material = valueOr(topo.curveMaterial, c);
-        m_polylineMaterialStack.push_back(material != -1 ? material
-                                                         : top(m_polylineMaterialStack));
+        push(m_polylineMaterialStack, valueOr(topo.curveMaterial, c));
         populatePolylineRuntime(k, none, none, c, listOf(topo.curvePolylines, c), transformed,
                                 matrix);
         pop(m_polylineMaterialStack);
@@ -142,9 +131,7 @@ void IncrementalRuntimePopulator::pre(const int& key, const bvxmath::Tuple<float
                                 matrix);
     } else {
         for (int e : edges) {
-            const int material = valueOr(topo.edgeMaterial, e);
-            m_polylineMaterialStack.push_back(material != -1 ? material
-                                                             : top(m_polylineMaterialStack));
+            push(m_polylineMaterialStack, valueOr(topo.edgeMaterial, e));
             populatePolylineRuntime(k, e, none, none, listOf(topo.edgePolylines, e),
                                     transformed, matrix);
             pop(m_polylineMaterialStack);

@@ -1,5 +1,7 @@
 #include "datatools/MovementUtils.h"
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/NULLDeleter.h"
@@ -11,6 +13,7 @@
 #include "datatools/KeyLookup.h"
 #include "datatools/NodeUtils.h"
 #include "datatools/ParentNodeTransfFinder.h"
+#include "datatools/Traverser.h"
 #include "math/MatrixUtils.h"
 
 namespace bvxsgutils {
@@ -91,8 +94,7 @@ void recalculate(int node, const Matrix& parent, const bvxsg::Hierarchy& tree,
     Matrix m = parent;
     if (const Matrix* t = NodeUtils::transformOf(transforms, nodeTransform, node))
         m = bvxmath::MatrixUtils::multiply(parent, *t);
-    const std::vector<int> children = keys::listOf(tree, node);
-    for (int child : children)
+    for (int child : keys::listOf(tree, node))
         recalculate(child, m, tree, nodeTransform, transforms, rt, index);
     placeRows(rt.mesh, index.mesh, node, m);
     placeRows(rt.polyline, index.polyline, node, m);
@@ -117,6 +119,41 @@ Matrix parentPlacement(int node, const bvxsg::Hierarchy& tree,
     return placement;
 }
 
+// The parent placements under the home transforms of many nodes in one walk from the root,
+// each as parentPlacement answers it: taken where the walk first meets the node, the identity
+// for a node the walk does not reach.
+class HomeParentPlacements : public Traverser
+{
+public:
+    explicit HomeParentPlacements(const bvxsg::Set<int>& nodes)
+        : m_wanted(nodes.begin(), nodes.end())
+    {
+    }
+
+    bool useWorldTransf() override { return true; }
+
+    void pre(const int& key, const Matrix& world) override
+    {
+        if (m_wanted.count(key))
+            m_found.emplace(key, m_worlds.empty() ? bvxmath::MatrixUtils::createIdentity()
+                                                  : m_worlds.back());
+        m_worlds.push_back(world);
+    }
+
+    void post(const int&, const Matrix&) override { m_worlds.pop_back(); }
+
+    Matrix of(int node) const
+    {
+        const auto it = m_found.find(node);
+        return it != m_found.end() ? it->second : bvxmath::MatrixUtils::createIdentity();
+    }
+
+private:
+    std::unordered_set<int> m_wanted;
+    std::unordered_map<int, Matrix> m_found;   // emplace keeps the first placement met
+    std::vector<Matrix> m_worlds;              // world matrices of the keys above the walk
+};
+
 // The transform key of node when both transform columns hold it, else -1: a node without a
 // transform has nothing to move or restore.
 int movableKey(int node, const bvxsg::Container<int, int>& nodeTransform,
@@ -126,19 +163,17 @@ int movableKey(int node, const bvxsg::Container<int, int>& nodeTransform,
     return keys::inside(transforms, t) && keys::inside(home, t) ? t : -1;
 }
 
-// Puts node back to its home transform and recomputes its rows under the parent placement
-// taken from placements (the home transforms when every node goes home, the current ones when
+// Puts node back to its home transform and recomputes its rows under parent, the placement
+// of its parent (under the home transforms when every node goes home, the current ones when
 // only this node does, so that it stays attached to an ancestor that is still moved).
-void restore(int node, const bvxsg::Hierarchy& tree,
+void restore(int node, const Matrix& parent, const bvxsg::Hierarchy& tree,
              const bvxsg::Container<int, int>& nodeTransform, Transforms& transforms,
-             const Transforms& home, const Transforms& placements, const bvxsg::SCInfo& info,
-             bvxsg::SCSceneRT& rt, const RuntimeIndex& index)
+             const Transforms& home, bvxsg::SCSceneRT& rt, const RuntimeIndex& index)
 {
     const int t = movableKey(node, nodeTransform, transforms, home);
     if (t < 0)
         return;
     transforms.setValue(t, home.getValue(t));
-    const Matrix parent = parentPlacement(node, tree, nodeTransform, placements, info);
     recalculate(node, parent, tree, nodeTransform, transforms, rt, index);
 }
 
@@ -210,7 +245,10 @@ void MovementUtils::setEntityHomeTransform(const int& node, const bvxsg::Hierarc
         return;
     const RuntimeIndex index(*runtime);
     Transforms& transforms = transformsOf(scene, res);
-    restore(node, tree, nodeTransform, transforms, home, transforms, *info, *runtime, index);
+    if (movableKey(node, nodeTransform, transforms, home) < 0)
+        return;
+    const Matrix parent = parentPlacement(node, tree, nodeTransform, transforms, *info);
+    restore(node, parent, tree, nodeTransform, transforms, home, *runtime, index);
 }
 
 void MovementUtils::resetTransform(const bvxsg::Hierarchy& tree,
@@ -224,10 +262,16 @@ void MovementUtils::resetTransform(const bvxsg::Hierarchy& tree,
     const Transforms& home = animation->homeTransforms;
     if (animation->movedNodes.empty())
         return;
-    // The rows keep their nodes while they move: one index serves every restored node.
+    // The rows keep their nodes while they move: one index serves every restored node. The
+    // parent placements come from the home transforms alone, which the restores do not change:
+    // one walk finds them all.
     const RuntimeIndex index(*runtime);
+    HomeParentPlacements placements(animation->movedNodes);
+    NodeUtils::traverse(tree, home, nodeTransform, info->rootNode,
+                        bvxmath::MatrixUtils::createIdentity(),
+                        std::shared_ptr<Traverser>(&placements, bvxsg::NULLDeleter<Traverser>()));
     for (int node : animation->movedNodes)
-        restore(node, tree, nodeTransform, transformsOf(scene, res), home, home, *info,
+        restore(node, placements.of(node), tree, nodeTransform, transformsOf(scene, res), home,
                 *runtime, index);
 }
 

@@ -9,7 +9,6 @@ PairHighlight::~PairHighlight() = default;
 
 void PairHighlight::setPairs(const std::vector<int>& pairs)
 {
-    m_pairs = pairs;
     m_sorted = pairs;
     std::sort(m_sorted.begin(), m_sorted.end());
 }

@@ -19,8 +19,7 @@ public:
     bool apply(const int& row) const override;
 
 private:
-    std::vector<int> m_pairs;
-    // The same rows, sorted, so that the draw and pick loops test a row in logarithmic time.
+    // The rows, sorted, so that the draw and pick loops test a row in logarithmic time.
     std::vector<int> m_sorted;
 };
 

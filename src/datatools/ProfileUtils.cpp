@@ -1,6 +1,7 @@
 #include "datatools/ProfileUtils.h"
 
 #include "datatools/KdTree.h"
+#include "datatools/KeyLookup.h"
 #include "datatools/TriangleWalk.h"
 
 #include "data/IPairFunctor.h"
@@ -96,12 +97,6 @@ Plane localPlane(const Matrix& world, const Plane& plane)
     return bvxmath::MatrixUtils::transformPlane(bvxmath::MatrixUtils::inverse(world, 0.001f), plane);
 }
 
-template <typename T>
-const T* entry(const bvxsg::Container<int, T>& column, int key)
-{
-    return key >= 0 && key < column.size() ? &column.getValue(key) : nullptr;
-}
-
 } // namespace
 
 void ProfileUtils::intersect(const std::shared_ptr<bvxsg::SCScene>& scene,
@@ -114,10 +109,11 @@ void ProfileUtils::intersect(const std::shared_ptr<bvxsg::SCScene>& scene,
         return;
     const auto cutRow = [&](const bvxsg::RuntimeRow& row, const PointEqualTo& equalTo,
                             PointTree* tree) {
-        const std::shared_ptr<bvxsg::Mesh>* mesh = entry(scene->meshes, row.second);
-        if (mesh && *mesh)
-            intersect(**mesh, row.first, localPlane(row.first, plane), tolerance, equalTo,
-                      tree, coordinates, segments);
+        if (!keys::inside(scene->meshes, row.second))
+            return;
+        if (const std::shared_ptr<bvxsg::Mesh>& mesh = scene->meshes.getValue(row.second))
+            intersect(*mesh, row.first, localPlane(row.first, plane), tolerance, equalTo, tree,
+                      coordinates, segments);
     };
     cutAcceptedRows(*runtime, filter, tolerance, cutRow);
 }
@@ -132,18 +128,14 @@ void ProfileUtils::intersect(const std::shared_ptr<bvxsg::SCSceneRes>& scene,
         return;
     const auto cutRow = [&](const bvxsg::RuntimeRow& row, const PointEqualTo& equalTo,
                             PointTree* tree) {
-        const bvxsg::PrimitiveInfo* primitive = entry(scene->meshPrimitives, row.second);
-        const int* indexKey = entry(scene->meshIndexBuffer, row.second);
-        if (!primitive || !indexKey)
+        const walk::Indexed mesh = walk::decodeMesh(*scene, row.second);
+        if (mesh.elements == 0)
             return;
-        const std::shared_ptr<bvxsg::IndexInfo>* indices = entry(scene->indexBuffers, *indexKey);
-        const int* vertexKey = entry(scene->indexBufferVertices, *indexKey);
-        if (!indices || !vertexKey)
-            return;
-        const std::shared_ptr<bvxsg::VertexInfo>* vertices = entry(scene->vertexBuffers, *vertexKey);
-        if (vertices)
-            intersect(*primitive, *indices, *vertices, row.first, localPlane(row.first, plane),
-                      tolerance, equalTo, tree, coordinates, segments);
+        const Plane local = localPlane(row.first, plane);
+        walk::forEachTriangle(mesh, [&](int, const Point& a, const Point& b, const Point& c) {
+            intersect(a, b, c, row.first, local, tolerance, equalTo, tree, coordinates,
+                      segments);
+        });
     };
     cutAcceptedRows(*runtime, filter, tolerance, cutRow);
 }
@@ -157,20 +149,6 @@ void ProfileUtils::intersect(const bvxsg::Mesh& mesh, const Matrix& world, const
                                    intersect(a, b, c, world, plane, tolerance, equalTo, tree,
                                              coordinates, segments);
                                });
-}
-
-void ProfileUtils::intersect(const bvxsg::PrimitiveInfo& primitive,
-                             const std::shared_ptr<bvxsg::IndexInfo>& indices,
-                             const std::shared_ptr<bvxsg::VertexInfo>& vertices,
-                             const Matrix& world, const Plane& plane, const float& tolerance,
-                             const PointEqualTo& equalTo, PointTree* tree,
-                             std::vector<float>& coordinates, std::vector<int>& segments)
-{
-    walk::forEachTriangle(walk::decode(primitive, indices, vertices),
-                          [&](int, const Point& a, const Point& b, const Point& c) {
-                              intersect(a, b, c, world, plane, tolerance, equalTo, tree,
-                                        coordinates, segments);
-                          });
 }
 
 void ProfileUtils::intersect(const Point& a, const Point& b, const Point& c, const Matrix& world,

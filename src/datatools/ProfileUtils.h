@@ -20,14 +20,11 @@ struct Tree;
 }
 
 namespace bvxsg {
-class IndexInfo;
 class IPairFunctor;
 class Mesh;
-class PrimitiveInfo;
 class SCScene;
 class SCSceneRes;
 class SCSceneRT;
-class VertexInfo;
 }
 
 namespace bvxsgutils {
@@ -58,13 +55,6 @@ private:
     typedef bvxmath::TupleEqualTo<float, 3> PointEqualTo;
 
     static void intersect(const bvxsg::Mesh& mesh, const bvxmath::Tuple<float, 16>& world,
-                          const bvxmath::Tuple<float, 4>& plane, const float& tolerance,
-                          const PointEqualTo& equalTo, PointTree* tree,
-                          std::vector<float>& coordinates, std::vector<int>& segments);
-    static void intersect(const bvxsg::PrimitiveInfo& primitive,
-                          const std::shared_ptr<bvxsg::IndexInfo>& indices,
-                          const std::shared_ptr<bvxsg::VertexInfo>& vertices,
-                          const bvxmath::Tuple<float, 16>& world,
                           const bvxmath::Tuple<float, 4>& plane, const float& tolerance,
                           const PointEqualTo& equalTo, PointTree* tree,
                           std::vector<float>& coordinates, std::vector<int>& segments);

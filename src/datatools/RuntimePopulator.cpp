@@ -1,6 +1,7 @@
 #include "datatools/RuntimePopulator.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "data/SCPmi.h"
 #include "data/SCScene.h"

@@ -2,7 +2,7 @@
 // Base of the walkers that flatten an assembly into the rows of the runtime table: binds the
 // columns of a scene or resource table, keeps the stacks of inherited material keys and
 // appends mesh, polyline, text and point rows.
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +57,11 @@ protected:
 
     // The top of a stack, -1 when it is empty.
     static int top(const std::vector<int>& stack) { return stack.empty() ? -1 : stack.back(); }
+    // Pushes key, or the inherited top of the stack when key is -1.
+    static void push(std::vector<int>& stack, int key)
+    {
+        stack.push_back(key != -1 ? key : top(stack));
+    }
     static void pop(std::vector<int>& stack)
     {
         if (!stack.empty())

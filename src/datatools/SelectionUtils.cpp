@@ -110,6 +110,22 @@ void populateRelatedPMIPairs(KeyIndex& index, int pmiKey, int excepted, Out&& ad
             add(row);
 }
 
+// The rows of a linked PMI: its polyline rows (the excepted one left out) or, when it has
+// none, its first mesh row; then its text rows (the excepted one left out).
+template <typename ToPolylines, typename ToMeshes, typename ToTexts>
+void addLinkedRows(Context& c, int linked, int exceptPolyline, int exceptText,
+                   ToPolylines&& toPolylines, ToMeshes&& toMeshes, ToTexts&& toTexts)
+{
+    if (!c.polylinePmi.rowsOf(linked).empty()) {
+        populateRelatedPMIPairs(c.polylinePmi, linked, exceptPolyline, toPolylines);
+    } else {
+        const int first = c.meshPmi.firstRow(linked);
+        if (first >= 0)
+            toMeshes(first);
+    }
+    populateRelatedPMIPairs(c.textPmi, linked, exceptText, toTexts);
+}
+
 // For every key of keyList: the first row of index with that key, into out.
 void firstRowsOf(const Keys& keyList, KeyIndex& index, Rows& out)
 {
@@ -186,19 +202,10 @@ void separatePmis(Context& c, unsigned char mask, Rows& meshes, Rows& polylines,
         populateRelatedPMIPairs(c.meshPmi, p, -1, toMeshes);
         if (mask & SelectionUtils::FACES)
             separateReferenced(c.pmiFaces(p), c.meshFace, c.sel.faces, toMeshes);
-        // Copied: appending to the selected list must not disturb the link list being read.
-        const Rows links = c.pmiLinks(p);
-        for (int linked : links) {
+        for (int linked : c.pmiLinks(p)) {
             if (linked < 0)
                 continue;
-            if (!c.polylinePmi.rowsOf(linked).empty()) {
-                populateRelatedPMIPairs(c.polylinePmi, linked, -1, toPolylines);
-            } else {
-                const int first = c.meshPmi.firstRow(linked);
-                if (first >= 0)
-                    meshes.push_back(first);
-            }
-            populateRelatedPMIPairs(c.textPmi, linked, -1, toTexts);
+            addLinkedRows(c, linked, -1, -1, toPolylines, toMeshes, toTexts);
             if (present.insert(linked).second)
                 selected.insert(linked);
         }
@@ -313,18 +320,10 @@ void SelectionUtils::seperate(const std::shared_ptr<bvxsg::SCPmi>& pmi,
     // The linked PMI of m (not followed further) and the related rows of m itself; the picked
     // row is left out of the pairs of its own kind.
     auto linkedAndRelated = [&](int m, int exceptPolyline, int exceptText) {
-        const Rows links = c.pmiLinks(m);
-        for (int linked : links) {
+        for (int linked : c.pmiLinks(m)) {
             if (linked < 0)
                 continue;
-            if (!c.polylinePmi.rowsOf(linked).empty()) {
-                populateRelatedPMIPairs(c.polylinePmi, linked, exceptPolyline, toPolylines);
-            } else {
-                const int first = c.meshPmi.firstRow(linked);
-                if (first >= 0)
-                    meshSet.insert(first);
-            }
-            populateRelatedPMIPairs(c.textPmi, linked, exceptText, toTexts);
+            addLinkedRows(c, linked, exceptPolyline, exceptText, toPolylines, toSet, toTexts);
             sel.pmis.insert(linked);
         }
         populateRelatedPMIPairs(c.polylinePmi, m, exceptPolyline, toPolylines);

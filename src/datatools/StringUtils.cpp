@@ -17,15 +17,23 @@ bool isScalar(wchar_t c)
     return cp < 0xD800 || (cp > 0xDFFF && cp <= 0x10FFFF);
 }
 
+// True when every value of text is a Unicode scalar, so that UTF-8 can express it.
+bool allScalars(std::wstring_view text)
+{
+    for (wchar_t c : text) {
+        if (!isScalar(c))
+            return false;
+    }
+    return true;
+}
+
 // The UTF-8 form of text, or false when it holds a value that no UTF-8 text can express.
 bool encodeStrict(const wchar_t* text, std::string& out)
 {
-    const std::size_t n = std::wcslen(text);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!isScalar(text[i]))
-            return false;
-    }
-    out = bvxsys::toUtf8(std::wstring_view(text, n));
+    const std::wstring_view view(text);
+    if (!allScalars(view))
+        return false;
+    out = bvxsys::toUtf8(view);
     return true;
 }
 
@@ -85,17 +93,15 @@ int StringUtils::convert(const wchar_t* text, char* buffer, int size)
     const std::size_t cap = static_cast<std::size_t>(size);
     std::string one;
     std::size_t written = 0;
-    const std::size_t n = std::wcslen(text);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!isScalar(text[i]))
-            return -1;
-    }
+    const std::wstring_view view(text);
+    if (!allScalars(view))
+        return -1;
     if (!buffer)
-        return clampToInt(bvxsys::toUtf8(std::wstring_view(text, n)).size());
+        return clampToInt(bvxsys::toUtf8(view).size());
     // Whole characters only, as far as they fit.
-    for (std::size_t i = 0; i < n; ++i) {
+    for (wchar_t c : view) {
         one.clear();
-        bvxsys::appendUtf8(one, static_cast<char32_t>(text[i]));
+        bvxsys::appendUtf8(one, static_cast<char32_t>(c));
         if (written + one.size() > cap)
             break;
         std::memcpy(buffer + written, one.data(), one.size());

@@ -1,6 +1,6 @@
 #include "framework/CrashDumper.h"
 
-#include "datatools/ResourceLoader.h"
+#include "framework/FrameworkStrings.h"
 #include "platform/TextCodec.h"
 
 #include <atomic>
@@ -23,7 +23,6 @@ std::wstring CrashMDumper::m_szAppFolder;
 
 namespace {
 
-const wchar_t* const kModule = L"libframework.so";
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // Everything the handler reads, prepared at installation (fixed buffers: no allocation later).
@@ -274,7 +273,7 @@ void copyText(char* out, std::size_t size, const std::wstring& text)
 
 std::string temporaryFolder()
 {
-    std::wstring var = bvxsgutils::ResourceLoader::getString(kModule, 103);
+    std::wstring var = bvx::frameworkString(bvx::IDS_CRASH_TEMP_VARIABLE, nullptr);
     for (const std::string& name : {var.empty() ? std::string("TEMP") : bvxsys::toUtf8(var), std::string("TMPDIR")}) {
         const char* value = std::getenv(name.c_str());
         if (value && *value)
@@ -314,9 +313,9 @@ CrashMDumper::CrashMDumper(const wchar_t* appName)
     if (prefix.size() >= sizeof g_prep.pathPrefix)
         return;
     std::memcpy(g_prep.pathPrefix, prefix.c_str(), prefix.size() + 1);
-    copyText(g_prep.savedText, sizeof g_prep.savedText, bvxsgutils::ResourceLoader::getString(kModule, 104));
+    copyText(g_prep.savedText, sizeof g_prep.savedText, bvx::frameworkString(bvx::IDS_CRASH_SAVED, nullptr));
     copyText(g_prep.createFailedText, sizeof g_prep.createFailedText,
-             bvxsgutils::ResourceLoader::getString(kModule, 106));
+             bvx::frameworkString(bvx::IDS_CRASH_CREATE_FAILED, nullptr));
 
     const std::time_t now = std::time(nullptr);
     std::tm local {};

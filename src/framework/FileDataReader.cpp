@@ -25,11 +25,16 @@ std::int64_t fileSize(FILE* f)
     return f && ::fstat(fileno(f), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 
-// Bytes between the stream's position and the end of its file.
-std::int64_t remaining(FILE* f)
+// Bytes between the stream's position and size, the end of its file.
+std::int64_t remaining(FILE* f, std::int64_t size)
 {
     const off_t pos = f ? ::ftello(f) : -1;
-    return pos < 0 ? 0 : fileSize(f) - static_cast<std::int64_t>(pos);
+    return pos < 0 ? 0 : size - static_cast<std::int64_t>(pos);
+}
+
+std::int64_t remaining(FILE* f)
+{
+    return remaining(f, fileSize(f));
 }
 
 bool readI32(FILE* f, std::int32_t& v)
@@ -169,15 +174,16 @@ bool FileDataReader::readAdjacency(Stream stream, bvxsg::Hierarchy& list)
     FILE* f = m_streams[stream];
     if (!f)
         return false;
+    const std::int64_t size = fileSize(f);
     for (int i = 0; i < list.size(); ++i) {
         std::int32_t key = -1, count = 0;
         if (!readI32(f, key))
-            return remaining(f) == 0;   // the end of the list, unless a key was cut short
+            return remaining(f, size) == 0;   // the end of the list, unless a key was cut short
         if (!readI32(f, count))
             return false;
         if (count <= 0)
             continue;
-        if (key < 0 || key >= list.size() || static_cast<std::int64_t>(count) * 4 > remaining(f))
+        if (key < 0 || key >= list.size() || static_cast<std::int64_t>(count) * 4 > remaining(f, size))
             return false;
         std::vector<int> members(static_cast<std::size_t>(count));
         for (int& m : members) {
@@ -205,7 +211,7 @@ bool FileDataReader::readRange(FILE* f, const Info& info, int valuesPerRecord, v
     if (values > capacity || info.start < 0 || info.start > size || bytes > size - info.start ||
         info.end < info.start + bytes)
         return false;
-    if (!seekTo(f, info))
+    if (::fseeko(f, static_cast<off_t>(info.start), SEEK_SET) != 0)
         return false;
     unsigned char* out = static_cast<unsigned char*>(buffer);
     if (std::fread(out, 1, static_cast<std::size_t>(bytes), f) != static_cast<std::size_t>(bytes))

@@ -21,8 +21,6 @@ void put(RecordWriter& w, const bvxmath::Tuple<float, N>& t)
         w.f32(t[static_cast<unsigned char>(i)]);
 }
 
-void putColor(RecordWriter& w, const bvxmath::Tuple<float, 4>& c) { put<4>(w, c); }
-
 std::int64_t tell(FILE* f)
 {
     if (!f)
@@ -172,10 +170,10 @@ void FileDataWriter::write(const FaceInfo& face)
 void FileDataWriter::write(const bvxsg::MMaterial& material)
 {
     RecordWriter w;
-    putColor(w, material.ambient);
-    putColor(w, material.diffuse);
-    putColor(w, material.specular);
-    putColor(w, material.emission);
+    put<4>(w, material.ambient);
+    put<4>(w, material.diffuse);
+    put<4>(w, material.specular);
+    put<4>(w, material.emission);
     w.f32(material.shininess);
     w.u8(material.frontOffset ? 1 : 0);
     w.zeros(3);
@@ -185,7 +183,7 @@ void FileDataWriter::write(const bvxsg::MMaterial& material)
 void FileDataWriter::write(const bvxsg::PLMaterial& material)
 {
     RecordWriter w;
-    putColor(w, material.color);
+    put<4>(w, material.color);
     w.f32(material.size);
     w.u8(material.polygonOffset ? 1 : 0);
     w.zeros(3);
@@ -236,16 +234,14 @@ std::int64_t FileDataWriter::getpos(int contentType, ENTITYTYPE family) const
 
 void FileDataWriter::positions(PartInfo& part, bool start) const
 {
+    std::int64_t Info::*const field = start ? &Info::start : &Info::end;
     static const Stream kLeading[5] = {FACES, EDGES, SURFACES, CURVES, CIRCLES};
-    for (int i = 0; i < 5; ++i) {
-        const std::int64_t pos = tell(m_streams[kLeading[i]]);
-        (start ? part.entries[i].start : part.entries[i].end) = pos;
-    }
+    for (int i = 0; i < 5; ++i)
+        part.entries[i].*field = tell(m_streams[kLeading[i]]);
     for (int type = 0; type < 4; ++type) {
-        const std::int64_t v = getpos(type, VERTICES), t = getpos(type, TRIANGLES), l = getpos(type, LINES);
-        (start ? part.entries[PartInfo::V + type].start : part.entries[PartInfo::V + type].end) = v;
-        (start ? part.entries[PartInfo::TRIV + type].start : part.entries[PartInfo::TRIV + type].end) = t;
-        (start ? part.entries[PartInfo::PLV + type].start : part.entries[PartInfo::PLV + type].end) = l;
+        part.entries[PartInfo::V + type].*field = getpos(type, VERTICES);
+        part.entries[PartInfo::TRIV + type].*field = getpos(type, TRIANGLES);
+        part.entries[PartInfo::PLV + type].*field = getpos(type, LINES);
     }
 }
 

@@ -48,6 +48,12 @@ bool listFolder(const std::string& folder, std::vector<Entry>& out)
     return true;
 }
 
+// Path of the module's file (null: the program); empty when it cannot be found.
+std::wstring modulePath(const HINSTANCE& module)
+{
+    return bvxsys::fromUtf8(module.isNull() ? bvxsys::programPath() : module.path());
+}
+
 } // namespace
 
 std::list<std::wstring> FileUtils::getFiles(const wchar_t* folder, const wchar_t* pattern)
@@ -89,20 +95,16 @@ int FileUtils::getFiles(const wchar_t* folder, const wchar_t* pattern, bool recu
 
 std::wstring FileUtils::getProcessName(HINSTANCE module)
 {
-    const std::string path = module.isNull() ? bvxsys::programPath() : module.path();
-    if (path.empty())
-        return {};
-    const std::wstring wpath = bvxsys::fromUtf8(path);
-    return FilePath(wpath.c_str()).getFName();
+    const std::wstring path = modulePath(module);
+    return path.empty() ? std::wstring() : FilePath(path.c_str()).getFName();
 }
 
 std::wstring FileUtils::getProcessPath(HINSTANCE module)
 {
-    const std::string path = module.isNull() ? bvxsys::programPath() : module.path();
+    const std::wstring path = modulePath(module);
     if (path.empty())
         return {};
-    const std::wstring wpath = bvxsys::fromUtf8(path);
-    const FilePath split(wpath.c_str());
+    const FilePath split(path.c_str());
     return split.getDrive() + split.getDir();
 }
 
@@ -131,14 +133,11 @@ std::wstring FileUtils::getTempFile(const wchar_t* folder, int create)
         return {};
     if (dir.back() != '/')
         dir += '/';
-    std::string templ = dir + "bvx_tmpXXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    std::string name = dir + "bvx_tmpXXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return {};
     ::close(fd);
-    const std::string name(buf.data());
     if (!create)
         ::unlink(name.c_str());
     return bvxsys::fromUtf8(name);

@@ -8,6 +8,10 @@ namespace bvx {
 /// Ids of the framework library's own string table (res/strings.tsv).
 enum FrameworkStringId : unsigned int {
     IDS_ALL_SUPPORTED_FORMATS = 101,
+    // Crash reports: the variable naming the temporary folder, and the two messages.
+    IDS_CRASH_TEMP_VARIABLE = 103,
+    IDS_CRASH_SAVED = 104,
+    IDS_CRASH_CREATE_FAILED = 106,
     // Plug-in folders below the program's folder (the GUI folder has the lowest id).
     IDS_FOLDER_GUI = 110,
     IDS_FOLDER_IMPORTER = 111,

@@ -6,17 +6,12 @@
 
 namespace bvx {
 
-namespace {
-constexpr std::size_t kSize = 16;
-}
-
-GUID::GUID() : m_bytes(new unsigned char[kSize])
+GUID::GUID()
 {
-    const bvxsys::Uuid id = bvxsys::Uuid::generate();
-    std::memcpy(m_bytes.get(), id.bytes().data(), kSize);
+    std::memcpy(m_bytes, bvxsys::Uuid::generate().bytes().data(), sizeof m_bytes);
 }
 
-GUID::GUID(const wchar_t* text) : m_bytes(new unsigned char[kSize]())
+GUID::GUID(const wchar_t* text)
 {
     if (!text || text[0] != L'{')
         return;
@@ -25,32 +20,18 @@ GUID::GUID(const wchar_t* text) : m_bytes(new unsigned char[kSize]())
     for (std::size_t i = 1; i <= 36 && text[i]; ++i)
         body += text[i];
     if (const auto id = bvxsys::Uuid::parse(body))
-        std::memcpy(m_bytes.get(), id->bytes().data(), kSize);
+        std::memcpy(m_bytes, id->bytes().data(), sizeof m_bytes);
 }
-
-GUID::GUID(const GUID& other) : m_bytes(new unsigned char[kSize])
-{
-    std::memcpy(m_bytes.get(), other.m_bytes.get(), kSize);
-}
-
-GUID& GUID::operator=(const GUID& other)
-{
-    if (this != &other)
-        std::memcpy(m_bytes.get(), other.m_bytes.get(), kSize);
-    return *this;
-}
-
-GUID::~GUID() = default;
 
 bool GUID::operator==(const GUID& other) const
 {
-    return std::memcmp(m_bytes.get(), other.m_bytes.get(), kSize) == 0;
+    return std::memcmp(m_bytes, other.m_bytes, sizeof m_bytes) == 0;
 }
 
 bool GUID::isNull() const
 {
-    for (std::size_t i = 0; i < kSize; ++i)
-        if (m_bytes[i])
+    for (unsigned char b : m_bytes)
+        if (b)
             return false;
     return true;
 }
@@ -58,7 +39,7 @@ bool GUID::isNull() const
 std::wstring GUID::toString() const
 {
     bvxsys::Uuid::Bytes b;
-    std::memcpy(b.data(), m_bytes.get(), kSize);
+    std::memcpy(b.data(), m_bytes, sizeof m_bytes);
     return L"{" + bvxsys::Uuid(b).toWString() + L"}";
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "framework/framework_export.h"
 
-#include <memory>
 #include <string>
 
 namespace bvx {
@@ -15,9 +14,6 @@ public:
     /// Parses the braced text form (upper or lower case).  The 36 characters after the
     /// opening brace are read; a text that is not an identifier gives the nil value.
     explicit GUID(const wchar_t* text);
-    GUID(const GUID& other);
-    GUID& operator=(const GUID& other);
-    ~GUID();
 
     bool operator==(const GUID& other) const;
     bool operator!=(const GUID& other) const { return !(*this == other); }
@@ -26,10 +22,10 @@ public:
     /// "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" in lower case.
     std::wstring toString() const;
 
-    const unsigned char* bytes() const { return m_bytes.get(); }
+    const unsigned char* bytes() const { return m_bytes; }
 
 private:
-    std::unique_ptr<unsigned char[]> m_bytes; // 16 bytes
+    unsigned char m_bytes[16] = {};
 };
 
 } // namespace bvx

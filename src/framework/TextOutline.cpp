@@ -22,10 +22,6 @@
 
 namespace bvx {
 
-struct GDIText2Polyline::Library {
-    FT_Library ft = nullptr;
-};
-
 namespace {
 
 // One point of a flattened path, with the figure flags of a GDI path.
@@ -153,13 +149,12 @@ GDIText2Polyline::GDIText2Polyline(HDC dc, HFONT font) : m_dc(dc)
     int index = 0;
     if (!findFace(*desc, file, index))
         return;
-    m_library = new Library;
-    if (FT_Init_FreeType(&m_library->ft) != 0) {
-        m_library->ft = nullptr;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
         return;
-    }
+    m_library = library;
     FT_Face face = nullptr;
-    if (FT_New_Face(m_library->ft, file.c_str(), index, &face) != 0)
+    if (FT_New_Face(library, file.c_str(), index, &face) != 0)
         return;
     m_fontFile = file;
     // A negative height is the character height, a positive one the cell height (ascent plus
@@ -185,11 +180,8 @@ GDIText2Polyline::~GDIText2Polyline()
 {
     if (m_face)
         FT_Done_Face(static_cast<FT_Face>(m_face));
-    if (m_library) {
-        if (m_library->ft)
-            FT_Done_FreeType(m_library->ft);
-        delete m_library;
-    }
+    if (m_library)
+        FT_Done_FreeType(static_cast<FT_Library>(m_library));
 }
 
 int GDIText2Polyline::generate(const wchar_t* text, std::shared_ptr<bvxsg::Polyline>& polyline, bvxsg::BBox& box)

@@ -47,11 +47,10 @@ public:
     const std::string& fontFile() const { return m_fontFile; }
 
 private:
-    struct Library;
     std::string m_fontFile;
     HDC m_dc;
-    Library* m_library = nullptr;
-    void* m_face = nullptr;   // FT_Face
+    void* m_library = nullptr;   // FT_Library
+    void* m_face = nullptr;      // FT_Face
 };
 
 // Outlines from the glyph function of an already loaded module:

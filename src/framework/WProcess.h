@@ -18,7 +18,8 @@ public:
     /// vector or when the program cannot be started; otherwise waits for the end and
     /// returns true (the exit code is kept, see exitCode()).
     bool invoke(const std::vector<std::wstring>& argv);
-    /// Exit code of the last process started (-1 when none ran or it died by a signal).
+    /// Exit code of the last process started: 128 + the signal number when a signal
+    /// ended it, -1 when none ran.
     int exitCode() const { return m_exitCode; }
 
 private:

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace bvx {
 
@@ -65,16 +64,13 @@ ErrorCode Uploader::uploadFile(const TolvaInfo& info, IStatusUpdator* updator)
         request.set_request_uri(webdetail::buildRequestUri(info.params));
         request.headers().set_content_length(body.size());
         request.set_body(std::move(body), kContentType);
-        if (updator) {
-            request.set_progress_handler([updator, path](message_direction::direction d, utility::size64_t bytes) {
-                if (!bytes)
-                    return;
-                struct stat st {};
-                if (::stat(path.c_str(), &st) != 0 || st.st_size <= 0)
-                    return;
-                const int percent = static_cast<int>(static_cast<std::uint64_t>(bytes) * 100 /
-                                                     static_cast<std::uint64_t>(st.st_size));
-                updator->onProgress(d == message_direction::download ? 1 : 0, percent);
+        // Progress is measured against the file's size, known from the read above.
+        const std::uint64_t fileSize = data.size();
+        if (updator && fileSize) {
+            request.set_progress_handler([updator, fileSize](message_direction::direction d, utility::size64_t bytes) {
+                if (bytes)
+                    updator->onProgress(d == message_direction::download ? 1 : 0,
+                                        static_cast<int>(static_cast<std::uint64_t>(bytes) * 100 / fileSize));
             });
         }
         auto client = webdetail::makeClient(m_base);

@@ -38,9 +38,9 @@ public:
 
     bool operator()(const Tuple<T, N>& a, const Tuple<T, N>& b) const
     {
+        const EqualTo<T> same(tolerance);
         for (int i = 0; i < N; ++i) {
-            const T d = a[i] - b[i];
-            if (!(tolerance >= (d < T(0) ? -d : d)))
+            if (!same(a[i], b[i]))
                 return false;
         }
         return true;

@@ -75,20 +75,13 @@ T TupleUtils<T, N>::magnitude(const TupleType& a)
 template <typename T, int N>
 void TupleUtils<T, N>::normalize(TupleType& v)
 {
-    const T r = T(1) / magnitude(v);
-    for (int i = 0; i < N; ++i)
-        v[i] = r * v[i];
+    divide(v, magnitude(v));
 }
 
 template <typename T, int N>
 T TupleUtils<T, N>::distance(const TupleType& a, const TupleType& b)
 {
-    T sum = T(0);
-    for (int i = 0; i < N; ++i) {
-        const T d = a[i] - b[i];
-        sum += d * d;
-    }
-    return sqrtOf(sum);
+    return magnitude(subtract(a, b));
 }
 
 template <typename T, int N>

@@ -23,15 +23,14 @@ namespace {
 std::vector<std::string> buildEnvironment(const ProcessOptions& o)
 {
     std::vector<std::string> env;
-    if (o.inheritEnvironment)
-        for (char** e = environ; e && *e; ++e)
-            env.emplace_back(*e);
     if (!o.inheritEnvironment) {
         for (const std::string& e : o.environment)
             if (e.find('=') != std::string::npos)
                 env.push_back(e);
         return env;
     }
+    for (char** e = environ; e && *e; ++e)
+        env.emplace_back(*e);
     for (const std::string& e : o.environment) {
         const std::size_t eq = e.find('=');
         const std::string name = e.substr(0, eq);

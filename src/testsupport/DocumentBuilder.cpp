@@ -232,13 +232,19 @@ int DocumentBuilder::addVertex(int node, const P3& position)
 
 // ---- geometry ------------------------------------------------------------------------------
 
-int DocumentBuilder::appendVertices(const std::vector<P3>& points, const P3& normal)
+bvxsg::PrimitiveInfo DocumentBuilder::appendPrimitive(const std::vector<P3>& points, const P3& normal,
+                                                      int mode)
 {
-    const int first = static_cast<int>(m_vertexData.size() / 6);
+    bvxsg::PrimitiveInfo prim;
+    prim.mode = mode;
+    prim.first = static_cast<int>(m_indexData.size());
+    prim.count = static_cast<int>(points.size());
+    int vertex = static_cast<int>(m_vertexData.size() / 6);
     for (const P3& p : points) {
         m_vertexData.insert(m_vertexData.end(), {normal[0], normal[1], normal[2], p[0], p[1], p[2]});
+        m_indexData.push_back(vertex++);
     }
-    return first;
+    return prim;
 }
 
 int DocumentBuilder::indexBuffer()
@@ -271,14 +277,7 @@ int DocumentBuilder::addMeshPrimitive(int node, const std::vector<P3>& points, i
         put(m_doc.scene->meshMaterial, key, material);
     } else {
         bvxsg::SCSceneRes& res = *m_doc.res;
-        const int firstVertex = appendVertices(points, planeNormal(points));
-        bvxsg::PrimitiveInfo prim;
-        prim.mode = mode;
-        prim.first = static_cast<int>(m_indexData.size());
-        prim.count = static_cast<int>(points.size());
-        for (int i = 0; i < prim.count; ++i)
-            m_indexData.push_back(firstVertex + i);
-        key = res.meshPrimitives.insert(prim);
+        key = res.meshPrimitives.insert(appendPrimitive(points, planeNormal(points), mode));
         const int buffer = indexBuffer();
         put(res.meshIndexBuffer, key, buffer);
         res.indexBufferMeshes.addChild(buffer, key);
@@ -314,14 +313,8 @@ int DocumentBuilder::addLinePrimitive(const std::vector<P3>& points, int lineMat
         return key;
     }
     bvxsg::SCSceneRes& res = *m_doc.res;
-    const int firstVertex = appendVertices(points, P3());
-    bvxsg::PrimitiveInfo prim;
-    prim.mode = bvxsg::PrimitiveInfo::MODE_LINE_STRIP;
-    prim.first = static_cast<int>(m_indexData.size());
-    prim.count = static_cast<int>(points.size());
-    for (int i = 0; i < prim.count; ++i)
-        m_indexData.push_back(firstVertex + i);
-    const int key = res.polylinePrimitives.insert(prim);
+    const int key = res.polylinePrimitives.insert(
+        appendPrimitive(points, P3(), bvxsg::PrimitiveInfo::MODE_LINE_STRIP));
     const int buffer = indexBuffer();
     put(res.polylineIndexBuffer, key, buffer);
     res.indexBufferPolylines.addChild(buffer, key);
@@ -345,13 +338,7 @@ int DocumentBuilder::addPoint(int node, const P3& position, int lineMaterial)
         key = m_doc.scene->points.insert(position);
     } else {
         bvxsg::SCSceneRes& res = *m_doc.res;
-        const int firstVertex = appendVertices({position}, P3());
-        bvxsg::PrimitiveInfo prim;
-        prim.mode = bvxsg::PrimitiveInfo::MODE_POINTS;
-        prim.first = static_cast<int>(m_indexData.size());
-        prim.count = 1;
-        m_indexData.push_back(firstVertex);
-        key = res.pointPrimitives.insert(prim);
+        key = res.pointPrimitives.insert(appendPrimitive({position}, P3(), bvxsg::PrimitiveInfo::MODE_POINTS));
         const int buffer = indexBuffer();
         put(res.pointIndexBuffer, key, buffer);
         res.indexBufferPoints.addChild(buffer, key);
@@ -401,12 +388,8 @@ int DocumentBuilder::addNote(int node, const std::wstring& text, const std::vect
     const int key = pmi.pmis.insert(std::make_shared<bvxsg::Text3D>(text.c_str()));
     put(pmi.pmiNode, key, node);
     pmi.nodePmis.addChild(node, key);
-    pmi.pmiFaces.resizeToFitKey(key, std::vector<int>());
-    pmi.pmiEdges.resizeToFitKey(key, std::vector<int>());
-    for (int f : faces)
-        pmi.pmiFaces.addChild(key, f);
-    for (int e : edges)
-        pmi.pmiEdges.addChild(key, e);
+    pmi.pmiFaces.addChild(key, faces);
+    pmi.pmiEdges.addChild(key, edges);
     return key;
 }
 

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace bvxsg {
+class PrimitiveInfo;
+} // namespace bvxsg
+
 namespace bvxtest {
 
 // Where displayable geometry goes: mesh and polyline records of SCScene, or shared vertex and
@@ -95,7 +99,8 @@ private:
     int addTransform(int node, const bvxmath::Tuple<float, 16>& matrix, bool isSet);
     int addMeshPrimitive(int node, const std::vector<P3>& points, int mode, int face, int material);
     int addLinePrimitive(const std::vector<P3>& points, int lineMaterial);
-    int appendVertices(const std::vector<P3>& points, const P3& normal);
+    // Buffer form: appends the points (with normal) to the builder's buffers, one index each.
+    bvxsg::PrimitiveInfo appendPrimitive(const std::vector<P3>& points, const P3& normal, int mode);
     // Buffer form: the key of the builder's index buffer (made with its vertex buffer on first use).
     int indexBuffer();
     int fontKey();

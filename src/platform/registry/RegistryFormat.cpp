@@ -20,17 +20,21 @@ locale_t foldLocale()
     return loc;
 }
 
-std::uint64_t fnv1a(std::string_view bytes)
+const char kHex[] = "0123456789abcdef";
+
+// FNV-1a-64 of bytes as 16 lower-case hex digits: the checksum of the end record.
+std::string checksum(std::string_view bytes)
 {
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (unsigned char c : bytes) {
         h ^= c;
         h *= 0x100000001b3ull;
     }
-    return h;
+    std::string sum(16, '0');
+    for (int i = 0; i < 16; ++i)
+        sum[static_cast<std::size_t>(i)] = kHex[(h >> (60 - 4 * i)) & 0xF];
+    return sum;
 }
-
-const char kHex[] = "0123456789abcdef";
 
 void appendEscaped(std::string& out, std::wstring_view text)
 {
@@ -229,11 +233,7 @@ std::string serialize(const Node& root)
     std::vector<const Node*> chain;
     std::size_t records = 0;
     writeNode(out, root, chain, records);
-    char sum[17];
-    const std::uint64_t h = fnv1a(out);
-    for (int i = 0; i < 16; ++i)
-        sum[i] = kHex[(h >> (60 - 4 * i)) & 0xF];
-    sum[16] = '\0';
+    const std::string sum = checksum(out);
     out += "E\t" + std::to_string(records) + "\t" + sum + "\n";
     return out;
 }
@@ -323,11 +323,7 @@ bool parse(std::string_view text, Node& root, ParseError& error)
         } else if (f[0] == "E") {
             if (f.size() != 3 || f[1] != std::to_string(records))
                 return fail("wrong record count");
-            const std::uint64_t h = fnv1a(text.substr(0, lineStart));
-            std::string sum(16, '0');
-            for (int i = 0; i < 16; ++i)
-                sum[static_cast<std::size_t>(i)] = kHex[(h >> (60 - 4 * i)) & 0xF];
-            if (f[2] != sum)
+            if (f[2] != checksum(text.substr(0, lineStart)))
                 return fail("checksum mismatch");
             if (pos != text.size())
                 return fail("data after the end record");
