@@ -152,9 +152,7 @@ void forEachFilteredRow(const bvxsg::SCSceneRT& runtime, const bvxmath::Tuple<fl
         if (filter && !filter->apply(r))
             continue;
         const auto& row = runtime.mesh.rows.getValue(r);
-        const bvxmath::Tuple<float, 16> inverse =
-            bvxmath::MatrixUtils::inverse(row.first, 0.001f);
-        cut(row.second, row.first, bvxmath::MatrixUtils::transformPlane(inverse, plane));
+        cut(row.second, row.first, walk::localPlane(row.first, plane));
     }
 }
 

@@ -91,12 +91,6 @@ void cutAcceptedRows(const bvxsg::SCSceneRT& runtime,
     Kd::destroy(tree);
 }
 
-// The row's plane in the mesh's own coordinates.
-Plane localPlane(const Matrix& world, const Plane& plane)
-{
-    return bvxmath::MatrixUtils::transformPlane(bvxmath::MatrixUtils::inverse(world, 0.001f), plane);
-}
-
 } // namespace
 
 void ProfileUtils::intersect(const std::shared_ptr<bvxsg::SCScene>& scene,
@@ -112,7 +106,7 @@ void ProfileUtils::intersect(const std::shared_ptr<bvxsg::SCScene>& scene,
         if (!keys::inside(scene->meshes, row.second))
             return;
         if (const std::shared_ptr<bvxsg::Mesh>& mesh = scene->meshes.getValue(row.second))
-            intersect(*mesh, row.first, localPlane(row.first, plane), tolerance, equalTo, tree,
+            intersect(*mesh, row.first, walk::localPlane(row.first, plane), tolerance, equalTo, tree,
                       coordinates, segments);
     };
     cutAcceptedRows(*runtime, filter, tolerance, cutRow);
@@ -131,7 +125,7 @@ void ProfileUtils::intersect(const std::shared_ptr<bvxsg::SCSceneRes>& scene,
         const walk::Indexed mesh = walk::decodeMesh(*scene, row.second);
         if (mesh.elements == 0)
             return;
-        const Plane local = localPlane(row.first, plane);
+        const Plane local = walk::localPlane(row.first, plane);
         walk::forEachTriangle(mesh, [&](int, const Point& a, const Point& b, const Point& c) {
             intersect(a, b, c, row.first, local, tolerance, equalTo, tree, coordinates,
                       segments);

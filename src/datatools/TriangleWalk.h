@@ -8,10 +8,18 @@
 #include "data/VertexInfo.h"
 #include "datatools/KeyLookup.h"
 #include "datatools/MeshUtils.h"
+#include "math/MatrixUtils.h"
 #include "math/Tuple.h"
 
 namespace bvxsgutils {
 namespace walk {
+
+// A plane given in world coordinates, in the coordinates of a row drawn with this world matrix.
+inline bvxmath::Tuple<float, 4> localPlane(const bvxmath::Tuple<float, 16>& world,
+                                           const bvxmath::Tuple<float, 4>& plane)
+{
+    return bvxmath::MatrixUtils::transformPlane(bvxmath::MatrixUtils::inverse(world, 0.001f), plane);
+}
 
 // The positions of the first non-empty vertex array of a mesh: count vertices of stride
 // floats, the position first in each.
