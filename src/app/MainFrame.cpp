@@ -12,7 +12,6 @@
 #include "app/ProgramPictures.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
-#include "app/ViewPrintout.h"
 #include "data/NULLDeleter.h"
 #include "framework/HintCodes.h"
 #include "framework/IHint.h"
@@ -33,7 +32,6 @@
 #include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/menuitem.h>
-#include <wx/print.h>
 #include <wx/splash.h>
 
 #include <algorithm>
@@ -54,9 +52,10 @@ constexpr int kCmdOpen = 57601;
 constexpr int kCmdClose = 57602;
 constexpr int kCmdExit = 57665;
 constexpr int kCmdStop = 360;
+constexpr int kCmdPrintSetup = 57606;
 constexpr int kCmdPrint = 57607;
+constexpr int kCmdQuickPrint = 57608;
 constexpr int kCmdPrintPreview = 57609;
-constexpr unsigned int kPrintPreviewText = 269;
 
 class DropTarget : public wxFileDropTarget
 {
@@ -205,8 +204,8 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
         onCommand(command);
     });
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::onClose, this);
-    // Print and Print Preview need a shown model and no load or export in progress.
-    for (int id : {kCmdPrint, kCmdPrintPreview})
+    // The print commands need a shown model and no load or export in progress.
+    for (int id : {kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview})
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(canPrint()); }, id);
 
     m_app.setMainWindow(this);
@@ -235,18 +234,6 @@ std::shared_ptr<bvx::IUpdater> CMainFrame::updater()
 {
     return std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&m_app.document()),
                                           bvxsg::NULLDeleter<bvx::IUpdater>());
-}
-
-void CMainFrame::loadGuiPlugins()
-{
-    m_gui = std::make_shared<bvxui::GUIManager>(bvxapp::pluginParent());
-    bvxapp::loadPluginFolder<bvxui::GUIHelper>(bvx::IPlugin::GUI, m_gui);
-}
-
-void CMainFrame::addSettingsPages(wxWindow* book, const bvx::HINSTANCE& last)
-{
-    if (m_gui)
-        m_gui->AddToSettings(book, last ? bvxsys::fromUtf8(last.path()) : std::wstring(), m_resources);
 }
 
 void CMainFrame::sendFrameHint(short code)
@@ -315,8 +302,14 @@ void CMainFrame::onCommand(wxCommandEvent& event)
     case 32831:
         m_app.showOptions();
         break;
+    case kCmdPrintSetup:
+        printSetup();
+        break;
     case kCmdPrint:
-        print();
+        print(true);
+        break;
+    case kCmdQuickPrint:
+        print(false);
         break;
     case kCmdPrintPreview:
         printPreview();
@@ -325,41 +318,6 @@ void CMainFrame::onCommand(wxCommandEvent& event)
         event.Skip();
         break;
     }
-}
-
-bool CMainFrame::canPrint() const
-{
-    return m_view && m_app.OnUpdateFileCommand() && ViewPrintout::canPrint(m_app);
-}
-
-void CMainFrame::print()
-{
-    if (!canPrint())
-        return;
-    wxPrintDialogData data(m_printData);
-    wxPrinter printer(&data);
-    ViewPrintout printout(m_app, *m_view);
-    if (printer.Print(this, &printout, true))
-        m_printData = printer.GetPrintDialogData().GetPrintData();
-    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        wxLogError("The page could not be printed.");
-}
-
-void CMainFrame::printPreview()
-{
-    if (!canPrint())
-        return;
-    wxPrintDialogData data(m_printData);
-    auto* preview = new wxPrintPreview(new ViewPrintout(m_app, *m_view), new ViewPrintout(m_app, *m_view), &data);
-    if (!preview->IsOk()) {
-        delete preview;
-        wxLogError("The page could not be printed.");
-        return;
-    }
-    auto* frame = new wxPreviewFrame(preview, this, wxStripMenuCodes(wxString(bvxapp::appString(kPrintPreviewText))), wxDefaultPosition, wxSize(900, 700));
-    frame->Centre();
-    frame->Initialize();
-    frame->Show();
 }
 
 wxBitmap CMainFrame::screenshot()

@@ -79,7 +79,7 @@ public:
     void ShowProgress(bool show) override;
     void SetProgress(int percent) override;
     void ShowStatusButtons(bool show) override;
-    bool ReloadGuiPlugins() override { return false; }
+    bool ReloadGuiPlugins() override;
     void UpdateFrameTitleForDocument(const wchar_t* title) override;
     void Close() override { wxFrame::Close(); }
 
@@ -94,8 +94,11 @@ private:
     void onClose(wxCloseEvent& event);
     void sendFrameHint(short code);
     void openWithDialog();
-    void print();
+    // Prints the view on one page, with the print dialog or straight to the printer chosen last.
+    void print(bool withDialog);
     void printPreview();
+    // Counts the usage event "print", then lets the user choose paper and printer.
+    void printSetup();
     void loadGuiPlugins();
     std::shared_ptr<bvx::IUpdater> updater();
 
