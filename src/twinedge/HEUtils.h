@@ -15,6 +15,8 @@ class Vertex;
 
 namespace bvxheutils {
 
+class HardEdges;
+
 // Works over arrays that the caller owns and keeps alive for the builder's lifetime:
 // coordinates (x, y, z doubles; a vertex is named by the offset of its x), optional normals
 // (named the same way) and 32-bit index words in one of four triangle layouts:
@@ -40,27 +42,19 @@ public:
     HEUtils& operator=(const HEUtils&) = delete;
     ~HEUtils();
 
-    // Builds the mesh and appends the hard-edge polylines: points holds the coordinate offsets
-    // of all polylines one after another, starts the position in points of each polyline's
-    // first point, counts each polyline's number of points (at least 2). Returns the first
+    // Builds the mesh and appends the hard-edge polylines, those that HardEdges finds: points
+    // holds the coordinate offsets of all polylines one after another, starts the position in
+    // points of each polyline's first point, counts each polyline's number of points (at
+    // least 2). Every half-edge is left visited, and marked hard when it is. Returns the first
     // half-edge made (empty when no triangle was read).
     std::shared_ptr<bvxhe::Edge> build(std::vector<int>& points, std::vector<int>& starts,
                                        std::vector<int>& counts);
 
 private:
-    typedef std::vector<bvxhe::Edge*> Chain;  // records stay alive while the builder does
     struct Records;
 
-    std::uint32_t denseVertexIds(std::vector<std::uint32_t>& origins);
-    void buildTwinEdges(std::size_t triangle, std::uint32_t n, std::uint32_t a, std::uint32_t b,
-                        std::uint32_t c);
-    void pairTwins(const std::vector<std::uint32_t>& origins, std::uint32_t range);
-    void fillVertexMap(const std::vector<std::uint32_t>& origins, std::uint32_t range);
-    void buildHardEdges(std::vector<int>& points, std::vector<int>& starts,
-                        std::vector<int>& counts);
-    bool traverseLoop(bvxhe::Edge* edge, Chain& chain);
+    void makeRecords(const HardEdges& edges);
 
-    std::vector<bvxhe::Vertex*> m_vertices;  // first vertex made per offset, by offset
     std::shared_ptr<Records> m_records;  // every vertex, half-edge and triangle made
     std::shared_ptr<bvxhe::Edge> m_first;
     const double* m_coordinates;

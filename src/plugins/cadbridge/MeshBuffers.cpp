@@ -28,11 +28,11 @@ int MeshBuffer::indexKey(bvxsg::SCSceneRes& res)
 namespace {
 
 // The list's storage handed to a shared array without copying it.
-template <class T>
-std::shared_ptr<T[]> adopt(std::vector<T>& list)
+template <class T, class A>
+std::shared_ptr<T[]> adopt(std::vector<T, A>& list)
 {
-    auto* holder = new std::vector<T>(std::move(list));
-    list = std::vector<T>();
+    auto* holder = new std::vector<T, A>(std::move(list));
+    list = std::vector<T, A>();
     return std::shared_ptr<T[]>(holder->data(), [holder](T*) { delete holder; });
 }
 
@@ -48,7 +48,7 @@ void MeshBuffer::flush(bvxsg::SCSceneRes& res)
         i.count = static_cast<int>(indices.size());
         i.data = adopt(indices);
     }
-    std::vector<float>().swap(floats);
+    FloatList().swap(floats);
     std::vector<int>().swap(indices);
 }
 

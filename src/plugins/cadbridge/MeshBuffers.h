@@ -4,6 +4,7 @@
 #include "data/VertexInfo.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace bvxsg {
@@ -11,6 +12,32 @@ class SCSceneRes;
 }
 
 namespace bvxcadbridge {
+
+// Allocates like std::allocator but leaves new elements of a resize without a value, so that
+// a large vertex list is first written (and its pages first touched) by the threads that fill
+// it. A resize with an explicit value still sets them.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        typedef UninitialisedAllocator<U> other;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+typedef std::vector<float, UninitialisedAllocator<float>> FloatList;
 
 class MeshBuffer {
 public:
@@ -26,7 +53,7 @@ public:
     // Copies what was collected into the records and empties the lists.
     void flush(bvxsg::SCSceneRes& res);
 
-    std::vector<float> floats;
+    FloatList floats;  // grown by resize: give the value (0) unless every new float is written
     std::vector<int> indices;
 
 private:

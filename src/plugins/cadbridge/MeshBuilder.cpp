@@ -19,9 +19,12 @@
 #include "math/PointUtils.h"
 #include "math/TupleEqualTo.h"
 #include "math/TupleUtils.h"
-#include "twinedge/HEUtils.h"
+#include "twinedge/HardEdges.h"
+#include "twinedge/Ranges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace bvxcadbridge {
 
@@ -51,6 +54,9 @@ struct NullSink {
     void strips(const std::vector<std::vector<VertexRef>>&) {}
     void operator()(std::size_t, std::size_t) {}
 };
+
+// Triangles whose flat-shaded vertices are written together, on several threads.
+constexpr std::size_t kDirectBatch = std::size_t(1) << 17;
 
 // Cancel checks in the vertex pass are spaced so that they cost nothing next to the work.
 constexpr std::size_t kCancelStride = 4096;
@@ -101,11 +107,7 @@ struct FaceSink {
     void triangle(const VertexRef& v0, const VertexRef& v1, const VertexRef& v2)
     {
         if (b.m_direct) {
-            // Flat normals in a normal buffer: no vertex is shared, so none is looked up.
-            const P3 p0 = b.place(v0.point), p1 = b.place(v1.point), p2 = b.place(v2.point);
-            const P3 n = unitVector(bvxmath::PointUtils::cross(V3::subtract(p1, p2), V3::subtract(p1, p0)));
-            for (const P3* p : {&p0, &p1, &p2})
-                buffer.indices.push_back(b.writeVertex(buffer, record, n, *p));
+            b.queueDirect(buffer, record, v0.point, v1.point, v2.point);
             return;
         }
         const std::uint32_t c0 = nextColour(), c1 = nextColour(), c2 = nextColour();
@@ -116,7 +118,11 @@ struct FaceSink {
         push(v1, n1, c1);
         push(v2, n2, c2);
     }
-    void endTriangles() { finish(bvxsg::PrimitiveInfo::MODE_TRIANGLES); }
+    void endTriangles()
+    {
+        b.flushDirect(buffer, record);
+        finish(bvxsg::PrimitiveInfo::MODE_TRIANGLES);
+    }
 
     // Fans and strips are keyed like triangles: by texture coordinate or colour where the
     // buffer holds them, and by one recomputed normal per run when normals are recomputed.
@@ -235,20 +241,57 @@ P3 MeshBuilder::place(std::uint32_t point) const
     return bvxmath::MatrixUtils::transformPoint(*m_transform, P3(float(c[0] * s), float(c[1] * s), float(c[2] * s)));
 }
 
-int MeshBuilder::writeVertex(MeshBuffer& buffer, PartGeometry& record, const P3& normal, const P3& position)
+void MeshBuilder::queueDirect(MeshBuffer& buffer, PartGeometry& record, std::uint32_t p0, std::uint32_t p1,
+                              std::uint32_t p2)
 {
-    const int vertex = m_counter++;
-    const std::size_t at = std::size_t(vertex) * 6;
-    buffer.floats.resize(at + 6);
-    float* v = &buffer.floats[at];
-    v[0] = normal[0];
-    v[1] = normal[1];
-    v[2] = normal[2];
-    v[3] = position[0];
-    v[4] = position[1];
-    v[5] = position[2];
-    includePoint(record.box, position);
-    return vertex;
+    // Flat normals in a normal buffer: no vertex is shared, so none is looked up. The vertex
+    // numbers are given now, the vertices written a batch at a time.
+    if (m_pending.empty())
+        m_pendingVertex = m_counter;
+    m_pending.push_back(p0);
+    m_pending.push_back(p1);
+    m_pending.push_back(p2);
+    for (int k = 0; k < 3; ++k)
+        buffer.indices.push_back(m_counter++);
+    if (m_pending.size() >= 3 * kDirectBatch)
+        flushDirect(buffer, record);
+}
+
+void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
+{
+    const std::size_t triangles = m_pending.size() / 3;
+    if (triangles == 0)
+        return;
+    const std::size_t first = std::size_t(m_pendingVertex);
+    // Vertices numbered in between (of fans and strips) are zero until the vertex pass; the
+    // batch's own are left to the threads that write them.
+    if (buffer.floats.size() < first * 6)
+        buffer.floats.resize(first * 6, 0.0f);
+    buffer.floats.resize(std::max(buffer.floats.size(), (first + 3 * triangles) * 6));
+    std::mutex boxLock;
+    bvxheutils::forRanges(triangles, 4096, [&](std::size_t from, std::size_t to) {
+        bvxsg::BBox box;
+        for (std::size_t t = from; t < to; ++t) {
+            const P3 p[3] = {place(m_pending[3 * t]), place(m_pending[3 * t + 1]), place(m_pending[3 * t + 2])};
+            const P3 n = unitVector(bvxmath::PointUtils::cross(V3::subtract(p[1], p[2]), V3::subtract(p[1], p[0])));
+            float* v = &buffer.floats[(first + 3 * t) * 6];
+            for (int k = 0; k < 3; ++k, v += 6) {
+                v[0] = n[0];
+                v[1] = n[1];
+                v[2] = n[2];
+                v[3] = p[k][0];
+                v[4] = p[k][1];
+                v[5] = p[k][2];
+                includePoint(box, p[k]);
+            }
+        }
+        if (!box.valid)
+            return;
+        const std::lock_guard<std::mutex> hold(boxLock);
+        includePoint(record.box, box.min);
+        includePoint(record.box, box.max);
+    });
+    m_pending.clear();
 }
 
 int MeshBuilder::smallestVertexOf(std::uint32_t point)
@@ -314,22 +357,15 @@ int MeshBuilder::addLine(int node, const std::vector<std::uint32_t>& points, std
 
 void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, int layout)
 {
-    // The half-edge builder names points and normals by their offsets in the double arrays.
-    std::vector<std::uint32_t> words(m_tess.indices.size());
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = m_tess.indices[i] * 3;
-    const float tolerance = static_cast<float>(m_in.unitScale);
-    const int count = static_cast<int>(words.size());
-    std::unique_ptr<bvxheutils::HEUtils> he =
-        m_tess.normals.empty() || m_recompute
-            ? std::make_unique<bvxheutils::HEUtils>(m_tess.coords.data(), words.data(), count, layout, tolerance)
-            : std::make_unique<bvxheutils::HEUtils>(m_tess.coords.data(), m_tess.normals.data(), words.data(), count,
-                                                    layout, tolerance);
-    std::vector<int> offsets, starts, counts;
-    he->build(offsets, starts, counts);
-    std::vector<std::uint32_t> points(offsets.size());
-    for (std::size_t i = 0; i < offsets.size(); ++i)
-        points[i] = static_cast<std::uint32_t>(offsets[i] / 3);
+    // The hard edges come straight from the kit's arrays: index words are point (and normal)
+    // numbers, three doubles each.
+    const bool given = !m_tess.normals.empty() && !m_recompute;
+    bvxheutils::HardEdges hard(m_tess.coords.data(), given ? m_tess.normals.data() : nullptr,
+                               m_tess.indices.data(), m_tess.indices.size(), layout, 3);
+    std::vector<int> numbers, starts, counts;
+    hard.build(numbers, starts, counts);
+    const std::vector<std::uint32_t> points(numbers.begin(), numbers.end());
+    std::vector<int>().swap(numbers);
     for (std::size_t l = 0; l < starts.size(); ++l) {
         const std::size_t first = std::size_t(starts[l]);
         const std::size_t n = std::size_t(counts[l]);
@@ -366,7 +402,7 @@ void MeshBuilder::vertexPass(MeshBuffer& buffer, PartGeometry& record, bvx::ISta
                              const Matrix& transform, bool& cancelled)
 {
     const std::size_t stride = std::size_t(buffer.stride());
-    buffer.floats.resize(std::size_t(m_counter) * stride);
+    buffer.floats.resize(std::size_t(m_counter) * stride, 0.0f);
     float* out = buffer.floats.data();
     const auto normalOf = [&](std::uint64_t source, float* n) {
         const std::size_t i = std::size_t(source) * 3;
@@ -480,6 +516,7 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     std::vector<int>().swap(m_heads);
     std::vector<Slot>().swap(m_slots);
     std::vector<float>().swap(m_computed);
+    std::vector<std::uint32_t>().swap(m_pending);
     return cancelled ? BuildResult::Cancelled : BuildResult::Built;
 }
 

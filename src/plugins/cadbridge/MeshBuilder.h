@@ -86,9 +86,10 @@ private:
     int smallestVertexOf(std::uint32_t point);
     // The point scaled and placed by the build's transform.
     bvxmath::Tuple<float, 3> place(std::uint32_t point) const;
-    // Appends a vertex of the normal layout; returns its number.
-    int writeVertex(MeshBuffer& buffer, PartGeometry& record, const bvxmath::Tuple<float, 3>& normal,
-                    const bvxmath::Tuple<float, 3>& position);
+    // A flat-shaded triangle of a normal buffer: its three vertices get their numbers and
+    // indices now and are written (with the box) by the next flushDirect.
+    void queueDirect(MeshBuffer& buffer, PartGeometry& record, std::uint32_t p0, std::uint32_t p1, std::uint32_t p2);
+    void flushDirect(MeshBuffer& buffer, PartGeometry& record);
     void vertexPass(MeshBuffer& buffer, PartGeometry& record, bvx::IStatusManager* status, const Matrix& transform,
                     bool& cancelled);
 
@@ -107,6 +108,8 @@ private:
     std::vector<Slot> m_slots;
     int m_counter = 0;             // next output vertex
     std::vector<float> m_computed; // recomputed normals, one triple per triangle
+    std::vector<std::uint32_t> m_pending;  // points of the queued flat-shaded triangles
+    int m_pendingVertex = 0;               // the first queued triangle's first vertex
 };
 
 } // namespace bvxcadbridge

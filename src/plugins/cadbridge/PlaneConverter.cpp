@@ -27,7 +27,7 @@ namespace {
 
 typedef bvxmath::TupleUtils<float, 3> V3;
 
-void append(std::vector<float>& floats, const P3& p)
+void append(FloatList& floats, const P3& p)
 {
     floats.insert(floats.end(), {p[0], p[1], p[2]});
 }

@@ -1,6 +1,8 @@
 #include "twinedge/HEUtils.h"
 #include "twinedge/HalfEdge.h"
 
+#include "TestMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,30 +20,7 @@ using bvxheutils::HEUtils;
 
 namespace {
 
-// A tessellation built in code: points are named by number, the builder sees offsets (3 x n).
-struct Mesh
-{
-    std::vector<double> coords;
-    std::vector<double> normals;
-    std::vector<std::uint32_t> words;
-
-    int point(double x, double y, double z)
-    {
-        coords.insert(coords.end(), {x, y, z});
-        return static_cast<int>(coords.size() / 3 - 1);
-    }
-    int normal(double x, double y, double z)
-    {
-        normals.insert(normals.end(), {x, y, z});
-        return static_cast<int>(normals.size() - 3);
-    }
-    // Layout 1: normal offset, then the three vertex offsets.
-    void tri(int a, int b, int c, int normalOffset = 0)
-    {
-        words.insert(words.end(), {std::uint32_t(normalOffset), std::uint32_t(3 * a),
-                                   std::uint32_t(3 * b), std::uint32_t(3 * c)});
-    }
-};
+using bvxtest::Mesh;
 
 // The unit square (0, 1, 2, 3) as the triangles (0, 1, 2) and (0, 2, 3), the second with the
 // given normal offset.
@@ -233,20 +212,11 @@ TEST(HEUtils, GivenNormalsDecideHardness)
 
 TEST(HEUtils, ClosedCubeShowsEveryEdgeInBothDirections)
 {
-    Mesh m;
-    int v[8];
-    for (int i = 0; i < 8; ++i)
-        v[i] = m.point(i & 1, (i >> 1) & 1, (i >> 2) & 1);
-    // Faces as quads, counter-clockwise seen from outside, split along (q0, q2).
-    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const Mesh m = bvxtest::cube();
     Segments expected;
-    for (const auto& q : quads) {
-        m.tri(v[q[0]], v[q[1]], v[q[2]]);
-        m.tri(v[q[0]], v[q[2]], v[q[3]]);
+    for (const auto& q : bvxtest::kCubeQuads)
         for (int k = 0; k < 4; ++k)
             expected.insert({q[k], q[(k + 1) % 4]});
-    }
     const Output o = run(m);
     EXPECT_EQ(24u, o.counts.size());
     EXPECT_EQ(expected, o.segments());

@@ -343,4 +343,65 @@ TEST_F(MeshBuilderTest, ReusedFacesCarryTheCachedPrimitives)
     EXPECT_EQ(buffer.vertexCount(), 24);
 }
 
+TEST_F(MeshBuilderTest, FlatShadedVerticesMatchTheirCornersAcrossBatchesAndFans)
+{
+    // A long strip (more triangles than one batch of flat-shaded vertices), a fan face in
+    // between, then a small triangle face: every vertex must sit at its corner's point, with
+    // the unit normal of its triangle, and the box must hold exactly the points used.
+    Tess3D t;
+    const std::uint32_t columns = 70001;
+    for (std::uint32_t i = 0; i <= columns; ++i) {
+        t.coords.insert(t.coords.end(), {double(i), 0.0, 0.0});
+        t.coords.insert(t.coords.end(), {double(i), 1.0, double(i % 7) * 0.25});
+    }
+    t.recomputeNormals = true;
+    const auto addCorner = [&t](std::uint32_t point) { t.indices.insert(t.indices.end(), {0u, point}); };
+    TessFace strip;
+    strip.sizes = {2 * columns};
+    for (std::uint32_t i = 0; i < columns; ++i) {
+        for (std::uint32_t p : {2 * i, 2 * i + 2, 2 * i + 3})
+            addCorner(p);
+        for (std::uint32_t p : {2 * i, 2 * i + 3, 2 * i + 1})
+            addCorner(p);
+    }
+    t.faces.push_back(strip);
+    TessFace fan;
+    fan.kinds = 0x0004;
+    fan.firstIndex = std::uint32_t(t.indices.size());
+    fan.sizes = {1, 4};
+    for (std::uint32_t p : {0u, 2u, 3u, 1u})
+        addCorner(p);
+    t.faces.push_back(fan);
+    TessFace tail;
+    tail.firstIndex = std::uint32_t(t.indices.size());
+    tail.sizes = {1};
+    for (std::uint32_t p : {4u, 6u, 7u})
+        addCorner(p);
+    t.faces.push_back(tail);
+
+    MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+    ASSERT_EQ(build(t, buffer), BuildResult::Built);
+    ASSERT_EQ(record.meshes.size(), 3u);
+    const auto pointOf = [&t](std::size_t corner) { return t.indices[2 * corner + 1]; };
+    std::size_t corner = 0;
+    for (int mesh : record.meshes) {
+        const std::vector<int> vertices = indicesOf(buffer, res->meshPrimitives.getValue(mesh));
+        for (std::size_t k = 0; k < vertices.size(); ++k, ++corner) {
+            const float* v = &buffer.floats[std::size_t(vertices[k]) * 6];
+            const double* c = &t.coords[std::size_t(pointOf(corner)) * 3];
+            ASSERT_EQ(v[3], float(c[0])) << "corner " << corner;
+            ASSERT_EQ(v[4], float(c[1])) << "corner " << corner;
+            ASSERT_EQ(v[5], float(c[2])) << "corner " << corner;
+            ASSERT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 1.0, 1e-5) << "corner " << corner;
+        }
+    }
+    EXPECT_EQ(corner, t.indices.size() / 2);
+    ASSERT_TRUE(record.box.valid);
+    const float low[3] = {0, 0, 0}, high[3] = {float(columns), 1, 1.5f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(record.box.min[k], low[k]) << k;
+        EXPECT_EQ(record.box.max[k], high[k]) << k;
+    }
+}
+
 } // namespace

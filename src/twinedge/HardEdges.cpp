@@ -1,0 +1,310 @@
+#include "twinedge/HardEdges.h"
+
+#include "twinedge/Ranges.h"
+
+#include "math/PointUtils.h"
+#include "math/TupleEqualTo.h"
+#include "math/TupleUtils.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace bvxheutils {
+
+namespace {
+
+typedef bvxmath::Tuple<float, 3> Vec3;
+typedef bvxmath::TupleUtils<float, 3> V3;
+
+// Normals differing by more than this in any component make a hard edge.
+const float kHardTolerance = 0.575f;
+// Junctions at more than this interior angle (degrees) continue a polyline.
+const float kStraightAngle = 135.0f;
+const float kDegreesPerRadian = 57.2957764f;
+
+struct Layout
+{
+    int words;
+    int a, b, c;
+};
+
+const Layout kLayouts[] = {{6, 1, 3, 5}, {4, 1, 2, 3}, {9, 2, 5, 8}, {7, 2, 4, 6}};
+
+Vec3 point3(const double* v, std::size_t i)
+{
+    return Vec3(static_cast<float>(v[i]), static_cast<float>(v[i + 1]),
+                static_cast<float>(v[i + 2]));
+}
+
+// Work below this many items runs on the calling thread only.
+const std::size_t kGrain = 1 << 16;
+
+} // namespace
+
+HardEdges::HardEdges(const double* coordinates, const double* normals,
+                     const std::uint32_t* indices, std::size_t words, int layout,
+                     std::uint32_t unit)
+    : m_coordinates(coordinates), m_givenNormals(normals), m_indices(indices), m_unit(unit)
+{
+    if (layout >= 0 && layout < 4 && indices && coordinates) {
+        const Layout& l = kLayouts[layout];
+        m_words = l.words;
+        m_a = l.a;
+        m_b = l.b;
+        m_c = l.c;
+        m_triangles = words / static_cast<std::size_t>(l.words);
+    }
+}
+
+void HardEdges::build(std::vector<int>& points, std::vector<int>& starts,
+                      std::vector<int>& counts)
+{
+    readTriangles();
+    const std::uint32_t range = denseIds();
+    pairTwins(range);
+    markHard();
+    walk(range, points, starts, counts);
+    m_origins.reset();
+}
+
+void HardEdges::readTriangles()
+{
+    m_halfEdges = 3 * m_triangles;
+    m_origins.reset(new std::uint32_t[m_halfEdges]);
+    m_normals.reset(new float[m_halfEdges]);
+    forRanges(m_triangles, kGrain, [this](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            const std::uint32_t* w = m_indices + t * static_cast<std::size_t>(m_words);
+            const std::uint32_t a = w[m_a], b = w[m_b], c = w[m_c];
+            m_origins[3 * t] = a;
+            m_origins[3 * t + 1] = b;
+            m_origins[3 * t + 2] = c;
+            Vec3 n;
+            if (m_givenNormals) {
+                n = point3(m_givenNormals, std::size_t(w[0]) * m_unit);
+            } else {
+                const Vec3 pa = point3(m_coordinates, std::size_t(a) * m_unit),
+                           pb = point3(m_coordinates, std::size_t(b) * m_unit),
+                           pc = point3(m_coordinates, std::size_t(c) * m_unit);
+                n = bvxmath::PointUtils::cross(V3::subtract(pb, pc), V3::subtract(pb, pa));
+            }
+            m_normals[3 * t] = n[0];
+            m_normals[3 * t + 1] = n[1];
+            m_normals[3 * t + 2] = n[2];
+        }
+    });
+}
+
+std::uint32_t HardEdges::denseIds()
+{
+    // Words index tables of their own range when that range is near the number of half-edges
+    // (offsets or numbers of a packed coordinate array); else they are replaced by their ranks,
+    // which keep their order.
+    if (m_halfEdges == 0)
+        return 0;
+    std::uint32_t* const origins = m_origins.get();
+    const std::uint32_t top = *std::max_element(origins, origins + m_halfEdges);
+    const std::size_t limit = 8 * m_halfEdges + 1024;
+    if (top < limit && top != kNone)
+        return top + 1;
+    m_ranks.assign(origins, origins + m_halfEdges);
+    std::sort(m_ranks.begin(), m_ranks.end());
+    m_ranks.erase(std::unique(m_ranks.begin(), m_ranks.end()), m_ranks.end());
+    m_ranks.shrink_to_fit();
+    forRanges(m_halfEdges, kGrain, [this, origins](std::size_t first, std::size_t last) {
+        for (std::size_t s = first; s < last; ++s)
+            origins[s] = static_cast<std::uint32_t>(
+                std::lower_bound(m_ranks.begin(), m_ranks.end(), origins[s]) - m_ranks.begin());
+    });
+    return static_cast<std::uint32_t>(m_ranks.size());
+}
+
+void HardEdges::pairTwins(std::uint32_t range)
+{
+    // The half-edges are bucketed by the lower vertex of their undirected pair and each bucket is
+    // ordered by (higher vertex, direction, number), so that within one pair the first
+    // half-edge in each direction comes first. Those two become twins; later half-edges of a
+    // direction (non-manifold or inconsistently oriented edges), lone directions and sides from
+    // a vertex to itself stay without a twin.
+    const std::size_t count = m_halfEdges;
+    m_twins.reset(new std::uint32_t[count]);
+    if (count == 0)
+        return;
+    const std::uint32_t* origins = m_origins.get();
+    const auto lower = [origins](std::size_t s) {
+        return std::min(origins[s], origins[next(s)]);
+    };
+    // Counted and filled on several threads: the order within a bucket does not matter, since
+    // the sort below orders it completely.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> cursor(new std::atomic<std::uint32_t>[range + 1]);
+    forRanges(std::size_t(range) + 1, kGrain, [&cursor](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            cursor[i].store(0, std::memory_order_relaxed);
+    });
+    forRanges(count, kGrain, [&](std::size_t first, std::size_t last) {
+        for (std::size_t s = first; s < last; ++s)
+            cursor[lower(s) + 1].fetch_add(1, std::memory_order_relaxed);
+    });
+    std::vector<std::uint32_t> bucket(static_cast<std::size_t>(range) + 1);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i <= range; ++i) {
+        sum += cursor[i].load(std::memory_order_relaxed);
+        bucket[i] = sum;
+        cursor[i].store(sum, std::memory_order_relaxed);
+    }
+    std::unique_ptr<std::uint32_t[]> order(new std::uint32_t[count]);
+    forRanges(count, kGrain, [&](std::size_t first, std::size_t last) {
+        for (std::size_t s = first; s < last; ++s)
+            order[cursor[lower(s)].fetch_add(1, std::memory_order_relaxed)] = static_cast<std::uint32_t>(s);
+    });
+    cursor.reset();
+    forRanges(range, kGrain, [&](std::size_t firstLo, std::size_t lastLo) {
+        // higher vertex << 32 | reversed << 31 | half-edge
+        std::vector<std::uint64_t> keys;
+        const auto reversed = [](std::uint64_t key) { return (key & 0x80000000u) != 0; };
+        const auto link = [this](std::uint64_t a, std::uint64_t b) {
+            m_twins[a & 0x7FFFFFFFu] = static_cast<std::uint32_t>(b & 0x7FFFFFFFu);
+            m_twins[b & 0x7FFFFFFFu] = static_cast<std::uint32_t>(a & 0x7FFFFFFFu);
+        };
+        for (std::size_t lo = firstLo; lo < lastLo; ++lo) {
+            keys.clear();
+            for (std::size_t i = bucket[lo]; i < bucket[lo + 1]; ++i) {
+                const std::uint32_t s = order[i];
+                const std::uint32_t from = origins[s], to = origins[next(s)];
+                keys.push_back(std::uint64_t(std::max(from, to)) << 32 |
+                               (from > to ? 0x80000000u : 0u) | s);
+            }
+            std::sort(keys.begin(), keys.end());
+            for (std::uint64_t key : keys)
+                m_twins[key & 0x7FFFFFFFu] = kNone;
+            for (std::size_t i = 0; i < keys.size();) {
+                std::size_t j = i + 1;
+                while (j < keys.size() && (keys[j] >> 32) == (keys[i] >> 32))
+                    ++j;
+                const bool selfLoop = (keys[i] >> 32) == lo;
+                if (!selfLoop && !reversed(keys[i]) && reversed(keys[j - 1])) {
+                    std::size_t k = i + 1;
+                    while (!reversed(keys[k]))
+                        ++k;
+                    link(keys[i], keys[k]);
+                }
+                i = j;
+            }
+        }
+    });
+}
+
+void HardEdges::markHard()
+{
+    m_flags.reset(new std::uint8_t[m_halfEdges]);
+    forRanges(m_halfEdges, kGrain, [this](std::size_t first, std::size_t last) {
+        const bvxmath::TupleEqualTo<float, 3> same(kHardTolerance);
+        for (std::size_t s = first; s < last; ++s) {
+            const std::uint32_t t = m_twins[s];
+            bool hard = t == kNone;
+            if (!hard) {
+                const float* a = normal(s / 3);
+                const float* b = normal(t / 3);
+                hard = !same(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]));
+            }
+            m_flags[s] = hard ? kHard : 0;
+        }
+    });
+}
+
+void HardEdges::walk(std::uint32_t range, std::vector<int>& points, std::vector<int>& starts,
+                     std::vector<int>& counts)
+{
+    // Chains of hard half-edges, each connected end to start. A walk goes on at the next
+    // half-edge after a hard one and turns around the shared vertex (the next of the twin) after
+    // a smooth one, so it follows a hard line through smooth fans; it ends at a half-edge
+    // examined before. The twins of everything gathered seed further walks, first in, first out.
+    // Walks start from each vertex's first half-edge, in the order of the vertex words, then
+    // from every half-edge in order (a triangle turned over against all its neighbours is
+    // reached by no link).
+    std::vector<std::uint32_t> seeds, chain;
+    const auto gather = [&](std::uint32_t start) {
+        if (m_flags[start] & kVisited)
+            return;
+        seeds.assign(1, start);
+        for (std::size_t head = 0; head < seeds.size(); ++head) {
+            if (head >= 4096 && 2 * head >= seeds.size()) {
+                // Drop the seeds taken so far, so the queue holds only the waiting ones.
+                seeds.erase(seeds.begin(), seeds.begin() + static_cast<std::ptrdiff_t>(head));
+                head = 0;
+            }
+            std::uint32_t e = seeds[head];
+            chain.clear();
+            while (e != kNone && !(m_flags[e] & kVisited)) {
+                m_flags[e] |= kVisited;
+                const std::uint32_t n = static_cast<std::uint32_t>(next(e));
+                if (m_flags[e] & kHard) {
+                    chain.push_back(e);
+                    seeds.push_back(m_twins[e]);
+                    seeds.push_back(m_twins[n]);
+                    e = n;
+                } else {
+                    e = static_cast<std::uint32_t>(next(m_twins[e]));  // smooth, so it has a twin
+                }
+            }
+            if (!chain.empty())
+                emit(chain, points, starts, counts);
+        }
+    };
+    {
+        std::vector<std::uint32_t> firstOf(range, kNone);
+        for (std::size_t s = m_halfEdges; s-- > 0;)
+            firstOf[m_origins[s]] = static_cast<std::uint32_t>(s);
+        for (std::uint32_t s : firstOf)
+            if (s != kNone)
+                gather(s);
+    }
+    for (std::size_t s = 0; s < m_halfEdges; ++s)
+        gather(static_cast<std::uint32_t>(s));
+}
+
+void HardEdges::emit(const std::vector<std::uint32_t>& chain, std::vector<int>& points,
+                     std::vector<int>& starts, std::vector<int>& counts) const
+{
+    // The chain is cut at each corner: a junction whose interior angle is not above the
+    // straight-angle limit, and also an exactly straight or an undefined (NaN) one.
+    const auto origin = [this](std::size_t s) { return word(m_origins[s]); };
+    const auto pointOf = [this](int w) {
+        return point3(m_coordinates, std::size_t(static_cast<std::uint32_t>(w)) * m_unit);
+    };
+    int start = static_cast<int>(points.size());
+    const auto record = [&]() {
+        const int end = static_cast<int>(points.size());
+        starts.push_back(start);
+        counts.push_back(end - start);
+        start = end;
+    };
+    points.push_back(origin(chain.front()));
+    bool open = true;
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const int o = origin(chain[i - 1]);
+        const int a = origin(chain[i]);
+        const int d = origin(next(chain[i]));
+        const Vec3 pa = pointOf(a);
+        const Vec3 ad = V3::subtract(pa, pointOf(d));
+        const Vec3 ao = V3::subtract(pa, pointOf(o));
+        const float cosine = V3::dot(ad, ao) / (V3::magnitude(ad) * V3::magnitude(ao));
+        const float angle = std::acos(cosine) * kDegreesPerRadian;
+        if (!open)
+            points.push_back(o);
+        points.push_back(a);
+        open = true;
+        if (!(angle > kStraightAngle && angle != 180.0f)) {
+            record();
+            open = false;
+        }
+    }
+    const std::size_t last = chain.back();
+    if (!open)
+        points.push_back(origin(last));
+    points.push_back(origin(next(last)));
+    record();
+}
+
+} // namespace bvxheutils

@@ -1,0 +1,75 @@
+#pragma once
+// Hard-edge polylines of a tessellation from flat arrays: the half-edges are numbered (3 per
+// triangle, a to b, b to c, c to a), twins are paired by sorting the edges by their two vertex
+// ids, and hard half-edges (boundaries and creases) are chained into polylines. No record is
+// made per half-edge, so a mesh of millions of triangles costs a few arrays.
+#include "twinedge/twinedge_export.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bvxheutils {
+
+// Reads the triangle layouts of HEUtils (see HEUtils.h). A vertex is named by its index word;
+// its coordinates (and a triangle's normal) start at unit times the word in the double arrays:
+// unit 1 when the words are offsets, 3 when they are point numbers.
+class TWINEDGE_API HardEdges
+{
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    // Without normals (nullptr) the face normals come from the coordinates. The arrays stay the
+    // caller's and must live until build returns.
+    HardEdges(const double* coordinates, const double* normals, const std::uint32_t* indices,
+              std::size_t words, int layout, std::uint32_t unit = 1);
+
+    // The whole triangles read (0 for an unknown layout or missing arrays).
+    std::size_t triangles() const { return m_triangles; }
+
+    // Pairs the twins, decides which half-edges are hard and appends the polylines: points holds
+    // the vertex words of all polylines one after another, starts the position in points of
+    // each polyline's first point, counts each polyline's number of points (at least 2).
+    // Call once.
+    void build(std::vector<int>& points, std::vector<int>& starts, std::vector<int>& counts);
+
+    // After build: the twin of half-edge s (kNone on a boundary, a repeated direction or a
+    // degenerate side), whether it is hard, and a triangle's face normal (x, y, z).
+    std::uint32_t twin(std::size_t s) const { return m_twins[s]; }
+    bool hard(std::size_t s) const { return (m_flags[s] & kHard) != 0; }
+    const float* normal(std::size_t t) const { return &m_normals[3 * t]; }
+
+private:
+    static constexpr std::uint8_t kHard = 1, kVisited = 2;
+
+    static std::size_t next(std::size_t s) { return s % 3 == 2 ? s - 2 : s + 1; }
+    void readTriangles();
+    std::uint32_t denseIds();
+    void pairTwins(std::uint32_t range);
+    void markHard();
+    void walk(std::uint32_t range, std::vector<int>& points, std::vector<int>& starts,
+              std::vector<int>& counts);
+    void emit(const std::vector<std::uint32_t>& chain, std::vector<int>& points,
+              std::vector<int>& starts, std::vector<int>& counts) const;
+    int word(std::uint32_t dense) const { return static_cast<int>(m_ranks.empty() ? dense : m_ranks[dense]); }
+
+    const double* m_coordinates;
+    const double* m_givenNormals;
+    const std::uint32_t* m_indices;
+    int m_words = 0;                 // words per triangle
+    int m_a = 0, m_b = 0, m_c = 0;   // vertex words in a triangle
+    std::uint32_t m_unit;
+    std::size_t m_triangles = 0;
+
+    // Per half-edge (3 per triangle) and per triangle; left without values when made, so that
+    // the threads filling them are the first to touch their pages.
+    std::size_t m_halfEdges = 0;
+    std::unique_ptr<std::uint32_t[]> m_origins;  // the origin's dense id
+    std::unique_ptr<std::uint32_t[]> m_twins;
+    std::unique_ptr<std::uint8_t[]> m_flags;
+    std::unique_ptr<float[]> m_normals;          // x, y, z per triangle
+    std::vector<std::uint32_t> m_ranks;          // dense id to vertex word; empty when equal
+};
+
+} // namespace bvxheutils
