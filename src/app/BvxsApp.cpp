@@ -15,6 +15,7 @@
 #include "app/LoadDisplayHelper.h"
 #include "app/Messages.h"
 #include "app/PluginLoader.h"
+#include "app/RecentFileList.h"
 #ifdef BVX_HAVE_RENDERER
 #include "app/RendererCanvasFactories.h"
 #include "renderer/SCRenderInfra.h"
@@ -751,6 +752,9 @@ void BvxsApp::replaceShownModel(const std::shared_ptr<bvx::IFrame>& frame, const
     m_document->OnOpenDocument(path.c_str());
     if (m_mainWindow)
         m_mainWindow->UpdateFrameTitleForDocument(bvxapp::statusName(path).c_str());
+    // Every file that opened joins the recent documents, however it was opened (dialog,
+    // command line, drop, plug-in); one that fails to load is not offered again.
+    recentFiles().add(path);
 }
 
 void BvxsApp::FinishLoad()
@@ -847,6 +851,17 @@ void BvxsApp::RescanPlugins()
     if (m_backgroundThread)
         bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RESCAN);
 }
+
+RecentFileList& BvxsApp::recentFiles()
+{
+    if (!m_recentFiles) {
+        m_recentFiles = std::make_unique<RecentFileList>();
+        m_recentFiles->load();
+    }
+    return *m_recentFiles;
+}
+
+
 
 std::wstring BvxsApp::GetOpenFilter() const { return m_filterRecord ? m_filterRecord->importFilter : std::wstring(); }
 

@@ -10,6 +10,7 @@
 #include "app/GUIResourceManager.h"
 #include "app/PluginLoader.h"
 #include "app/ProgramPictures.h"
+#include "app/RecentFileList.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
 #include "data/NULLDeleter.h"
@@ -29,7 +30,6 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/dcmemory.h>
 #include <wx/dnd.h>
-#include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/menuitem.h>
 #include <wx/splash.h>
@@ -179,6 +179,9 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
             const std::wstring text = m_components->tree().logic().missingFileText(node, bvxapp::appString(392));
             if (!text.empty())
                 m_app.setStatusText(text.c_str());
+            // The user may then choose the file or folder that fills the reference.
+            if (m_app.OnUpdateInsert())
+                CallAfter([this] { insertFilesOrFolders(); });
         });
         m_outlook->AddTab(m_components, bvxapp::appString(IDS_COMPONENTS), 0);
         m_annotations = new AnnotationList(m_outlook);
@@ -204,9 +207,14 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
         onCommand(command);
     });
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::onClose, this);
-    // The print commands need a shown model and no load or export in progress.
-    for (int id : {kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(canPrint()); }, id);
+    // Buttons and menu items of the file, print, insert and mail commands and the recent
+    // documents are enabled as commandEnabled says.
+    for (int id : {kCmdOpen, 57611, 32839, 317, 32816, kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview,
+                   static_cast<int>(kRecentListId)})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, id);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, RecentFileList::kFirstCommand,
+         RecentFileList::kFirstCommand + 15);
+    Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::onDropDown, this);
 
     m_app.setMainWindow(this);
     m_app.ShowLoadProgress();
@@ -262,16 +270,8 @@ bool CMainFrame::openDropped(const wxArrayString& files)
     if (files.empty())
         return false;
     const std::wstring path = files[0].ToStdWstring();
-    CallAfter([this, path] { m_app.openDocument(path.c_str()); });
+    CallAfter([this, path] { openUserFile(path); });
     return true;
-}
-
-void CMainFrame::openWithDialog()
-{
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxFileSelectorDefaultWildcardStr,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        m_app.openDocument(dialog.GetPath().ToStdWstring().c_str());
 }
 
 void CMainFrame::onCommand(wxCommandEvent& event)
@@ -282,11 +282,9 @@ void CMainFrame::onCommand(wxCommandEvent& event)
                                 std::shared_ptr<bvx::IApplication>(&m_app, bvxsg::NULLDeleter<bvx::IApplication>()));
         return;
     }
+    if (runFileCommand(id))
+        return;
     switch (id) {
-    case kCmdOpen:
-        if (m_app.OnUpdateFileCommand())
-            openWithDialog();
-        break;
     case kCmdClose:
         m_app.closeAllDocuments();
         break;
