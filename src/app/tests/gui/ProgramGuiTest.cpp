@@ -19,6 +19,8 @@
 #include "platform/TextCodec.h"
 #include "rendermodel/SCRenderer.h"
 
+#include "FrameTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/log.h>
@@ -123,9 +125,8 @@ protected:
                               const wxString& msg) {
             ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
         });
-        static bvxsys::Module texts = bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/Lang/en/resbrimvex.so",
-                                                           bvxsys::Module::Unload::Never);
-        ASSERT_TRUE(texts) << bvxsys::Module::lastError();
+        static const std::string resources = guitest::loadProgramResources();
+        ASSERT_TRUE(resources.empty()) << resources;
         bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
         m_app = new BvxsWxApp;
         wxApp::SetInstance(m_app);
