@@ -9,6 +9,7 @@
 #include "app/CoreStatusManager.h"
 #include "app/ExportFileData.h"
 #include "app/FilterStrings.h"
+#include "app/GUIResourceManager.h"
 #include "app/IMainWindow.h"
 #include "app/ImportFactory.h"
 #include "app/InsertHelper.h"
@@ -46,6 +47,7 @@
 #include "framework/imp/ImportFactoryManager.h"
 #include "framework/ui/Frame.h"
 #include "framework/ui/Hint.h"
+#include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/SCFactory.h"
 #include "rendermodel/SCRenderer.h"
@@ -101,6 +103,9 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
 {
     if (!m_startTick)
         markStartTick();
+    // The companion notification program's messages take their numbers for the whole process.
+    bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
+    bvxsys::registerMessage(bvxui::kNotifyToServiceMessage);
     if (m_options.loadResources)
         (void)static_cast<bvx::HINSTANCE>(bvxui::ResLoader::instance());
     SetupDelayLoadPath();

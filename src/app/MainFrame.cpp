@@ -21,6 +21,7 @@
 #include "framework/ui/Frame.h"
 #include "framework/ui/Hint.h"
 #include "platform/Module.h"
+#include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "resbrimvex/EditionParams.h"
 #include "resbrimvex/Pictures.h"
@@ -66,6 +67,26 @@ public:
 private:
     CMainFrame& m_frame;
 };
+
+// Whether `window` is one of the windows that exist now (found by its address alone, so a
+// window that was destroyed is never touched).
+bool hasDescendant(const wxWindow* parent, const wxWindow* window)
+{
+    for (const wxWindow* child : parent->GetChildren())
+        if (child == window || hasDescendant(child, window))
+            return true;
+    return false;
+}
+
+bool isLiveWindow(const wxWindow* window)
+{
+    if (!window)
+        return false;
+    for (const wxWindow* top : wxTopLevelWindows)
+        if (top == window || hasDescendant(top, window))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -131,9 +152,16 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
     if (icon.LoadFile(pictureFile(bvxres::kWindowIcon), wxBITMAP_TYPE_PNG))
         SetIcon(icon);
 
-    // Answers of the loader thread posted to the window go to the application.
+    // The companion program's notification goes on to the plug-in windows that asked for it;
+    // answers of the loader thread posted to the window go to the application.
     m_queue = bvxsys::MessageQueue::create();
-    m_queue->setHandler([this](const bvxsys::Message& m) { return m_app.handleMessage(m); });
+    m_queue->setHandler([this](const bvxsys::Message& m) -> std::intptr_t {
+        if (m_resources && m.id != 0 && m.id == m_resources->notifyMessage()) {
+            m_resources->notify();
+            return 0;
+        }
+        return m_app.handleMessage(m);
+    });
     m_queue->setWake([this] { CallAfter([this] { m_queue->drain(); }); });
 
     m_aui.SetManagedWindow(this);
@@ -146,13 +174,17 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
     services.tools = tools;
     m_view = new BvxsView(this, &doc, services);
 
+    // A message posted to a plug-in window arrives there as a menu event whose id is the
+    // message number. A registered window may be gone by now: it is only used while it exists.
     m_resources = std::make_shared<bvxui::GUIResourceManager>(
-        0, [](bvx::HWND window, std::uint32_t message) {
-            if (auto* w = static_cast<wxWindow*>(window))
-                w->GetEventHandler()->CallAfter([w, message] {
-                    wxCommandEvent e(wxEVT_MENU, static_cast<int>(message));
-                    w->GetEventHandler()->ProcessEvent(e);
-                });
+        bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage), [](bvx::HWND window, std::uint32_t message) {
+            auto* w = static_cast<wxWindow*>(window);
+            if (!isLiveWindow(w))
+                return;
+            w->GetEventHandler()->CallAfter([w, message] {
+                wxCommandEvent e(wxEVT_MENU, static_cast<int>(message));
+                w->GetEventHandler()->ProcessEvent(e);
+            });
         });
     loadGuiPlugins();
 

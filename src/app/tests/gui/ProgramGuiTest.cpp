@@ -17,7 +17,11 @@
 #include "app/ViewPrintout.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
 #include "rendermodel/SCRenderer.h"
+
+#include "FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -26,6 +30,7 @@
 #include <wx/dcmemory.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -123,9 +128,8 @@ protected:
                               const wxString& msg) {
             ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
         });
-        static bvxsys::Module texts = bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/Lang/en/resbrimvex.so",
-                                                           bvxsys::Module::Unload::Never);
-        ASSERT_TRUE(texts) << bvxsys::Module::lastError();
+        static const std::string resources = guitest::loadProgramResources();
+        ASSERT_TRUE(resources.empty()) << resources;
         bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
         m_app = new BvxsWxApp;
         wxApp::SetInstance(m_app);
@@ -301,6 +305,82 @@ TEST_F(ProgramGuiTest, PrintingIsDisabledWithoutAModel)
     ASSERT_TRUE(m_frame);
     ASSERT_TRUE(waitForLoad());
     EXPECT_FALSE(m_frame->canPrint());
+}
+
+// Touch gestures, delivered as the toolkit's gesture events (the display has no touch device):
+// the pinch zooms, the pan gesture pans, rotate is swallowed without a change, and a two-finger
+// tap returns to the home view.
+TEST_F(ProgramGuiTest, TouchGesturesNavigateTheViewAndRotateChangesNothing)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(waitForLoad());
+    const auto renderer = m_app->core().document().rendererSchema();
+    ASSERT_TRUE(drawsModel(renderer) && renderer->camera);
+    pumpFor(300);
+    auto view = [&] {
+        std::vector<float> m;
+        for (const auto* matrix : {&renderer->camera->projection(), &renderer->camera->modelView()})
+            for (int i = 0; i < 16; ++i)
+                m.push_back((*matrix)[i]);
+        return m;
+    };
+    auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::abs(a[i] - b[i]) > 1e-4f * (1.0f + std::abs(a[i])))
+                return false;
+        return true;
+    };
+    wxWindow* target = m_frame->view();
+    const wxPoint centre(target->GetClientSize().x / 2, target->GetClientSize().y / 2);
+    auto send = [&](wxEvent& e) {
+        e.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(e);
+        pumpFor(50);
+    };
+    const std::vector<float> home = view();
+
+    wxRotateGestureEvent rotate(target->GetId());
+    rotate.SetPosition(centre);
+    rotate.SetGestureStart(true);
+    rotate.SetRotationAngle(0.7);
+    send(rotate);
+    EXPECT_TRUE(same(view(), home)) << "rotate moved the view";
+
+    wxZoomGestureEvent pinch(target->GetId());
+    pinch.SetPosition(centre);
+    pinch.SetGestureStart(true);
+    pinch.SetZoomFactor(1.0);
+    send(pinch);
+    pinch.SetGestureStart(false);
+    pinch.SetZoomFactor(1.5);
+    send(pinch);
+    const std::vector<float> zoomed = view();
+    EXPECT_FALSE(same(zoomed, home)) << "the pinch did not zoom";
+
+    wxPanGestureEvent pan(target->GetId());
+    pan.SetPosition(centre);
+    pan.SetGestureStart(true);
+    pan.SetDelta(wxPoint(0, 0));
+    send(pan);
+    pan.SetGestureStart(false);
+    pan.SetDelta(wxPoint(40, 25));
+    send(pan);
+    EXPECT_FALSE(same(view(), zoomed)) << "the pan did not move the view";
+
+    // Turned away from the isometric view it opened in, the tap turns it back.
+    const auto rotation = [&] {
+        const auto& m = renderer->camera->modelRotation();
+        return std::vector<float>(&m[0], &m[0] + 16);
+    };
+    const std::vector<float> isometric = rotation();
+    bvxgl::CameraHelper::rotate(120, 60, renderer->camera);
+    ASSERT_FALSE(same(rotation(), isometric));
+    wxTwoFingerTapEvent tap(target->GetId());
+    tap.SetPosition(centre);
+    send(tap);
+    pumpFor(1500);  // the way home is animated
+    EXPECT_TRUE(same(rotation(), isometric)) << "the two-finger tap did not return home";
 }
 
 } // namespace
