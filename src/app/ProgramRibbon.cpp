@@ -172,18 +172,18 @@ void CMainFrame::initializeRibbon()
     Button print{57607, 266, FIMG_PRINT, 378,
                  {{0, 267, -1}, {57608, 268, FIMG_QUICKPRINT}, {57609, 269, FIMG_PRINT},
                   {57606, 270, FIMG_PRINTSETUP}}};
-    addButtons(m_subItems, file, 260, 0, {open, {57611, 264, FIMG_SAVE, 0, {{57611, 264, FIMG_SAVE}}}, print});
-    // The separator: the mail and close commands stand in a panel of their own.
     const Button mail = drawing ? Button{32816, 4037, FIMG_EMAILIMAGE, 371}
                                 : Button{317, 158, FIMG_EMAIL, 370,
                                          {{317, 300, FIMG_EMAIL}, {32816, 4037, FIMG_EMAILIMAGE}}};
-    addButtons(m_subItems, file, 0, 0, {mail, {57602, 271, FIMG_CLOSE, 375}});
+    // A button bar has no separator; the commands keep their order in one panel.
+    addButtons(m_subItems, file, 260, 0,
+               {open, {57611, 264, FIMG_SAVE, 0, {{57611, 264, FIMG_SAVE}}}, print, mail,
+                {57602, 271, FIMG_CLOSE, 375}, {57665, 273, FIMG_EXIT, 381}});
     if (wxRibbonButtonBar* recent = buttonBar(file, 272, 0)) {
         wxBitmap large = file->GetLargeImage(FIMG_OPEN);
         // A drop-down button: a click anywhere on it shows the list.
         recent->AddDropdownButton(kRecentListId, label(272), large.IsOk() ? large : wxBitmap(32, 32));
     }
-    addButtons(m_subItems, file, 0, 0, {{57665, 273, FIMG_EXIT, 381}});
 
     auto* home = category(m_ribbon, 274, bvxres::kPanelImagesSmall, bvxres::kPanelImagesLarge);
     Button homeOpen{57601, 263, IMG_OPEN, 369, {{57601, 263, IMG_OPEN}}};

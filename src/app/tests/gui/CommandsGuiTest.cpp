@@ -19,6 +19,8 @@
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 
+#include "FrameTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -48,26 +50,8 @@ using bvxview::FileRequest;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
 
-void pumpFor(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done, int ms = 60000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        pumpFor(20);
-    }
-    return done();
-}
+using guitest::pumpFor;
+using guitest::pumpUntil;
 
 // The button bar of page `page` that holds button `id`.
 wxRibbonButtonBar* barOf(wxRibbonBar* ribbon, std::size_t page, int id)
@@ -96,40 +80,14 @@ std::vector<MenuItem> items(const CMainFrame& frame, const wxMenu& menu)
     return out;
 }
 
-class CommandsGuiTest : public ::testing::Test
+class CommandsGuiTest : public guitest::ProgramTest
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        bvxview::preferX11Backend();
-        static char arg0[] = "brimvex";
-        static char* argv[] = {arg0, nullptr};
-        int argc = 1;
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
-        static bvxsys::Module texts = bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/Lang/en/resbrimvex.so",
-                                                           bvxsys::Module::Unload::Never);
-        ASSERT_TRUE(texts) << bvxsys::Module::lastError();
-        bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
-        m_wx = new BvxsWxApp;
-        wxApp::SetInstance(m_wx);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        m_started = true;
-        // Logged errors go to the test output: a modal log window would stop the run.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        m_frame = dynamic_cast<CMainFrame*>(app().mainWindow());
-        ASSERT_TRUE(m_frame) << "no main window";
-        m_frame->SetSize(1200, 760);
-        ASSERT_TRUE(pumpUntil([this] {
-            m_frame->view()->Refresh();
-            return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
-        }));
-        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
+        start({});
+        if (!m_frame)
+            return;
         ASSERT_TRUE(pumpUntil([this] { return app().GetFilterRecord() != nullptr && app().OnUpdateFileCommand(); }))
             << "the loader thread sent no filters";
         m_frame->dialogs().chooseFile = [this](wxWindow*, const FileRequest& request) {
@@ -137,19 +95,12 @@ protected:
             FileAnswer answer = m_answer;
             return answer;
         };
+        m_frame->dialogs().confirmReplace = [this](wxWindow*, const std::wstring& path) {
+            m_replaceAsked.push_back(path);
+            return m_replace;
+        };
     }
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
-        if (m_frame)
-            m_frame->Destroy();
-        pumpFor(200);
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-
-    BvxsApp& app() { return m_wx->core(); }
+    BvxsApp& app() { return core(); }
     void command(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -181,7 +132,6 @@ protected:
         auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(app().document().getSchema(bvxsg::SID_SCENE_TOPO));
         return topo ? topo->nodes.size() : 0;
     }
-    wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
     // The 0-based filter whose pattern has `ext`.
     static int filterOf(const std::wstring& filter, const std::wstring& ext)
     {
@@ -199,11 +149,10 @@ protected:
         return -1;
     }
 
-    BvxsWxApp* m_wx = nullptr;
-    CMainFrame* m_frame = nullptr;
-    bool m_started = false;
     std::vector<FileRequest> m_requests;
     FileAnswer m_answer;
+    std::vector<std::wstring> m_replaceAsked;  // the files the frame asked to replace
+    bool m_replace = false;
 };
 
 TEST_F(CommandsGuiTest, OpenPreselectsAllFormatsThenTheFilterChosenAndListsTheFile)
@@ -249,11 +198,21 @@ TEST_F(CommandsGuiTest, SaveCopyAsWritesTheFileThroughTheChosenExporter)
     ASSERT_TRUE(fs::exists(written)) << statusText();
     EXPECT_GT(fs::file_size(written), 84u);
     EXPECT_TRUE(statusText().Contains("saved")) << statusText();
+    EXPECT_TRUE(m_replaceAsked.empty());
+
+    // The same name again: the dialog saw "copy", the extension names a file that exists now,
+    // so the user is asked, and a No leaves that file as it was.
+    std::ofstream(written, std::ios::trunc) << "keep";
+    command(57611);
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_EQ(m_replaceAsked.size(), 1u);
+    EXPECT_EQ(bvxsys::toUtf8(m_replaceAsked[0]), written.string());
+    EXPECT_EQ(fs::file_size(written), 4u);
 
     // Without an exporter there is nothing to save to: no dialog, a status text says why.
     app().GetFilterRecord()->exportFilterCount = 0;
     command(57611);
-    EXPECT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests.size(), 2u);
     EXPECT_TRUE(statusText().Contains("No exporter")) << statusText();
 }
 
@@ -261,6 +220,7 @@ TEST_F(CommandsGuiTest, InsertAddsTheChosenModelToTheAssembly)
 {
     openSample();
     const int before = nodeCount();
+    const std::vector<std::wstring> recent = app().recentFiles().entries();
     ASSERT_TRUE(enabled(32839));
     answer({bvxsys::fromUtf8(kSample)});
     command(32839);
@@ -273,7 +233,7 @@ TEST_F(CommandsGuiTest, InsertAddsTheChosenModelToTheAssembly)
     EXPECT_GT(nodeCount(), before) << statusText();
     EXPECT_TRUE(app().document().IsModified());
     // An insert is no open: the recent documents stay as they were.
-    EXPECT_TRUE(app().recentFiles().entries().empty());
+    EXPECT_EQ(app().recentFiles().entries(), recent);
 
     // A missing reference is filled by one file or folder, looked for beside the model.
     auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(app().document().getSchema(bvxsg::SID_SCENE_TOPO));

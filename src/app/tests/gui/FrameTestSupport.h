@@ -7,8 +7,10 @@
 #include "app/BvxsApp.h"
 #include "app/BvxsDoc.h"
 #include "app/BvxsView.h"
+#include "app/BvxsWxApp.h"
 #include "app/MainFrame.h"
 #include "app/PluginLoader.h"
+#include "app/StatusBar.h"
 #include "app/ViewToolsFactory.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
@@ -46,6 +48,28 @@ inline bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, int ms = 
         pump(1);
         if (done())
             return true;
+    }
+    return done();
+}
+
+inline void pumpFor(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+// Pumps the toolkit until done() holds or ms have passed; done()'s last answer.
+inline bool pumpUntil(const std::function<bool()>& done, int ms = 60000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        pumpFor(20);
     }
     return done();
 }
@@ -120,6 +144,69 @@ protected:
 
     std::unique_ptr<BvxsApp> m_app;
     bvxview::CMainFrame* m_frame = nullptr;
+};
+
+// The program's wx application started the way its entry point starts it, with `args` after
+// the program name; the program's folder is that of the build tree.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void start(const std::vector<std::string>& args)
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        bvxview::preferX11Backend();
+        m_args = {"brimvex"};
+        m_args.insert(m_args.end(), args.begin(), args.end());
+        for (std::string& a : m_args)
+            m_argv.push_back(a.data());
+        m_argv.push_back(nullptr);
+        int argc = static_cast<int>(m_args.size());
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
+        });
+        static const std::string resources = loadProgramResources();
+        ASSERT_TRUE(resources.empty()) << resources;
+        bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
+        m_app = new BvxsWxApp;
+        wxApp::SetInstance(m_app);
+        ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
+        m_started = true;
+        // Logged errors go to the test output: a modal log window would stop the run.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        m_frame = dynamic_cast<bvxview::CMainFrame*>(m_app->core().mainWindow());
+        ASSERT_TRUE(m_frame) << "no main window";
+        // The launch text, shown while the file of the command line loads.
+        m_launchStatus = statusText();
+        m_frame->SetSize(1200, 760);
+        ASSERT_TRUE(pumpUntil([this] {
+            m_frame->view()->Refresh();
+            return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
+        }));
+        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
+    }
+    void TearDown() override
+    {
+        if (!m_started)
+            return;
+        if (m_frame)
+            m_frame->Destroy();
+        pumpFor(200);
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+
+    BvxsApp& core() { return m_app->core(); }
+    wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
+
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+    BvxsWxApp* m_app = nullptr;
+    bvxview::CMainFrame* m_frame = nullptr;
+    bool m_started = false;
+    wxString m_launchStatus;
 };
 
 // A program folder of the test's own; the GUI plug-ins that programFolder installs there are

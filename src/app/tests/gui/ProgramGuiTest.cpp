@@ -12,6 +12,7 @@
 #include "app/DocStates.h"
 #include "app/MainFrame.h"
 #include "app/PluginLoader.h"
+#include "app/RecentFileList.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
 #include "app/ViewPrintout.h"
@@ -43,26 +44,8 @@ using bvxview::CMainFrame;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
 
-void pumpFor(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done, int ms = 60000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        pumpFor(20);
-    }
-    return done();
-}
+using guitest::pumpFor;
+using guitest::pumpUntil;
 
 // Pixels of a box of the image near a colour of the model (lit, so compared by hue: the
 // dominant channel and how far it leads).
@@ -108,61 +91,11 @@ bool contains(const std::vector<wxString>& texts, const wxString& text)
     return false;
 }
 
-// Starts the program's wx application the way its entry point does, with `args` after the
-// program name; the program's folder is that of the build tree.
-class ProgramGuiTest : public ::testing::Test
+class ProgramGuiTest : public guitest::ProgramTest
 {
 protected:
-    void start(const std::vector<std::string>& args)
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        bvxview::preferX11Backend();
-        m_args = {"brimvex"};
-        m_args.insert(m_args.end(), args.begin(), args.end());
-        for (std::string& a : m_args)
-            m_argv.push_back(a.data());
-        m_argv.push_back(nullptr);
-        int argc = static_cast<int>(m_args.size());
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
-        static const std::string resources = guitest::loadProgramResources();
-        ASSERT_TRUE(resources.empty()) << resources;
-        bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
-        m_app = new BvxsWxApp;
-        wxApp::SetInstance(m_app);
-        ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
-        m_started = true;
-        // Logged errors go to the test output: a modal log window would stop the run.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        m_frame = dynamic_cast<CMainFrame*>(m_app->core().mainWindow());
-        ASSERT_TRUE(m_frame) << "no main window";
-        // The launch text, shown while the file of the command line loads.
-        m_launchStatus = statusText();
-        m_frame->SetSize(1200, 760);
-        ASSERT_TRUE(pumpUntil([this] {
-            m_frame->view()->Refresh();
-            return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
-        }));
-        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
-    }
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
-        if (m_frame)
-            m_frame->Destroy();
-        pumpFor(200);
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-
     bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     bool waitForLoad() { return pumpUntil([this] { return !loading(); }); }
-    wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
     std::vector<wxString> tree() const
     {
         std::vector<wxString> texts;
@@ -180,13 +113,6 @@ protected:
     }
     wxRect viewBox() const { return wxRect(m_frame->view()->GetPosition(), m_frame->view()->GetClientSize()); }
     bool drawsModel(const std::shared_ptr<bvxgl::SCRenderer>& r) const { return r && !r->canvases.empty(); }
-
-    std::vector<std::string> m_args;
-    std::vector<char*> m_argv;
-    BvxsWxApp* m_app = nullptr;
-    CMainFrame* m_frame = nullptr;
-    bool m_started = false;
-    wxString m_launchStatus;
 };
 
 TEST_F(ProgramGuiTest, OpensTheModelOfTheCommandLineAndShowsIt)
@@ -206,6 +132,9 @@ TEST_F(ProgramGuiTest, OpensTheModelOfTheCommandLineAndShowsIt)
     EXPECT_TRUE(m_launchStatus.Contains(bvxapp::appString(bvxapp::IDS_LAUNCHED))) << m_launchStatus;
     EXPECT_TRUE(statusText().Contains("sample-assembly.step")) << statusText();
     EXPECT_NE(m_frame->GetTitle().Find("sample-assembly"), wxNOT_FOUND) << m_frame->GetTitle();
+    // A file opened from the command line joins the recent documents.
+    ASSERT_FALSE(core().recentFiles().entries().empty());
+    EXPECT_EQ(core().recentFiles().entries().front(), bvxsys::fromUtf8(kSample));
 
     const wxImage image = shot("sample");
     ASSERT_TRUE(image.IsOk());
