@@ -32,7 +32,7 @@ void CMainFrame::print(bool withDialog)
     ViewPrintout printout(m_app, *m_view);
     if (printer.Print(this, &printout, withDialog))
         m_printData = printer.GetPrintDialogData().GetPrintData();
-    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
+    else if (printout.pageFailed() || wxPrinter::GetLastError() == wxPRINTER_ERROR)
         wxLogError("The page could not be printed.");
 }
 

@@ -46,11 +46,12 @@ bool ViewPrintout::OnPrintPage(int page)
 
     const bvxapp::PagePicture picture(m_app.getDocument());
     const bvxapp::PageRect place = picture.place(pageWidth, pageHeight);
-    if (place.empty() || !m_view.activateContext())
+    const bvxapp::RgbImage rgb =
+        !place.empty() && m_view.activateContext() ? picture.render(place) : bvxapp::RgbImage();
+    if (rgb.empty()) {
+        m_pageFailed = true;
         return false;
-    const bvxapp::RgbImage rgb = picture.render(place);
-    if (rgb.empty())
-        return false;
+    }
     wxImage image(static_cast<int>(rgb.width), static_cast<int>(rgb.height), false);
     std::memcpy(image.GetData(), rgb.rgb.data(), rgb.rgb.size());
     if (image.GetWidth() != place.width || image.GetHeight() != place.height)
