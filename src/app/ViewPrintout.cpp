@@ -50,6 +50,9 @@ bool ViewPrintout::OnPrintPage(int page)
         !place.empty() && m_view.activateContext() ? picture.render(place) : bvxapp::RgbImage();
     if (rgb.empty()) {
         m_pageFailed = true;
+        // The preview shows why its page is empty.
+        if (IsPreview())
+            dc->DrawText(wxString(bvxapp::appString(bvxapp::IDS_PRINT_FAILED)), pageWidth / 20, pageHeight / 20);
         return false;
     }
     wxImage image(static_cast<int>(rgb.width), static_cast<int>(rgb.height), false);
