@@ -3,15 +3,19 @@
 // a cell of a grid): frame time (draw and glFinish), pick latency of the list pick canvases
 // (after an invalidation, and from the kept image), and the upload (optimiser run) with its
 // time and the memory it took per triangle (resident size growth: llvmpipe keeps buffers in
-// system memory). Under a tiny minimum time (the ctest run) the 5M case is left out.
+// system memory); beside them the floor, the same triangles in one buffer and one draw call.
+// Under a tiny minimum time (the ctest run) the 5M case is left out.
 #include "plugins/canvascommon/CanvasFactories.h"
 #include "plugins/canvascommon/ListPickCanvases.h"
 #include "plugins/canvascommon/VboCanvas.h"
 #include "plugins/canvascommon/tests/ListScene.h"
 
 #include "data/IndexInfo.h"
+#include "data/PrimitiveInfo.h"
 #include "data/SCSceneRes.h"
 #include "data/VertexInfo.h"
+#include "rendermodel/IRenderer.h"
+#include "rendermodel/MaterialRenderers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,17 +155,25 @@ bool skipped(benchmark::State& state, int triangles)
     return false;
 }
 
+// The scene of the case (kind, range(1) triangles); null when the case is skipped.
+Scene* caseScene(benchmark::State& state, Kind kind)
+{
+    const int triangles = static_cast<int>(state.range(1));
+    if (skipped(state, triangles))
+        return nullptr;
+    Scene* s = scene(kind, triangles);
+    if (!s)
+        state.SkipWithError("no headless GL context");
+    return s;
+}
+
 void BM_Frame(benchmark::State& state)
 {
     const Kind kind = static_cast<Kind>(state.range(0));
     const int triangles = static_cast<int>(state.range(1));
-    if (skipped(state, triangles))
+    Scene* s = caseScene(state, kind);
+    if (!s)
         return;
-    Scene* s = scene(kind, triangles);
-    if (!s) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
     for (auto _ : state) {
         s->canvas->Invalidate();
         s->canvas->OnDraw();
@@ -174,19 +186,122 @@ void BM_Frame(benchmark::State& state)
         state.counters["buffer_bytes/tri"] = s->bufferBytes / triangles;
 }
 
+// The floor: the list scene's vertices and strips in one interleaved buffer drawn by one
+// glDrawElements, under the same frame state, lights, camera and material as the list canvas.
+// range(0): 0 the strips as one triangle list, 1 the strips joined by primitive restart,
+// 2 as 1 but unlit in one flat colour (the state of the unique-colour pick draw).
+// What the canvases take above this is theirs; what this takes is the driver's.
+struct Floor
+{
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei count = 0;
+};
+
+Floor makeFloor(const Scene& s, bool restart)
+{
+    Floor f;
+    const bvxsg::SCSceneRes& res = *s.td.res;
+    const bvxsg::VertexInfo& v = *res.vertexBuffers.getValue(0);
+    const bvxsg::IndexInfo& in = *res.indexBuffers.getValue(0);
+    std::vector<GLuint> out;
+    for (int p = 0; p < res.meshPrimitives.size(); ++p) {
+        const bvxsg::PrimitiveInfo& prim = res.meshPrimitives.getValue(p);
+        const int* i = in.data.get() + prim.first;
+        if (restart) {
+            if (!out.empty())
+                out.push_back(0xFFFFFFFFu);
+            out.insert(out.end(), i, i + prim.count);
+            continue;
+        }
+        for (int k = 0; k + 2 < prim.count; ++k) {
+            // Every other strip triangle swaps two corners to keep the strip's winding.
+            const bool odd = (k & 1) != 0;
+            out.insert(out.end(), {GLuint(i[k + (odd ? 1 : 0)]), GLuint(i[k + (odd ? 0 : 1)]), GLuint(i[k + 2])});
+        }
+    }
+    glGenBuffers(1, &f.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.count) * 6 * sizeof(float), v.data.get(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glGenBuffers(1, &f.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(out.size() * sizeof(GLuint)), out.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    f.count = GLsizei(out.size());
+    return f;
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    const int variant = static_cast<int>(state.range(0));
+    const bool restart = variant >= 1;
+    const int triangles = static_cast<int>(state.range(1));
+    Scene* s = caseScene(state, LIST);
+    if (!s)
+        return;
+    auto context = sharedContext();
+    context->activate();
+    if (restart && !GLEW_VERSION_3_1) {
+        state.SkipWithError("no primitive restart in this driver");
+        return;
+    }
+    const Floor f = makeFloor(*s, restart);
+    const bvxgl::SCRenderer& r = *s->view.renderer;
+    for (auto _ : state) {
+        glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_NORMALIZE);
+        glEnable(GL_MULTISAMPLE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_BLEND);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        r.lightsRenderer->render();
+        r.cameraRenderer->render();
+        { bvxgl::MMaterialRenderer material(s->td.res->meshMaterials.getValue(0)); }
+        if (variant == 2) {
+            glDisable(GL_LIGHTING);
+            glColor4ub(1, 2, 3, 4);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, f.vertices);
+        glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.indices);
+        if (restart) {
+            glEnable(GL_PRIMITIVE_RESTART);
+            glPrimitiveRestartIndex(0xFFFFFFFFu);
+        }
+        glDrawElements(restart ? GL_TRIANGLE_STRIP : GL_TRIANGLES, f.count, GL_UNSIGNED_INT, nullptr);
+        glDisable(GL_PRIMITIVE_RESTART);
+        if (variant == 2)
+            glEnable(GL_LIGHTING);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDisable(GL_MULTISAMPLE);
+        glFinish();
+    }
+    glDeleteBuffers(1, &f.vertices);
+    glDeleteBuffers(1, &f.indices);
+    static const char* const labels[] = {"floor: one triangle-list draw", "floor: one strip draw, primitive restart",
+                                         "floor: one strip draw, unlit"};
+    state.SetLabel(labels[variant]);
+    state.counters["triangles"] = triangles;
+}
+
 // range(0): 0 pack buffer after an invalidation, 1 pack buffer from the kept image,
 // 2 framebuffer after an invalidation, 3 selection mode.
 void BM_Pick(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
     const int triangles = static_cast<int>(state.range(1));
-    if (skipped(state, triangles))
+    Scene* s = caseScene(state, LIST);
+    if (!s)
         return;
-    Scene* s = scene(LIST, triangles);
-    if (!s) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
     auto context = sharedContext();
     std::shared_ptr<bvxgl::IPickCanvas> pick;
     if (kind <= 1)
@@ -222,4 +337,5 @@ BENCHMARK(BM_Frame)
     ->ArgsProduct({{STANDARD, LIST, SHADER}, {1000000, 5000000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Floor)->ArgsProduct({{0, 1, 2}, {1000000, 5000000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pick)->ArgsProduct({{0, 1, 2, 3}, {1000000, 5000000}})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -20,6 +20,9 @@ enum StringId : unsigned int {
     IDS_PROGID = 200,
     IDS_CLSID = 201,
     IDS_FILE_MISSING = 296,   // "File %s does not exist"
+    IDS_NO_EXPORTER = 298,    // "No exporter is installed: the model cannot be saved in another format."
+    IDS_REPLACE_FILE = 299,   // "%s already exists. Do you want to replace it?"
+    IDS_PRINT_FAILED = 301,   // "The page could not be printed."
     IDS_MAIL_JT_SUBJECT = 300,
     IDS_UNSUPPORTED = 337,    // "Unsupported file format %s"
     IDS_OPEN_INTERRUPTED = 363,

@@ -2,8 +2,11 @@
 
 #include "app/BrimvexApp.h"
 #include "app/BvxsApp.h"
+#include "app/GUIResourceManager.h"
+#include "app/IMainWindow.h"
 #include "app/Messages.h"
 
+#include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "platform/ThreadSignalStack.h"
 
@@ -33,6 +36,20 @@ bool onUiThread(BvxsApp& app, std::function<void()> work)
 #ifdef BVX_HAVE_SDBUS
 
 namespace {
+
+// Posts "NOTIFICATION_FROM_BVXSERVICE" to the main window's queue from any thread, without
+// waiting: the UI thread, which alone knows the main window, is asked to pass it on.
+void postServiceNotification(BvxsApp& app)
+{
+    const std::uint32_t message = bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
+    auto* handle = new std::shared_ptr<std::function<void()>>(std::make_shared<std::function<void()>>([&app, message] {
+        if (IMainWindow* window = app.mainWindow())
+            if (const bvxsys::TargetId target = window->messageTarget())
+                bvxsys::postMessage(target, message);
+    }));
+    if (!bvxsys::postMessage(app.queue()->target(), WM_APP_RUNCALL, 0, reinterpret_cast<std::intptr_t>(handle)))
+        delete handle;
+}
 
 bvxauto::Variant fromBus(const sdbus::Variant& v)
 {
@@ -127,6 +144,12 @@ struct AutomationService::Impl {
         return call->result;
     }
 
+    void notifyFromService()
+    {
+        checkCaller();
+        postServiceNotification(app);
+    }
+
     std::tuple<std::int32_t, sdbus::Variant> execute(bool byName, const std::string& who, const std::string& method,
                                                      const sdbus::Variant& input)
     {
@@ -166,6 +189,9 @@ bool AutomationService::start(std::string& error)
             .implementedAs([impl](const std::string& id, const std::string& method, const sdbus::Variant& input) {
                 return impl->execute(false, id, method, input);
             });
+        m_impl->object->registerMethod("notifyFromService").onInterface(kInterface).implementedAs([impl]() {
+            impl->notifyFromService();
+        });
         m_impl->object->finishRegistration();
         // The bus loop runs on a thread of our own, so that it gets the program's signal
         // stack before it takes the first call.

@@ -4,9 +4,14 @@
 //   CanAutomate() -> i
 //   executeWithName(s progId, s method, v input) -> (i result, v output)
 //   executeWithId(s id, s method, v input) -> (i result, v output)
+//   notifyFromService() -> ()
 // The result is the plug-in's HRESULT value (0 success, 0x80004005 failure). Values are
 // booleans, 32-bit integers, doubles or texts; "nothing" travels as an empty byte array. Calls
-// from another user are refused. The bus thread hands every call to the UI thread and waits.
+// from another user are refused. The bus thread hands every call to the UI thread and waits,
+// except notifyFromService: the companion notification program calls it to announce new
+// notifications, and it only posts the message "NOTIFICATION_FROM_BVXSERVICE" (parameters 0)
+// to the main window's queue, which passes it on to the plug-in windows that asked for it. It
+// answers at once; without a main window the announcement is dropped.
 #include <memory>
 #include <string>
 

@@ -9,12 +9,14 @@
 #include "app/CoreStatusManager.h"
 #include "app/ExportFileData.h"
 #include "app/FilterStrings.h"
+#include "app/GUIResourceManager.h"
 #include "app/IMainWindow.h"
 #include "app/ImportFactory.h"
 #include "app/InsertHelper.h"
 #include "app/LoadDisplayHelper.h"
 #include "app/Messages.h"
 #include "app/PluginLoader.h"
+#include "app/RecentFileList.h"
 #ifdef BVX_HAVE_RENDERER
 #include "app/RendererCanvasFactories.h"
 #include "renderer/SCRenderInfra.h"
@@ -45,6 +47,7 @@
 #include "framework/imp/ImportFactoryManager.h"
 #include "framework/ui/Frame.h"
 #include "framework/ui/Hint.h"
+#include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/SCFactory.h"
 #include "rendermodel/SCRenderer.h"
@@ -100,6 +103,9 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
 {
     if (!m_startTick)
         markStartTick();
+    // The companion notification program's messages take their numbers for the whole process.
+    bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
+    bvxsys::registerMessage(bvxui::kNotifyToServiceMessage);
     if (m_options.loadResources)
         (void)static_cast<bvx::HINSTANCE>(bvxui::ResLoader::instance());
     SetupDelayLoadPath();
@@ -751,6 +757,9 @@ void BvxsApp::replaceShownModel(const std::shared_ptr<bvx::IFrame>& frame, const
     m_document->OnOpenDocument(path.c_str());
     if (m_mainWindow)
         m_mainWindow->UpdateFrameTitleForDocument(bvxapp::statusName(path).c_str());
+    // Every file that opened joins the recent documents, however it was opened (dialog,
+    // command line, drop, plug-in); one that fails to load is not offered again.
+    recentFiles().add(path);
 }
 
 void BvxsApp::FinishLoad()
@@ -847,6 +856,17 @@ void BvxsApp::RescanPlugins()
     if (m_backgroundThread)
         bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RESCAN);
 }
+
+RecentFileList& BvxsApp::recentFiles()
+{
+    if (!m_recentFiles) {
+        m_recentFiles = std::make_unique<RecentFileList>();
+        m_recentFiles->load();
+    }
+    return *m_recentFiles;
+}
+
+
 
 std::wstring BvxsApp::GetOpenFilter() const { return m_filterRecord ? m_filterRecord->importFilter : std::wstring(); }
 

@@ -47,6 +47,7 @@ class ExportFileData;
 class ICanvasFactories;
 class IMainWindow;
 class LoadDisplayHelper;
+class RecentFileList;
 struct FilterStrings;
 
 class BvxsApp : public bvx::IApplication {
@@ -161,6 +162,9 @@ public:
     int InsertExternalFiles(const std::vector<std::wstring>& paths);
     // Whether the File Save of the current document writes in place or needs Save As.
     bool saveInPlace() const;
+    // The recent-file list (10 entries), read from the settings store at first use. A file
+    // joins it when its first pass has loaded.
+    RecentFileList& recentFiles();
 
     // ---- the application's objects ----
     BvxsDoc& document() { return *m_document; }
@@ -223,4 +227,5 @@ private:
     std::function<void()> m_windowMaker;
     OptionsSheet m_optionsSheet;
     std::wstring m_lastStatusText;
+    std::unique_ptr<RecentFileList> m_recentFiles;
 };

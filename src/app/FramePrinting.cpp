@@ -32,8 +32,8 @@ void CMainFrame::print(bool withDialog)
     ViewPrintout printout(m_app, *m_view);
     if (printer.Print(this, &printout, withDialog))
         m_printData = printer.GetPrintDialogData().GetPrintData();
-    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        wxLogError("The page could not be printed.");
+    else if (printout.pageFailed() || wxPrinter::GetLastError() == wxPRINTER_ERROR)
+        wxLogError("%s", wxString(bvxapp::appString(bvxapp::IDS_PRINT_FAILED)));
 }
 
 void CMainFrame::printPreview()
@@ -44,7 +44,7 @@ void CMainFrame::printPreview()
     auto* preview = new wxPrintPreview(new ViewPrintout(m_app, *m_view), new ViewPrintout(m_app, *m_view), &data);
     if (!preview->IsOk()) {
         delete preview;
-        wxLogError("The page could not be printed.");
+        wxLogError("%s", wxString(bvxapp::appString(bvxapp::IDS_PRINT_FAILED)));
         return;
     }
     auto* frame = new wxPreviewFrame(preview, this, wxStripMenuCodes(wxString(bvxapp::appString(kPrintPreviewText))),

@@ -60,7 +60,7 @@ bool GUIResourceManager::updateCommand(bvx::HWND frame, unsigned int id, bool& e
 void GUIResourceManager::notify()
 {
     const auto it = m_notifyWindows.find(m_notifyMessage);
-    if (it == m_notifyWindows.end() || !m_poster)
+    if (m_notifyMessage == 0 || it == m_notifyWindows.end() || !m_poster)
         return;
     for (bvx::HWND window : it->second)
         m_poster(window, m_notifyMessage);

@@ -19,6 +19,12 @@ class IApplication;
 
 namespace bvxui {
 
+// The companion notification program's two messages, numbered by name for the whole process
+// (bvxsys::registerMessage): the first comes from the program to the main window, which passes
+// it on to the plug-in windows registered with addNotifyWindow; plug-ins send the second to it.
+constexpr const char* kNotifyFromServiceMessage = "NOTIFICATION_FROM_BVXSERVICE";
+constexpr const char* kNotifyToServiceMessage = "NOTIFICATION_FROM_BRIMVEX_TOSERVICE";
+
 class CmdUI;
 class IGUIPlugin;
 
@@ -27,7 +33,8 @@ class GUIResourceManager : public IResourceManager, public IPluginTracker
 public:
     static constexpr unsigned int kFirstCommandId = 60000;
 
-    // Posts message to window without waiting (the frame hands in its toolkit's posting).
+    // Posts message to window without waiting (the frame hands in its toolkit's posting, which
+    // passes over a window that is gone by then).
     using Poster = std::function<void(bvx::HWND window, std::uint32_t message)>;
 
     // notifyMessage: the number registered for the companion program's notification.
@@ -48,7 +55,8 @@ public:
     // written only when the plug-in set one.
     bool updateCommand(bvx::HWND frame, unsigned int id, bool& enabled, bool& checked, std::wstring& text,
                        bool& hasText);
-    // Re-posts the notification (parameters 0) to every registered window.
+    // Re-posts the notification (parameters 0) to every registered window, in registration order;
+    // nothing without a notification number.
     void notify();
 
     std::shared_ptr<IGUIPlugin> windowOwner(bvx::HWND window) const;

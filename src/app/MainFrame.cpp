@@ -10,6 +10,7 @@
 #include "app/GUIResourceManager.h"
 #include "app/PluginLoader.h"
 #include "app/ProgramPictures.h"
+#include "app/RecentFileList.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
 #include "data/NULLDeleter.h"
@@ -20,6 +21,7 @@
 #include "framework/ui/Frame.h"
 #include "framework/ui/Hint.h"
 #include "platform/Module.h"
+#include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "resbrimvex/EditionParams.h"
 #include "resbrimvex/Pictures.h"
@@ -29,7 +31,6 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/dcmemory.h>
 #include <wx/dnd.h>
-#include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/menuitem.h>
 #include <wx/splash.h>
@@ -66,6 +67,26 @@ public:
 private:
     CMainFrame& m_frame;
 };
+
+// Whether `window` is one of the windows that exist now (found by its address alone, so a
+// window that was destroyed is never touched).
+bool hasDescendant(const wxWindow* parent, const wxWindow* window)
+{
+    for (const wxWindow* child : parent->GetChildren())
+        if (child == window || hasDescendant(child, window))
+            return true;
+    return false;
+}
+
+bool isLiveWindow(const wxWindow* window)
+{
+    if (!window)
+        return false;
+    for (const wxWindow* top : wxTopLevelWindows)
+        if (top == window || hasDescendant(top, window))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -131,9 +152,16 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
     if (icon.LoadFile(pictureFile(bvxres::kWindowIcon), wxBITMAP_TYPE_PNG))
         SetIcon(icon);
 
-    // Answers of the loader thread posted to the window go to the application.
+    // The companion program's notification goes on to the plug-in windows that asked for it;
+    // answers of the loader thread posted to the window go to the application.
     m_queue = bvxsys::MessageQueue::create();
-    m_queue->setHandler([this](const bvxsys::Message& m) { return m_app.handleMessage(m); });
+    m_queue->setHandler([this](const bvxsys::Message& m) -> std::intptr_t {
+        if (m_resources && m.id != 0 && m.id == m_resources->notifyMessage()) {
+            m_resources->notify();
+            return 0;
+        }
+        return m_app.handleMessage(m);
+    });
     m_queue->setWake([this] { CallAfter([this] { m_queue->drain(); }); });
 
     m_aui.SetManagedWindow(this);
@@ -146,13 +174,17 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
     services.tools = tools;
     m_view = new BvxsView(this, &doc, services);
 
+    // A message posted to a plug-in window arrives there as a menu event whose id is the
+    // message number. A registered window may be gone by now: it is only used while it exists.
     m_resources = std::make_shared<bvxui::GUIResourceManager>(
-        0, [](bvx::HWND window, std::uint32_t message) {
-            if (auto* w = static_cast<wxWindow*>(window))
-                w->GetEventHandler()->CallAfter([w, message] {
-                    wxCommandEvent e(wxEVT_MENU, static_cast<int>(message));
-                    w->GetEventHandler()->ProcessEvent(e);
-                });
+        bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage), [](bvx::HWND window, std::uint32_t message) {
+            auto* w = static_cast<wxWindow*>(window);
+            if (!isLiveWindow(w))
+                return;
+            w->GetEventHandler()->CallAfter([w, message] {
+                wxCommandEvent e(wxEVT_MENU, static_cast<int>(message));
+                w->GetEventHandler()->ProcessEvent(e);
+            });
         });
     loadGuiPlugins();
 
@@ -179,6 +211,9 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
             const std::wstring text = m_components->tree().logic().missingFileText(node, bvxapp::appString(392));
             if (!text.empty())
                 m_app.setStatusText(text.c_str());
+            // The user may then choose the file or folder that fills the reference.
+            if (m_app.OnUpdateInsert())
+                CallAfter([this] { insertFilesOrFolders(); });
         });
         m_outlook->AddTab(m_components, bvxapp::appString(IDS_COMPONENTS), 0);
         m_annotations = new AnnotationList(m_outlook);
@@ -204,9 +239,14 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
         onCommand(command);
     });
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::onClose, this);
-    // The print commands need a shown model and no load or export in progress.
-    for (int id : {kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview})
-        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(canPrint()); }, id);
+    // Buttons and menu items of the file, print, insert and mail commands and the recent
+    // documents are enabled as commandEnabled says.
+    for (int id : {kCmdOpen, 57611, 32839, 317, 32816, kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview,
+                   static_cast<int>(kRecentListId)})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, id);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, RecentFileList::kFirstCommand,
+         RecentFileList::kFirstCommand + 15);
+    Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::onDropDown, this);
 
     m_app.setMainWindow(this);
     m_app.ShowLoadProgress();
@@ -262,16 +302,8 @@ bool CMainFrame::openDropped(const wxArrayString& files)
     if (files.empty())
         return false;
     const std::wstring path = files[0].ToStdWstring();
-    CallAfter([this, path] { m_app.openDocument(path.c_str()); });
+    CallAfter([this, path] { openUserFile(path); });
     return true;
-}
-
-void CMainFrame::openWithDialog()
-{
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxFileSelectorDefaultWildcardStr,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK)
-        m_app.openDocument(dialog.GetPath().ToStdWstring().c_str());
 }
 
 void CMainFrame::onCommand(wxCommandEvent& event)
@@ -282,11 +314,9 @@ void CMainFrame::onCommand(wxCommandEvent& event)
                                 std::shared_ptr<bvx::IApplication>(&m_app, bvxsg::NULLDeleter<bvx::IApplication>()));
         return;
     }
+    if (runFileCommand(id))
+        return;
     switch (id) {
-    case kCmdOpen:
-        if (m_app.OnUpdateFileCommand())
-            openWithDialog();
-        break;
     case kCmdClose:
         m_app.closeAllDocuments();
         break;

@@ -4,24 +4,34 @@
 // application core talks to (IMainWindow).
 #pragma once
 
+#include "app/FrameDialogs.h"
 #include "app/IMainWindow.h"
 #include "framework/ui/IWView.h"
 #include "uikit/CBOutlookTabCtrl.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/bitmap.h>
 #include <wx/cmndata.h>
 #include <wx/frame.h>
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class BvxsApp;
 namespace bvx {
 class IUpdater;
 }
+class wxMenu;
 class wxRibbonBar;
+class wxRibbonButtonBar;
+class wxRibbonButtonBarEvent;
+class wxUpdateUIEvent;
 class wxSplashScreen;
 
 namespace bvxui {
+class BrimvexCategory;
 class GUIManager;
 class GUIResourceManager;
 class StatusBar;
@@ -88,12 +98,50 @@ public:
     // Print and Print Preview are enabled: a model is shown and no load or export runs.
     bool canPrint() const;
 
+    // An item of a ribbon button's drop-down menu; id 0 is a disabled caption.
+    struct SubItem
+    {
+        int id;
+        unsigned int label;  // string id
+        int image;           // small image of the category, -1 none
+        wxBitmap bitmap = {};
+    };
+    // The ribbon button of the recent documents (its drop-down lists them).
+    static constexpr int kRecentListId = 57615;
+    // The drop-down menu of button `id` on `bar` (the caller owns it); null when it has none.
+    // Its items are enabled as their commands are now, and a pick runs the command. Menu item
+    // ids stay below 32767, so the items count from kMenuItemBase; menuCommand maps them back.
+    wxMenu* dropDownMenu(const wxRibbonButtonBar* bar, int id);
+    static constexpr int kMenuItemBase = 30000;
+    // The command of an item of the drop-down menu made last; 0 for none (a caption).
+    int menuCommand(int itemId) const;
+    // Whether the command is enabled now; buttons and menu items show the same.
+    bool commandEnabled(int id) const;
+    // The insert the scene tree starts for a missing reference: one file or folder fills the
+    // topology's pending node.
+    void insertFilesOrFolders() { insert(true); }
+    // The file dialogs the commands show (tests put answers of their own in place).
+    FrameDialogs& dialogs() { return m_dialogs; }
+
 private:
     void initializeRibbon();
     void onCommand(wxCommandEvent& event);
     void onClose(wxCloseEvent& event);
     void sendFrameHint(short code);
+    void onDropDown(wxRibbonButtonBarEvent& event);
+    void onUpdateCommand(wxUpdateUIEvent& event);
+    // The file, insert, mail and recent-file commands (FrameCommands.cpp); false: not one of them.
+    bool runFileCommand(int id);
+    // The Open (`open`) or Save Copy As dialog with the plug-ins' filters; the chosen path
+    // (a saved file with the exporter's extension), empty when there is none to take.
+    std::wstring promptFileName(bool open, const std::wstring& model);
     void openWithDialog();
+    void saveCopyAs();
+    // Insert: new models at the root (Insert command) or a file or folder for the missing
+    // reference the scene tree marked (`foldersToo`).
+    void insert(bool foldersToo);
+    void openRecent(std::size_t index);
+    void openUserFile(const std::wstring& path);
     // Prints the view on one page, with the print dialog or straight to the printer chosen last.
     void print(bool withDialog);
     void printPreview();
@@ -116,6 +164,9 @@ private:
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
     wxSplashScreen* m_splash = nullptr;
     wxPrintData m_printData;  // the printer and paper chosen last
+    FrameDialogs m_dialogs = FrameDialogs::standard();
+    std::map<std::pair<const wxRibbonButtonBar*, int>, std::vector<SubItem>> m_subItems;
+    std::vector<int> m_menuCommands;  // the commands of the last drop-down's items
 };
 
 // Whether the resource module's edition parameter is set (false without the module).

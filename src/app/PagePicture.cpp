@@ -46,6 +46,27 @@ PageRect fitToPage(unsigned int imageWidth, unsigned int imageHeight, int pageWi
     return r;
 }
 
+RgbImage fromReadBack(const unsigned char* rgba, unsigned int width, unsigned int height)
+{
+    RgbImage image;
+    if (!rgba || width == 0 || height == 0)
+        return image;
+    const size_t stride = (static_cast<size_t>(width) + 4) / 4 * 4;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (unsigned int row = 0; row < height; ++row) {
+        const unsigned char* src = rgba + static_cast<size_t>(height - 1 - row) * stride * 4;
+        unsigned char* dst = image.rgb.data() + static_cast<size_t>(row) * width * 3;
+        for (unsigned int x = 0; x < width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    return image;
+}
+
 PagePicture::PagePicture(std::shared_ptr<bvx::IDocument> document) : m_document(std::move(document)) {}
 
 bool PagePicture::canPrint() const
@@ -91,24 +112,9 @@ RgbImage PagePicture::render(const PageRect& place) const
                 infra->renderContext.reset();
         }
     } giveBack{lend ? infra : nullptr};
-    bvxgl::ImageRenderer renderer(m_document, width, height, false);
-    const auto& pixels = renderer.drawFrame();
-    if (!pixels)
-        return image;
-    // The frame's rows run bottom up, each (width + 4) / 4 * 4 RGBA pixels long.
-    const size_t stride = (static_cast<size_t>(width) + 4) / 4 * 4;
-    image.width = width;
-    image.height = height;
-    image.rgb.resize(static_cast<size_t>(width) * height * 3);
-    for (unsigned int row = 0; row < height; ++row) {
-        const unsigned char* src = pixels.get() + (static_cast<size_t>(height - 1 - row) * stride) * 4;
-        unsigned char* dst = image.rgb.data() + static_cast<size_t>(row) * width * 3;
-        for (unsigned int x = 0; x < width; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
-    }
+    // The picture's own copies of the view's tables are dressed for paper; the view's stay.
+    const bvxgl::ImageRenderer renderer(m_document, width, height, false, bvxgl::ImageRenderer::PAPER);
+    image = fromReadBack(renderer.drawFrame().get(), width, height);
 #else
     (void)place;
 #endif

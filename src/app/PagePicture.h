@@ -1,6 +1,8 @@
 // The picture of a document for one printed page, without any window: where the picture goes
 // on the page (the largest rectangle of the picture's shape that fits the page, centred) and
-// the picture itself, rendered off-screen at the page's resolution.
+// the picture itself, rendered off-screen at the page's resolution in its paper form: a white
+// background and black polylines, drawn by the canvas plug-in's print canvas. The document's
+// own view is left exactly as it was.
 #pragma once
 
 #include <memory>
@@ -32,6 +34,10 @@ struct RgbImage
     bool empty() const { return rgb.empty(); }
 };
 
+// The picture in pixels read back from OpenGL: height rows, bottom row first, each
+// (width + 4) / 4 * 4 pixels of R, G, B, A bytes, of which the pixels past the width are padding.
+RgbImage fromReadBack(const unsigned char* rgba, unsigned int width, unsigned int height);
+
 class PagePicture
 {
 public:
@@ -46,7 +52,8 @@ public:
     // document's view).
     PageRect place(int pageWidth, int pageHeight) const;
     // The picture of the document's current view for that place: its size is the place's,
-    // scaled down to kMaxSide on the longer side. Empty when it cannot be drawn.
+    // scaled down to kMaxSide on the longer side. Empty when it cannot be drawn (no
+    // framebuffer of that size, no print canvas): the page is then abandoned.
     RgbImage render(const PageRect& place) const;
 
 private:

@@ -46,11 +46,15 @@ bool ViewPrintout::OnPrintPage(int page)
 
     const bvxapp::PagePicture picture(m_app.getDocument());
     const bvxapp::PageRect place = picture.place(pageWidth, pageHeight);
-    if (place.empty() || !m_view.activateContext())
+    const bvxapp::RgbImage rgb =
+        !place.empty() && m_view.activateContext() ? picture.render(place) : bvxapp::RgbImage();
+    if (rgb.empty()) {
+        m_pageFailed = true;
+        // The preview shows why its page is empty.
+        if (IsPreview())
+            dc->DrawText(wxString(bvxapp::appString(bvxapp::IDS_PRINT_FAILED)), pageWidth / 20, pageHeight / 20);
         return false;
-    const bvxapp::RgbImage rgb = picture.render(place);
-    if (rgb.empty())
-        return false;
+    }
     wxImage image(static_cast<int>(rgb.width), static_cast<int>(rgb.height), false);
     std::memcpy(image.GetData(), rgb.rgb.data(), rgb.rgb.size());
     if (image.GetWidth() != place.width || image.GetHeight() != place.height)

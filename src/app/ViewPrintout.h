@@ -24,11 +24,15 @@ public:
     void OnPreparePrinting() override;
     bool HasPage(int page) override { return page == 1; }
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+    // False, and printing stops, when the page's picture cannot be drawn.
     bool OnPrintPage(int page) override;
+    // Whether a page was abandoned because its picture could not be drawn.
+    bool pageFailed() const { return m_pageFailed; }
 
 private:
     BvxsApp& m_app;
     BvxsView& m_view;
+    bool m_pageFailed = false;
 };
 
 } // namespace bvxview

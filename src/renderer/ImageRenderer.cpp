@@ -3,6 +3,7 @@
 #include "renderer/CanvasFactory.h"
 #include "renderer/RenderContexts.h"
 #include "renderer/SCRenderInfra.h"
+#include "renderer/manip/BlackPlRenderer.h"
 
 #include "data/BBox.h"
 #include "data/IFactory.h"
@@ -29,6 +30,8 @@
 #include "rendermodel/SCFactory.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
+#include "rendertools/OverlayGeometry.h"
+#include "rendertools/PrintableData.h"
 #include "rendertools/RenderDataTools.h"
 
 #include <algorithm>
@@ -89,10 +92,30 @@ std::shared_ptr<bvxsg::SCSceneRT> copyRuntime(bvxsg::IFactory& schemas, const st
     return copy;
 }
 
+// The picture's copies dressed for paper: a flat white background and, over a runtime copy,
+// the polylines and texts taken out of the normal pass and drawn black by a post-renderer that
+// filters them as the view's chains did. scale: picture pixels per view pixel; the black lines
+// widen with it, as they would on the view's picture enlarged to the same size.
+void dressForPaper(IRendererFactory& renderers, SCRenderer& copy, const std::shared_ptr<bvxsg::SCSceneRT>& runtime,
+                   const std::shared_ptr<bvx::IDocument>& picture, float scale)
+{
+    const bvxmath::Tuple<float, 4> white(1.0f, 1.0f, 1.0f, 1.0f);
+    copy.backgroundRenderer = renderers.createBackgroundRenderer(
+        renderers.createMeshRenderer(bvxglutils::BackgroundUtils::createMesh(white, white)));
+    if (!runtime)
+        return;
+    // The chains are copied before the hiders go in front of them.
+    copy.postRenderers.insert(
+        std::make_shared<BlackPlRenderer>(picture, runtime->visibility.filter2, runtime->visibility.filter4,
+                                          std::max(1.0f, scale)));
+    // The copy dies with the picture: the hiders need not be taken out again.
+    bvxglutils::PrintableData(runtime).set();
+}
+
 } // namespace
 
 ImageRenderer::ImageRenderer(std::shared_ptr<bvx::IDocument> source, unsigned int width, unsigned int height,
-                             bool reset)
+                             bool reset, Purpose purpose)
     : m_source(std::move(source)), m_width(width), m_height(height)
 {
     if (!m_source)
@@ -123,7 +146,7 @@ ImageRenderer::ImageRenderer(std::shared_ptr<bvx::IDocument> source, unsigned in
         m_height = m_height ? m_height : renderer->camera->height();
     }
     if (hasContext) {
-        setUpOwnCopy(sourceRenderer, sourceRuntime, reset);
+        setUpOwnCopy(sourceRenderer, sourceRuntime, reset, purpose);
     } else if (hasFactory) {
         m_state = NOT_DRAWABLE;
     } else {
@@ -138,7 +161,7 @@ ImageRenderer::ImageRenderer(std::shared_ptr<bvx::IDocument> source, unsigned in
 }
 
 void ImageRenderer::setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRenderer,
-                                 const std::shared_ptr<bvxsg::Schema>& sourceRuntime, bool reset)
+                                 const std::shared_ptr<bvxsg::Schema>& sourceRuntime, bool reset, Purpose purpose)
 {
     SCRenderer& source = static_cast<SCRenderer&>(*sourceRenderer);
     const auto infra = schemaOf<SCRenderInfra>(*this, bvxsg::SID_RENDER_INFRA);
@@ -161,9 +184,10 @@ void ImageRenderer::setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRen
     else
         m_buffer.reset();
     std::shared_ptr<ICanvas> canvas;
+    const std::shared_ptr<bvx::IDocument> self(this, bvxsg::NULLDeleter<bvx::IDocument>());
     if (m_reader) {
-        const std::shared_ptr<bvx::IDocument> self(this, bvxsg::NULLDeleter<bvx::IDocument>());
-        canvas = infra->canvasFactory->createCanvas(m_reader, self);
+        canvas = purpose == PAPER ? infra->canvasFactory->createPrintCanvas(m_reader, self)
+                                  : infra->canvasFactory->createCanvas(m_reader, self);
         if (canvas && m_reader->create() && canvas->OnCreate())
             canvas->OnSize(0, 0, m_width, m_height);
     }
@@ -173,8 +197,17 @@ void ImageRenderer::setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRen
     copy->optimizer = source.optimizer;
 
     // The picture works on a copy of the runtime table; the source keeps its own untouched.
-    if (auto runtime = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(sourceRuntime))
-        setSchema(bvxsg::SID_SCENE_RT, copyRuntime(*schemas, runtime));
+    std::shared_ptr<bvxsg::SCSceneRT> runtimeCopy;
+    if (auto runtime = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(sourceRuntime)) {
+        runtimeCopy = copyRuntime(*schemas, runtime);
+        setSchema(bvxsg::SID_SCENE_RT, runtimeCopy);
+    }
+    // Without a framebuffer nothing is drawn, and no GL object is made for the paper.
+    if (purpose == PAPER && m_reader) {
+        const unsigned int viewWidth = source.camera ? source.camera->width() : 0;
+        dressForPaper(*renderers, *copy, runtimeCopy, self,
+                      viewWidth ? static_cast<float>(m_width) / static_cast<float>(viewWidth) : 1.0f);
+    }
     if (reset) {
         privatizeMovedTables();
         init();

@@ -4,6 +4,11 @@
 // canvas of the document's canvas plug-in into a framebuffer of the image size on the
 // document's render context. While it lives the source's view does not draw; afterwards the
 // source's tables are as they were.
+//
+// A picture for paper is drawn by the canvas plug-in's print canvas on a white background,
+// with the polylines (and, for list data, the texts) in black, filtered as the view filters
+// them. Only the picture's own copies of the tables are dressed for it: the view never sees a
+// white background or black lines, whatever happens while the picture is made.
 #pragma once
 
 #include "framework/IDocument.h"
@@ -20,11 +25,15 @@ class RENDERER_API ImageRenderer : public bvx::IDocument
 {
 public:
     enum State { NOT_DRAWABLE = -1, DIRECT = 0, OWN_COPY = 1 };
+    // What the picture is for. Paper applies to an own copy only: a picture drawn directly
+    // on the source's tables looks as the view does.
+    enum Purpose { SCREEN = 0, PAPER = 1 };
 
     // width or height 0: the size of the source view (600 x 400 when the source has no
     // renderer table). reset: picture the home view (moved parts at home, every node shown,
-    // the camera fitted to the model) instead of the source camera's view.
-    ImageRenderer(std::shared_ptr<bvx::IDocument> source, unsigned int width, unsigned int height, bool reset);
+    // the camera fitted to the model) instead of the source camera's view. purpose: see above.
+    ImageRenderer(std::shared_ptr<bvx::IDocument> source, unsigned int width, unsigned int height, bool reset,
+                  Purpose purpose = SCREEN);
     ~ImageRenderer() override;
     ImageRenderer(const ImageRenderer&) = delete;
     ImageRenderer& operator=(const ImageRenderer&) = delete;
@@ -40,7 +49,7 @@ public:
 
 private:
     void setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRenderer,
-                      const std::shared_ptr<bvxsg::Schema>& sourceRuntime, bool reset);
+                      const std::shared_ptr<bvxsg::Schema>& sourceRuntime, bool reset, Purpose purpose);
     // The home view on this document's tables.
     void init();
     // Private copies of the tables the home view writes, so that the source keeps its own.

@@ -49,6 +49,8 @@ bool readPicture(int id, wxImage& image)
 
 std::wstring guiText(unsigned int id)
 {
+    // The table is read from the loaded module: load it first, as the pictures do.
+    (void)bvxui::GUIResLoader::instance();
     std::wstring text = bvxsgutils::ResourceLoader::getString(bvxguires::kModuleFile, id);
     if (text.empty())
         std::fprintf(stderr, "brimvex: the view tools' text %u is missing\n", id);

@@ -15,19 +15,20 @@ namespace bvxgl {
 
 namespace {
 
-bvxsg::PLMaterial black()
+bvxsg::PLMaterial black(float lineWidth)
 {
     bvxsg::PLMaterial m;
     m.color = bvxmath::Tuple<float, 4>(0.0f, 0.0f, 0.0f, 1.0f);
+    m.size = lineWidth;
     return m;
 }
 
 } // namespace
 
 BlackPlRenderer::BlackPlRenderer(std::shared_ptr<bvx::IDocument> document, bvxsg::PairFunctorHelper polylineFilter,
-                                 bvxsg::PairFunctorHelper textFilter)
+                                 bvxsg::PairFunctorHelper textFilter, float lineWidth)
     : m_document(std::move(document)), m_polylineFilter(std::move(polylineFilter)),
-      m_textFilter(std::move(textFilter))
+      m_textFilter(std::move(textFilter)), m_lineWidth(lineWidth)
 {
 }
 BlackPlRenderer::BlackPlRenderer(const BlackPlRenderer&) = default;
@@ -51,30 +52,27 @@ void BlackPlRenderer::render() const
     }
 }
 
+// Strip and list data alike: the rows the view's filter lets through, so that what the view
+// hides stays off the paper.
 void BlackPlRenderer::renderSPolylines() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
     const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    if (!rt)
-        return;
-    PLMaterialRenderer material(black());
-    const manip::RowRenderers renderers = manip::rowRenderers(strip, nullptr, manip::RowKindGL::Polyline);
-    const auto& rows = rt->polyline;
-    for (const int k : rows.drawOrder) {
-        if (k < 0 || k >= rows.rows.size())
-            continue;
-        manip::drawRow(renderers, rows.rows.getValue(k), k < rows.rowFlags.size() ? rows.rowFlags.getValue(k) : 0);
-    }
+    renderPolylines(manip::rowRenderers(strip, nullptr, manip::RowKindGL::Polyline));
 }
 
 void BlackPlRenderer::renderLPolylines() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
     const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    renderPolylines(manip::rowRenderers(nullptr, lists, manip::RowKindGL::Polyline));
+}
+
+void BlackPlRenderer::renderPolylines(const manip::RowRenderers& renderers) const
+{
+    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
     if (!rt || !bvxsgutils::DataTools::updateRenderState(rt->polyline.rows, &m_polylineFilter, rt->polyline.rowFlags))
         return;
-    PLMaterialRenderer material(black());
-    manip::drawDrawnRows(rt->polyline, manip::rowRenderers(nullptr, lists, manip::RowKindGL::Polyline));
+    PLMaterialRenderer material(black(m_lineWidth));
+    manip::drawDrawnRows(rt->polyline, renderers);
 }
 
 void BlackPlRenderer::renderTexts() const
@@ -84,7 +82,7 @@ void BlackPlRenderer::renderTexts() const
     if (!rt || !bvxsgutils::DataTools::updateRenderState(rt->text.rows, &m_textFilter, rt->text.rowFlags))
         return;
     manip::CullBackFaces culling;
-    PLMaterialRenderer material(black());
+    PLMaterialRenderer material(black(m_lineWidth));
     manip::drawDrawnRows(rt->text, manip::rowRenderers(nullptr, lists, manip::RowKindGL::Text));
 }
 

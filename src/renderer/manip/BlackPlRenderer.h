@@ -1,5 +1,6 @@
 // Print-time edges: the document's polylines (and, with list data, its texts) drawn black,
-// each kind through the pair filter it had before printing.
+// each kind through the pair filter it had before printing (strip data included: a polyline
+// the view hides is not printed).
 #pragma once
 
 #include "renderer/renderer_export.h"
@@ -13,11 +14,15 @@ namespace bvx { class IDocument; }
 
 namespace bvxgl {
 
+namespace manip { struct RowRenderers; }
+
 class RENDERER_API BlackPlRenderer : public IPostRenderer
 {
 public:
+    // lineWidth: of the black lines, in pixels of the picture (a picture drawn larger than the
+    // view passes the ratio, so that lines keep their weight on paper).
     BlackPlRenderer(std::shared_ptr<bvx::IDocument> document, bvxsg::PairFunctorHelper polylineFilter,
-                    bvxsg::PairFunctorHelper textFilter);
+                    bvxsg::PairFunctorHelper textFilter, float lineWidth = 1.0f);
     BlackPlRenderer(const BlackPlRenderer&);
     BlackPlRenderer& operator=(const BlackPlRenderer&);
     ~BlackPlRenderer() override;
@@ -30,11 +35,13 @@ public:
 private:
     void renderSPolylines() const;
     void renderLPolylines() const;
+    void renderPolylines(const manip::RowRenderers& renderers) const;
     void renderTexts() const;
 
     std::shared_ptr<bvx::IDocument> m_document;
     bvxsg::PairFunctorHelper m_polylineFilter;
     bvxsg::PairFunctorHelper m_textFilter;
+    float m_lineWidth;
 };
 
 } // namespace bvxgl

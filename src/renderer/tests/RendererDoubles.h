@@ -94,13 +94,17 @@ public:
     {
         return nullptr;
     }
+    // A standard canvas as well, unless printCanvases was cleared.
     std::shared_ptr<bvxgl::ICanvas> createPrintCanvas(std::shared_ptr<bvxgl::IRenderContext> context,
                                                       std::shared_ptr<bvx::IDocument> document) override
     {
-        return createCanvas(context, document);
+        ++printCanvasesAsked;
+        return printCanvases ? std::make_shared<bvxgl::Canvas>(context, document) : nullptr;
     }
 
     int canvases = 0;
+    int printCanvasesAsked = 0;
+    bool printCanvases = true;
 
 private:
     bool m_renders;

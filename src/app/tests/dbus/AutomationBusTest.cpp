@@ -4,10 +4,13 @@
 
 #include "app/AutomationService.h"
 #include "app/BrimvexApp.h"
+#include "app/GUIResourceManager.h"
+#include "platform/RegisteredMessage.h"
 
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -130,4 +133,33 @@ TEST_F(PrivateBus, WithoutAutomationPluginsNothingRunsAndASecondServiceIsRefused
     AutomationService second(*s.app);
     EXPECT_FALSE(second.start(error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PrivateBus, TheCompanionsNotificationIsPostedToTheMainWindowWithoutWaiting)
+{
+    Started s({});
+    ASSERT_TRUE(s.started);
+    AutomationService service(*s.app);
+    std::string error;
+    ASSERT_TRUE(service.start(error)) << error;
+    const std::uint32_t message = bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
+    ASSERT_NE(message, 0u);
+    const auto received = [&] { return std::count(s.window->received.begin(), s.window->received.end(), message); };
+
+    // Called from this thread, the UI thread, which serves nothing meanwhile: the call answers
+    // at once and the message arrives when the UI thread runs again.
+    proxy()->callMethod("notifyFromService").onInterface(AutomationService::kInterface);
+    EXPECT_EQ(received(), 0);
+    EXPECT_TRUE(pumpUntil(*s.app, [&] { return received() > 0; }, std::chrono::seconds(5)));
+    pumpUntil(*s.app, [] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(received(), 1);
+
+    // Without a main window the announcement is dropped.
+    s.app->setMainWindow(nullptr);
+    proxy()->callMethod("notifyFromService").onInterface(AutomationService::kInterface);
+    pumpUntil(*s.app, [] { return false; }, std::chrono::milliseconds(200));
+    s.app->setMainWindow(s.window.get());
+    pumpUntil(*s.app, [] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(received(), 1);
+    service.stop();
 }

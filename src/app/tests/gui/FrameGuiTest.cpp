@@ -1,12 +1,15 @@
 // The main window in a real window (needs a display: Xvfb in CI): the frame starts, a model
 // is displayed, and a screenshot shows it drawn in the view, listed in the tree, with the
 // launch text in the status bar. The screenshot is kept as app_gui_frame.png.
+#include "FrameTestSupport.h"
+
 #include "app/AppStrings.h"
 #include "app/BvxsApp.h"
 #include "app/BvxsDoc.h"
 #include "app/BvxsView.h"
 #include "app/ComponentPane.h"
 #include "app/GUIHelper.h"
+#include "app/GUIResourceManager.h"
 #include "app/MainFrame.h"
 #include "app/PluginLoader.h"
 #include "app/SceneTree.h"
@@ -24,7 +27,9 @@
 #include "datatools/DataTools.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/Hint.h"
+#include "platform/MessageQueue.h"
 #include "platform/Module.h"
+#include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "renderer/Canvas.h"
 #include "rendermodel/RFactory.h"
@@ -37,9 +42,12 @@
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/ribbon/bar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
 #include <wx/image.h>
 #include <wx/srchctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -50,27 +58,8 @@
 namespace {
 
 using bvxview::CMainFrame;
-
-void pump(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
-bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, int ms = 10000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        app.pump();
-        pump(1);
-        if (done())
-            return true;
-    }
-    return done();
-}
+using guitest::pump;
+using guitest::pumpUntil;
 
 // What the display step does with a loaded document, for a document made in code: the
 // tables go into the program's document, the runtime rows and the strip renderers are
@@ -133,63 +122,7 @@ PartPixels partPixels(const wxImage& image, const wxRect& r)
     return out;
 }
 
-class FrameGuiTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        bvxview::preferX11Backend();
-        static char arg0[] = "test_app_gui";
-        static char* argv[] = {arg0, nullptr};
-        int argc = 1;
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        wxInitAllImageHandlers();
-        // Logged errors go to the test output: a modal log window would stop the run.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        static bvxsys::Module texts = bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/Lang/en/resbrimvex.so",
-                                                           bvxsys::Module::Unload::Never);
-        ASSERT_TRUE(texts) << bvxsys::Module::lastError();
-        bvxapp::setProgramFolder(programFolder());
-        m_app = std::make_unique<BvxsApp>();
-        ASSERT_TRUE(m_app->InitInstance({L"brimvex"}));
-        BvxsDoc& doc = m_app->document();
-        m_frame = new CMainFrame(*m_app, bvxview::FrameOptions(), bvxview::makeViewTools(&doc, &doc));
-        m_frame->SetSize(1200, 760);
-        m_frame->Show();
-        ASSERT_TRUE(pumpUntil(*m_app, [this] {
-            m_frame->view()->Refresh();
-            return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
-        }));
-        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
-        m_app->FinishStartup();
-    }
-    void TearDown() override
-    {
-        if (!wxTheApp)
-            return;
-        if (m_frame)
-            m_frame->Destroy();
-        pump();
-        if (m_app)
-            m_app->ExitInstance();
-        m_app.reset();
-        wxEntryCleanup();
-    }
-
-    // The program's folder, texts and pictures are those of the build tree.
-    virtual std::wstring programFolder() { return bvxsys::fromUtf8(BVX_BIN_DIR); }
-
-    std::unique_ptr<BvxsApp> m_app;
-    CMainFrame* m_frame = nullptr;
-};
+using FrameGuiTest = guitest::FrameTest;
 
 TEST_F(FrameGuiTest, ShowsADisplayedModelInViewTreeAndStatusBar)
 {
@@ -246,29 +179,10 @@ TEST_F(FrameGuiTest, SearchFiltersTheTreeAndClearingRestoresIt)
 namespace {
 
 // A program folder of the test's own with the fixture GUI plug-in in plugins/gui.
-class GuiPluginHostTest : public FrameGuiTest
+class GuiPluginHostTest : public guitest::PluginFolderTest
 {
 protected:
-    std::wstring programFolder() override
-    {
-        namespace fs = std::filesystem;
-        const fs::path root = fs::path(::testing::TempDir()) / "program";
-        fs::create_directories(root / "plugins/gui");
-        fs::copy_file(fs::path(BVX_TEST_BIN_DIR) / "fixtures/app/gui/app_gui.so", root / "plugins/gui/app_gui.so",
-                      fs::copy_options::overwrite_existing);
-        const bvxsys::Module plugin = bvxsys::Module::load((root / "plugins/gui/app_gui.so").string());
-        if (auto hook = reinterpret_cast<void (*)(std::vector<std::wstring>*)>(plugin.symbol("fixtureCallLog")))
-            hook(&m_calls);
-        return bvxsys::fromUtf8(root.string() + "/");
-    }
-    bool called(const std::wstring& prefix) const
-    {
-        for (const std::wstring& c : m_calls)
-            if (c.rfind(prefix, 0) == 0)
-                return true;
-        return false;
-    }
-    std::vector<std::wstring> m_calls;
+    bool called(const std::wstring& prefix) { return count("app_gui", prefix) > 0; }
 };
 
 TEST_F(GuiPluginHostTest, PluginsAddRibbonItemsAndPanesHearHintsAndRunTheirCommands)
@@ -279,7 +193,7 @@ TEST_F(GuiPluginHostTest, PluginsAddRibbonItemsAndPanesHearHintsAndRunTheirComma
 
     // The ribbon items got global ids from 60000 up; one of them runs the plug-in's command.
     unsigned int id = 0;
-    for (const std::wstring& c : m_calls)
+    for (const std::wstring& c : calls("app_gui"))
         if (c.rfind(L"ribbon ", 0) == 0)
             id = static_cast<unsigned int>(std::stoul(c.substr(7)));
     ASSERT_GE(id, 60000u);
@@ -306,6 +220,41 @@ TEST_F(FrameGuiTest, TheFrameHostsTheInstalledGuiPlugins)
             installed += entry.path().extension() == ".so";
     EXPECT_EQ(m_frame->guiManager()->size(), installed);
     EXPECT_TRUE(m_frame->ribbon()->GetPageCount() > 0);
+
+    // The viewing tool's panels carry their texts from the GUI tools' resource module.
+    if (!std::filesystem::exists(folder / "viewingtool.so"))
+        return;
+    std::vector<wxString> panels;
+    for (size_t p = 0; p < m_frame->ribbon()->GetPageCount(); ++p)
+        for (wxWindow* child : m_frame->ribbon()->GetPage(p)->GetChildren())
+            if (auto* panel = wxDynamicCast(child, wxRibbonPanel))
+                panels.push_back(panel->GetLabel());
+    for (const wxString& label : panels)
+        EXPECT_FALSE(label.empty()) << "a ribbon panel without a text";
+    for (const char* label : {"Navigation", "Animation"})
+        EXPECT_NE(std::find(panels.begin(), panels.end(), wxString(label)), panels.end()) << label;
+}
+
+// The companion program's notification, posted to the main window's queue, reaches every
+// window a plug-in registered for it (as a menu event with the message number), and passes
+// over a registered window that is gone.
+TEST_F(FrameGuiTest, TheCompanionNotificationReachesTheRegisteredWindows)
+{
+    const std::uint32_t message = bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
+    ASSERT_EQ(m_frame->resourceManager()->notifyMessage(), message);
+    ASSERT_NE(message, 0u);
+    int heard = 0;
+    auto* listener = new wxWindow(m_frame, wxID_ANY);
+    listener->Bind(wxEVT_MENU, [&heard](wxCommandEvent&) { ++heard; }, static_cast<int>(message));
+    auto* gone = new wxWindow(m_frame, wxID_ANY);
+    m_frame->resourceManager()->addNotifyWindow(gone);
+    m_frame->resourceManager()->addNotifyWindow(listener);
+    delete gone;
+
+    ASSERT_TRUE(bvxsys::postMessage(m_frame->messageTarget(), message, 7, 9));
+    pumpUntil(*m_app, [&] { return heard > 0; }, 2000);
+    pump(5);
+    EXPECT_EQ(heard, 1);
 }
 
 } // namespace

@@ -12,12 +12,17 @@
 #include "app/DocStates.h"
 #include "app/MainFrame.h"
 #include "app/PluginLoader.h"
+#include "app/RecentFileList.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
 #include "app/ViewPrintout.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
 #include "rendermodel/SCRenderer.h"
+
+#include "FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -26,6 +31,7 @@
 #include <wx/dcmemory.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -38,26 +44,8 @@ using bvxview::CMainFrame;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
 
-void pumpFor(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done, int ms = 60000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        pumpFor(20);
-    }
-    return done();
-}
+using guitest::pumpFor;
+using guitest::pumpUntil;
 
 // Pixels of a box of the image near a colour of the model (lit, so compared by hue: the
 // dominant channel and how far it leads).
@@ -103,62 +91,11 @@ bool contains(const std::vector<wxString>& texts, const wxString& text)
     return false;
 }
 
-// Starts the program's wx application the way its entry point does, with `args` after the
-// program name; the program's folder is that of the build tree.
-class ProgramGuiTest : public ::testing::Test
+class ProgramGuiTest : public guitest::ProgramTest
 {
 protected:
-    void start(const std::vector<std::string>& args)
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        bvxview::preferX11Backend();
-        m_args = {"brimvex"};
-        m_args.insert(m_args.end(), args.begin(), args.end());
-        for (std::string& a : m_args)
-            m_argv.push_back(a.data());
-        m_argv.push_back(nullptr);
-        int argc = static_cast<int>(m_args.size());
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
-        static bvxsys::Module texts = bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/Lang/en/resbrimvex.so",
-                                                           bvxsys::Module::Unload::Never);
-        ASSERT_TRUE(texts) << bvxsys::Module::lastError();
-        bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
-        m_app = new BvxsWxApp;
-        wxApp::SetInstance(m_app);
-        ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
-        m_started = true;
-        // Logged errors go to the test output: a modal log window would stop the run.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        m_frame = dynamic_cast<CMainFrame*>(m_app->core().mainWindow());
-        ASSERT_TRUE(m_frame) << "no main window";
-        // The launch text, shown while the file of the command line loads.
-        m_launchStatus = statusText();
-        m_frame->SetSize(1200, 760);
-        ASSERT_TRUE(pumpUntil([this] {
-            m_frame->view()->Refresh();
-            return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
-        }));
-        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
-    }
-    void TearDown() override
-    {
-        if (!m_started)
-            return;
-        if (m_frame)
-            m_frame->Destroy();
-        pumpFor(200);
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-
     bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     bool waitForLoad() { return pumpUntil([this] { return !loading(); }); }
-    wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
     std::vector<wxString> tree() const
     {
         std::vector<wxString> texts;
@@ -176,13 +113,6 @@ protected:
     }
     wxRect viewBox() const { return wxRect(m_frame->view()->GetPosition(), m_frame->view()->GetClientSize()); }
     bool drawsModel(const std::shared_ptr<bvxgl::SCRenderer>& r) const { return r && !r->canvases.empty(); }
-
-    std::vector<std::string> m_args;
-    std::vector<char*> m_argv;
-    BvxsWxApp* m_app = nullptr;
-    CMainFrame* m_frame = nullptr;
-    bool m_started = false;
-    wxString m_launchStatus;
 };
 
 TEST_F(ProgramGuiTest, OpensTheModelOfTheCommandLineAndShowsIt)
@@ -202,6 +132,9 @@ TEST_F(ProgramGuiTest, OpensTheModelOfTheCommandLineAndShowsIt)
     EXPECT_TRUE(m_launchStatus.Contains(bvxapp::appString(bvxapp::IDS_LAUNCHED))) << m_launchStatus;
     EXPECT_TRUE(statusText().Contains("sample-assembly.step")) << statusText();
     EXPECT_NE(m_frame->GetTitle().Find("sample-assembly"), wxNOT_FOUND) << m_frame->GetTitle();
+    // A file opened from the command line joins the recent documents.
+    ASSERT_FALSE(core().recentFiles().entries().empty());
+    EXPECT_EQ(core().recentFiles().entries().front(), bvxsys::fromUtf8(kSample));
 
     const wxImage image = shot("sample");
     ASSERT_TRUE(image.IsOk());
@@ -301,6 +234,82 @@ TEST_F(ProgramGuiTest, PrintingIsDisabledWithoutAModel)
     ASSERT_TRUE(m_frame);
     ASSERT_TRUE(waitForLoad());
     EXPECT_FALSE(m_frame->canPrint());
+}
+
+// Touch gestures, delivered as the toolkit's gesture events (the display has no touch device):
+// the pinch zooms, the pan gesture pans, rotate is swallowed without a change, and a two-finger
+// tap returns to the home view.
+TEST_F(ProgramGuiTest, TouchGesturesNavigateTheViewAndRotateChangesNothing)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(waitForLoad());
+    const auto renderer = m_app->core().document().rendererSchema();
+    ASSERT_TRUE(drawsModel(renderer) && renderer->camera);
+    pumpFor(300);
+    auto view = [&] {
+        std::vector<float> m;
+        for (const auto* matrix : {&renderer->camera->projection(), &renderer->camera->modelView()})
+            for (int i = 0; i < 16; ++i)
+                m.push_back((*matrix)[i]);
+        return m;
+    };
+    auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::abs(a[i] - b[i]) > 1e-4f * (1.0f + std::abs(a[i])))
+                return false;
+        return true;
+    };
+    wxWindow* target = m_frame->view();
+    const wxPoint centre(target->GetClientSize().x / 2, target->GetClientSize().y / 2);
+    auto send = [&](wxEvent& e) {
+        e.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(e);
+        pumpFor(50);
+    };
+    const std::vector<float> home = view();
+
+    wxRotateGestureEvent rotate(target->GetId());
+    rotate.SetPosition(centre);
+    rotate.SetGestureStart(true);
+    rotate.SetRotationAngle(0.7);
+    send(rotate);
+    EXPECT_TRUE(same(view(), home)) << "rotate moved the view";
+
+    wxZoomGestureEvent pinch(target->GetId());
+    pinch.SetPosition(centre);
+    pinch.SetGestureStart(true);
+    pinch.SetZoomFactor(1.0);
+    send(pinch);
+    pinch.SetGestureStart(false);
+    pinch.SetZoomFactor(1.5);
+    send(pinch);
+    const std::vector<float> zoomed = view();
+    EXPECT_FALSE(same(zoomed, home)) << "the pinch did not zoom";
+
+    wxPanGestureEvent pan(target->GetId());
+    pan.SetPosition(centre);
+    pan.SetGestureStart(true);
+    pan.SetDelta(wxPoint(0, 0));
+    send(pan);
+    pan.SetGestureStart(false);
+    pan.SetDelta(wxPoint(40, 25));
+    send(pan);
+    EXPECT_FALSE(same(view(), zoomed)) << "the pan did not move the view";
+
+    // Turned away from the isometric view it opened in, the tap turns it back.
+    const auto rotation = [&] {
+        const auto& m = renderer->camera->modelRotation();
+        return std::vector<float>(&m[0], &m[0] + 16);
+    };
+    const std::vector<float> isometric = rotation();
+    bvxgl::CameraHelper::rotate(120, 60, renderer->camera);
+    ASSERT_FALSE(same(rotation(), isometric));
+    wxTwoFingerTapEvent tap(target->GetId());
+    tap.SetPosition(centre);
+    send(tap);
+    pumpFor(1500);  // the way home is animated
+    EXPECT_TRUE(same(rotation(), isometric)) << "the two-finger tap did not return home";
 }
 
 } // namespace

@@ -1,0 +1,250 @@
+// The main window's file commands: Open and Save Copy As with the importers' and exporters'
+// filters (DocManager), Insert with the dialog its document needs, mail, the recent documents,
+// and when each of them is enabled.
+#include "app/MainFrame.h"
+
+#include "app/AppStrings.h"
+#include "app/BvxsApp.h"
+#include "app/BvxsDoc.h"
+#include "app/DocManager.h"
+#include "app/FilterStrings.h"
+#include "app/IMainWindow.h"
+#include "app/RecentFileList.h"
+#include "data/SCInfo.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "platform/TextCodec.h"
+
+#include <wx/event.h>
+
+#include <filesystem>
+
+namespace bvxview {
+
+namespace {
+
+enum Command : int {
+    kOpen = 57601,
+    kOpenUrl = 32817,
+    kSave = 57603,
+    kSaveAs = 57604,
+    kSaveCopyAs = 57611,
+    kPrintSetup = 57606,
+    kPrint = 57607,
+    kQuickPrint = 57608,
+    kPrintPreview = 57609,
+    kInsert = 32839,
+    kMail = 317,
+    kMailImage = 32816,
+    kFirstRecent = RecentFileList::kFirstCommand,
+    kLastRecent = RecentFileList::kFirstCommand + 15
+};
+
+enum StringId : unsigned int {
+    IDS_INSERT = 195,
+    IDS_SAVE = 264,
+    IDS_JT_FILTER = 416,
+    IDS_SELECT_FILE_FOLDER = 444
+};
+
+bool isRecent(int id) { return id >= kFirstRecent && id <= kLastRecent; }
+
+// The node an insert fills (a missing reference), -1 for new models at the root.
+int pendingNode(BvxsDoc& doc)
+{
+    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
+    return topo ? topo->insertNode : -1;
+}
+
+// The model's file: the document's path, else the one the importer recorded.
+std::wstring modelFile(BvxsDoc& doc)
+{
+    if (!doc.GetPathName().empty())
+        return doc.GetPathName();
+    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc.getSchema(bvxsg::SID_INFO));
+    return info && info->file() ? std::wstring(info->file()) : std::wstring();
+}
+
+std::wstring folderOf(const std::wstring& file)
+{
+    return bvxsys::fromUtf8(std::filesystem::path(bvxsys::toUtf8(file)).parent_path().string());
+}
+
+std::wstring plainLabel(unsigned int id)
+{
+    wxString text = bvxapp::appString(id);
+    text.Replace("&", "");
+    return text.ToStdWstring();
+}
+
+} // namespace
+
+bool CMainFrame::commandEnabled(int id) const
+{
+    const bool idle = m_app.OnUpdateFileCommand();
+    // The view's commands also need a model whose load has finished.
+    const bool loaded = *m_app.document().GetLoadState() == 2;
+    switch (id) {
+    case kOpen:
+    case kOpenUrl:
+    case kSaveAs:
+        return idle;
+    case kSave:
+    case kSaveCopyAs:
+    case kMail:
+    case kMailImage:
+        return idle && loaded;
+    case kPrintSetup:
+    case kPrint:
+    case kQuickPrint:
+    case kPrintPreview:
+        return loaded && canPrint();
+    case kInsert:
+        return m_app.OnUpdateInsert();
+    case kRecentListId:
+        return idle && !m_app.recentFiles().entries().empty();
+    default:
+        return isRecent(id) ? idle : true;
+    }
+}
+
+void CMainFrame::onUpdateCommand(wxUpdateUIEvent& event) { event.Enable(commandEnabled(event.GetId())); }
+
+bool CMainFrame::runFileCommand(int id)
+{
+    if (id != kOpen && id != kSaveCopyAs && id != kInsert && id != kMail && id != kMailImage && !isRecent(id))
+        return false;
+    // A command that is disabled now (a load or an export runs) does nothing, however it came.
+    if (!commandEnabled(id))
+        return true;
+    BvxsDoc& doc = m_app.document();
+    switch (id) {
+    case kOpen:
+        openWithDialog();
+        break;
+    case kSaveCopyAs:
+        saveCopyAs();
+        break;
+    case kInsert:
+        insert(false);
+        break;
+    case kMail:
+        doc.OnMailDocument();
+        break;
+    case kMailImage:
+        doc.OnMailImage();
+        break;
+    default:
+        openRecent(static_cast<std::size_t>(id - kFirstRecent));
+        break;
+    }
+    return true;
+}
+
+void CMainFrame::openUserFile(const std::wstring& path) { m_app.openDocument(path.c_str()); }
+
+std::wstring CMainFrame::promptFileName(bool open, const std::wstring& model)
+{
+    DocManager manager;
+    manager.SetFilterRecord(m_app.GetFilterRecord());
+    // Before the loader thread sent the filters the dialog lists every file.
+    const DocManager::Setup setup = manager.prepare(open, model);
+    if (!setup.show) {
+        m_app.setStatusText(bvxapp::appString(bvxapp::IDS_NO_EXPORTER).c_str());
+        return {};
+    }
+    FileRequest request;
+    if (!open) {
+        request.kind = FileRequest::Save;
+        request.title = plainLabel(IDS_SAVE);
+        request.folder = folderOf(model);
+        request.fileName = bvxsys::fromUtf8(std::filesystem::path(bvxsys::toUtf8(setup.fileName)).filename().string());
+    }
+    if (setup.useFilters) {
+        request.filter = setup.filter;
+        request.filterIndex = setup.filterIndex;
+    }
+    const FileAnswer answer = m_dialogs.chooseFile(this, request);
+    if (!answer.ok || answer.paths.empty())
+        return {};
+    const std::wstring chosen = answer.paths.front();
+    std::wstring path = manager.accept(open, chosen, answer.filterIndex);
+    // The dialog asked about replacing the name it gave; the extension added since may name
+    // another file that exists.
+    std::error_code ec;
+    if (!open && path != chosen && std::filesystem::exists(bvxsys::toUtf8(path), ec) && m_dialogs.confirmReplace &&
+        !m_dialogs.confirmReplace(this, path))
+        return {};
+    return path;
+}
+
+void CMainFrame::openWithDialog()
+{
+    const std::wstring path = promptFileName(true, L"");
+    if (!path.empty())
+        openUserFile(path);
+}
+
+void CMainFrame::saveCopyAs()
+{
+    BvxsDoc& doc = m_app.document();
+    const std::wstring path = promptFileName(false, modelFile(doc));
+    if (!path.empty())
+        doc.OnSaveDocument(path.c_str());
+}
+
+void CMainFrame::insert(bool foldersToo)
+{
+    const BvxsApp::InsertKind kind = foldersToo ? m_app.Insert() : m_app.OnInsert();
+    if (kind == BvxsApp::InsertKind::Open) {
+        openWithDialog();
+    } else if (kind == BvxsApp::InsertKind::Models || kind == BvxsApp::InsertKind::ExternalFiles) {
+        const bool models = kind == BvxsApp::InsertKind::Models;
+        FileRequest request;
+        request.title = bvxapp::appString(models && foldersToo ? IDS_SELECT_FILE_FOLDER : IDS_INSERT);
+        if (models && foldersToo)
+            request.kind = FileRequest::FileOrFolder;
+        if (!models) {
+            request.filter = toolkitFilter(bvxapp::appString(IDS_JT_FILTER));
+        } else if (const FilterStrings* filters = m_app.GetFilterRecord()) {
+            request.filter = DocManager::toToolkitFilter(m_app.GetOpenFilter());
+            request.filterIndex = filters->importFilterCount > 0 ? filters->importFilterCount - 1 : 0;
+        }
+        // A missing reference is replaced by exactly one file, looked for beside the model.
+        BvxsDoc& doc = m_app.document();
+        request.multiple = pendingNode(doc) == -1;
+        if (!request.multiple)
+            request.folder = folderOf(modelFile(doc));
+        FileAnswer answer = m_dialogs.chooseFile(this, request);
+        if (answer.ok && !answer.paths.empty()) {
+            if (!request.multiple)
+                answer.paths.resize(1);
+            if (models)
+                m_app.InsertModels(answer.paths);
+            else
+                m_app.InsertExternalFiles(answer.paths);
+        }
+    }
+    // The Insert command showed the progress bar; without a load (cancelled, unsupported) it
+    // would stay until some later load ends.
+    if (m_app.OnUpdateFileCommand())
+        ShowProgress(false);
+}
+
+void CMainFrame::openRecent(std::size_t index)
+{
+    RecentFileList& recent = m_app.recentFiles();
+    if (index >= recent.entries().size())
+        return;
+    const std::wstring listed = recent.entries()[index];
+    const std::wstring path = recent.take(index);
+    if (path.empty()) {
+        // The file is gone: it leaves the list, and the status bar says why nothing opened.
+        m_app.setStatusText(
+            bvxapp::shortenStatusText(bvxapp::formatString(bvxapp::IDS_FILE_MISSING, listed)).c_str());
+        return;
+    }
+    openUserFile(path);
+}
+
+} // namespace bvxview
