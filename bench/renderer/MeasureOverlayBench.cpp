@@ -1,7 +1,13 @@
 // Frame time and pick-pass time of the measurement overlays (smart measure and delta) with 0,
 // 10, 100 and 1,000 stored linear results, made by the measure kind, over a 100k-triangle
-// model on the headless context. The 0 case is the model alone: the overlays' share is the
-// difference.
+// model on the headless context. The 0 case is the model alone. Each iteration draws the
+// 0-result scene and the scene under test one after the other (in turns first), so that the
+// counter "added_ms", the median of their differences, is the overlays' own share, steady
+// against the load of the machine (a frame descheduled now and then moves it little);
+// "added_cpu_ms" is the same for the CPU time of the drawing thread, which takes the
+// overlays' draw calls one by one (the rasteriser threads' work is not in it, and while the
+// model alone is drawn that thread mostly waits, so it can exceed "added_ms"). The time
+// reported is the scene under test alone. Five repetitions give the median of each.
 #include "BenchContext.h"
 #include "renderer/Canvas.h"
 #include "renderer/RenderContexts.h"
@@ -26,9 +32,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -117,38 +127,97 @@ Scene* scene(int results)
     return slot.get();
 }
 
-void BM_MeasureOverlayFrame(benchmark::State& state)
+// Wall and main-thread CPU seconds of one call of draw; every drawing road here ends in a
+// glFinish or a read, so the wall time holds the rasteriser threads' work too.
+struct Took
+{
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+template <class Draw> Took took(const Draw& draw)
+{
+    const double cpu = threadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    Took t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.cpu = threadSeconds() - cpu;
+    return t;
+}
+
+// Median of the values, in milliseconds.
+double medianMs(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2] * 1e3;
+}
+
+// Times draw on the scene of state.range(0) results against the 0-result scene.
+template <class Draw> void against0(benchmark::State& state, const Draw& draw)
 {
     const int results = static_cast<int>(state.range(0));
+    Scene* base = scene(0);
     Scene* s = scene(results);
-    if (!s) {
+    if (!base || !s) {
         state.SkipWithError("no headless GL context");
         return;
     }
+    // The first draw builds the renderers of the model and the results: not part of the figure.
+    draw(*base);
+    draw(*s);
+    std::vector<double> added, addedCpu;
+    bool baseFirst = true;
     for (auto _ : state) {
-        s->canvas->Invalidate();
-        s->canvas->OnDraw();
+        Took t0, t;
+        if (baseFirst) {
+            t0 = took([&] { draw(*base); });
+            t = took([&] { draw(*s); });
+        } else {
+            t = took([&] { draw(*s); });
+            t0 = took([&] { draw(*base); });
+        }
+        baseFirst = !baseFirst;
+        state.SetIterationTime(t.wall);
+        added.push_back(t.wall - t0.wall);
+        addedCpu.push_back(t.cpu - t0.cpu);
     }
     state.counters["results"] = results;
+    if (!added.empty()) {
+        state.counters["added_ms"] = medianMs(added);
+        state.counters["added_cpu_ms"] = medianMs(addedCpu);
+    }
+}
+
+void BM_MeasureOverlayFrame(benchmark::State& state)
+{
+    against0(state, [](Scene& s) {
+        s.canvas->Invalidate();
+        s.canvas->OnDraw();
+    });
 }
 
 void BM_MeasureOverlayPickPass(benchmark::State& state)
 {
-    const int results = static_cast<int>(state.range(0));
-    Scene* s = scene(results);
-    if (!s) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
     auto filter = std::make_shared<bvxglutils::SmartHighlightFilter>(static_cast<bvxgl::PICKFLAGS>(63));
-    for (auto _ : state) {
-        s->pickCanvas->Invalidate();
-        bvxgl::PickingHelper::pick(s->pickCanvas, filter, nullptr, 0, kSize / 2, kSize / 2, 10);
-    }
-    state.counters["results"] = results;
+    against0(state, [&](Scene& s) {
+        s.pickCanvas->Invalidate();
+        bvxgl::PickingHelper::pick(s.pickCanvas, filter, nullptr, 0, kSize / 2, kSize / 2, 10);
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_MeasureOverlayFrame)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasureOverlayPickPass)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureOverlayFrame)
+    ->Arg(0)->Arg(10)->Arg(100)->Arg(1000)
+    ->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureOverlayPickPass)
+    ->Arg(0)->Arg(10)->Arg(100)->Arg(1000)
+    ->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);

@@ -95,6 +95,7 @@ void DeltaRenderer::render(const std::shared_ptr<MeasureRT>& result) const
         return;
     m_leaves->draw(*m_rendererFactory, *renderer, m_font, result, overlay::billboard(*renderer), true,
                    overlay::LeafCache::ALL);
+    overlay::drawDots(result->m_markers);
 }
 
 void DeltaRenderer::pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor)

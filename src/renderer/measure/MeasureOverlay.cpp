@@ -13,11 +13,11 @@
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/RenderDataTools.h"
-#include "renderer/internal/DisplayLists.h"
 
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace bvxgl {
 namespace overlay {
@@ -66,6 +66,21 @@ void drawPolyline(IRendererFactory& factory, const std::shared_ptr<bvxsg::Polyli
         renderOnce(factory.createPolylineRenderer(polyline));
 }
 
+void drawDots(const std::vector<bvxmath::Tuple<float, 3>>& points)
+{
+    if (points.empty())
+        return;
+    if (glBindBuffer)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);  // a client array: no buffer object may be bound
+    glEnable(GL_POINT_SMOOTH);
+    glPointSize(8.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(points.front()), points.data());
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size()));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_POINT_SMOOTH);
+}
+
 // --- LeafCache ---------------------------------------------------------------------------------
 
 namespace {
@@ -83,17 +98,22 @@ bvxsg::Text placedLabel(const bvxsg::Text& text, const Matrix& facing, bool face
     return copy;
 }
 
-// FNV-1a over the bytes of each piece of a part.
+// FNV-1a over the pieces of a part, eight bytes a step (every part of every result is
+// signed on every frame and pick pass), the last few bytes one by one.
 class Signature
 {
 public:
     Signature& bytes(const void* data, std::size_t size)
     {
         const unsigned char* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            m_value ^= p[i];
-            m_value *= 1099511628211ull;
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            mix(word);
         }
+        for (; i < size; ++i)
+            mix(p[i]);
         return *this;
     }
     template <class T> Signature& vector(const std::vector<T>& v)
@@ -106,6 +126,12 @@ public:
     std::uint64_t get() const { return m_value; }
 
 private:
+    void mix(std::uint64_t piece)
+    {
+        m_value ^= piece;
+        m_value *= 1099511628211ull;
+    }
+
     std::uint64_t m_value = 14695981039346656037ull;
 };
 
@@ -135,37 +161,6 @@ std::uint64_t signature(const bvxsg::Text& t, const void* font, const void* dc)
     return s.get();
 }
 
-// All marker dots of one result in one display list, drawn exactly as that many vertex
-// renderers draw them one by one (smooth points of 8 pixels), in one call.
-class DotsRenderer : public IRenderer
-{
-public:
-    explicit DotsRenderer(const std::vector<bvxmath::Tuple<float, 3>>& points) : m_list(DisplayLists::generate(1))
-    {
-        if (m_list.empty() || points.empty())
-            return;
-        if (glBindBuffer)
-            glBindBuffer(GL_ARRAY_BUFFER, 0);  // a client array: no buffer object may be bound
-        glNewList(static_cast<GLuint>(m_list.first()), GL_COMPILE);
-        glEnable(GL_POINT_SMOOTH);
-        glPointSize(8.0f);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(points.front()), points.data());
-        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size()));
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisable(GL_POINT_SMOOTH);
-        glEndList();
-    }
-    void render() const override
-    {
-        if (!m_list.empty())
-            glCallList(static_cast<GLuint>(m_list.first()));
-    }
-
-private:
-    DisplayLists m_list;
-};
-
 // A part's signature and whether it was built.
 struct Stamp
 {
@@ -186,7 +181,7 @@ struct Stamp
 struct LeafCache::Entry
 {
     std::weak_ptr<MeasureRT> owner;
-    Stamp lines, fills, label, dots;
+    Stamp lines, fills, label;
     Leaves leaves;
 };
 
@@ -224,8 +219,6 @@ const LeafCache::Leaves& LeafCache::get(IRendererFactory& factory, const SCRende
                 e.leaves.label = factory.createTextRenderer(dc, font, text);
         }
     }
-    if ((parts & DOTS) && e.dots.stale(Signature().vector(result->m_markers).get()))
-        e.leaves.dots = result->m_markers.empty() ? nullptr : std::make_shared<DotsRenderer>(result->m_markers);
     return e.leaves;
 }
 
@@ -241,8 +234,6 @@ void LeafCache::draw(IRendererFactory& factory, const SCRenderer& renderer, cons
         renderOnce(leaves.fills);
     if (parts & LABEL)
         renderOnce(leaves.label);
-    if (parts & DOTS)
-        renderOnce(leaves.dots);
 }
 
 void LeafCache::prune()

@@ -38,23 +38,28 @@ Matrix billboard(const SCRenderer& renderer);
 // The polyline's renderer, made and drawn at once; a missing or empty polyline draws nothing.
 void drawPolyline(IRendererFactory& factory, const std::shared_ptr<bvxsg::Polyline>& polyline);
 
+// Marker dots in the current colour: smooth points of 8 pixels, all in one draw call, as that
+// many vertex renderers draw them one by one. Points are drawn each on their own, so the dots
+// of many results drawn together look the same as drawn result by result in one colour.
+// Leaves point smoothing off and the point size at 8.
+void drawDots(const std::vector<bvxmath::Tuple<float, 3>>& points);
+
 // The leaf renderers of the results an overlay draws, kept while a result's parts stay as they
 // are: a stored result is otherwise rebuilt (buffer objects and all) on every frame and every
-// pick pass. A part is rebuilt when its content changes (its lines, fills or dots edited in
-// place or replaced, its label's text or placement changed, the camera turned a facing label);
+// pick pass. A part is rebuilt when its content changes (its lines or fills edited in place or
+// replaced, its label's text, size or placement changed, the camera turned a facing label);
 // entries of results that are gone are dropped. The renderers belong to the GL context (or
-// share group) that drew them first.
+// share group) that drew them first. Marker dots need no renderer of their own (drawDots).
 class LeafCache
 {
 public:
-    enum Part : unsigned { LINES = 1, FILLS = 2, LABEL = 4, DOTS = 8, ALL = 15 };
+    enum Part : unsigned { LINES = 1, FILLS = 2, LABEL = 4, ALL = 7 };
 
     struct Leaves
     {
         std::shared_ptr<IRenderer> lines;
         std::shared_ptr<IRenderer> fills;
         std::shared_ptr<IRenderer> label;
-        std::shared_ptr<IRenderer> dots;  // every marker dot in one
     };
 
     LeafCache();
@@ -67,7 +72,7 @@ public:
     const Leaves& get(IRendererFactory& factory, const SCRenderer& renderer, const std::shared_ptr<Font>& font,
                       const std::shared_ptr<MeasureRT>& result, const Matrix& facing, bool faceViewer,
                       unsigned parts);
-    // Draws the asked parts: lines, fills, label, dots in that order.
+    // Draws the asked parts: lines, fills, label in that order.
     void draw(IRendererFactory& factory, const SCRenderer& renderer, const std::shared_ptr<Font>& font,
               const std::shared_ptr<MeasureRT>& result, const Matrix& facing, bool faceViewer, unsigned parts);
     // Drops the entries of results no longer held by anyone.

@@ -236,11 +236,18 @@ void SmartMeasureRenderer::render(const std::vector<std::shared_ptr<MeasureRT>>&
     glLineWidth(1.5f);
     bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
     glEnableClientState(GL_VERTEX_ARRAY);
+    // Every result is drawn in the one measurement colour without depth test (the frame leaves
+    // blending off), so the dots of all results can follow in one draw call with the same
+    // pixels: a point-state change and a draw per result for its few dots took about as long
+    // as all the results' labels.
+    std::vector<bvxmath::Tuple<float, 3>> dots;
     for (const auto& result : results) {
         if (!result || !result->shown || result->preview || bvxglutils::MeasureUtils::isDeltaMeasurement(result))
             continue;
         m_leaves->draw(*m_rendererFactory, *renderer, m_font, result, facing, facingLabels, overlay::LeafCache::ALL);
+        dots.insert(dots.end(), result->m_markers.begin(), result->m_markers.end());
     }
+    overlay::drawDots(dots);
     glDisableClientState(GL_VERTEX_ARRAY);
     bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);
 }

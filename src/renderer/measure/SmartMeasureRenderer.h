@@ -3,7 +3,8 @@
 // progress, the picked points, the stored results and the measurement in progress, on top of
 // the model. In a pick pass it draws each stored result under a name of its own and records
 // the names in the schema's result map; choose shows the picked result as the measurement in
-// progress. It keeps no display state of its own.
+// progress. Beyond the renderers of the stored results, kept while a result stays as it is,
+// it keeps no display state of its own.
 #pragma once
 
 #include "renderer/renderer_export.h"

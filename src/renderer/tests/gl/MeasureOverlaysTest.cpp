@@ -2,7 +2,9 @@
 // the measure kinds drawn in the measurement colour on top of the model, a highlighted face in
 // the highlight colour, nothing while the display flag is off or the camera moves (render
 // mode 1 excepted); pick passes that name each shown stored and delta result once and never a
-// hidden one; a dY delta in dark green; and a screenshot of stored dimensions.
+// hidden one; a dY delta in dark green; overlays that keep their results' renderers from frame
+// to frame drawing what fresh ones draw after each kind of change; and a screenshot of stored
+// dimensions.
 #include "MeasureOverlayScene.h"
 
 #include "renderer/manip/PickingHelper.h"
@@ -12,10 +14,13 @@
 
 #include "data/Mesh.h"
 #include "data/Polyline.h"
+#include "rendermodel/CameraHelper.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/PickFilters.h"
 #include "rendertools/VecOps.h"
+
+#include <functional>
 
 using namespace measurescene;
 using bvxgl::MeasureRT;
@@ -35,6 +40,17 @@ protected:
         pickCanvas->Invalidate();
         bvxgl::PickingHelper::pick(pickCanvas, filter, nullptr, 0, x, y, measure->pickSize);
         return filter->get().objects;
+    }
+
+    // Moves a result's lines, fills and dots in place, as a re-measure does.
+    static void moveGeometry(MeasureRT& r, const V3& by)
+    {
+        for (auto& p : r.m_polyline->points)
+            p = p + by;
+        for (auto& v : r.m_mesh->vertices)
+            v.position = v.position + by;
+        for (auto& p : r.m_markers)
+            p = p + by;
     }
 
     RGB measureColour() const { return rgb(measure->m_settings->textColor); }
@@ -106,17 +122,55 @@ TEST_F(MeasureOverlays, ResultEditedInPlaceIsDrawnWhereItIsNow)
     EXPECT_EQ(band(0.07f), 0);
     // The same result, its geometry moved up in place, as a re-measure does.
     const V3 up(0, 0.05f, 0);
-    for (auto& p : r->m_polyline->points)
-        p = p + up;
-    for (auto& v : r->m_mesh->vertices)
-        v.position = v.position + up;
-    for (auto& p : r->m_markers)
-        p = p + up;
+    moveGeometry(*r, up);
     for (auto& t : r->m_texts)
         t.placement[13] += up[1];
     drawFrame();
     EXPECT_EQ(band(0.02f), 0);
     EXPECT_GT(band(0.07f), 40);
+}
+
+// The overlays keep each result's renderers between frames. After every change a result or
+// its view can go through, they must draw exactly what overlays made afresh draw.
+TEST_F(MeasureOverlays, KeptRenderersDrawWhatFreshOnesDrawAfterEachChange)
+{
+    measure->m_settings->deltaDisplay = 1;
+    auto first = linear(V3(0.02f, 0.02f, 0.1f), V3(0.08f, 0.02f, 0.1f), V3(0.05f, 0.03f, 0.1f));
+    auto second = linear(V3(0.02f, 0.06f, 0.1f), V3(0.07f, 0.085f, 0.1f), V3(0.04f, 0.08f, 0.1f));
+    ASSERT_FALSE(measure->deltaData->results.empty());
+    const V3 up(0, 0.01f, 0);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"lines, fills and dots moved in place", [&] { moveGeometry(*first, up); }},
+        {"a dot dropped", [&] { second->m_markers.pop_back(); }},
+        {"label text of another unit", [&] { first->m_texts.front().set(L"2.362 in"); }},
+        {"label moved", [&] { second->m_texts.front().placement[12] += 0.01f; }},
+        {"measurement colour", [&] { measure->m_settings->textColor = bvxmath::Tuple<float, 4>(0.9f, 0.2f, 0.1f, 1.0f); }},
+        {"labels facing the viewer", [&] { measure->m_settings->m_textStyle = 1; }},
+        {"camera turned under facing labels", [&] { bvxgl::CameraHelper::rotate(25, 10, view.renderer->camera); }},
+        {"delta moved in place", [&] { moveGeometry(*measure->deltaData->results.front(), up); }},
+        {"result hidden", [&] { second->shown = false; }},
+    };
+    drawFrame();
+    for (const Case& c : cases) {
+        c.change();
+        drawFrame();
+        const std::vector<unsigned char> kept = pixels();
+        // Fresh overlays in the same order, their renderers made for this frame.
+        view.renderer->postRenderers.remove(smart);
+        view.renderer->postRenderers.remove(delta);
+        smart = std::make_shared<bvxgl::SmartMeasureRenderer>(doc, factory, font);
+        delta = std::make_shared<bvxgl::DeltaRenderer>(doc, factory, font);
+        view.renderer->postRenderers.insert(smart);
+        view.renderer->postRenderers.insert(delta);
+        drawFrame();
+        EXPECT_TRUE(kept == pixels()) << c.name;
+    }
+    saveFrame(testName());
 }
 
 TEST_F(MeasureOverlays, PickPassNamesEveryShownResultOnceAndNoHiddenOne)
