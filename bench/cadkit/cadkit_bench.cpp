@@ -120,10 +120,16 @@ void BM_StepKitParallel(benchmark::State& state) { kitLoad(state, stepFile(), 0)
 void BM_StepKitSerial(benchmark::State& state) { kitLoad(state, stepFile(), 1); }
 
 // The engine alone: XCAF read and transfer, then one parallel mesh of every free shape at the
-// kit's quality 2, without building the kit's records.
+// kit's quality 2 (same deflection and angle, same thread pool), without building the kit's
+// records. As for the kit, the heap is trimmed before each round and the result (here the
+// document) is freed outside the timing.
 void BM_StepEngineOnly(benchmark::State& state) {
   engine::makeKit();  // the same start-up as the kit
+  const std::filesystem::path& file = stepFile();  // written before the timing, as for the kit
   for (auto _ : state) {
+    state.PauseTiming();
+    ::malloc_trim(0);
+    state.ResumeTiming();
     Handle(TDocStd_Document) doc = new TDocStd_Document("MDTV-XCAF");
     XCAFApp_Application::GetApplication()->InitDocument(doc);
     STEPCAFControl_Reader reader;
@@ -131,7 +137,7 @@ void BM_StepEngineOnly(benchmark::State& state) {
     reader.SetNameMode(true);
     reader.SetLayerMode(true);
     reader.SetPropsMode(true);
-    reader.ReadFile(stepFile().c_str());
+    reader.ReadFile(file.c_str());
     reader.Transfer(doc);
     TDF_LabelSequence labels;
     Handle(XCAFDoc_ShapeTool) st = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
@@ -147,6 +153,9 @@ void BM_StepEngineOnly(benchmark::State& state) {
       BRepMesh_IncrementalMesh mesh(s, p);
     }
     benchmark::DoNotOptimize(doc);
+    state.PauseTiming();
+    doc.Nullify();
+    state.ResumeTiming();
   }
 }
 

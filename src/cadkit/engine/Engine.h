@@ -4,6 +4,7 @@
 
 #include "bvxcad/kit.h"
 
+#include <memory>
 #include <mutex>
 
 namespace bvxcad::engine {
@@ -22,5 +23,11 @@ void startEngines();
 
 // Serialises the engines' file readers, which share process-wide state.
 std::mutex& readerMutex();
+
+// Frees a finished exchange reader (its parsed file and transfer session) on a worker thread
+// under the reader mutex: for a large file that takes a noticeable time that nothing needs to
+// wait for. The next read waits for it through the mutex; the worker drains its queue before
+// the process ends. Call without holding the reader mutex.
+void disposeInBackground(std::shared_ptr<void> reader);
 
 }  // namespace bvxcad::engine

@@ -370,11 +370,21 @@ struct Reader {
 
 }  // namespace
 
-bool camerasComplete(const Handle(Interface_InterfaceModel)& model) {
-  if (model.IsNull()) return true;
-  for (int i = 1; i <= model->NbEntities(); ++i) {
-    const Handle(StepVisual_CameraModelD3) cam = Handle(StepVisual_CameraModelD3)::DownCast(model->Value(i));
-    if (cam.IsNull()) continue;
+CameraModels cameraModels(const Handle(Interface_InterfaceModel)& model) {
+  CameraModels out;
+  if (model.IsNull()) return out;
+  // A type test per entity: a cast attempt on each of a large file's entities costs far more.
+  const Handle(Standard_Type)& type = STANDARD_TYPE(StepVisual_CameraModelD3);
+  const Standard_Integer n = model->NbEntities();
+  for (Standard_Integer i = 1; i <= n; ++i) {
+    const Handle(Standard_Transient)& e = model->Value(i);
+    if (!e.IsNull() && e->IsKind(type)) out.push_back(Handle(StepVisual_CameraModelD3)::DownCast(e));
+  }
+  return out;
+}
+
+bool camerasComplete(const CameraModels& cameras) {
+  for (const Handle(StepVisual_CameraModelD3)& cam : cameras) {
     const Handle(StepVisual_ViewVolume) volume = cam->PerspectiveOfVolume();
     const Handle(StepGeom_Axis2Placement3d) vrs = cam->ViewReferenceSystem();
     if (vrs.IsNull() || vrs->Location().IsNull() || volume.IsNull() || volume->ProjectionPoint().IsNull() ||
@@ -384,12 +394,9 @@ bool camerasComplete(const Handle(Interface_InterfaceModel)& model) {
   return true;
 }
 
-std::vector<FileCamera> readCameras(const Handle(Interface_InterfaceModel)& model) {
+std::vector<FileCamera> readCameras(const CameraModels& cameras) {
   std::vector<FileCamera> out;
-  if (model.IsNull()) return out;
-  for (int i = 1; i <= model->NbEntities(); ++i) {
-    const Handle(StepVisual_CameraModelD3) cam = Handle(StepVisual_CameraModelD3)::DownCast(model->Value(i));
-    if (cam.IsNull()) continue;
+  for (const Handle(StepVisual_CameraModelD3)& cam : cameras) {
     FileCamera c;
     c.name = text(cam->Name());
     gp_XYZ o(0, 0, 0), z(0, 0, 1), x(1, 0, 0);

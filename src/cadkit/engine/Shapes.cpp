@@ -141,7 +141,12 @@ bool hasMesh(const TopoDS_Shape& shape) {
   return true;
 }
 
-std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, ModelStore* store) {
+void BrepShapes::addTo(ModelStore& store) const {
+  for (const auto& [face, shape] : faces) store.faces.emplace(face, shape);
+  for (const auto& [edge, shape] : edges) store.edges.emplace(edge, shape);
+}
+
+std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes) {
   auto brep = std::make_shared<Brep>();
   Bnd_Box box;
   // A tight box from the triangulation where there is one (plain boxes of curves are loose).
@@ -204,14 +209,14 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
           Edge& edge = brep->edges.emplace_back();
           edge.curve = curveOf(e);
           edges.push_back(&edge);
-          if (store) store->edges[&edge] = e;
+          if (shapes) shapes->edges.emplace_back(&edge, e);
         }
         loop.coedges.push_back({edges[static_cast<std::size_t>(index - 1)], reversed});
       }
       face.loops.push_back(std::move(loop));
     }
     brep->connexes.back().shells.back().faces.push_back(&face);
-    if (store) store->faces[&face] = f;
+    if (shapes) shapes->faces.emplace_back(&face, f);
   });
   if (brep->connexes.back().shells.empty()) brep->connexes.clear();
   return brep;

@@ -42,10 +42,18 @@ void meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Mess
 // True when every face of the shape has a triangulation.
 bool hasMesh(const TopoDS_Shape& shape);
 
+// The engine shapes behind one item's face and edge records, in record order, for the store's
+// maps (filled once the items of a load are done, so that items can be built in parallel).
+struct BrepShapes {
+  std::vector<std::pair<const Face*, TopoDS_Face>> faces;
+  std::vector<std::pair<const Edge*, TopoDS_Edge>> edges;
+  void addTo(ModelStore& store) const;
+};
+
 // The B-rep records of one item (solid, or shells and faces), walked connex -> shell -> face ->
-// loops (outer first) -> co-edges in wire order; edges listed at their first co-edge. Records
-// the face and edge shapes in the store.
-std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, ModelStore* store);
+// loops (outer first) -> co-edges in wire order; edges listed at their first co-edge. Collects
+// the face and edge shapes in `shapes` when given.
+std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes);
 // The tessellation of the same item from its faces' triangulations, one face record per face in
 // the walk's order and one wire per unique non-degenerated edge at its first co-edge.
 std::shared_ptr<Tess3D> makeTess(const TopoDS_Shape& shape, const FaceStyles& styles);

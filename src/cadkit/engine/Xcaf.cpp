@@ -50,6 +50,7 @@
 #include <set>
 #include <malloc.h>
 #include <fstream>
+#include <exception>
 #include <map>
 #include <mutex>
 
@@ -335,8 +336,10 @@ void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Do
 
 Result readStep(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                 Handle(TDocStd_Document)& doc, ModelFile& model, ModelStore& store, EntityNumbers& numbers,
-                std::vector<FileCamera>& cameras) {
-  STEPCAFControl_Reader reader;
+                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep) {
+  auto owned = std::make_shared<STEPCAFControl_Reader>();
+  keep = owned;
+  STEPCAFControl_Reader& reader = *owned;
   reader.SetPropsMode(true);
   reader.SetMatMode(true);
   reader.SetSHUOMode(true);
@@ -346,6 +349,7 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
   reader.SetViewMode(options.views);
   model.modeller = Modeller::Step;
   bool viewsLeftOut = false;
+  CameraModels cameraList;
   Result r = readExchange(reader, "STEP", path, progress, doc, model, [](STEPCAFControl_Reader& rd) -> const UnitName* {
     TColStd_SequenceOfAsciiString lengths, angles, solids;
     rd.ChangeReader().FileUnits(lengths, angles, solids);
@@ -353,7 +357,9 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
   }, [&](STEPCAFControl_Reader& rd) {
     // The engine's view reader follows every part of a camera model without a check: a file
     // that leaves one out is read without its views.
-    if (options.views && !rd.ChangeReader().WS().IsNull() && !camerasComplete(rd.ChangeReader().WS()->Model())) {
+    if (!options.views || rd.ChangeReader().WS().IsNull()) return;
+    cameraList = cameraModels(rd.ChangeReader().WS()->Model());
+    if (!camerasComplete(cameraList)) {
       rd.SetViewMode(false);
       viewsLeftOut = true;
     }
@@ -363,14 +369,16 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
   if (r.status == Status::Ok || r.status == Status::Partial) {
     collectEntityNumbers(reader, doc, store, numbers);
     // The session closes with the reader: take the cameras as the file states them now.
-    if (options.views && !viewsLeftOut && !reader.ChangeReader().WS().IsNull())
-      cameras = readCameras(reader.ChangeReader().WS()->Model());
+    if (options.views && !viewsLeftOut) cameras = readCameras(cameraList);
   }
   return r;
 }
 
-Result readIges(const std::filesystem::path& path, ProgressRelay& progress, Handle(TDocStd_Document)& doc, ModelFile& model) {
-  IGESCAFControl_Reader reader;
+Result readIges(const std::filesystem::path& path, ProgressRelay& progress, Handle(TDocStd_Document)& doc, ModelFile& model,
+                std::shared_ptr<void>& keep) {
+  auto owned = std::make_shared<IGESCAFControl_Reader>();
+  keep = owned;
+  IGESCAFControl_Reader& reader = *owned;
   return readExchange(reader, "IGES", path, progress, doc, model, [](IGESCAFControl_Reader& r) -> const UnitName* {
     Handle(IGESData_IGESModel) igs = Handle(IGESData_IGESModel)::DownCast(r.Model());
     if (igs.IsNull()) return nullptr;
@@ -435,13 +443,14 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
   auto model = newModel(store, path);
   EntityNumbers numbers;
   std::vector<FileCamera> cameras;
+  std::shared_ptr<void> reader;  // freed in the background once the read is done
   Result r;
   try {
     std::lock_guard<std::mutex> lock(readerMutex());
     store->doc = newDocument();
     switch (format) {
-      case Format::Step: r = readStep(path, options, progress, store->doc, *model, *store, numbers, cameras); break;
-      case Format::Iges: r = readIges(path, progress, store->doc, *model); break;
+      case Format::Step: r = readStep(path, options, progress, store->doc, *model, *store, numbers, cameras, reader); break;
+      case Format::Iges: r = readIges(path, progress, store->doc, *model, reader); break;
       case Format::Brep: r = readBrep(path, progress, store->doc); break;
       default: r = readVrml(path, progress, store->doc); break;
     }
@@ -450,6 +459,7 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
   } catch (const std::exception& e) {
     r = {Status::ReadFailed, std::string("The file could not be read: ") + e.what() + "."};
   }
+  disposeInBackground(std::move(reader));
   if (r.status != Status::Ok && r.status != Status::Partial) return r;
   progress.reach(0.6);
 
@@ -478,24 +488,30 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
     }
     progress.reach(0.6 + 0.3 * double(++done) / double(parts.size()));
   }
-  // Topology serially (it fills the store's maps), tessellations in parallel.
-  std::vector<RepItem*> items;
+  // Topology and tessellation of each item in parallel; the engine shapes behind the face and
+  // edge records go into the store's maps afterwards, in item order.
+  struct ItemJob { RepItem* item; const TopoDS_Shape* shape; const FaceStyles* styles; BrepShapes brepShapes; std::exception_ptr failure; };
+  std::vector<ItemJob> items;
   for (auto& job : parts)
-    for (RepItem* item : job.items) {
-      if (item->kind == ItemKind::Brep) item->brep = makeBrep(store->itemShapes[item], job.styles, store.get());
-      items.push_back(item);
-    }
-  std::vector<const FaceStyles*> itemStyles;
-  for (auto& job : parts) for (std::size_t i = 0; i < job.items.size(); ++i) itemStyles.push_back(&job.styles);
-  std::vector<TopoDS_Shape> shapes;
-  for (RepItem* item : items) shapes.push_back(store->itemShapes[item]);
+    for (RepItem* item : job.items) items.push_back({item, &store->itemShapes[item], &job.styles, {}, nullptr});
   OSD_Parallel::For(0, static_cast<int>(items.size()), [&](int i) {
+    ItemJob& job = items[static_cast<std::size_t>(i)];
     try {
-      items[static_cast<std::size_t>(i)]->tess = makeTess(shapes[static_cast<std::size_t>(i)], *itemStyles[static_cast<std::size_t>(i)]);
+      if (job.item->kind == ItemKind::Brep) job.item->brep = makeBrep(*job.shape, *job.styles, &job.brepShapes);
+    } catch (...) {
+      job.failure = std::current_exception();
+      return;
+    }
+    try {
+      job.item->tess = makeTess(*job.shape, *job.styles);
     } catch (const Standard_Failure&) {
-      items[static_cast<std::size_t>(i)]->tess = std::make_shared<Tess3D>();
+      job.item->tess = std::make_shared<Tess3D>();
     }
   }, !parallel);
+  // A topology that could not be walked fails the load, as the first such item tells.
+  for (const ItemJob& job : items)
+    if (job.failure) std::rethrow_exception(job.failure);
+  for (const ItemJob& job : items) job.brepShapes.addTo(*store);
   for (RepItem& item : store->items)
     if (item.kind == ItemKind::Curve) item.wire = makeWire(store->itemShapes[&item], 0);
   if (progress.cancelled()) return cancelledResult();

@@ -201,6 +201,62 @@ TEST_F(CadkitTest, SampleAssemblyHasNamedColouredLayeredParts) {
   EXPECT_EQ(own, 1);
 }
 
+// The items of a load are built on several threads: records, their order and the shapes behind
+// the face records match a load on one thread, and a load straight after another works.
+TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad) {
+  const std::filesystem::path sample = std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
+  LoadOptions serialOpts, parallelOpts;
+  serialOpts.threads = 1;
+  std::shared_ptr<const ModelFile> serial, parallel;
+  ASSERT_EQ(load(sample, serial, nullptr, serialOpts).status, Status::Ok);
+  ASSERT_EQ(load(sample, parallel, nullptr, parallelOpts).status, Status::Ok);
+  const auto a = items(*serial, ItemKind::Brep), b = items(*parallel, ItemKind::Brep);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GE(a.size(), 5u);
+  std::size_t planes = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_TRUE(a[i]->brep && b[i]->brep && a[i]->tess && b[i]->tess);
+    const Brep &ba = *a[i]->brep, &bb = *b[i]->brep;
+    ASSERT_EQ(ba.faces.size(), bb.faces.size());
+    ASSERT_EQ(ba.edges.size(), bb.edges.size());
+    auto edgeIndex = [](const Brep& br, const Edge* e) {
+      for (std::size_t k = 0; k < br.edges.size(); ++k) if (&br.edges[k] == e) return k;
+      return br.edges.size();
+    };
+    for (std::size_t f = 0; f < ba.faces.size(); ++f) {
+      const Face &fa = ba.faces[f], &fb = bb.faces[f];
+      EXPECT_EQ(fa.surface, fb.surface);
+      EXPECT_EQ(fa.style, fb.style);
+      ASSERT_EQ(fa.loops.size(), fb.loops.size());
+      for (std::size_t l = 0; l < fa.loops.size(); ++l) {
+        ASSERT_EQ(fa.loops[l].coedges.size(), fb.loops[l].coedges.size());
+        for (std::size_t c = 0; c < fa.loops[l].coedges.size(); ++c) {
+          EXPECT_EQ(edgeIndex(ba, fa.loops[l].coedges[c].edge), edgeIndex(bb, fb.loops[l].coedges[c].edge));
+          EXPECT_EQ(fa.loops[l].coedges[c].reversed, fb.loops[l].coedges[c].reversed);
+        }
+      }
+      // The kit finds the engine face behind each record of the parallel load.
+      if (fb.surface == Face::Plane) {
+        ++planes;
+        const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
+        ASSERT_TRUE(plane);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
+      }
+    }
+    const Tess3D &ta = *a[i]->tess, &tb = *b[i]->tess;
+    EXPECT_EQ(ta.coords, tb.coords);
+    EXPECT_EQ(ta.indices, tb.indices);
+    EXPECT_EQ(ta.wireIndices, tb.wireIndices);
+    ASSERT_EQ(ta.faces.size(), tb.faces.size());
+    for (std::size_t f = 0; f < ta.faces.size(); ++f) {
+      EXPECT_EQ(ta.faces[f].sizes, tb.faces[f].sizes);
+      EXPECT_EQ(ta.faces[f].wireSizes, tb.faces[f].wireSizes);
+      EXPECT_EQ(ta.faces[f].styles, tb.faces[f].styles);
+    }
+  }
+  EXPECT_GT(planes, 0u);
+}
+
 TEST_F(CadkitTest, CancelAfterSomeStepsGivesCancelledAndNoModel) {
   ASSERT_EQ(engine::fixtures::writeManyFaces(file("many.step"), 300), "");
   ASSERT_EQ(engine::fixtures::writeTorusStl(file("torus.stl"), 300, 300, true), "");
