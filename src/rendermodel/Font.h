@@ -1,15 +1,16 @@
 #pragma once
-// An outline font for 3D text: glyphs built on demand as display lists by the glyph service
-// (GlyphFace) and kept with their metrics until the font goes. Needs the GL context current
-// for create() and destruction.
+// An outline font for 3D text: a string is drawn with one display list holding all its glyphs
+// in one batch of triangles, built by the glyph service (GlyphFace). The glyph outlines and
+// metrics stay with the font; a string in use, or made a short while ago, answers the list it
+// has, so a text made again costs no compile. Needs the GL context current for create() and for
+// the destruction of the font and of its renderers.
 #include "rendermodel/GlyphFace.h"
 #include "rendermodel/Handles.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/rendermodel_export.h"
 
-#include <map>
+#include <cstddef>
 #include <memory>
-#include <vector>
 
 namespace bvxsg {
 class Font;
@@ -20,22 +21,28 @@ namespace bvxgl {
 class RENDERMODEL_API Font
 {
 public:
-    // Draws one string's glyph lists in order; each list moves the pen to the next glyph.
+    // Draws one string: a single call of its list, which leaves the pen (the model-view
+    // matrix) moved by the string's advance.
     class RENDERMODEL_API Renderer : public IRenderer
     {
     public:
-        explicit Renderer(std::vector<unsigned int> lists = {});
+        struct List;
+        Renderer() = default;
+        explicit Renderer(std::shared_ptr<const List> list);
         void render() const override;
-        const std::vector<unsigned int>& lists() const { return m_lists; }
+        // The display list of the string, 0 when it has no glyph.
+        unsigned int list() const;
+        // Number of the string's characters that have a glyph (drawn or blank).
+        std::size_t glyphCount() const;
 
     private:
-        std::vector<unsigned int> m_lists;
+        std::shared_ptr<const List> m_list;
     };
 
     // Looks the face up; when no font can be loaded for it the font has no face, creates no
     // renderer, and says so once on the error stream.
     explicit Font(const bvxsg::Font& font);
-    // Copies share the face and the glyph caches.
+    // Copies share the face, the glyphs and the string cache.
     Font(const Font&);
     Font& operator=(const Font&);
     ~Font();
@@ -46,7 +53,9 @@ public:
     // The renderer for the first `count` characters of text, with the string's width (sum of
     // advances) and height (largest inked height) in em units; characters no face holds are
     // skipped. Letters are measured with the reference glyph U+5F5F of the face when it has
-    // one, else with their own metrics. An empty pointer (width = height = 0) without a face.
+    // one, else with their own metrics. The same text answers the same list while a renderer
+    // of it lives (or it was made recently). An empty pointer (width = height = 0) without a
+    // face.
     std::shared_ptr<Renderer> create(DCHandle dc, int count, const wchar_t* text, float& width, float& height);
 
 private:

@@ -272,7 +272,7 @@ bool GlyphFace::outlineMetrics(char32_t c, GlyphMetrics& metrics, bool namedFace
     return true;
 }
 
-bool GlyphFace::compileOutline(char32_t c, unsigned int list, GlyphMetrics* metrics)
+bool GlyphFace::outlineTriangles(char32_t c, std::vector<float>& xy, GlyphMetrics& metrics)
 {
     GlyphMetrics m;
     if (!outlineMetrics(c, m))
@@ -294,12 +294,25 @@ bool GlyphFace::compileOutline(char32_t c, unsigned int list, GlyphMetrics* metr
         if (!tessellate(contours, (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0, 1.0 / em, triangles))
             return false;
     }
+    // Whole triangles only.
+    triangles.xy.resize(triangles.xy.size() / 6 * 6);
+    xy.insert(xy.end(), triangles.xy.begin(), triangles.xy.end());
+    metrics = m;
+    return true;
+}
+
+bool GlyphFace::compileOutline(char32_t c, unsigned int list, GlyphMetrics* metrics)
+{
+    std::vector<float> xy;
+    GlyphMetrics m;
+    if (!outlineTriangles(c, xy, m))
+        return false;
     glNewList(list, GL_COMPILE);
-    if (!triangles.xy.empty()) {
+    if (!xy.empty()) {
         glBegin(GL_TRIANGLES);
         glNormal3f(0.0f, 0.0f, 1.0f);
-        for (std::size_t i = 0; i + 1 < triangles.xy.size(); i += 2)
-            glVertex3f(triangles.xy[i], triangles.xy[i + 1], 0.0f);
+        for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
+            glVertex3f(xy[i], xy[i + 1], 0.0f);
         glEnd();
     }
     glTranslatef(m.cellIncX, m.cellIncY, 0.0f);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bvxgl {
 
@@ -61,6 +62,10 @@ public:
     // followed by the move of the pen by its advance. False, list untouched, when no face
     // holds the character.
     bool compileOutline(char32_t c, unsigned int list, GlyphMetrics* metrics = nullptr);
+    // The filled outline of a character as separate triangles, x y pairs in em units
+    // (appended to xy), with its metrics; the list compileOutline makes draws exactly these.
+    // False, xy untouched, when no face holds the character.
+    bool outlineTriangles(char32_t c, std::vector<float>& xy, GlyphMetrics& metrics);
     // Compiles `count` bitmap glyphs from character `first` into lists listBase ...: each a
     // glBitmap at the current raster position that advances it. A character no face holds
     // gets an empty list. False when nothing could be compiled.

@@ -17,7 +17,7 @@ TextRenderer::TextRenderer(DCHandle dc, const std::shared_ptr<Font>& font, const
 {
     float width = 0.0f, height = 0.0f;
     std::shared_ptr<Font::Renderer> glyphs = font ? font->create(dc, text.length(), text.get(), width, height) : nullptr;
-    if (glyphs && !glyphs->lists().empty())
+    if (glyphs && glyphs->glyphCount() > 0)
         m_glyphs = glyphs;
     if (text.length() > 0 && !m_glyphs) {
         std::fprintf(stderr, "rendermodel: the text \"%s\" is not drawn: %s\n", bvxsys::toUtf8(text.get()).c_str(),

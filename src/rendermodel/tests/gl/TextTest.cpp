@@ -6,10 +6,15 @@
 #include "rendermodel/Font.h"
 #include "rendermodel/GlyphFace.h"
 #include "rendermodel/LeafRenderers.h"
+#include "platform/TextCodec.h"
 #include "testsupport/gl/GLTest.h"
 
 #include <GL/glew.h>
 #include <fontconfig/fontconfig.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -150,7 +155,7 @@ TEST_F(TextTest, LettersTakeTheReferenceGlyphMetricsOnlyWhereTheFaceHasIt)
     float width = 0, height = 0;
     const auto letters = latin->create(nullptr, 2, L"AA", width, height);
     ASSERT_TRUE(letters);
-    EXPECT_EQ(letters->lists().size(), 2u);
+    EXPECT_EQ(letters->glyphCount(), 2u);
     EXPECT_FLOAT_EQ(width, 2 * own.cellIncX);
     EXPECT_FLOAT_EQ(height, own.blackBoxY);
 
@@ -164,27 +169,121 @@ TEST_F(TextTest, LettersTakeTheReferenceGlyphMetricsOnlyWhereTheFaceHasIt)
     EXPECT_FLOAT_EQ(width, reference.cellIncX + digit.cellIncX);
 }
 
-TEST_F(TextTest, CreateReusesItsGlyphLists)
+// The string drawn the slow way, one glyph list after the other, as a reference frame.
+std::vector<unsigned char> drawGlyphByGlyph(bvxgl::GlyphFace& face, const std::wstring& text,
+                                            const bvxmath::Tuple<float, 16>& placement,
+                                            const std::function<std::vector<unsigned char>()>& read)
+{
+    std::vector<GLuint> lists;
+    for (wchar_t c : text) {
+        const GLuint list = glGenLists(1);
+        if (face.compileOutline(static_cast<char32_t>(c), list))
+            lists.push_back(list);
+        else
+            glDeleteLists(list, 1);
+    }
+    glPushMatrix();
+    glMultMatrixf(placement.data());
+    for (GLuint list : lists)
+        glCallList(list);
+    glPopMatrix();
+    for (GLuint list : lists)
+        glDeleteLists(list, 1);
+    return read();
+}
+
+TEST_F(TextTest, AStringDrawsInOneCallWithTheSamePixelsAsItsGlyphs)
+{
+    const auto latin = makeFont(L"Arial");
+    const auto cjk = makeFont(L"Meiryo");
+    ASSERT_TRUE(latin->isValid());
+    ASSERT_TRUE(cjk->isValid());
+    struct Case
+    {
+        std::shared_ptr<bvxgl::Font> font;
+        std::wstring text;
+        std::size_t glyphs;
+        bool ink;
+    };
+    // Latin with blanks, CJK, CJK through the fallback face, a character no face holds
+    // (skipped), nothing but blanks, and the empty string.
+    const Case cases[] = {{latin, L"12.5 mm Ag", 10, true}, {cjk, L"漢字かな表示", 6, true},
+                          {latin, L"Ab 日本語", 6, true},    {latin, L"a\U0010FFFDb", 2, true},
+                          {latin, L"  ", 2, false},         {latin, L"", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(bvxsys::toUtf8(c.text));
+        bvxsg::Text text = makeText(c.text.c_str(), -0.2f);
+        float width = 0, height = 0;
+        const auto glyphs = c.font->create(nullptr, static_cast<int>(c.text.size()), c.text.c_str(), width, height);
+        ASSERT_TRUE(glyphs);
+        EXPECT_EQ(glyphs->glyphCount(), c.glyphs);
+        EXPECT_EQ(glyphs->list() != 0, c.glyphs > 0);
+        // Sized as a label would be, so that edges fall everywhere on the pixel grid.
+        const float scale = width > 0 ? 1.6f / width : 1.0f;
+        text.placement = bvxmath::MatrixUtils::multiply(
+            text.placement, bvxmath::MatrixUtils::createScaling(bvxmath::Tuple<float, 3>(scale, scale, 1.0f)));
+
+        clear();
+        const auto expected = drawGlyphByGlyph(*c.font->face(), c.text, text.placement, [this] { return pixels(); });
+        clear();
+        GLfloat after[16], moved[16];
+        glPushMatrix();
+        glMultMatrixf(text.placement.data());
+        glyphs->render();
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        glPopMatrix();
+        const auto drawn = pixels();
+        EXPECT_EQ(countDiffering({0, 0, 0}) > 0, c.ink);
+        EXPECT_TRUE(drawn == expected);
+        if (drawn != expected)
+            saveFrame(testName() + "_" + std::to_string(&c - cases));
+        // The pen ends moved by the string's advance, as with the glyphs one by one.
+        glPushMatrix();
+        glMultMatrixf(text.placement.data());
+        glTranslatef(width, 0, 0);
+        glGetFloatv(GL_MODELVIEW_MATRIX, moved);
+        glPopMatrix();
+        if (c.font == latin) {   // letters of the CJK face are measured with its reference glyph
+            EXPECT_NEAR(after[12], moved[12], 1e-4f);
+        }
+    }
+}
+
+TEST_F(TextTest, CreateReusesTheListOfAText)
 {
     const auto font = makeFont(L"Arial");
     float width = 1, height = 1;
     const auto none = font->create(nullptr, 0, L"abc", width, height);
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->lists().empty());
+    EXPECT_EQ(none->glyphCount(), 0u);
     EXPECT_EQ(width, 0.0f);
     EXPECT_EQ(height, 0.0f);
     const auto first = font->create(nullptr, 3, L"aba", width, height);
-    ASSERT_EQ(first->lists().size(), 3u);
-    EXPECT_EQ(first->lists()[0], first->lists()[2]);
-    const GLuint next = glGenLists(1);
-    const auto again = font->create(nullptr, 2, L"ba", width, height);
-    EXPECT_EQ(again->lists()[0], first->lists()[1]);
-    EXPECT_LT(again->lists()[1], next);   // no new list was made
-    glDeleteLists(next, 1);
-    // A copy shares the glyph lists, which stay valid until the last copy goes.
+    ASSERT_NE(first->list(), 0u);
+    const float firstWidth = width;
+    const auto again = font->create(nullptr, 3, L"abacus", width, height);   // the first 3 characters
+    EXPECT_EQ(again->list(), first->list());
+    EXPECT_EQ(width, firstWidth);
+    EXPECT_NE(font->create(nullptr, 2, L"ab", width, height)->list(), first->list());
+    // A copy shares the cache.
     bvxgl::Font copy(*font);
-    const auto fromCopy = copy.create(nullptr, 1, L"a", width, height);
-    EXPECT_EQ(fromCopy->lists()[0], first->lists()[0]);
+    EXPECT_EQ(copy.create(nullptr, 3, L"aba", width, height)->list(), first->list());
+
+    // However many other strings are made meanwhile, a string still drawn keeps its list; one
+    // whose renderers went is made again, with the same look.
+    clear();
+    font->create(nullptr, 3, L"xyz", width, height)->render();
+    const auto xyz = pixels();
+    for (int i = 0; i < 2000; ++i) {
+        const std::wstring text = std::to_wstring(i);
+        font->create(nullptr, static_cast<int>(text.size()), text.c_str(), width, height);
+    }
+    EXPECT_EQ(font->create(nullptr, 3, L"aba", width, height)->list(), first->list());
+    EXPECT_EQ(width, firstWidth);
+    clear();
+    font->create(nullptr, 3, L"xyz", width, height)->render();
+    EXPECT_GT(countDiffering({0, 0, 0}), 0);
+    EXPECT_TRUE(pixels() == xyz);
 }
 
 TEST_F(TextTest, GlyphFaceAnswersBitmapsAndTextMetrics)
