@@ -866,8 +866,6 @@ RecentFileList& BvxsApp::recentFiles()
     return *m_recentFiles;
 }
 
-
-
 std::wstring BvxsApp::GetOpenFilter() const { return m_filterRecord ? m_filterRecord->importFilter : std::wstring(); }
 
 // ---------------------------------------------------------------- insert

@@ -6,6 +6,7 @@
 #include "app/AppStrings.h"
 #include "app/BvxsApp.h"
 #include "app/BvxsDoc.h"
+#include "app/CommandIds.h"
 #include "app/DocManager.h"
 #include "app/FilterStrings.h"
 #include "app/IMainWindow.h"
@@ -23,22 +24,8 @@ namespace bvxview {
 
 namespace {
 
-enum Command : int {
-    kOpen = 57601,
-    kOpenUrl = 32817,
-    kSave = 57603,
-    kSaveAs = 57604,
-    kSaveCopyAs = 57611,
-    kPrintSetup = 57606,
-    kPrint = 57607,
-    kQuickPrint = 57608,
-    kPrintPreview = 57609,
-    kInsert = 32839,
-    kMail = 317,
-    kMailImage = 32816,
-    kFirstRecent = RecentFileList::kFirstCommand,
-    kLastRecent = RecentFileList::kFirstCommand + 15
-};
+constexpr int kFirstRecent = RecentFileList::kFirstCommand;
+constexpr int kLastRecent = RecentFileList::kFirstCommand + 15;
 
 enum StringId : unsigned int {
     IDS_INSERT = 195,
@@ -85,21 +72,21 @@ bool CMainFrame::commandEnabled(int id) const
     // The view's commands also need a model whose load has finished.
     const bool loaded = *m_app.document().GetLoadState() == 2;
     switch (id) {
-    case kOpen:
-    case kOpenUrl:
-    case kSaveAs:
+    case kCmdOpen:
+    case kCmdOpenUrl:
+    case kCmdSaveAs:
         return idle;
-    case kSave:
-    case kSaveCopyAs:
-    case kMail:
-    case kMailImage:
+    case kCmdSave:
+    case kCmdSaveCopyAs:
+    case kCmdMail:
+    case kCmdMailImage:
         return idle && loaded;
-    case kPrintSetup:
-    case kPrint:
-    case kQuickPrint:
-    case kPrintPreview:
+    case kCmdPrintSetup:
+    case kCmdPrint:
+    case kCmdQuickPrint:
+    case kCmdPrintPreview:
         return loaded && canPrint();
-    case kInsert:
+    case kCmdInsert:
         return m_app.OnUpdateInsert();
     case kRecentListId:
         return idle && !m_app.recentFiles().entries().empty();
@@ -112,26 +99,26 @@ void CMainFrame::onUpdateCommand(wxUpdateUIEvent& event) { event.Enable(commandE
 
 bool CMainFrame::runFileCommand(int id)
 {
-    if (id != kOpen && id != kSaveCopyAs && id != kInsert && id != kMail && id != kMailImage && !isRecent(id))
+    if (id != kCmdOpen && id != kCmdSaveCopyAs && id != kCmdInsert && id != kCmdMail && id != kCmdMailImage && !isRecent(id))
         return false;
     // A command that is disabled now (a load or an export runs) does nothing, however it came.
     if (!commandEnabled(id))
         return true;
     BvxsDoc& doc = m_app.document();
     switch (id) {
-    case kOpen:
+    case kCmdOpen:
         openWithDialog();
         break;
-    case kSaveCopyAs:
+    case kCmdSaveCopyAs:
         saveCopyAs();
         break;
-    case kInsert:
+    case kCmdInsert:
         insert(false);
         break;
-    case kMail:
+    case kCmdMail:
         doc.OnMailDocument();
         break;
-    case kMailImage:
+    case kCmdMailImage:
         doc.OnMailImage();
         break;
     default:

@@ -5,6 +5,7 @@
 #include "app/BvxsApp.h"
 #include "app/BvxsDoc.h"
 #include "app/BvxsView.h"
+#include "app/CommandIds.h"
 #include "app/ComponentPane.h"
 #include "app/GUIHelper.h"
 #include "app/GUIResourceManager.h"
@@ -48,15 +49,6 @@ enum StringId : unsigned int {
     IDS_APP_TITLE = 57344
 };
 
-constexpr int kCmdFullScreen = 311;
-constexpr int kCmdOpen = 57601;
-constexpr int kCmdClose = 57602;
-constexpr int kCmdExit = 57665;
-constexpr int kCmdStop = 360;
-constexpr int kCmdPrintSetup = 57606;
-constexpr int kCmdPrint = 57607;
-constexpr int kCmdQuickPrint = 57608;
-constexpr int kCmdPrintPreview = 57609;
 
 class DropTarget : public wxFileDropTarget
 {
@@ -241,8 +233,9 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::onClose, this);
     // Buttons and menu items of the file, print, insert and mail commands and the recent
     // documents are enabled as commandEnabled says.
-    for (int id : {kCmdOpen, 57611, 32839, 317, 32816, kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview,
-                   static_cast<int>(kRecentListId)})
+    for (int id : std::initializer_list<int>{kCmdOpen, kCmdSaveCopyAs, kCmdInsert, kCmdMail, kCmdMailImage,
+                                             kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview,
+                                             kRecentListId})
         Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, RecentFileList::kFirstCommand,
          RecentFileList::kFirstCommand + 15);
@@ -329,7 +322,7 @@ void CMainFrame::onCommand(wxCommandEvent& event)
     case kCmdStop:
         m_app.OnCancelOperation();
         break;
-    case 32831:
+    case kCmdOptions:
         m_app.showOptions();
         break;
     case kCmdPrintSetup:

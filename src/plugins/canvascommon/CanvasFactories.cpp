@@ -20,6 +20,19 @@
 
 namespace {
 
+// The first pick canvas the driver supports: pack buffer, framebuffer object, selection mode.
+template <class PackBuffer, class Framebuffer, class Selection>
+std::shared_ptr<bvxgl::IPickCanvas> firstSupportedPickCanvas(std::shared_ptr<bvxgl::IRenderContext> context,
+                                                             std::shared_ptr<bvx::IDocument> document)
+{
+    const bvxgllist::GLCapabilities caps = bvxgllist::capabilities();
+    if (caps.pbo)
+        return std::make_shared<PackBuffer>(std::move(context), std::move(document));
+    if (caps.fbo)
+        return std::make_shared<Framebuffer>(std::move(context), std::move(document));
+    return std::make_shared<Selection>(std::move(context), std::move(document));
+}
+
 template <typename T>
 std::shared_ptr<T> fetchAs(const std::shared_ptr<bvx::IDocument>& document, short type)
 {
@@ -63,12 +76,7 @@ std::shared_ptr<bvxgl::ICanvas> VboCanvasFactory::createCanvas(std::shared_ptr<b
 std::shared_ptr<bvxgl::IPickCanvas> VboCanvasFactory::createPickCanvas(std::shared_ptr<bvxgl::IRenderContext> context,
                                                                        std::shared_ptr<bvx::IDocument> document)
 {
-    const GLCapabilities caps = capabilities();
-    if (caps.pbo)
-        return std::make_shared<PBOPickCanvas>(std::move(context), std::move(document));
-    if (caps.fbo)
-        return std::make_shared<RBOPickCanvas>(std::move(context), std::move(document));
-    return std::make_shared<PickCanvas>(std::move(context), std::move(document));
+    return firstSupportedPickCanvas<PBOPickCanvas, RBOPickCanvas, PickCanvas>(std::move(context), std::move(document));
 }
 
 std::shared_ptr<bvxsg::IActionFunctor> VboCanvasFactory::createOptimizer(std::shared_ptr<bvxsg::IFactory> factory,
@@ -107,12 +115,8 @@ std::shared_ptr<ICanvas> BandCanvasFactory::createCanvas(std::shared_ptr<IRender
 std::shared_ptr<IPickCanvas> BandCanvasFactory::createPickCanvas(std::shared_ptr<IRenderContext> context,
                                                                  std::shared_ptr<bvx::IDocument> document)
 {
-    const bvxgllist::GLCapabilities caps = bvxgllist::capabilities();
-    if (caps.pbo)
-        return std::make_shared<bvxgl::PBOPickCanvas>(std::move(context), std::move(document));
-    if (caps.fbo)
-        return std::make_shared<bvxgl::RBOPickCanvas>(std::move(context), std::move(document));
-    return std::make_shared<bvxgl::PickCanvas>(std::move(context), std::move(document));
+    return firstSupportedPickCanvas<bvxgl::PBOPickCanvas, bvxgl::RBOPickCanvas, bvxgl::PickCanvas>(std::move(context),
+                                                                                                std::move(document));
 }
 
 std::shared_ptr<bvxsg::IActionFunctor> BandCanvasFactory::createOptimizer(std::shared_ptr<bvxsg::IFactory> factory,

@@ -37,7 +37,7 @@ public:
     bool canRender(std::shared_ptr<bvx::IDocument> document) const override;
     std::shared_ptr<ICanvas> createCanvas(std::shared_ptr<IRenderContext> context,
                                           std::shared_ptr<bvx::IDocument> document) override;
-    // The renderer's pick canvases are not part of this tree yet: empty (see the report).
+    // The renderer's unique-colour pick canvas the driver supports, else the selection-mode one.
     std::shared_ptr<IPickCanvas> createPickCanvas(std::shared_ptr<IRenderContext> context,
                                                   std::shared_ptr<bvx::IDocument> document) override;
     // Gives the document a fresh runtime table and strip renderer table first.

@@ -15,6 +15,8 @@
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 
+#include "testsupport/WxAsserts.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -100,10 +102,7 @@ protected:
         static char arg0[] = "test_app_gui";
         static char* argv[] = {arg0, nullptr};
         int argc = 1;
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
+        bvxtest::failOnToolkitAsserts();
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
@@ -162,10 +161,7 @@ protected:
             m_argv.push_back(a.data());
         m_argv.push_back(nullptr);
         int argc = static_cast<int>(m_args.size());
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
+        bvxtest::failOnToolkitAsserts();
         static const std::string resources = loadProgramResources();
         ASSERT_TRUE(resources.empty()) << resources;
         bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));

@@ -6,6 +6,8 @@
 #include "uikit/CBOutlookTabCtrl.h"
 #include "uikit/IconStrip.h"
 
+#include "testsupport/WxAsserts.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
@@ -45,10 +47,7 @@ TEST(Pictures, RibbonAndOutlookBarOnScreen)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display (run under xvfb-run)";
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-        ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-    });
+    bvxtest::failOnToolkitAsserts();
     static char arg0[] = "test_resbrimvex_gui";
     static char* argv[] = {arg0, nullptr};
     int argc = 1;

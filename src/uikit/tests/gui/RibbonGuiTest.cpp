@@ -4,6 +4,8 @@
 #include "uikit/CBOutlookBarPaneAdapter.h"
 #include "uikit/CBOutlookTabCtrl.h"
 
+#include "testsupport/WxAsserts.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
@@ -43,10 +45,7 @@ protected:
         static char* argv[] = {arg0, nullptr};
         int argc = 1;
         // A failed wx assertion fails the test instead of opening a dialog.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                              const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
+        bvxtest::failOnToolkitAsserts();
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());

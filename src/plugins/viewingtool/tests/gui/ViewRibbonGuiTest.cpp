@@ -10,6 +10,8 @@
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
+#include "testsupport/WxAsserts.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -57,10 +59,7 @@ protected:
         static char arg0[] = "test_viewingtool_gui";
         static char* argv[] = {arg0, nullptr};
         int argc = 1;
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-        });
+        bvxtest::failOnToolkitAsserts();
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
