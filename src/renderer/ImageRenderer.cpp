@@ -95,21 +95,23 @@ std::shared_ptr<bvxsg::SCSceneRT> copyRuntime(bvxsg::IFactory& schemas, const st
 // The picture's copies dressed for paper: a flat white background and, over a runtime copy,
 // the polylines and texts taken out of the normal pass and drawn black by a post-renderer that
 // filters them as the view's chains did. scale: picture pixels per view pixel; the black lines
-// widen with it, as they would on the view's picture enlarged to the same size.
-void dressForPaper(IRendererFactory& renderers, SCRenderer& copy, const std::shared_ptr<bvxsg::SCSceneRT>& runtime,
+// widen with it, as they would on the view's picture enlarged to the same size. Answers what
+// hides the runtime copy's rows (null without a runtime): its reset() lets the copy go.
+std::shared_ptr<bvxglutils::PrintableData> dressForPaper(IRendererFactory& renderers, SCRenderer& copy, const std::shared_ptr<bvxsg::SCSceneRT>& runtime,
                    const std::shared_ptr<bvx::IDocument>& picture, float scale)
 {
     const bvxmath::Tuple<float, 4> white(1.0f, 1.0f, 1.0f, 1.0f);
     copy.backgroundRenderer = renderers.createBackgroundRenderer(
         renderers.createMeshRenderer(bvxglutils::BackgroundUtils::createMesh(white, white)));
     if (!runtime)
-        return;
+        return nullptr;
     // The chains are copied before the hiders go in front of them.
     copy.postRenderers.insert(
         std::make_shared<BlackPlRenderer>(picture, runtime->visibility.filter2, runtime->visibility.filter4,
                                           std::max(1.0f, scale)));
-    // The copy dies with the picture: the hiders need not be taken out again.
-    bvxglutils::PrintableData(runtime).set();
+    auto hidden = std::make_shared<bvxglutils::PrintableData>(runtime);
+    hidden->set();
+    return hidden;
 }
 
 } // namespace
@@ -205,7 +207,7 @@ void ImageRenderer::setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRen
     // Without a framebuffer nothing is drawn, and no GL object is made for the paper.
     if (purpose == PAPER && m_reader) {
         const unsigned int viewWidth = source.camera ? source.camera->width() : 0;
-        dressForPaper(*renderers, *copy, runtimeCopy, self,
+        m_paperRows = dressForPaper(*renderers, *copy, runtimeCopy, self,
                       viewWidth ? static_cast<float>(m_width) / static_cast<float>(viewWidth) : 1.0f);
     }
     if (reset) {
@@ -296,6 +298,9 @@ ImageRenderer::~ImageRenderer()
         if (sourceRenderer)
             sourceRenderer->drawEnabled = m_sourceDrawEnabled;
     }
+    // The hiders hold the runtime copy that holds them: taken out, the copy can go.
+    if (m_paperRows)
+        m_paperRows->reset();
     m_reader.reset();
     m_buffer.reset();
     m_source.reset();

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace bvxglutils { class PrintableData; }
+
 namespace bvxgl {
 
 class RCBackBufferReader;
@@ -63,6 +65,7 @@ private:
     std::shared_ptr<RCBuffer> m_buffer;   // the framebuffer of the own copy
     std::shared_ptr<unsigned char> m_noImage;
     bool m_sourceDrawEnabled = true;      // as the source had it before
+    std::shared_ptr<bvxglutils::PrintableData> m_paperRows;  // paper: the copy's rows hidden
 };
 
 } // namespace bvxgl

@@ -27,7 +27,6 @@ public:
     {
     public:
         struct List;
-        Renderer() = default;
         explicit Renderer(std::shared_ptr<const List> list);
         void render() const override;
         // The display list of the string, 0 when it has no glyph.

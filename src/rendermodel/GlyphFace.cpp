@@ -301,7 +301,7 @@ bool GlyphFace::outlineTriangles(char32_t c, std::vector<float>& xy, GlyphMetric
     return true;
 }
 
-bool GlyphFace::compileOutline(char32_t c, unsigned int list, GlyphMetrics* metrics)
+bool GlyphFace::compileOutline(char32_t c, unsigned int list)
 {
     std::vector<float> xy;
     GlyphMetrics m;
@@ -317,8 +317,6 @@ bool GlyphFace::compileOutline(char32_t c, unsigned int list, GlyphMetrics* metr
     }
     glTranslatef(m.cellIncX, m.cellIncY, 0.0f);
     glEndList();
-    if (metrics)
-        *metrics = m;
     return true;
 }
 

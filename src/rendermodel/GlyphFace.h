@@ -61,7 +61,7 @@ public:
     // Compiles the filled outline of a character into display list `list` (z = 0, normal +z),
     // followed by the move of the pen by its advance. False, list untouched, when no face
     // holds the character.
-    bool compileOutline(char32_t c, unsigned int list, GlyphMetrics* metrics = nullptr);
+    bool compileOutline(char32_t c, unsigned int list);
     // The filled outline of a character as separate triangles, x y pairs in em units
     // (appended to xy), with its metrics; the list compileOutline makes draws exactly these.
     // False, xy untouched, when no face holds the character.

@@ -15,14 +15,6 @@ using bvxhe::Vertex;
 
 namespace {
 
-struct Layout
-{
-    int words;
-    int a, b, c;
-};
-
-const Layout kLayouts[] = {{6, 1, 3, 5}, {4, 1, 2, 3}, {9, 2, 5, 8}, {7, 2, 4, 6}};
-
 // The three vertices, three half-edges and the triangle that one input triangle makes. The blocks
 // of one build sit in one array; the records are handed out as shared pointers that alias the
 // array, so a record stays valid while anything links to it.
@@ -93,8 +85,7 @@ HEUtils::HEUtils(const double* coordinates, const double* normals, const std::ui
       m_count(count),
       m_layout(layout),
       m_tolerance(tolerance),
-      m_array(0),
-      m_triangles(0)
+      m_array(0)
 {
 }
 
@@ -122,14 +113,13 @@ void HEUtils::makeRecords(const HardEdges& edges)
 {
     // One block of records per triangle, linked as the flat builder paired them.
     const std::size_t triangles = edges.triangles();
-    const Layout* l = triangles ? &kLayouts[m_layout] : nullptr;
+    const TriangleLayout* l = triangles ? &kTriangleLayouts[m_layout] : nullptr;
     Records& r = *m_records;
     m_array = r.arrays.size();
     const std::size_t arrays = (triangles + kChunk - 1) / kChunk;
     r.arrays.resize(m_array + arrays);
     for (std::size_t a = 0; a < arrays; ++a)
         r.sizes.push_back(std::min(kChunk, triangles - a * kChunk));
-    m_triangles = triangles;
     forRanges(arrays, 1, [&](std::size_t firstArray, std::size_t lastArray) {
         for (std::size_t a = firstArray; a < lastArray; ++a) {
             const std::shared_ptr<TriangleBlock[]>& array = r.arrays[m_array + a];

@@ -64,7 +64,6 @@ private:
     int m_layout;
     float m_tolerance;  // accepted, not used
     std::size_t m_array;      // the first array of records that build made
-    std::size_t m_triangles;  // the triangles that build read
 };
 
 } // namespace bvxheutils

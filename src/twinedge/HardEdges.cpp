@@ -23,14 +23,6 @@ const float kHardTolerance = 0.575f;
 const float kStraightAngle = 135.0f;
 const float kDegreesPerRadian = 57.2957764f;
 
-struct Layout
-{
-    int words;
-    int a, b, c;
-};
-
-const Layout kLayouts[] = {{6, 1, 3, 5}, {4, 1, 2, 3}, {9, 2, 5, 8}, {7, 2, 4, 6}};
-
 Vec3 point3(const double* v, std::size_t i)
 {
     return Vec3(static_cast<float>(v[i]), static_cast<float>(v[i + 1]),
@@ -48,12 +40,8 @@ HardEdges::HardEdges(const double* coordinates, const double* normals,
     : m_coordinates(coordinates), m_givenNormals(normals), m_indices(indices), m_unit(unit)
 {
     if (layout >= 0 && layout < 4 && indices && coordinates) {
-        const Layout& l = kLayouts[layout];
-        m_words = l.words;
-        m_a = l.a;
-        m_b = l.b;
-        m_c = l.c;
-        m_triangles = words / static_cast<std::size_t>(l.words);
+        m_layout = kTriangleLayouts[layout];
+        m_triangles = words / static_cast<std::size_t>(m_layout.words);
     }
 }
 
@@ -75,8 +63,8 @@ void HardEdges::readTriangles()
     m_normals.reset(new float[m_halfEdges]);
     forRanges(m_triangles, kGrain, [this](std::size_t first, std::size_t last) {
         for (std::size_t t = first; t < last; ++t) {
-            const std::uint32_t* w = m_indices + t * static_cast<std::size_t>(m_words);
-            const std::uint32_t a = w[m_a], b = w[m_b], c = w[m_c];
+            const std::uint32_t* w = m_indices + t * static_cast<std::size_t>(m_layout.words);
+            const std::uint32_t a = w[m_layout.a], b = w[m_layout.b], c = w[m_layout.c];
             m_origins[3 * t] = a;
             m_origins[3 * t + 1] = b;
             m_origins[3 * t + 2] = c;

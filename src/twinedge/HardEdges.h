@@ -12,6 +12,14 @@
 
 namespace bvxheutils {
 
+// Words per triangle and the words of its three vertices, by triangle layout (0 to 3).
+struct TriangleLayout
+{
+    int words;
+    int a, b, c;
+};
+inline constexpr TriangleLayout kTriangleLayouts[] = {{6, 1, 3, 5}, {4, 1, 2, 3}, {9, 2, 5, 8}, {7, 2, 4, 6}};
+
 // Reads the triangle layouts of HEUtils (see HEUtils.h). A vertex is named by its index word;
 // its coordinates (and a triangle's normal) start at unit times the word in the double arrays:
 // unit 1 when the words are offsets, 3 when they are point numbers.
@@ -57,8 +65,7 @@ private:
     const double* m_coordinates;
     const double* m_givenNormals;
     const std::uint32_t* m_indices;
-    int m_words = 0;                 // words per triangle
-    int m_a = 0, m_b = 0, m_c = 0;   // vertex words in a triangle
+    TriangleLayout m_layout{0, 0, 0, 0};
     std::uint32_t m_unit;
     std::size_t m_triangles = 0;
 

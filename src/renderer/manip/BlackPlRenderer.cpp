@@ -39,31 +39,19 @@ short BlackPlRenderer::order() { return 300; }
 void BlackPlRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void BlackPlRenderer::choose(const FilterResult&) const {}
 
+// Strip and list data alike: the rows the view's filter lets through, so that what the view
+// hides stays off the paper.
 void BlackPlRenderer::render() const
 {
     const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
     const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
     if (strip && !strip->polylineRenderers.empty()) {
-        renderSPolylines();
+        renderPolylines(manip::rowRenderers(strip, nullptr, manip::RowKindGL::Polyline));
     } else if (lists && !lists->lineRenderers.empty()) {
-        renderLPolylines();
+        renderPolylines(manip::rowRenderers(nullptr, lists, manip::RowKindGL::Polyline));
         if (!lists->textRenderers.empty())
-            renderTexts();
+            renderTexts(manip::rowRenderers(nullptr, lists, manip::RowKindGL::Text));
     }
-}
-
-// Strip and list data alike: the rows the view's filter lets through, so that what the view
-// hides stays off the paper.
-void BlackPlRenderer::renderSPolylines() const
-{
-    const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    renderPolylines(manip::rowRenderers(strip, nullptr, manip::RowKindGL::Polyline));
-}
-
-void BlackPlRenderer::renderLPolylines() const
-{
-    const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
-    renderPolylines(manip::rowRenderers(nullptr, lists, manip::RowKindGL::Polyline));
 }
 
 void BlackPlRenderer::renderPolylines(const manip::RowRenderers& renderers) const
@@ -75,15 +63,14 @@ void BlackPlRenderer::renderPolylines(const manip::RowRenderers& renderers) cons
     manip::drawDrawnRows(rt->polyline, renderers);
 }
 
-void BlackPlRenderer::renderTexts() const
+void BlackPlRenderer::renderTexts(const manip::RowRenderers& renderers) const
 {
     const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
     if (!rt || !bvxsgutils::DataTools::updateRenderState(rt->text.rows, &m_textFilter, rt->text.rowFlags))
         return;
     manip::CullBackFaces culling;
     PLMaterialRenderer material(black(m_lineWidth));
-    manip::drawDrawnRows(rt->text, manip::rowRenderers(nullptr, lists, manip::RowKindGL::Text));
+    manip::drawDrawnRows(rt->text, renderers);
 }
 
 } // namespace bvxgl

@@ -33,10 +33,8 @@ public:
     void choose(const FilterResult&) const override;
 
 private:
-    void renderSPolylines() const;
-    void renderLPolylines() const;
     void renderPolylines(const manip::RowRenderers& renderers) const;
-    void renderTexts() const;
+    void renderTexts(const manip::RowRenderers& renderers) const;
 
     std::shared_ptr<bvx::IDocument> m_document;
     bvxsg::PairFunctorHelper m_polylineFilter;

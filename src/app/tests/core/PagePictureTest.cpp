@@ -2,6 +2,7 @@
 // itself, drawn on a headless context without a window: white paper, black lines, the view's
 // own look untouched. The picture of the first test is kept as app_core_page_picture.png.
 #include "app/PagePicture.h"
+#include "renderer/ImageRenderer.h"
 
 #ifdef BVX_HAVE_RENDERER
 #include "data/IPairFunctor.h"
@@ -303,6 +304,24 @@ TEST_F(PaperPicture, WhitePaperBlackLinesAndTheViewKeepsItsOwnLook)
     EXPECT_NEAR(corner[2], 204, 3);
     EXPECT_GT(count(onScreen, green), 40);
     EXPECT_EQ(count(onScreen, black), 0);
+}
+
+// The rows of the picture's runtime copy are hidden by filters that hold that copy: they are
+// taken out when the picture goes, so that the copy goes too (a preview prints on every redraw).
+TEST_F(PaperPicture, ThePicturesRuntimeCopyIsFreedWithThePicture)
+{
+    infra->renderContext = renderer->renderContext;
+    std::weak_ptr<bvxsg::Schema> copy;
+    {
+        const bvxgl::ImageRenderer picture(document, 2 * kWidth, 2 * kHeight, false, bvxgl::ImageRenderer::PAPER);
+        ASSERT_EQ(picture.state(), bvxgl::ImageRenderer::OWN_COPY);
+        copy = picture.getSchema(bvxsg::SID_SCENE_RT);
+        ASSERT_FALSE(copy.expired());
+        ASSERT_NE(copy.lock(), model.rt);
+    }
+    infra->renderContext.reset();
+    EXPECT_TRUE(copy.expired());
+    expectViewAsBefore();
 }
 
 TEST_F(PaperPicture, ALineTheViewHidesStaysOffThePaper)

@@ -15,7 +15,7 @@
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 
-#include "testsupport/WxAsserts.h"
+#include "testsupport/WxTest.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -33,14 +33,7 @@
 
 namespace guitest {
 
-inline void pump(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
+inline void pump(int rounds = 20) { bvxtest::pumpToolkit(rounds); }
 
 inline bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, int ms = 10000)
 {
@@ -54,15 +47,7 @@ inline bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, int ms = 
     return done();
 }
 
-inline void pumpFor(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
+inline void pumpFor(int ms) { bvxtest::pumpToolkitFor(ms); }
 
 // Pumps the toolkit until done() holds or ms have passed; done()'s last answer.
 inline bool pumpUntil(const std::function<bool()>& done, int ms = 60000)

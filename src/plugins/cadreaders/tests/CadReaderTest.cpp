@@ -12,6 +12,8 @@
 #include "framework/imp/IDocument.h"
 #include "platform/TextCodec.h"
 
+#include "testsupport/MemoryPreferences.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -149,22 +151,7 @@ TEST(CadReaderModules, SupportedFormatsAreCutToTheBuffer)
     EXPECT_EQ(std::wstring(small), L"iges;");
 }
 
-class MapRegistry : public bvx::IPreferencesRegistry {
-public:
-    bool read(const wchar_t* sub, const wchar_t* name, std::uint32_t& value) override
-    {
-        const auto it = values.find(std::wstring(sub) + L"|" + name);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void write(const wchar_t* sub, const wchar_t* name, const std::uint32_t& value) override
-    {
-        values[std::wstring(sub) + L"|" + name] = value;
-    }
-    std::map<std::wstring, std::uint32_t> values;
-};
+using MapRegistry = bvxtest::MemoryPreferences;
 
 TEST(CadReaderModules, CheckBoxPreferenceOfFamiliesAAndB)
 {

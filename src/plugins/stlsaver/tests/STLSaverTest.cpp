@@ -17,6 +17,8 @@
 #include "math/MatrixUtils.h"
 #include "testsupport/DocumentBuilder.h"
 
+#include "testsupport/MemoryPreferences.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -248,23 +250,7 @@ TEST(STLSaver, ProgressPerPlace)
     EXPECT_EQ(status.progress, (std::vector<int>{25, 50, 75, 100}));
 }
 
-class MemoryRegistry : public bvx::IPreferencesRegistry
-{
-public:
-    bool read(const wchar_t* sub, const wchar_t* name, std::uint32_t& value) override
-    {
-        const auto it = values.find(std::wstring(sub) + L"|" + name);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void write(const wchar_t* sub, const wchar_t* name, const std::uint32_t& value) override
-    {
-        values[std::wstring(sub) + L"|" + name] = value;
-    }
-    std::map<std::wstring, std::uint32_t> values;
-};
+using MemoryRegistry = bvxtest::MemoryPreferences;
 
 TEST(STLSaver, PreferenceRoundTrip)
 {

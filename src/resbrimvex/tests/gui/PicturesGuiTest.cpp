@@ -6,7 +6,7 @@
 #include "uikit/CBOutlookTabCtrl.h"
 #include "uikit/IconStrip.h"
 
-#include "testsupport/WxAsserts.h"
+#include "testsupport/WxTest.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -32,14 +32,7 @@ wxString picture(int id)
                               std::to_string(id) + ".png");
 }
 
-void pump()
-{
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
+using bvxtest::pumpToolkit;
 
 } // namespace
 
@@ -130,7 +123,7 @@ TEST(Pictures, RibbonAndOutlookBarOnScreen)
         manager.AddPane(new wxPanel(frame), wxAuiPaneInfo().Name("view").CenterPane());
         manager.Update();
         frame->Show();
-        pump();
+        pumpToolkit();
 
         const wxSize size = frame->GetClientSize();
         wxBitmap shot(size);
@@ -143,7 +136,7 @@ TEST(Pictures, RibbonAndOutlookBarOnScreen)
         EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
         manager.UnInit();
         frame->Destroy();
-        pump();
+        pumpToolkit();
     }
     wxEntryCleanup();
 }

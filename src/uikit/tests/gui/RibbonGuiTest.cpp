@@ -4,7 +4,7 @@
 #include "uikit/CBOutlookBarPaneAdapter.h"
 #include "uikit/CBOutlookTabCtrl.h"
 
-#include "testsupport/WxAsserts.h"
+#include "testsupport/WxTest.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -64,14 +64,7 @@ protected:
         wxEntryCleanup();
     }
 
-    static void pump()
-    {
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-    }
+    static void pump() { bvxtest::pumpToolkit(); }
 
     static std::vector<wxString> labels(const BrimvexCategory& category)
     {

@@ -10,7 +10,7 @@
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
-#include "testsupport/WxAsserts.h"
+#include "testsupport/WxTest.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -83,14 +83,7 @@ protected:
         pump();
         wxEntryCleanup();
     }
-    static void pump()
-    {
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-    }
+    static void pump() { bvxtest::pumpToolkit(); }
     bvxui::BrimvexCategory* category(const wxString& name, const std::vector<wxString>& panels)
     {
         auto* page = new bvxui::BrimvexCategory(m_bar, name);
