@@ -1,12 +1,11 @@
 #include "MarkupArt.h"
 
+#include "plugins/guicommon/GuiResources.h"
 #include "rendermodel/Cursor.h"
 
-#include <wx/cursor.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
-#include <vector>
 
 namespace bvxmarkup {
 
@@ -99,8 +98,6 @@ wxImage cursorImage(bool leader)
     }
     wxImage image = bitmap.ConvertToImage();
     image.SetMaskColour(kKey.Red(), kKey.Green(), kKey.Blue());
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 8);
-    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 8);
     return image;
 }
 
@@ -124,14 +121,11 @@ bvxui::IconStrip markupStrip(int size)
 
 std::shared_ptr<bvxgl::Cursor> markupCursors()
 {
-    static std::vector<std::unique_ptr<wxCursor>> cursors;
-    if (cursors.empty()) {
-        cursors.push_back(std::make_unique<wxCursor>(cursorImage(false)));
-        cursors.push_back(std::make_unique<wxCursor>(cursorImage(true)));
-    }
+    static const bvxgl::CursorHandle note = bvxguitools::cursorOf(cursorImage(false), 8, 8);
+    static const bvxgl::CursorHandle leader = bvxguitools::cursorOf(cursorImage(true), 8, 8);
     auto table = std::make_shared<bvxgl::Cursor>();
-    for (short i = 0; i < 2; ++i)
-        table->add(i, reinterpret_cast<bvxgl::CursorHandle>(cursors[static_cast<std::size_t>(i)].get()));
+    table->add(0, note);
+    table->add(1, leader);
     return table;
 }
 

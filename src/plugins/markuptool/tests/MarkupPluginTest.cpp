@@ -13,14 +13,13 @@
 #include "data/SCAnalytics.h"
 #include "data/SCTempGraphics.h"
 #include "framework/HintCodes.h"
-#include "framework/IApplication.h"
-#include "framework/IUpdater.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Hint.h"
 #include "math/MatrixUtils.h"
 #include "rendermodel/Cursor.h"
 #include "rendermodel/SCClipping.h"
 #include "rendertools/PmiColumns.h"
+#include "testsupport/FakeApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -28,40 +27,6 @@ using namespace bvxmarkup;
 using namespace markuptest;
 
 namespace {
-
-class RecordingUpdater : public bvx::IUpdater
-{
-public:
-    void addView(bvx::IView*) override {}
-    void update(bvx::IHint* hint) override { codes.push_back(hint->getType()); }
-    std::vector<short> codes;
-};
-
-class App : public bvx::IApplication
-{
-public:
-    std::shared_ptr<bvx::IDocument> openDocument(const wchar_t*) override { return {}; }
-    std::shared_ptr<bvx::IDocument> openDocument(const wchar_t*, LoadDoneCallback) override { return {}; }
-    std::shared_ptr<bvx::IDocument> newDocument(const wchar_t*) override { return {}; }
-    std::shared_ptr<bvx::IDocument> newDocument(const wchar_t*, NewDocumentCallback) override { return {}; }
-    int reloadDocument() override { return 0; }
-    int reloadDocument(LoadDoneCallback) override { return 0; }
-    int exportDocument(const wchar_t*, ExportDoneCallback) override { return 0; }
-    void closeAllDocuments() override {}
-    void setStatusText(const wchar_t*) override {}
-    void showOptions(bvx::HINSTANCE) override {}
-    void showOptions() override {}
-    std::shared_ptr<bvx::IFrame> getFrame() override { return {}; }
-    std::shared_ptr<bvx::IDocument> getDocument() override { return document; }
-    std::shared_ptr<bvx::IUpdater> getUpdater() override { return updater; }
-    bvx::HWND getView() override { return nullptr; }
-    void postBackgroundTask(bvx::IBackgroundTask*, TaskDoneCallback) override {}
-    void setOverlayIcon(bvx::HICON, const wchar_t*) override {}
-    bvx::IStatusManager* getStatusManager() override { return nullptr; }
-
-    std::shared_ptr<bvx::IDocument> document;
-    std::shared_ptr<RecordingUpdater> updater = std::make_shared<RecordingUpdater>();
-};
 
 // A measuring tool that records what it is told.
 class FakeMeasure : public bvxgl::IMeasureManipulator
@@ -102,7 +67,7 @@ public:
 struct Tool
 {
     Doc d = makeDoc();
-    std::shared_ptr<App> app = std::make_shared<App>();
+    std::shared_ptr<bvxtest::FakeApplication> app = std::make_shared<bvxtest::FakeApplication>();
     MarkupPlugin plugin;
     std::shared_ptr<FakeMeasure> measure = std::make_shared<FakeMeasure>();
     std::shared_ptr<bvxgl::SCClipping> clipping = std::make_shared<bvxgl::SCClipping>();
