@@ -1,7 +1,8 @@
 #include "NoteLayout.h"
 
 #include "math/MatrixUtils.h"
-#include "math/QuatUtils.h"
+#include "renderer/measure/AnnotationFrame.h"
+
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/MeasureSettings.h"
@@ -18,7 +19,6 @@ using namespace bvxglutils::vec;
 namespace {
 
 const float kSpacing = 1.4f;
-const float kPi = 3.14159265358979f;
 
 std::shared_ptr<bvxgl::Camera> cameraOf(const std::shared_ptr<bvx::IDocument>& document)
 {
@@ -60,7 +60,6 @@ void nextLine(Matrix& m, float height)
     m[14] = o[2];
 }
 
-bool usable(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && length(v) > 1e-6f; }
 
 } // namespace
 
@@ -89,60 +88,7 @@ std::wstring noteText(const bvxgl::MeasureRT& markup)
 
 void computeNoteFrame(Matrix& out, const std::shared_ptr<bvx::IDocument>& document, Vec3 r, Vec3 n)
 {
-    auto camera = cameraOf(document);
-    const Matrix inv = camera ? bvxmath::MatrixUtils::inverse(camera->modelView(), 0.001f)
-                              : bvxmath::MatrixUtils::createIdentity();
-    Vec3 P(inv[12], inv[13], inv[14]);
-    Vec3 U(inv[4], inv[5], inv[6]);
-    Vec3 B(inv[8], inv[9], inv[10]);
-    const float dB = dot(B, n), dU = dot(U, n);
-    Vec3 g;
-    float angle = 0.0f;
-    if (std::fabs(1.0f - std::fabs(dU)) <= 0.001f) {
-        if (dU < 0)
-            n = -n;
-        g = -P;
-        angle = kPi / 2;
-    } else if (std::fabs(1.0f - std::fabs(dB)) <= 0.001f) {
-        if (dB < 0)
-            n = -n;
-        g = U;
-        angle = 0.0f;
-    } else {
-        if (dB < 0)
-            n = -n;
-        g = normalized(cross(B, n));
-        angle = std::acos(std::min(1.0f, std::fabs(dB)));
-    }
-    if (usable(g)) {
-        const Matrix R = bvxmath::QuatUtils::create(bvxmath::QuatUtils::create(normalized(g), angle));
-        P = bvxmath::MatrixUtils::transformVector(R, P);
-        U = bvxmath::MatrixUtils::transformVector(R, U);
-        B = bvxmath::MatrixUtils::transformVector(R, B);
-    }
-    // A free note's text point is its anchor: no reference direction. The screen's right
-    // axis in the plane stands in for it (also when r lies along the normal).
-    Vec3 x = r;
-    if (!usable(x) || !usable(cross(n, normalized(x)))) {
-        const Vec3 right(inv[0], inv[1], inv[2]);
-        x = right - n * dot(right, n);
-        if (!usable(x))
-            x = U - n * dot(U, n);
-        if (!usable(x))
-            x = usable(cross(n, Vec3(0, 0, 1))) ? cross(Vec3(0, 0, 1), n) : Vec3(1, 0, 0);
-    }
-    x = normalized(x);
-    if (dot(P, x) < 0)
-        x = -x;
-    Vec3 y = normalized(cross(n, x));
-    if (dot(y, U) < 0)
-        y = -y;
-    x = cross(y, n);
-    out = Matrix();
-    out[0] = x[0], out[1] = x[1], out[2] = x[2];
-    out[4] = y[0], out[5] = y[1], out[6] = y[2];
-    out[8] = n[0], out[9] = n[1], out[10] = n[2];
-    out[15] = 1.0f;
+    out = bvxgl::annotationFrame(cameraOf(document), r, n);
 }
 
 void createNoteLines(const std::shared_ptr<bvx::IDocument>& document, const MarkupPtr& markup,
