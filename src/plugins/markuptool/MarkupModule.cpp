@@ -3,6 +3,8 @@
 #include "MarkupPlugin.h"
 #include "MarkupTextDlg.h"
 
+#include <wx/msgdlg.h>
+
 #include <new>
 
 extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
@@ -11,6 +13,9 @@ extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin
     if (tool) {
         tool->setDialog(std::make_shared<bvxmarkup::WxNoteDialog>());
         tool->setCursors(bvxmarkup::markupCursors());
+        tool->setMessageBox([](bvx::HWND owner, const std::wstring& text, const std::wstring& caption) {
+            wxMessageBox(text, caption, wxOK, static_cast<wxWindow*>(owner));
+        });
     }
     plugin = tool;
     // A plug-in that could not be made is a failure, not an empty success.

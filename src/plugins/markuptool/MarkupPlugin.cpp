@@ -13,7 +13,9 @@
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IHint.h"
+#include "framework/IUpdater.h"
 #include "framework/ui/CmdUI.h"
+#include "framework/ui/Hint.h"
 #include "framework/ui/IResourceManager.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMeasure.h"
@@ -47,6 +49,15 @@ int modeOf(unsigned int id)
     }
 }
 
+// Hint 13: a model view was added.
+void viewAdded(const std::shared_ptr<bvx::IApplication>& app, const std::shared_ptr<bvx::IDocument>& document)
+{
+    if (auto updater = app->getUpdater()) {
+        bvxui::Hint hint(bvx::HINT_MODEL_VIEW_ADDED, document);
+        updater->update(&hint);
+    }
+}
+
 } // namespace
 
 MarkupPlugin::MarkupPlugin() : bvxui::IGUIPlugin(L"{54618DEC-64E8-4147-B20D-9A15ABB5743E}") {}
@@ -72,7 +83,7 @@ bvxgl::IMeasureManipulator* MarkupPlugin::stopMeasureManipulator(const std::shar
     return nullptr;
 }
 
-void MarkupPlugin::OnCommand(bvx::HWND, unsigned int id, std::shared_ptr<bvx::IApplication> app)
+void MarkupPlugin::OnCommand(bvx::HWND frame, unsigned int id, std::shared_ptr<bvx::IApplication> app)
 {
     if (!app || !m_manipulator)
         return;
@@ -94,6 +105,21 @@ void MarkupPlugin::OnCommand(bvx::HWND, unsigned int id, std::shared_ptr<bvx::IA
         m_manipulator->setFilter(15);
         m_manipulator->setUpdater(m_updater);
         m_manipulator->setMode(id == CMD_NOTE ? 0 : 1);
+        usageEvent(document);
+        break;
+    case CMD_ADD_VIEW:
+        if (addModelView(document) == -1)
+            break;
+        usageEvent(document);
+        viewAdded(app, document);
+        break;
+    case CMD_ADD_SECTION:
+        addSectionView(app, frame,
+                       {markupText(111, L"Please remove additional section planes.\nOnly one section plane is supported."),
+                        markupText(112, L"Add a Section View"),
+                        markupText(113, L"Please deactivate the current model view to add new section model view.")},
+                       m_message);
+        viewAdded(app, document);
         usageEvent(document);
         break;
     case CMD_FCF:

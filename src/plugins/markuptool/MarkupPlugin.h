@@ -2,6 +2,7 @@
 // onto the measuring tool), and the markup manipulator of the current document.
 #pragma once
 
+#include "ModelViews.h"
 #include "NotePrompts.h"
 
 #include "framework/ui/IGUIPlugin.h"
@@ -58,6 +59,8 @@ public:
     // The note dialog and the cursors new manipulators get (the module sets the real ones).
     void setDialog(std::shared_ptr<INoteDialog> dialog) { m_dialog = std::move(dialog); }
     void setCursors(std::shared_ptr<bvxgl::Cursor> cursors) { m_cursors = std::move(cursors); }
+    // How Add Section's refusal is shown.
+    void setMessageBox(MessageBox message) { m_message = std::move(message); }
 
 private:
     bvxgl::IMeasureManipulator* stopMeasureManipulator(const std::shared_ptr<bvxgl::SCRenderer>& renderer);
@@ -67,6 +70,7 @@ private:
     std::shared_ptr<bvx::IUpdater> m_updater;
     std::shared_ptr<INoteDialog> m_dialog;
     std::shared_ptr<bvxgl::Cursor> m_cursors;
+    MessageBox m_message;
 };
 
 // The markups' shown flag after all nodes were shown again: hidden while an attached node is

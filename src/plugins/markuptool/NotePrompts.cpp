@@ -5,6 +5,7 @@
 #include "data/PMI.h"
 #include "data/SCPmi.h"
 #include "datatools/ResourceLoader.h"
+#include "platform/Module.h"
 #include "rendertools/PmiColumns.h"
 
 #include <cmath>
@@ -14,7 +15,12 @@ namespace bvxmarkup {
 
 std::wstring markupText(unsigned int id, const wchar_t* fallback)
 {
-    std::wstring s = bvxsgutils::ResourceLoader::getString(L"markuptool.so", id);
+    // Only the tool's own table: without the loaded module (classes linked into a test) the
+    // English text, never another library's string of the same number.
+    const bvxsys::Module module = bvxsys::Module::findLoaded(L"markuptool.so");
+    std::wstring s;
+    if (!module.isNull())
+        s = bvxsgutils::ResourceLoader::getString(L"markuptool.so", id);
     return s.empty() ? std::wstring(fallback) : s;
 }
 

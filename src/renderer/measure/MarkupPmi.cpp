@@ -27,19 +27,42 @@
 
 namespace bvxgl {
 
-std::wstring newViewName(const bvxsg::SCPmi& pmi, const std::wstring& prefix)
+namespace {
+
+// prefix + n, or + the first number after n that gives a name not in use; at most 1023
+// characters.
+std::wstring firstUnused(const std::wstring& prefix, int n, const std::set<std::wstring>& used)
 {
-    std::set<std::wstring> used;
-    for (int i = 0; i < pmi.views.size(); ++i)
-        if (const auto& view = pmi.views.getValue(i))
-            used.insert(view->name());
-    int n = pmi.views.size();
     while (used.count(prefix + std::to_wstring(n)))
         ++n;
     std::wstring name = prefix + std::to_wstring(n);
     if (name.size() > 1023)
         name.resize(1023);
     return name;
+}
+
+template <class Column> void addNames(const Column& column, std::set<std::wstring>& used)
+{
+    for (int i = 0; i < column.size(); ++i)
+        if (const auto& record = column.getValue(i))
+            used.insert(record->name());
+}
+
+} // namespace
+
+std::wstring newViewName(const bvxsg::SCPmi& pmi, const std::wstring& prefix)
+{
+    std::set<std::wstring> used;
+    addNames(pmi.views, used);
+    return firstUnused(prefix, pmi.views.size(), used);
+}
+
+std::wstring newSectionName(const bvxsg::SCPmi& pmi, const std::wstring& prefix)
+{
+    std::set<std::wstring> used;
+    addNames(pmi.views, used);
+    addNames(pmi.sections, used);
+    return firstUnused(prefix, bvxglutils::pmicolumns::viewSections(const_cast<bvxsg::SCPmi&>(pmi)).size(), used);
 }
 
 int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<IRendererFactory> factory,

@@ -36,5 +36,8 @@ RENDERER_API int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document,
 
 // prefix + the number of views, or the next number after it that no view is named with.
 RENDERER_API std::wstring newViewName(const bvxsg::SCPmi& pmi, const std::wstring& prefix);
+// prefix + the number of view-section entries, or the next number after it that no section and
+// no view is named with.
+RENDERER_API std::wstring newSectionName(const bvxsg::SCPmi& pmi, const std::wstring& prefix);
 
 } // namespace bvxgl

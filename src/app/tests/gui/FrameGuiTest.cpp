@@ -32,6 +32,8 @@
 #include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "renderer/Canvas.h"
+#include "renderer/manip/HighlightManipulator.h"
+#include "renderer/manip/SelectManipulator.h"
 #include "rendermodel/RFactory.h"
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
@@ -139,8 +141,13 @@ TEST_F(FrameGuiTest, ShowsADisplayedModelInViewTreeAndStatusBar)
     EXPECT_EQ(tree.GetChildrenCount(root, false), 2u);
     EXPECT_TRUE(tree.IsExpanded(root));
 
-    // The view's highlight and select manipulators joined the renderer table.
-    EXPECT_EQ(m_app->document().rendererSchema()->manipulators.size(), 2u);
+    // The view's highlight and select manipulators joined the renderer table (GUI plug-ins
+    // such as the markup tool may add their own).
+    int viewTools = 0;
+    for (const auto& m : m_app->document().rendererSchema()->manipulators)
+        if (dynamic_cast<bvxgl::HighlightManipulator*>(m.get()) || dynamic_cast<bvxgl::SelectManipulator*>(m.get()))
+            ++viewTools;
+    EXPECT_EQ(viewTools, 2);
 
     // The status bar still shows the launch text of the start-up.
     const wxString status = m_frame->statusBar()->GetStatusText(0);
