@@ -1,5 +1,6 @@
 #include "MarkupManipulator.h"
 
+#include "DimensionBuilders.h"
 #include "MarkupRenderer.h"
 #include "NoteEditAction.h"
 #include "NoteMarkupBuilder.h"
@@ -26,6 +27,7 @@
 #include "framework/IUpdater.h"
 #include "framework/ui/Hint.h"
 #include "math/PlaneUtils.h"
+#include "math/TupleEqualTo.h"
 #include "renderer/manip/InputFlags.h"
 #include "rendermodel/Cursor.h"
 #include "rendermodel/FilterResult.h"
@@ -539,18 +541,107 @@ void MarkupManipulator::moveMarkup(int x, int y, const Pick& pick, bool preview)
         // leader and arrow again, so the old ones go first.
         const Vec3 anchor = markup->points.empty() ? Vec3() : markup->points.front();
         const bool leader = markup->m_polyline && !markup->m_polyline->points.empty();
-        if (markup->m_polyline) {
-            markup->m_polyline->points.clear();
-            markup->m_polyline->starts.clear();
-        }
-        if (markup->m_mesh)
-            *markup->m_mesh = bvxsg::Mesh();
+        clearGeometry(*markup);
         // The final build appends the anchor and the text point again.
         if (!preview)
             markup->points.clear();
         buildNote(markup, anchor, -1, x, y, preview, leader);
+        return;
     }
-    // Dimensions and point labels are re-laid out by the dimension markups.
+    const auto& attached = fields::attachedEntities(*markup);
+    const bool namedAmongTwo = attached.size() == 2 && (kindOf(attached.getValue(0)) == PICK_NAMED ||
+                                                        kindOf(attached.getValue(1)) == PICK_NAMED);
+    if (attached.size() == 1 || namedAmongTwo) {
+        updateSingleEntity(x, y, markup, preview);
+    } else if (attached.empty() && kind == KIND_LINEAR && markup->points.size() >= 2) {
+        updateP2P(x, y, markup, preview);
+    } else if (attached.empty() && kind == KIND_POINT_LABEL && markup->points.size() == 1) {
+        fields::moving(*markup) = preview;
+        fields::auxPoints(*t.markup).clear();
+        clearGeometry(*markup);
+        PointLabelBuilder(context(), markup).build(x, y, preview);
+    }
+}
+
+BuilderContext MarkupManipulator::context() const
+{
+    BuilderContext c;
+    c.application = m_application;
+    c.factory = m_rendererFactory;
+    c.document = m_document;
+    c.updater = m_updater;
+    c.font = m_labelFont;
+    c.mode = m_mode;
+    return c;
+}
+
+void MarkupManipulator::clearGeometry(bvxgl::MeasureRT& markup)
+{
+    if (markup.m_polyline) {
+        markup.m_polyline->points.clear();
+        markup.m_polyline->starts.clear();
+    }
+    if (markup.m_mesh)
+        *markup.m_mesh = bvxsg::Mesh();
+}
+
+void MarkupManipulator::abortRelayout()
+{
+    const Tables t(m_document);
+    if (!t.markup)
+        return;
+    fields::pickedEntities(*t.markup).clear();
+    fields::leaderPoints(*t.markup).clear();
+    fields::auxPoints(*t.markup).clear();
+    t.markup->tmpReset();
+}
+
+void MarkupManipulator::updateP2P(int x, int y, const MarkupPtr& markup, bool preview)
+{
+    const Tables t(m_document);
+    if (!t.markup || markup->points.size() < 2)
+        return;
+    const Vec3 p1 = markup->points[0], p2 = markup->points[1];
+    if (bvxmath::TupleEqualTo<float, 3>(0.001f)(p1, p2)) {
+        abortRelayout();
+        return;
+    }
+    fields::measuredValue(*t.markup) = static_cast<int>(distance(p1, p2));
+    fields::auxPoints(*t.markup).clear();
+    clearGeometry(*markup);
+    DimensionMarkupBuilder(context(), markup, p1, p2).buildLinear(x, y, preview);
+}
+
+void MarkupManipulator::updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview)
+{
+    const Tables t(m_document);
+    if (!t.markup || fields::attachedEntities(*markup).empty())
+        return;
+    const Pick first = fields::attachedEntities(*markup).getValue(0);
+    // A dimension attached to a stored markup re-lays that one out. Dimensions attached to model
+    // edges follow their edges in the second part of this tool.
+    const MarkupPtr stored = kindOf(first) == PICK_NAMED ? storedMarkup(t, first) : nullptr;
+    if (!stored || stored->points.size() < 2)
+        return;
+    fields::moving(*stored) = preview;
+    fields::auxPoints(*t.markup).clear();
+    const Vec3 p1 = stored->points[0], p2 = stored->points[1];
+    switch (fields::markupKind(*stored)) {
+    case KIND_LINEAR:
+        clearGeometry(*stored);
+        DimensionMarkupBuilder(context(), stored, p1, p2).buildLinear(x, y, preview);
+        break;
+    case KIND_ANGULAR:
+        clearGeometry(*stored);
+        AngleDimensionBuilder(context(), stored, p1, p2).buildAngular(x, y, preview);
+        break;
+    case KIND_RADIAL:
+        clearGeometry(*stored);
+        RadialDimensionBuilder(context(), stored, p1, p2).build(x, y, preview);
+        break;
+    default:
+        break;
+    }
 }
 
 void MarkupManipulator::editNote(int x, int y)

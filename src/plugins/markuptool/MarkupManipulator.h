@@ -88,6 +88,12 @@ private:
     void createMarkup(int x, int y, bool preview);
     void moveMarkup(int x, int y, const Pick& pick, bool preview);
     void editNote(int x, int y);
+    // Re-layout of a dragged dimension or point label.
+    void updateP2P(int x, int y, const MarkupPtr& markup, bool preview);
+    void updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview);
+    void abortRelayout();
+    static void clearGeometry(bvxgl::MeasureRT& markup);
+    struct BuilderContext context() const;
     void buildNote(const MarkupPtr& markup, const Vec3& anchor, int mode, int x, int y, bool preview, bool leader);
 
     std::shared_ptr<bvx::IDocument> m_document;

@@ -1,0 +1,160 @@
+// Dimension markups laid out for the pointer over the cube: the linear dimension's lines and
+// arrows, the angle's arc inside and outside its legs, and stored dimensions dragged by their
+// labels.
+#include "MarkupScene.h"
+
+#include "DimensionBuilders.h"
+
+#include "data/Mesh.h"
+#include "data/Polyline.h"
+#include "math/PlaneUtils.h"
+#include "rendertools/VecOps.h"
+
+using namespace bvxmarkup;
+using namespace markuptest;
+using namespace bvxglutils::vec;
+
+class Dimensions : public MarkupScene
+{
+public:
+    BuilderContext context()
+    {
+        BuilderContext c;
+        c.document = d.doc;
+        c.factory = bvxgl::createRendererFactory();
+        c.font = tool->labelFont();
+        return c;
+    }
+    MarkupPtr linear(const V3& a, const V3& b)
+    {
+        auto m = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+        m->value = distance(a, b);
+        m->plane = bvxmath::PlaneUtils::create(a, V3(0, 0, 1));
+        return m;
+    }
+    // Strips of a polyline as (first, count), empty ones left out.
+    static std::vector<std::pair<int, int>> strips(const bvxsg::Polyline& p)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (std::size_t i = 0; i + 1 < p.starts.size(); ++i)
+            if (p.starts[i + 1] > p.starts[i])
+                out.push_back({p.starts[i], p.starts[i + 1] - p.starts[i]});
+        return out;
+    }
+};
+
+TEST_F(Dimensions, LinearLinesAndArrows)
+{
+    start();
+    const V3 a(0.02f, 0.02f, 0.1f), b(0.08f, 0.02f, 0.1f);
+    struct Case
+    {
+        V3 a, b;
+        bool reversed;
+    };
+    // The marker size is r / 25 of the cube's sphere (about 0.0035): a 0.004 dimension is too
+    // short for two arrows.
+    const std::vector<Case> cases = {{a, b, false}, {a, V3(0.024f, 0.02f, 0.1f), true}};
+    for (const Case& c : cases) {
+        auto m = linear(c.a, c.b);
+        int x, y;
+        window(V3(0.05f, 0.06f, 0.1f), x, y);
+        DimensionMarkupBuilder(context(), m, c.a, c.b).buildLinear(x, y, true);
+        const auto s = strips(*m->m_polyline);
+        ASSERT_EQ(s.size(), 4u);
+        EXPECT_EQ(s[0].second, 4);  // extension lines and dimension line
+        const V3 p1o = m->m_polyline->points[1], p2o = m->m_polyline->points[2];
+        // Offset to the pointer's side, parallel to the measured points.
+        EXPECT_NEAR(p1o[1], 0.06f, 2e-3f);
+        EXPECT_NEAR(p1o[0], c.a[0], 1e-5f);
+        EXPECT_NEAR(p2o[0], c.b[0], 1e-5f);
+        EXPECT_EQ(m->m_mesh->vertices.size(), 10u);  // two arrow heads
+        // A reversed head opens away from the other end.
+        const V3 wing = m->m_mesh->vertices[2].position;
+        EXPECT_EQ(wing[0] < p1o[0], c.reversed);
+        ASSERT_EQ(m->points.size(), 3u);
+        EXPECT_EQ(std::wstring(m->m_texts.at(0).get()).find(L" m"), std::wstring(m->m_texts[0].get()).size() - 2);
+    }
+}
+
+TEST_F(Dimensions, AngleInsideAndOutsideItsLegs)
+{
+    start();
+    const V3 vertex(0.02f, 0.02f, 0.1f);
+    struct Case
+    {
+        V3 pointer;
+        int segments;
+        float angle;
+    };
+    const std::vector<Case> cases = {{V3(0.05f, 0.04f, 0.1f), 20, 90.0f}, {V3(0.0f, 0.0f, 0.1f), 50, 270.0f}};
+    for (const Case& c : cases) {
+        auto m = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_ANGULAR, bvxgl::SAVE_MARKUP);
+        m->points = {V3(0.08f, 0.02f, 0.1f), V3(0.02f, 0.08f, 0.1f), vertex};
+        fields::annotationPlane(*d.markup) = bvxmath::PlaneUtils::create(vertex, V3(0, 0, 1));
+        int x, y;
+        window(c.pointer, x, y);
+        AngleDimensionBuilder(context(), m, m->points[0], m->points[1]).buildAngular(x, y, true);
+        const auto s = strips(*m->m_polyline);
+        ASSERT_EQ(s.size(), 3u);
+        EXPECT_EQ(s[0].second, 2);
+        EXPECT_EQ(s[1].second, 2);
+        EXPECT_EQ(s[2].second, c.segments + 1);
+        EXPECT_NEAR(m->value, c.angle, 0.05f);
+        EXPECT_EQ(m->points.size(), 3u);  // not appended again
+        // The arc's ends lie on the two legs' directions.
+        const auto& p = m->m_polyline->points;
+        const V3 start = normalized(p[static_cast<std::size_t>(s[2].first)] - vertex);
+        const V3 end = normalized(p.back() - vertex);
+        EXPECT_NEAR(std::fabs(start[0]) + std::fabs(end[0]), 1.0f, 1e-3f);
+        EXPECT_EQ(m->m_mesh->vertices.size(), 10u);
+        EXPECT_NE(std::wstring(m->m_texts.at(0).get()).find(c.segments == 20 ? L"90.0" : L"270.0"), std::wstring::npos);
+    }
+}
+
+TEST_F(Dimensions, StoredDimensionDraggedKeepsItsSizes)
+{
+    start();
+    auto m = linear(V3(0.02f, 0.02f, 0.1f), V3(0.08f, 0.02f, 0.1f));
+    m->points = {V3(0.02f, 0.02f, 0.1f), V3(0.08f, 0.02f, 0.1f)};
+    d.markup->markups.push_back(m);
+    pickStored(0);
+    std::size_t lines = 0, fills = 0;
+    for (int step = 0; step < 100; ++step) {
+        move(V3(0.05f, 0.05f + 0.0003f * static_cast<float>(step), 0.1f));
+        if (step == 0) {
+            lines = m->m_polyline->points.size();
+            fills = m->m_mesh->vertices.size();
+            ASSERT_GT(lines, 0u);
+        }
+        EXPECT_EQ(m->m_polyline->points.size(), lines) << step;
+        EXPECT_EQ(m->m_mesh->vertices.size(), fills) << step;
+        EXPECT_EQ(m->points.size(), 3u) << step;
+        EXPECT_EQ(m->m_texts.size(), 1u) << step;
+    }
+    EXPECT_NEAR(m->m_texts[0].placement[13], 0.05f + 0.0003f * 99, 2e-3f);
+    click(V3(0.05f, 0.09f, 0.1f));
+    EXPECT_EQ(m->points.size(), 3u);
+    EXPECT_EQ(m->m_polyline->points.size(), lines);
+    // Dropped: drawn with its label where the pointer let go.
+    clear();
+    bvxgl::createRendererFactory()->createCameraRenderer(d.renderer->camera)->render();
+    tool->markupRenderer()->render();
+    glFinish();
+    EXPECT_GT(countDiffering({0, 0, 0}), 50);
+    saveFrame("dimension_dragged");
+}
+
+TEST_F(Dimensions, CoincidentPointsAbortTheDrag)
+{
+    start();
+    auto m = linear(V3(0.02f, 0.02f, 0.1f), V3(0.0205f, 0.02f, 0.1f));
+    m->points = {V3(0.02f, 0.02f, 0.1f), V3(0.0205f, 0.02f, 0.1f)};
+    d.markup->markups.push_back(m);
+    pickStored(0);
+    fields::leaderPoints(*d.markup).push_back(V3());
+    move(V3(0.05f, 0.05f, 0.1f));
+    EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
+    EXPECT_TRUE(fields::leaderPoints(*d.markup).empty());
+    EXPECT_TRUE(m->m_polyline->points.empty());
+}
