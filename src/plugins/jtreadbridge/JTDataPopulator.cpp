@@ -91,6 +91,20 @@ int JTDataPopulator::populate(const int& parentKey, bool externalFileFlag)
     return result;
 }
 
+bvxsg::Transform JTDataPopulator::transformOf(const bvxjt::JtkTransform& kit) const
+{
+    // The kit's matrix as it is, its translation moved into metres; the rotation is not scaled.
+    bvxsg::Transform transform;
+    kit.getTElements(transform.matrix.data());
+    const bvxmath::Tuple<float, 3> moved = bvxmath::MatrixUtils::transformPoint(
+        m_unit, bvxmath::Tuple<float, 3>(transform.matrix[12], transform.matrix[13], transform.matrix[14]));
+    transform.matrix[12] = moved[0];
+    transform.matrix[13] = moved[1];
+    transform.matrix[14] = moved[2];
+    transform.isSet = true;
+    return transform;
+}
+
 int JTDataPopulator::keyOfVisit(bvxjt::JtkHierarchy& entity, int parentKey, bool flag)
 {
     if (!flag) {
@@ -143,15 +157,8 @@ void JTDataPopulator::fillNode(bvxjt::JtkHierarchy& entity, int key)
     m_s.topo->nodeBox.insert(key, m_s.res->boxes.insert(box), -1);
 
     bvxsg::Transform transform;
-    if (const bvxjt::JtkTransform* t = entity.getTransform()) {
-        t->getTElements(transform.matrix.data());
-        const bvxmath::Tuple<float, 3> moved = bvxmath::MatrixUtils::transformPoint(
-            m_unit, bvxmath::Tuple<float, 3>(transform.matrix[12], transform.matrix[13], transform.matrix[14]));
-        transform.matrix[12] = moved[0];
-        transform.matrix[13] = moved[1];
-        transform.matrix[14] = moved[2];
-        transform.isSet = true;
-    }
+    if (const bvxjt::JtkTransform* t = entity.getTransform())
+        transform = transformOf(*t);
     m_s.topo->nodeTransform.insert(key, m_s.res->transforms.insert(transform), -1);
 
     bvxsg::MMaterial material;
@@ -246,17 +253,8 @@ int JTDataPopulator::visitInstance(bvxjt::JtkInstance& entity, int parentKey)
     m_s.topo->nodes.setValue(key, node);
     if (const bvxjt::JtkTransform* t = entity.getTransform()) {
         const int transformKey = key < m_s.topo->nodeTransform.size() ? m_s.topo->nodeTransform.getValue(key) : -1;
-        if (transformKey >= 0 && transformKey < m_s.res->transforms.size()) {
-            bvxsg::Transform transform;
-            t->getTElements(transform.matrix.data());
-            const bvxmath::Tuple<float, 3> moved = bvxmath::MatrixUtils::transformPoint(
-                m_unit, bvxmath::Tuple<float, 3>(transform.matrix[12], transform.matrix[13], transform.matrix[14]));
-            transform.matrix[12] = moved[0];
-            transform.matrix[13] = moved[1];
-            transform.matrix[14] = moved[2];
-            transform.isSet = true;
-            m_s.res->transforms.setValue(transformKey, transform);
-        }
+        if (transformKey >= 0 && transformKey < m_s.res->transforms.size())
+            m_s.res->transforms.setValue(transformKey, transformOf(*t));
     }
     if (const bvxjt::JtkMaterial* m = entity.getMaterial())
         m_s.topo->nodeMaterial.insert(key, bvxsgutils::MaterialUtils::getMaterialId(m_s.res, meshMaterialOf(*m)), -1);

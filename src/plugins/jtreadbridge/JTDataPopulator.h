@@ -14,6 +14,10 @@
 namespace bvxjt {
 class JtkHierarchy;
 class JtkInstance;
+class JtkTransform;
+}
+namespace bvxsg {
+class Transform;
 }
 
 namespace bvxjtread {
@@ -38,6 +42,7 @@ private:
     int keyOfVisit(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
     int createNode(bvxjt::JtkHierarchy& entity, int parentKey);
     void fillNode(bvxjt::JtkHierarchy& entity, int key);
+    bvxsg::Transform transformOf(const bvxjt::JtkTransform& kit) const;
     int visitAssembly(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
     int visitPart(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
     int visitInstance(bvxjt::JtkInstance& entity, int parentKey);
