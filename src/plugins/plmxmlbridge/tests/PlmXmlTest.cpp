@@ -14,11 +14,10 @@
 #include "data/SchemaIds.h"
 #include "data/Transform.h"
 #include "data/Value.h"
-#include "framework/DLLFuncPtrHelper.h"
 #include "framework/imp/IDocument.h"
 #include "framework/imp/IImporter.h"
 #include "framework/imp/CopyDocument.h"
-#include "platform/Module.h"
+#include "testsupport/ImporterModule.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Importer {
-public:
-    explicit Importer(const std::string& library)
-        : m_binding(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/importer/" + library + ".so"),
-                    "createPlugin", "destroyPlugin")
-    {
-        m_binding.create(m_plugin);
-        if (m_plugin)
-            m_plugin->setParent(bvxsys::Module::findLoaded("libframework.so"));
-    }
-    ~Importer() { m_binding.destroy(m_plugin); }
-    bvximp::IImporter* operator->() const { return dynamic_cast<bvximp::IImporter*>(m_plugin); }
-
-private:
-    bvx::DLLFuncPtrHelper<bvx::IPlugin> m_binding;
-    bvx::IPlugin* m_plugin = nullptr;
+struct Importer : bvxtest::ImporterModule {
+    explicit Importer(const std::string& library) : ImporterModule(BVX_BIN_DIR, library) {}
 };
 
 template <class T>
@@ -98,7 +83,7 @@ const char* const kTwoBolts = R"(<?xml version="1.0" encoding="utf-8"?>
 std::shared_ptr<bvximp::IDocument> open(const std::string& path, int& result)
 {
     Importer importer("plmxmlreader");
-    if (!importer.operator->())
+    if (!importer.get())
         return {};
     auto doc = importer->createDocument(bvxsg::createFactory(), bvxsys::fromUtf8(path).c_str(), false);
     if (doc)
