@@ -122,6 +122,16 @@ std::wstring dimensionLabel(const bvxgl::MeasureSettings& settings, LabelKind ki
     }
 }
 
+void clearMarkupGeometry(bvxgl::MeasureRT& markup)
+{
+    if (markup.m_polyline) {
+        markup.m_polyline->points.clear();
+        markup.m_polyline->starts.clear();
+    }
+    if (markup.m_mesh)
+        *markup.m_mesh = bvxsg::Mesh();
+}
+
 Vec3 leaderEnd(const std::shared_ptr<bvx::IDocument>& document, const std::shared_ptr<bvxgl::Font>& font,
                const std::wstring& label, float height, const Vec3& a, const Vec3& t)
 {

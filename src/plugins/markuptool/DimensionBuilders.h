@@ -88,6 +88,9 @@ private:
     MarkupPtr m_markup;
 };
 
+// Empties the markup's lines and fills before it is laid out again.
+void clearMarkupGeometry(bvxgl::MeasureRT& markup);
+
 // Where a label's leader ends: t when the label stands right of a on the screen, else the
 // point of the line a-t level with the label's near end (the label moved by its pixel width).
 Vec3 leaderEnd(const std::shared_ptr<bvx::IDocument>& document, const std::shared_ptr<bvxgl::Font>& font,

@@ -1,6 +1,7 @@
 #include "MarkupManipulator.h"
 
 #include "DimensionBuilders.h"
+#include "DimensionRelayout.h"
 #include "MarkupRenderer.h"
 #include "NoteEditAction.h"
 #include "NoteMarkupBuilder.h"
@@ -541,7 +542,7 @@ void MarkupManipulator::moveMarkup(int x, int y, const Pick& pick, bool preview)
         // leader and arrow again, so the old ones go first.
         const Vec3 anchor = markup->points.empty() ? Vec3() : markup->points.front();
         const bool leader = markup->m_polyline && !markup->m_polyline->points.empty();
-        clearGeometry(*markup);
+        clearMarkupGeometry(*markup);
         // The final build appends the anchor and the text point again.
         if (!preview)
             markup->points.clear();
@@ -553,12 +554,17 @@ void MarkupManipulator::moveMarkup(int x, int y, const Pick& pick, bool preview)
                                                         kindOf(attached.getValue(1)) == PICK_NAMED);
     if (attached.size() == 1 || namedAmongTwo) {
         updateSingleEntity(x, y, markup, preview);
+    } else if (attached.size() == 2) {
+        t.markup->tmpReset();
+        relayoutPair(context(), m_entityFilter, markup, x, y, preview);
+        fields::auxPoints(*t.markup).clear();
+        fields::leaderPoints(*t.markup).clear();
     } else if (attached.empty() && kind == KIND_LINEAR && markup->points.size() >= 2) {
         updateP2P(x, y, markup, preview);
     } else if (attached.empty() && kind == KIND_POINT_LABEL && markup->points.size() == 1) {
         fields::moving(*markup) = preview;
         fields::auxPoints(*t.markup).clear();
-        clearGeometry(*markup);
+        clearMarkupGeometry(*markup);
         PointLabelBuilder(context(), markup).build(x, y, preview);
     }
 }
@@ -573,16 +579,6 @@ BuilderContext MarkupManipulator::context() const
     c.font = m_labelFont;
     c.mode = m_mode;
     return c;
-}
-
-void MarkupManipulator::clearGeometry(bvxgl::MeasureRT& markup)
-{
-    if (markup.m_polyline) {
-        markup.m_polyline->points.clear();
-        markup.m_polyline->starts.clear();
-    }
-    if (markup.m_mesh)
-        *markup.m_mesh = bvxsg::Mesh();
 }
 
 void MarkupManipulator::abortRelayout()
@@ -608,7 +604,7 @@ void MarkupManipulator::updateP2P(int x, int y, const MarkupPtr& markup, bool pr
     }
     fields::measuredValue(*t.markup) = static_cast<int>(distance(p1, p2));
     fields::auxPoints(*t.markup).clear();
-    clearGeometry(*markup);
+    clearMarkupGeometry(*markup);
     DimensionMarkupBuilder(context(), markup, p1, p2).buildLinear(x, y, preview);
 }
 
@@ -628,15 +624,15 @@ void MarkupManipulator::updateSingleEntity(int x, int y, const MarkupPtr& markup
     const Vec3 p1 = stored->points[0], p2 = stored->points[1];
     switch (fields::markupKind(*stored)) {
     case KIND_LINEAR:
-        clearGeometry(*stored);
+        clearMarkupGeometry(*stored);
         DimensionMarkupBuilder(context(), stored, p1, p2).buildLinear(x, y, preview);
         break;
     case KIND_ANGULAR:
-        clearGeometry(*stored);
+        clearMarkupGeometry(*stored);
         AngleDimensionBuilder(context(), stored, p1, p2).buildAngular(x, y, preview);
         break;
     case KIND_RADIAL:
-        clearGeometry(*stored);
+        clearMarkupGeometry(*stored);
         RadialDimensionBuilder(context(), stored, p1, p2).build(x, y, preview);
         break;
     default:

@@ -92,7 +92,6 @@ private:
     void updateP2P(int x, int y, const MarkupPtr& markup, bool preview);
     void updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview);
     void abortRelayout();
-    static void clearGeometry(bvxgl::MeasureRT& markup);
     struct BuilderContext context() const;
     void buildNote(const MarkupPtr& markup, const Vec3& anchor, int mode, int x, int y, bool preview, bool leader);
 

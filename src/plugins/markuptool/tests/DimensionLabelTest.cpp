@@ -1,6 +1,7 @@
 // Labels of the dimension markups: units, decimals, radius and diameter, angles, a point, and a
 // unit name of another script kept whole.
 #include "DimensionBuilders.h"
+#include "DimensionRelayout.h"
 
 #include "platform/Registry.h"
 #include "rendermodel/MeasureSettings.h"
@@ -54,4 +55,25 @@ TEST(DimensionLabel, JapaneseUnitNameKeptWhole)
     s.lengthUnit = 9;  // yards
     s.decimals = 2;
     EXPECT_EQ(dimensionLabel(s, LabelKind::Linear, 0.9144f), L"1.00 \u30E4\u30FC\u30C9");
+}
+
+TEST(DimensionRelayout, RoutineTable)
+{
+    struct Case
+    {
+        int a, b;
+        unsigned short filter;
+        Relayout routine;
+    };
+    const std::vector<Case> cases = {
+        {3, 3, 15, Relayout::Edges},     {3, 3, 1, Relayout::Edges},      {3, 1, 15, Relayout::Edges},
+        {1, 3, 1, Relayout::P2P},        {1, 1, 1, Relayout::P2P},        {1, 1, 2, Relayout::Edges},
+        {2, 1, 1, Relayout::P2P},        {1, 2, 15, Relayout::PointEdge}, {2, 1, 15, Relayout::PointEdge},
+        {4, 4, 15, Relayout::Faces},     {4, 3, 15, Relayout::FaceEdge},  {1, 4, 1, Relayout::FaceEdge},
+        {2, 2, 15, Relayout::P2P},       {2, 3, 1, Relayout::PointEdge},  {3, 2, 15, Relayout::PointEdge},
+        {2, 4, 15, Relayout::PointFace}, {4, 2, 1, Relayout::PointFace},  {0, 3, 15, Relayout::None},
+        {4, 5, 15, Relayout::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(relayoutRoutine(c.a, c.b, c.filter), c.routine) << c.a << "," << c.b << " filter " << c.filter;
 }

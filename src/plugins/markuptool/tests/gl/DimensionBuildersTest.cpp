@@ -4,6 +4,10 @@
 #include "MarkupScene.h"
 
 #include "DimensionBuilders.h"
+#include "DimensionRelayout.h"
+
+#include "data/SCSceneTopo.h"
+#include "data/TopologyRecords.h"
 
 #include "data/Mesh.h"
 #include "data/Polyline.h"
@@ -157,4 +161,96 @@ TEST_F(Dimensions, CoincidentPointsAbortTheDrag)
     EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
     EXPECT_TRUE(fields::leaderPoints(*d.markup).empty());
     EXPECT_TRUE(m->m_polyline->points.empty());
+}
+
+class PairRelayout : public Dimensions
+{
+public:
+    // The cube's top front edge made a straight edge along dir from origin.
+    void setEdge(const V3& origin, const V3& dir)
+    {
+        const int key = d.td.rt->polyline.rowKeys3.getValue(edgeRow);
+        bvxsg::Edge e = d.td.topo->edges.getValue(key);
+        e.kind = bvxsg::Edge::KIND_LINE;
+        e.origin = origin;
+        e.direction = dir;
+        e.extent = 0.1f;
+        d.td.topo->edges.setValue(key, e);
+    }
+    MarkupPtr attached(const Pick& a, const Pick& b, const V3& point)
+    {
+        auto m = linear(point, point + V3(0.01f, 0, 0));
+        m->points = {point};
+        m->value = 0.0f;
+        m->m_polyline->points = {V3(), V3(1, 1, 1)};
+        m->m_polyline->starts = {0, 2};
+        fields::attachedEntities(*m).insert(a);
+        fields::attachedEntities(*m).insert(b);
+        return m;
+    }
+};
+
+TEST_F(PairRelayout, PointAndEdgeTable)
+{
+    start();
+    struct Case
+    {
+        const char* what;
+        V3 point;
+        bool redrawn;
+        float value;
+    };
+    const std::vector<Case> cases = {
+        {"on the edge's line", V3(0.05f, 0.1f, 0.1f), false, 0.0f},
+        {"off the line", V3(0.05f, 0.04f, 0.1f), true, 0.06f},
+    };
+    for (const Case& c : cases) {
+        setEdge(V3(0, 0.1f, 0.1f), V3(1, 0, 0));
+        auto m = attached(makePick(PICK_POINT, 0), makePick(PICK_EDGE, edgeRow), c.point);
+        int x, y;
+        window(V3(0.09f, 0.07f, 0.1f), x, y);
+        EXPECT_EQ(relayoutPair(context(), 15, m, x, y, true), Relayout::PointEdge) << c.what;
+        EXPECT_NEAR(m->value, c.value, 1e-4f) << c.what;
+        // Not redrawn: the old lines stay as they were.
+        EXPECT_EQ(m->m_polyline->points.size() != 2u, c.redrawn) << c.what;
+    }
+}
+
+TEST_F(PairRelayout, FaceAndEdgeRedrawnOnlyWhenParallel)
+{
+    start();
+    struct Case
+    {
+        const char* what;
+        V3 origin, dir;
+        bool redrawn;
+    };
+    const std::vector<Case> cases = {
+        {"parallel above the face", V3(0, 0.1f, 0.13f), V3(1, 0, 0), true},
+        {"across the face", V3(0, 0.1f, 0.1f), V3(0, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        setEdge(c.origin, c.dir);
+        fields::measuredValue(*d.markup) = 0;
+        auto m = attached(makePick(PICK_FACE, frontRow), makePick(PICK_EDGE, edgeRow), V3(0.05f, 0.05f, 0.1f));
+        m->points.clear();
+        int x, y;
+        window(V3(0.09f, 0.07f, 0.1f), x, y);
+        EXPECT_EQ(relayoutPair(context(), 15, m, x, y, true), Relayout::FaceEdge) << c.what;
+        EXPECT_EQ(m->m_polyline->points.size() != 2u, c.redrawn) << c.what;
+        if (c.redrawn) {
+            EXPECT_NEAR(m->value, 0.03f, 1e-4f) << c.what;
+        }
+    }
+}
+
+TEST_F(PairRelayout, SameEdgeTwiceAborts)
+{
+    start();
+    setEdge(V3(0, 0.1f, 0.1f), V3(1, 0, 0));
+    auto m = attached(makePick(PICK_EDGE, edgeRow), makePick(PICK_EDGE, edgeRow), V3());
+    fields::pickedEntities(*d.markup).insert(makePick(PICK_NAMED, 5));
+    EXPECT_EQ(relayoutPair(context(), 15, m, 10, 10, true), Relayout::Edges);
+    EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
+    EXPECT_EQ(m->m_polyline->points.size(), 2u);
 }
