@@ -1,6 +1,13 @@
 #include "DimensionRelayout.h"
 
+#include "renderer/manip/ScreenRay.h"
+
+#include "data/IndexInfo.h"
 #include "data/Mesh.h"
+#include "data/VertexInfo.h"
+#include "datatools/BBoxUtils.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRes.h"
 #include "data/Polyline.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
@@ -87,6 +94,50 @@ bool faceOf(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick, WorldF
     out.origin = bvxmath::MatrixUtils::transformPoint(W, f.origin);
     out.normal = normalized(bvxmath::MatrixUtils::transformVector(W, f.normal));
     return std::isfinite(out.normal[0]);
+}
+
+// The world box of a face pick's mesh row; invalid when the row has no vertices.
+bvxsg::BBox faceBox(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick)
+{
+    bvxsg::BBox box;
+    auto rt = schemaOf<bvxsg::SCSceneRT>(doc, bvxsg::SID_SCENE_RT);
+    if (!rt || pick.second < 0 || pick.second >= rt->mesh.rows.size())
+        return box;
+    const Matrix& W = rt->mesh.rows.getValue(pick.second).first;
+    const int key = rt->mesh.rows.getValue(pick.second).second;
+    std::vector<Vec3> points;
+    auto scene = schemaOf<bvxsg::SCScene>(doc, bvxsg::SID_SCENE);
+    auto res = schemaOf<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
+    if (scene && key >= 0 && key < scene->meshes.size() && scene->meshes.getValue(key)) {
+        for (const auto& v : scene->meshes.getValue(key)->vertices)
+            points.push_back(v.position);
+    } else if (res && key >= 0 && key < res->meshPrimitives.size()) {
+        const bvxsg::PrimitiveInfo& p = res->meshPrimitives.getValue(key);
+        const int ib = valueAt(res->meshIndexBuffer, key);
+        const int vb = valueAt(res->indexBufferVertices, ib);
+        if (ib >= 0 && ib < res->indexBuffers.size() && vb >= 0 && vb < res->vertexBuffers.size()) {
+            const auto& indices = res->indexBuffers.getValue(ib);
+            const auto& vertices = res->vertexBuffers.getValue(vb);
+            const int stride = vertices ? bvxsg::VertexInfo::floatsPerVertex(vertices->type) : 0;
+            for (int i = p.first; indices && vertices && stride >= 3 && i >= 0 && i < p.first + p.count && i < indices->count;
+                 ++i) {
+                const int v = indices->data[i];
+                if (v < 0 || v >= vertices->count)
+                    continue;
+                const float* q = vertices->data.get() + static_cast<std::ptrdiff_t>(v) * stride + (stride - 3);
+                points.push_back(Vec3(q[0], q[1], q[2]));
+            }
+        }
+    }
+    for (const Vec3& p : points) {
+        const Vec3 w = bvxmath::MatrixUtils::transformPoint(W, p);
+        if (!box.valid) {
+            bvxsgutils::BBoxUtils::initWithPoints(box, w, w);
+            box.valid = true;
+        } else
+            bvxsgutils::BBoxUtils::updateWithPoint(box, w);
+    }
+    return box;
 }
 
 void abort(const std::shared_ptr<bvx::IDocument>& doc)
@@ -260,12 +311,127 @@ Relayout relayoutPair(const BuilderContext& c, unsigned short filter, const Mark
         }
         break;
     }
-    case Relayout::Faces:
-        // Two faces follow their bounding spheres in a later step; left as it is.
+    case Relayout::Faces: {
+        WorldFace fa, fb;
+        if (p1.second == p2.second || !faceOf(c.document, p1, fa) || !faceOf(c.document, p2, fb) || !fa.planar ||
+            !fb.planar) {
+            fields::pickedEntities(*markup).clear();
+            break;
+        }
+        Vec3 ca, cb;
+        float ra = 0.0f, rb = 0.0f;
+        bvxsgutils::BBoxUtils::getSphere(faceBox(c.document, p1), ca, ra);
+        bvxsgutils::BBoxUtils::getSphere(faceBox(c.document, p2), cb, rb);
+        // The larger face is the base; the other face's centre is measured from its plane.
+        const bool aBase = !(rb > ra);
+        const WorldFace& base = aBase ? fa : fb;
+        const Vec3 other = aBase ? cb : ca;
+        if (std::fabs(1.0f - std::fabs(dot(fa.normal, fb.normal))) < kTol) {
+            const Plane plane = bvxmath::PlaneUtils::create(base.origin, base.normal);
+            if (m->value <= kTol)
+                m->value = std::fabs(bvxmath::PlaneUtils::distance(plane, other));
+            linear(c, m, bvxmath::PlaneUtils::project(other, plane), other, x, y, preview);
+        } else if (m->points.size() >= 3) {
+            clearMarkupGeometry(*m);
+            AngleDimensionBuilder(c, m, m->points[0], m->points[1]).buildAngular(x, y, preview);
+        }
+        break;
+    }
     case Relayout::None:
         break;
     }
     return routine;
+}
+
+bool relayoutSingle(const BuilderContext& c, const MarkupPtr& m, int x, int y, bool preview)
+{
+    auto markup = schemaOf<bvxgl::SCMarkup>(c.document, bvxsg::SID_MARKUP);
+    if (!m || !markup || fields::attachedEntities(*m).empty())
+        return false;
+    const Pick first = fields::attachedEntities(*m).getValue(0);
+    if (kindOf(first) == PICK_NAMED) {
+        // A dimension of a stored markup lays that one out again.
+        const auto& byName = fields::markupsByName(*markup);
+        const auto it = byName.find(static_cast<unsigned>(first.second));
+        if (it == byName.end() || !it->second || it->second->points.size() < 2)
+            return false;
+        const MarkupPtr& stored = it->second;
+        fields::moving(*stored) = preview;
+        fields::auxPoints(*markup).clear();
+        const Vec3 p1 = stored->points[0], p2 = stored->points[1];
+        switch (fields::markupKind(*stored)) {
+        case KIND_LINEAR:
+            clearMarkupGeometry(*stored);
+            DimensionMarkupBuilder(c, stored, p1, p2).buildLinear(x, y, preview);
+            return true;
+        case KIND_ANGULAR:
+            clearMarkupGeometry(*stored);
+            AngleDimensionBuilder(c, stored, p1, p2).buildAngular(x, y, preview);
+            return true;
+        case KIND_RADIAL:
+            clearMarkupGeometry(*stored);
+            RadialDimensionBuilder(c, stored, p1, p2).build(x, y, preview);
+            return true;
+        default:
+            return false;
+        }
+    }
+    WorldEdge e;
+    auto rt = schemaOf<bvxsg::SCSceneRT>(c.document, bvxsg::SID_SCENE_RT);
+    auto topo = schemaOf<bvxsg::SCSceneTopo>(c.document, bvxsg::SID_SCENE_TOPO);
+    auto renderer = schemaOf<bvxgl::SCRenderer>(c.document, bvxsg::SID_RENDERER);
+    if (kindOf(first) != PICK_EDGE || !edgeOf(c.document, first, e) || !rt || !topo)
+        return false;
+    bvxmath::Ray ray(Vec3(), Vec3(0, 0, -1));
+    if (!renderer || !bvxgl::manip::screenRay(renderer->camera, x, y, ray))
+        return false;
+    const Matrix& W = rt->polyline.rows.getValue(first.second).first;
+    const int edgeKey = valueAt(rt->polyline.rowKeys3, first.second);
+    if (m->value <= kTol) {
+        // The plane of the adjacent planar face seen most squarely, else one facing the ray.
+        Plane plane = bvxmath::PlaneUtils::create(e.origin, ray.direction());
+        float best = -1.0f;
+        if (edgeKey >= 0 && edgeKey < topo->edgeFaces.size())
+            for (int faceKey : topo->edgeFaces.getValue(edgeKey)) {
+                if (faceKey < 0 || faceKey >= topo->faces.size() || !topo->faces.getValue(faceKey).planar)
+                    continue;
+                const bvxsg::Face& f = topo->faces.getValue(faceKey);
+                const Vec3 n = normalized(bvxmath::MatrixUtils::transformVector(W, f.normal));
+                const float facing = std::fabs(dot(n, ray.direction()));
+                if (facing > best) {
+                    best = facing;
+                    plane = bvxmath::PlaneUtils::create(bvxmath::MatrixUtils::transformPoint(W, f.origin), n);
+                }
+            }
+        fields::annotationPlane(*markup) = plane;
+        m->value = e.extent;
+    }
+    if (e.kind == bvxsg::Edge::KIND_CIRCLE) {
+        fields::annotationPlane(*markup) = bvxmath::PlaneUtils::create(e.origin, e.direction);
+        m->plane = fields::annotationPlane(*markup);
+        clearMarkupGeometry(*m);
+        RadialDimensionBuilder(c, m, e.origin, e.direction).build(x, y, preview);
+        return true;
+    }
+    // A straight edge (or another kind): between the ends of its drawn polyline.
+    Vec3 a, b;
+    float length = 0.0f;
+    const int key = rt->polyline.rows.getValue(first.second).second;
+    auto scene = schemaOf<bvxsg::SCScene>(c.document, bvxsg::SID_SCENE);
+    auto res = schemaOf<bvxsg::SCSceneRes>(c.document, bvxsg::SID_SCENE_RES);
+    const bool other = e.kind != bvxsg::Edge::KIND_LINE;
+    if (scene && !scene->polylines.empty())
+        bvxglutils::MeasureUtils::getPolylineExtents(scene, W, key, other, a, b, length);
+    else if (res)
+        bvxglutils::MeasureUtils::getPolylineExtents(res, W, key, other, a, b, length);
+    else
+        return false;
+    if (other && length > 0.0f)
+        m->value = length;
+    m->plane = fields::annotationPlane(*markup);
+    clearMarkupGeometry(*m);
+    DimensionMarkupBuilder(c, m, a, b).buildLinear(x, y, preview);
+    return true;
 }
 
 } // namespace bvxmarkup

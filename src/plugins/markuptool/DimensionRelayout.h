@@ -17,4 +17,8 @@ Relayout relayoutRoutine(int first, int second, unsigned short entityFilter);
 Relayout relayoutPair(const BuilderContext& context, unsigned short entityFilter, const MarkupPtr& markup, int x,
                       int y, bool preview);
 
+// One attached entity: an edge measured again (a circle as a radius, a straight edge between its
+// ends), or a stored markup laid out again by its kind. False when nothing was laid out.
+bool relayoutSingle(const BuilderContext& context, const MarkupPtr& markup, int x, int y, bool preview);
+
 } // namespace bvxmarkup

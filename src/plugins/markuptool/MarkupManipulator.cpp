@@ -611,33 +611,11 @@ void MarkupManipulator::updateP2P(int x, int y, const MarkupPtr& markup, bool pr
 void MarkupManipulator::updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview)
 {
     const Tables t(m_document);
-    if (!t.markup || fields::attachedEntities(*markup).empty())
+    relayoutSingle(context(), markup, x, y, preview);
+    if (!t.markup)
         return;
-    const Pick first = fields::attachedEntities(*markup).getValue(0);
-    // A dimension attached to a stored markup re-lays that one out. Dimensions attached to model
-    // edges follow their edges in the second part of this tool.
-    const MarkupPtr stored = kindOf(first) == PICK_NAMED ? storedMarkup(t, first) : nullptr;
-    if (!stored || stored->points.size() < 2)
-        return;
-    fields::moving(*stored) = preview;
-    fields::auxPoints(*t.markup).clear();
-    const Vec3 p1 = stored->points[0], p2 = stored->points[1];
-    switch (fields::markupKind(*stored)) {
-    case KIND_LINEAR:
-        clearMarkupGeometry(*stored);
-        DimensionMarkupBuilder(context(), stored, p1, p2).buildLinear(x, y, preview);
-        break;
-    case KIND_ANGULAR:
-        clearMarkupGeometry(*stored);
-        AngleDimensionBuilder(context(), stored, p1, p2).buildAngular(x, y, preview);
-        break;
-    case KIND_RADIAL:
-        clearMarkupGeometry(*stored);
-        RadialDimensionBuilder(context(), stored, p1, p2).build(x, y, preview);
-        break;
-    default:
-        break;
-    }
+    t.markup->tmpReset();
+    fields::leaderPoints(*t.markup).clear();
 }
 
 void MarkupManipulator::editNote(int x, int y)

@@ -11,6 +11,7 @@
 
 #include "data/Mesh.h"
 #include "data/Polyline.h"
+#include "math/MatrixUtils.h"
 #include "math/PlaneUtils.h"
 #include "rendertools/VecOps.h"
 
@@ -253,4 +254,83 @@ TEST_F(PairRelayout, SameEdgeTwiceAborts)
     EXPECT_EQ(relayoutPair(context(), 15, m, 10, 10, true), Relayout::Edges);
     EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
     EXPECT_EQ(m->m_polyline->points.size(), 2u);
+}
+
+TEST_F(PairRelayout, OneAttachedEdgeTable)
+{
+    start();
+    struct Case
+    {
+        const char* what;
+        int kind;
+        const wchar_t* labelStart;
+        float value;
+    };
+    const std::vector<Case> cases = {
+        {"a circle: its radius", bvxsg::Edge::KIND_CIRCLE, L"R ", 0.02f},
+        {"a straight edge: between its ends", bvxsg::Edge::KIND_LINE, L"0.100", 0.1f},
+    };
+    for (const Case& c : cases) {
+        const int key = d.td.rt->polyline.rowKeys3.getValue(edgeRow);
+        bvxsg::Edge e = d.td.topo->edges.getValue(key);
+        e.kind = c.kind;
+        e.origin = c.kind == bvxsg::Edge::KIND_CIRCLE ? V3(0.05f, 0.05f, 0.1f) : V3(0, 0.1f, 0.1f);
+        e.direction = c.kind == bvxsg::Edge::KIND_CIRCLE ? V3(0, 0, 1) : V3(1, 0, 0);
+        e.extent = c.kind == bvxsg::Edge::KIND_CIRCLE ? 0.02f : 0.1f;
+        d.td.topo->edges.setValue(key, e);
+        auto m = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+        m->plane = bvxmath::PlaneUtils::create(V3(0, 0, 0.1f), V3(0, 0, 1));
+        fields::attachedEntities(*m).insert(makePick(PICK_EDGE, edgeRow));
+        int x, y;
+        window(V3(0.09f, 0.09f, 0.1f), x, y);
+        ASSERT_TRUE(relayoutSingle(context(), m, x, y, false)) << c.what;
+        EXPECT_NEAR(m->value, c.value, 1e-5f) << c.what;
+        ASSERT_FALSE(m->m_texts.empty()) << c.what;
+        EXPECT_EQ(std::wstring(m->m_texts[0].get()).rfind(c.labelStart, 0), 0u) << c.what;
+        EXPECT_FALSE(m->m_polyline->points.empty()) << c.what;
+        // Laid out again, it does not grow.
+        const std::size_t lines = m->m_polyline->points.size();
+        relayoutSingle(context(), m, x, y, false);
+        EXPECT_EQ(m->m_polyline->points.size(), lines) << c.what;
+    }
+}
+
+TEST_F(PairRelayout, ParallelFacesMeasureFromTheLargerFace)
+{
+    // A second, smaller face parallel to the cube's front, 0.03 in front of it.
+    start(bvxtest::GeometryForm::Buffers);
+    // The front face (0.1 wide) and a copy shrunk to 0.02 moved to z = 0.13: rows of one face
+    // kind, told apart by their boxes.
+    const int key = d.td.rt->mesh.rowKeys3.getValue(frontRow);
+    bvxsg::Face face = d.td.topo->faces.getValue(key);
+    ASSERT_TRUE(face.planar);
+    const int small = d.td.topo->faces.insert(face);
+    bvxsg::Face moved = face;
+    moved.origin = V3(0, 0, 0.13f);
+    d.td.topo->faces.setValue(small, moved);
+    auto row = d.td.rt->mesh.rows.getValue(frontRow);
+    Matrix shrink = bvxmath::MatrixUtils::createIdentity();
+    shrink[0] = shrink[5] = 0.2f;
+    shrink[12] = 0.04f;
+    shrink[13] = 0.04f;
+    shrink[14] = 0.03f;
+    row.first = bvxmath::MatrixUtils::multiply(shrink, row.first);
+    const int smallRow = d.td.rt->mesh.rows.insert(row);
+    d.td.rt->mesh.rowKeys3.insert(smallRow, small, -1);
+    auto m = attached(makePick(PICK_FACE, smallRow), makePick(PICK_FACE, frontRow), V3());
+    int x, y;
+    window(V3(0.09f, 0.09f, 0.1f), x, y);
+    EXPECT_EQ(relayoutPair(context(), 15, m, x, y, false), Relayout::Faces);
+    EXPECT_NEAR(m->value, 0.03f, 1e-4f);
+    ASSERT_EQ(m->points.size(), 3u);
+    // From the base (the larger front face) to the small face's centre.
+    EXPECT_NEAR(m->points[0][2], 0.1f, 1e-4f);
+    EXPECT_NEAR(m->points[1][2], 0.13f, 1e-4f);
+    EXPECT_NEAR(m->points[1][0], 0.05f, 1e-4f);
+    // The same face twice: dropped from the picks, not redrawn.
+    fields::pickedEntities(*d.markup).insert(makePick(PICK_NAMED, 1));
+    auto same = attached(makePick(PICK_FACE, frontRow), makePick(PICK_FACE, frontRow), V3());
+    relayoutPair(context(), 15, same, x, y, false);
+    EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
+    EXPECT_EQ(same->m_polyline->points.size(), 2u);
 }
