@@ -70,6 +70,8 @@ void strip(bvxsg::Polyline& line, std::initializer_list<Vec3> points)
     line.starts.push_back(static_cast<int>(line.points.size()));
 }
 
+float sizeOf(const BuilderContext& c) { return c.size > 0.0f ? c.size : markupSize(c.document); }
+
 void clearPreviews(const std::shared_ptr<bvx::IDocument>& document)
 {
     if (auto markup = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP)) {
@@ -173,7 +175,7 @@ void DimensionMarkupBuilder::buildLinear(int x, int y, bool)
     Vec3 t;
     if (!m_markup || !textPoint(doc, x, y, m_markup->plane, t))
         return;
-    const float s = markupSize(doc), h = 0.8f * s;
+    const float s = sizeOf(m_context), h = 0.8f * s;
     const Vec3 d = normalized(m_p2 - m_p1);
     float along = 0.0f;
     Vec3 foot;
@@ -228,7 +230,7 @@ void AngleDimensionBuilder::buildAngular(int x, int y, bool)
     if (!std::isfinite(f[0]))
         return;
     const float a = std::acos(std::max(-1.0f, std::min(1.0f, dot(d, e))));
-    const float s = markupSize(doc);
+    const float s = sizeOf(m_context);
     const float large = s * 25.0f / 7.5f, small = s;
     Vec3 c;
     if (!textPoint(doc, x, y, bvxmath::PlaneUtils::create(q2, f), c))
@@ -296,7 +298,7 @@ void RadialDimensionBuilder::build(int x, int y, bool preview)
     Vec3 t;
     if (!m_markup || !textPoint(doc, x, y, m_markup->plane, t))
         return;
-    const float s = markupSize(doc), h = 0.8f * s;
+    const float s = sizeOf(m_context), h = 0.8f * s;
     const auto& settings = settingsOf(doc);
     const std::wstring label = dimensionLabel(settings, LabelKind::Radius, m_markup->value);
     const Vec3 j = settings.m_textStyle == 1 ? t : leaderEnd(doc, m_context.font, label, h, m_centre, t);
@@ -339,7 +341,7 @@ void PointLabelBuilder::build(int x, int y, bool preview)
     if (!m_markup || m_markup->points.empty() || !textPoint(doc, x, y, m_markup->plane, t))
         return;
     const Vec3 p = m_markup->points.front();
-    const float s = markupSize(doc), h = 0.8f * s;
+    const float s = sizeOf(m_context), h = 0.8f * s;
     const auto& settings = settingsOf(doc);
     const std::wstring label = dimensionLabel(settings, LabelKind::Point, 0.0f, p);
     const Vec3 n(m_markup->plane[0], m_markup->plane[1], m_markup->plane[2]);

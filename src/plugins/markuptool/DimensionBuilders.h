@@ -29,6 +29,9 @@ struct BuilderContext
     std::shared_ptr<bvx::IUpdater> updater;
     std::shared_ptr<bvxgl::Font> font;
     int mode = -1;
+    // The marker size when already known (the manipulator keeps it for a whole drag, since
+    // finding the model's box walks the whole tree); 0 or less: worked out by the builder.
+    float size = -1.0f;
 };
 
 // Labels in the settings' unit and decimals (0 read as 1), numbers in the C locale.

@@ -158,6 +158,7 @@ void MarkupManipulator::init()
 void MarkupManipulator::setMode(const int& mode)
 {
     m_mode = mode;
+    m_size = -1.0f;
     const Tables t(m_document);
     if (!t.renderer || !t.rt)
         return;
@@ -396,6 +397,7 @@ FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
     }
     setPressedButton(-1);
     m_movedSinceUp = false;
+    m_size = -1.0f;  // the model or the zoom may change before the next drag
     return result;
 }
 
@@ -419,6 +421,7 @@ FrameStatus MarkupManipulator::keyDown(FrameStatus, unsigned int key, unsigned i
     auto& picked = fields::pickedEntities(*t.markup);
     auto& hover = fields::hoverPicks(*t.markup);
     if (key == bvxgl::KEY_ESCAPE) {
+        m_size = -1.0f;
         cleanGraphics(t);
         m_mode = -1;
         if (!hover.empty()) {
@@ -467,9 +470,10 @@ FrameStatus MarkupManipulator::keyDown(FrameStatus, unsigned int key, unsigned i
 void MarkupManipulator::buildNote(const MarkupPtr& markup, const Vec3& anchor, int mode, int x, int y, bool preview,
                                   bool leader)
 {
-    NoteMarkupBuilder(m_application, m_rendererFactory, m_document, m_updater, m_labelFont, markup, anchor, mode,
-                      m_dialog)
-        .build(x, y, preview, leader);
+    NoteMarkupBuilder builder(m_application, m_rendererFactory, m_document, m_updater, m_labelFont, markup, anchor,
+                              mode, m_dialog);
+    builder.setSize(markerSize());
+    builder.build(x, y, preview, leader);
 }
 
 void MarkupManipulator::createNote(int x, int y)
@@ -569,7 +573,14 @@ void MarkupManipulator::moveMarkup(int x, int y, const Pick& pick, bool preview)
     }
 }
 
-BuilderContext MarkupManipulator::context() const
+float MarkupManipulator::markerSize()
+{
+    if (m_size <= 0.0f)
+        m_size = markupSize(m_document);
+    return m_size;
+}
+
+BuilderContext MarkupManipulator::context()
 {
     BuilderContext c;
     c.application = m_application;
@@ -578,6 +589,7 @@ BuilderContext MarkupManipulator::context() const
     c.updater = m_updater;
     c.font = m_labelFont;
     c.mode = m_mode;
+    c.size = markerSize();
     return c;
 }
 

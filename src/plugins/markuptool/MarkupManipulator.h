@@ -54,7 +54,12 @@ public:
     bvxgl::FrameStatus mouseButtonUp(bvxgl::FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
                                      int x, int y) override;
     bvxgl::FrameStatus mouseMotion(unsigned int keyFlags, int x, int y) override;
-    bvxgl::FrameStatus mouseWheel(unsigned int, int) override { return bvxgl::NOT_CONSUMED; }
+    // Zooming changes the marker size: worked out again.
+    bvxgl::FrameStatus mouseWheel(unsigned int, int) override
+    {
+        m_size = -1.0f;
+        return bvxgl::NOT_CONSUMED;
+    }
     bvxgl::FrameStatus keyDown(bvxgl::FrameStatus status, unsigned int key, unsigned int repeat,
                                unsigned int flags) override;
     bvxgl::FrameStatus keyUp(bvxgl::FrameStatus, unsigned int, unsigned int, unsigned int) override
@@ -92,7 +97,9 @@ private:
     void updateP2P(int x, int y, const MarkupPtr& markup, bool preview);
     void updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview);
     void abortRelayout();
-    struct BuilderContext context() const;
+    struct BuilderContext context();
+    // The marker size, worked out once per drag or placement.
+    float markerSize();
     void buildNote(const MarkupPtr& markup, const Vec3& anchor, int mode, int x, int y, bool preview, bool leader);
 
     std::shared_ptr<bvx::IDocument> m_document;
@@ -113,6 +120,7 @@ private:
     std::shared_ptr<bvxgl::TempGraphicsRenderer> m_tempRenderer;
     MarkupManager m_markupManager;
     std::shared_ptr<INoteDialog> m_dialog;
+    float m_size = -1.0f;
 };
 
 // The highlight pick flags of a snapping filter: bit 1 gives 28, bits 2 or 4 give 26, bit 8

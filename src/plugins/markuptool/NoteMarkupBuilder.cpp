@@ -59,7 +59,7 @@ void NoteMarkupBuilder::build(int x, int y, bool preview, bool leader)
     auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
     if (!renderer || !renderer->camera || !markup || !m_markup)
         return;
-    const float s = markupSize(m_document);
+    const float s = m_size > 0.0f ? m_size : markupSize(m_document);
     const float h = 0.8f * s;
     bvxmath::Ray ray(Vec3(), Vec3(0, 0, -1));
     if (!bvxgl::manip::screenRay(renderer->camera, x, y, ray))

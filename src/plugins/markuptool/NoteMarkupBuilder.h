@@ -28,6 +28,8 @@ public:
                       std::shared_ptr<bvxgl::Font> font, MarkupPtr markup, const Vec3& anchor, int mode,
                       std::shared_ptr<INoteDialog> dialog);
 
+    // The marker size when already known (0 or less: worked out from the model's box).
+    void setSize(float size) { m_size = size; }
     // x, y: the pointer in view pixels; leader: draw the leader whatever the mode.
     void build(int x, int y, bool preview, bool leader);
     void createAttachedNotePmi(const Pick& pick, const std::wstring& name);
@@ -43,6 +45,7 @@ private:
     Vec3 m_anchor;
     int m_mode;
     std::shared_ptr<INoteDialog> m_dialog;
+    float m_size = -1.0f;
 };
 
 // The marker size of markups: the model's bounding-sphere radius / 25, times the zoom (a
