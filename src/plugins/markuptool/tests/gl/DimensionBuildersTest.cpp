@@ -6,6 +6,9 @@
 #include "DimensionBuilders.h"
 #include "DimensionRelayout.h"
 
+#include "renderer/measure/LinearMeasure.h"
+#include "framework/HintCodes.h"
+
 #include "data/SCSceneTopo.h"
 #include "data/TopologyRecords.h"
 
@@ -333,4 +336,34 @@ TEST_F(PairRelayout, ParallelFacesMeasureFromTheLargerFace)
     relayoutPair(context(), 15, same, x, y, false);
     EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
     EXPECT_EQ(same->m_polyline->points.size(), 2u);
+}
+
+TEST_F(Dimensions, MeasuredDistanceBecomesADimensionThatIsDragged)
+{
+    start();
+    // The measuring tool with its results turned into markups (the Dimension command's switch).
+    d.measure->m_saveMode = bvxgl::SAVE_MARKUP;
+    const V3 a(0.02f, 0.02f, 0.1f), b(0.08f, 0.02f, 0.1f);
+    auto r = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+    r->value = distance(a, b);
+    r->plane = bvxmath::PlaneUtils::create(a, V3(0, 0, 1));
+    d.measure->plane = r->plane;
+    int x, y;
+    window(V3(0.05f, 0.05f, 0.1f), x, y);
+    bvxgl::LinearMeasure(bvxgl::createRendererFactory(), d.doc, hints, tool->labelFont(), r, a, b).measure(x, y, false);
+    ASSERT_EQ(d.markup->markups.size(), 1u);
+    ASSERT_EQ(d.markup->markupsByPmi.size(), 1u);
+    EXPECT_EQ(hints->codes, std::vector<short>{bvx::HINT_PMI_FROM_MARKUP});
+    const std::wstring label = d.markup->markups[0]->m_texts.at(0).get();
+
+    pickStored(0);
+    for (int step = 0; step < 10; ++step)
+        move(V3(0.05f, 0.06f + 0.002f * static_cast<float>(step), 0.1f));
+    click(V3(0.05f, 0.08f, 0.1f));
+    auto m = d.markup->markups[0];
+    ASSERT_EQ(m->points.size(), 3u);
+    EXPECT_NEAR(m->points[2][1], 0.08f, 2e-3f);  // the label where the pointer let go
+    EXPECT_NEAR(m->m_texts[0].placement[13], 0.08f, 2e-3f);
+    EXPECT_EQ(std::wstring(m->m_texts[0].get()), label);
+    EXPECT_EQ(strips(*m->m_polyline).size(), 4u);
 }
