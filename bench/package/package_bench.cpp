@@ -1,7 +1,7 @@
-// The package writer's export preparation on large models: the stripifier on 1M triangles,
-// the whole preparation of a 1M-triangle, 10k-node document in both geometry forms (with the
-// extra peak heap it takes per triangle), and the de-duplication of the end points of 100k
-// straight edges.
+// The package writer on large models: the stripifier on 1M triangles, the whole preparation
+// of a 1M-triangle, 10k-node document in both geometry forms (with the extra peak heap it
+// takes per triangle), the de-duplication of the end points of 100k straight edges, and every
+// section of that document written in the float and the quantized form.
 #include "data/IndexInfo.h"
 #include "data/Mesh.h"
 #include "data/SCInfo.h"
@@ -12,7 +12,9 @@
 #include "data/SCSceneTopo.h"
 #include "data/VertexInfo.h"
 #include "framework/IDocument.h"
+#include "math/MatrixUtils.h"
 #include "plugins/packagewriter/core/ExportDocument.h"
+#include "plugins/packagewriter/core/PackageSections.h"
 #include "plugins/packagewriter/core/PointIndex.h"
 #include "plugins/packagewriter/core/TriangleStripper.h"
 #include "testsupport/TestDocument.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -223,9 +226,43 @@ void BM_DedupePointsOf100kStraightEdges(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(ends.size()));
 }
 
+// Every section of the export document of the 1M-triangle, 10k-node model, in one form.
+void writeSections(benchmark::State& state, bool quantized)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bvx_package_bench";
+    std::filesystem::create_directories(folder);
+    bvxpkg::PackageInput in;
+    in.folder = folder.wstring();
+    in.source = largeDocument(true);
+    in.options.mobile2Format = quantized;
+    bvxpkg::ExportDocumentBuilder builder(in.source, in.options);
+    in.exported = builder.build();
+    in.nodes = &builder.nodeMap();
+    in.home = bvxmath::MatrixUtils::createIdentity();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const bvxpkg::WrittenSections written = bvxpkg::writePackageSections(in);
+        if (!written.ok)
+            state.SkipWithError("a section was not written");
+        state.PauseTiming();
+        bytes = 0;
+        for (const auto& s : written.sections)
+            bytes += std::filesystem::file_size(std::filesystem::path(s.path));
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["package_bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * kTriangles);
+}
+
+void BM_WriteSectionsFloat1MTriangles10kNodes(benchmark::State& state) { writeSections(state, false); }
+void BM_WriteSectionsQuantized1MTriangles10kNodes(benchmark::State& state) { writeSections(state, true); }
+
 } // namespace
 
 BENCHMARK(BM_Stripify1MTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareRecords1MTriangles10kNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareBuffers1MTriangles10kNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DedupePointsOf100kStraightEdges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSectionsFloat1MTriangles10kNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSectionsQuantized1MTriangles10kNodes)->Unit(benchmark::kMillisecond);

@@ -59,6 +59,26 @@ int ExportNodeMap::sourceKey(int exportKey) const
                : -1;
 }
 
+std::vector<int> ExportNodeMap::exportKeys(const std::vector<int>& sourceKeys) const
+{
+    std::vector<int> out;
+    for (int s : sourceKeys) {
+        const std::vector<int>& keys = exportKeys(s);
+        out.insert(out.end(), keys.begin(), keys.end());
+    }
+    return out;
+}
+
+bool ExportNodeMap::coincides(int sourceNodeCount) const
+{
+    if (static_cast<int>(exportToSource.size()) != sourceNodeCount)
+        return false;
+    for (std::size_t i = 0; i < exportToSource.size(); ++i)
+        if (exportToSource[i] != static_cast<int>(i))
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------- walk
 
 // Pre-order over the source tree: an exported node gets the next export key and is listed

@@ -34,6 +34,13 @@ struct ExportNodeMap
     // The first export key of a source node, -1 when it was not exported.
     int firstExportKey(int sourceKey) const;
     int sourceKey(int exportKey) const;
+    // Every export node of each source node of the list, in list order; nodes not exported
+    // are dropped.
+    std::vector<int> exportKeys(const std::vector<int>& sourceKeys) const;
+    // True when export keys equal source keys and every source node was exported once: the
+    // source keys then follow the pre-order of the tree from root 0, and the package's node
+    // indexes, source keys and export keys are one numbering.
+    bool coincides(int sourceNodeCount) const;
 };
 
 class ExportDocumentBuilder
