@@ -83,6 +83,18 @@ void writePropertyRecords(RecordStream& out, const bvxsg::SCInfo* info, const bv
     }
 }
 
+void writeBomRecords(RecordStream& out, const std::vector<std::wstring>& names,
+                     const std::vector<std::vector<int>>& nodeLists, const PackageNodes& nodes)
+{
+    static const std::vector<int> none;
+    out.i32(static_cast<std::int32_t>(names.size()));
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        out.text(names[r]);
+        const std::vector<int>& row = r < nodeLists.size() ? nodeLists[r] : none;
+        out.ints(nodes.coincide ? row : nodes.map.exportKeys(row));
+    }
+}
+
 void writeMvNameRecords(RecordStream& out, const bvxsg::SCPmi& pmi)
 {
     out.i32(pmi.views.size());
@@ -179,6 +191,12 @@ Section writeProperty(const std::wstring& folder, const bvxsg::SCInfo* info, con
 {
     return writeSection(folder, L"property",
                         [&](RecordStream& out) { writePropertyRecords(out, info, home, mobile2Format); });
+}
+
+Section writeBom(const std::wstring& folder, std::vector<std::wstring> names,
+                 std::vector<std::vector<int>> nodeLists, const PackageNodes& nodes)
+{
+    return writeSection(folder, L"bom", [&](RecordStream& out) { writeBomRecords(out, names, nodeLists, nodes); });
 }
 
 Section writeMvNames(const std::wstring& folder, const bvxsg::SCPmi& pmi)

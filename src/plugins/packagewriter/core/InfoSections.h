@@ -1,6 +1,7 @@
 // The package sections about the model rather than its geometry: "attributes" (key and text of
 // every attribute), "property" (six named properties in plain text) and the model-view sections
-// ("mvnames", "mvcameras", "mvnodes", "sections", "mvsections", "mvpolylines").
+// ("mvnames", "mvcameras", "mvnodes", "sections", "mvsections", "mvpolylines") and "bom" (the
+// rows of the bill of materials).
 #pragma once
 
 #include "math/Tuple.h"
@@ -21,6 +22,10 @@ void writeAttributeRecords(RecordStream& out, const bvxsg::SCAttributes& attribu
 void writePropertyRecords(RecordStream& out, const bvxsg::SCInfo* info, const bvxmath::Tuple<float, 16>& home,
                           bool mobile2Format);
 
+// Per bill-of-materials row: its name, then its nodes (every export node of each source node
+// of the row; as stored when the numberings coincide). Rows beyond the node lists get none.
+void writeBomRecords(RecordStream& out, const std::vector<std::wstring>& names,
+                     const std::vector<std::vector<int>>& nodeLists, const PackageNodes& nodes);
 void writeMvNameRecords(RecordStream& out, const bvxsg::SCPmi& pmi);
 // The view's node as its (first) export node key, -1 when it was not exported.
 void writeMvCameraRecords(RecordStream& out, const bvxsg::SCPmi& pmi, const bvxmath::Tuple<float, 16>& home,
@@ -36,6 +41,8 @@ void writeMvPolylineRecords(RecordStream& out, const bvxsg::SCPmi& pmi);
 Section writeAttributes(const std::wstring& folder, const bvxsg::SCAttributes& attributes);
 Section writeProperty(const std::wstring& folder, const bvxsg::SCInfo* info, const bvxmath::Tuple<float, 16>& home,
                       bool mobile2Format);
+Section writeBom(const std::wstring& folder, std::vector<std::wstring> names,
+                 std::vector<std::vector<int>> nodeLists, const PackageNodes& nodes);
 Section writeMvNames(const std::wstring& folder, const bvxsg::SCPmi& pmi);
 Section writeMvCameras(const std::wstring& folder, const bvxsg::SCPmi& pmi, const bvxmath::Tuple<float, 16>& home,
                        const PackageNodes& nodes);

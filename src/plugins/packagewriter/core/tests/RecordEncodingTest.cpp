@@ -222,3 +222,27 @@ TEST(RecordEncoding, AFailedWriteFailsTheSection)
         EXPECT_FALSE(s.ok);
     }
 }
+
+TEST(RecordEncoding, BomRowsCarryTheirNamesAndNodes)
+{
+    bvxpkg::ExportNodeMap identity;
+    identity.exportToSource = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int k = 0; k < 10; ++k)
+        identity.sourceToExport.push_back({k});
+    // Source 9 is exported twice (under two parents), 4 not at all.
+    bvxpkg::ExportNodeMap moved;
+    moved.exportToSource = {0, 9, 2, 9};
+    moved.sourceToExport = {{0}, {}, {2}, {}, {}, {}, {}, {}, {}, {1, 3}};
+    const std::vector<std::wstring> names = {L"Bolt", L"Plate", L""};
+    const std::vector<std::vector<int>> rows = {{4, 9}, {2}, {}};
+    const std::string same = bytesOf([&](RecordStream& out) {
+        bvxpkg::writeBomRecords(out, names, rows, bvxpkg::PackageNodes(identity, 10));
+    });
+    EXPECT_EQ(same, le32(3) + le32(4) + "Bolt" + le32(2) + le32(4) + le32(9) + le32(5) + "Plate" + le32(1) + le32(2) +
+                        le32(0) + le32(0));
+    const std::string mapped = bytesOf([&](RecordStream& out) {
+        bvxpkg::writeBomRecords(out, names, rows, bvxpkg::PackageNodes(moved, 10));
+    });
+    EXPECT_EQ(mapped, le32(3) + le32(4) + "Bolt" + le32(2) + le32(1) + le32(3) + le32(5) + "Plate" + le32(1) + le32(2) +
+                          le32(0) + le32(0));
+}
