@@ -206,20 +206,24 @@ TEST(RecordEncoding, AFailedWriteFailsTheSection)
         EXPECT_FALSE(file.finish().ok);
     }
     {
+        SCOPED_TRACE("a folder that does not exist, and a file where the folder should be");
+        EXPECT_FALSE(bvxpkg::writeMeshTypes(L"/nonexistent/folder", 3, nullptr).ok);
+        const std::wstring folder = scratchFolder("notafolder");
+        std::fclose(std::fopen((bvxsys::toUtf8(folder) + "/file").c_str(), "wb"));
+        EXPECT_FALSE(bvxpkg::writeMeshTypes(folder + L"/file", 3, nullptr).ok);
+    }
+    {
         SCOPED_TRACE("a read-only folder");
         const std::wstring folder = scratchFolder("readonly");
         ASSERT_EQ(chmod(bvxsys::toUtf8(folder).c_str(), 0500), 0);
-        if (access(bvxsys::toUtf8(folder).c_str(), W_OK) == 0)
-            GTEST_SKIP() << "running with rights that ignore folder modes";
-        const bvxpkg::Section s = bvxpkg::writeProperty(folder, nullptr, bvxmath::MatrixUtils::createIdentity(), false);
-        EXPECT_FALSE(s.ok);
-        EXPECT_EQ(s.path, folder + L"/property");
+        // Rights that ignore folder modes (root) can write there all the same.
+        if (access(bvxsys::toUtf8(folder).c_str(), W_OK) != 0) {
+            const bvxpkg::Section s =
+                bvxpkg::writeProperty(folder, nullptr, bvxmath::MatrixUtils::createIdentity(), false);
+            EXPECT_FALSE(s.ok);
+            EXPECT_EQ(s.path, folder + L"/property");
+        }
         chmod(bvxsys::toUtf8(folder).c_str(), 0700);
-    }
-    {
-        SCOPED_TRACE("a folder that does not exist");
-        const bvxpkg::Section s = bvxpkg::writeMeshTypes(L"/nonexistent/folder", 3, nullptr);
-        EXPECT_FALSE(s.ok);
     }
 }
 
