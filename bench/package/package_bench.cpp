@@ -22,8 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -41,8 +41,7 @@ void* counted(std::size_t n)
     *static_cast<std::size_t*>(p) = n;
     const long long now = g_live.fetch_add(static_cast<long long>(n)) + static_cast<long long>(n);
     long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) { }
     return static_cast<char*>(p) + 16;
 }
 
@@ -66,8 +65,8 @@ void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
 namespace {
 
 constexpr int kAssemblies = 100;
-constexpr int kPartsPerAssembly = 100;                     // 10,101 nodes with the root
-constexpr int kCellsX = 10, kCellsY = 5;                   // 100 triangles per part
+constexpr int kPartsPerAssembly = 100;   // 10,101 nodes with the root
+constexpr int kCellsX = 10, kCellsY = 5; // 100 triangles per part
 constexpr int kTrianglesPerPart = 2 * kCellsX * kCellsY;
 constexpr int kParts = kAssemblies * kPartsPerAssembly;
 constexpr long long kTriangles = static_cast<long long>(kParts) * kTrianglesPerPart;

@@ -18,10 +18,9 @@ class SCSceneTopo;
 
 namespace bvxpkg {
 
-struct DocumentTables
-{
-    std::shared_ptr<bvxsg::SCScene> scene;     // a document of mesh records
-    std::shared_ptr<bvxsg::SCSceneRes> res;    // a document of shared vertex and index blocks
+struct DocumentTables {
+    std::shared_ptr<bvxsg::SCScene> scene;  // a document of mesh records
+    std::shared_ptr<bvxsg::SCSceneRes> res; // a document of shared vertex and index blocks
     std::shared_ptr<bvxsg::SCSceneTopo> topo;
     std::shared_ptr<bvxsg::SCInfo> info;
     std::shared_ptr<bvxsg::SCPmi> pmi;

@@ -13,10 +13,10 @@
 #include "framework/IDocument.h"
 #include "framework/SCFactory.h"
 #include "framework/SchemaResizer.h"
+#include "plugins/packagewriter/core/ColumnAccess.h"
 #include "plugins/packagewriter/core/DocumentTables.h"
 #include "plugins/packagewriter/core/MeshRegrouper.h"
 #include "plugins/packagewriter/core/PolylineCollector.h"
-#include "plugins/packagewriter/core/ColumnAccess.h"
 #include "plugins/packagewriter/core/SkipLog.h"
 #include "renderer/SCRenderInfra.h"
 #include "rendermodel/SCFactory.h"
@@ -27,8 +27,7 @@ namespace {
 
 // The record that a node's key column names, a default one when it names none.
 template <typename T>
-T recordOf(const bvxsg::Container<int, T>& records, const bvxsg::Container<int, int>& nodeColumn,
-           int node)
+T recordOf(const bvxsg::Container<int, T>& records, const bvxsg::Container<int, int>& nodeColumn, int node)
 {
     const int key = entryOr(nodeColumn, node, -1);
     return key >= 0 && key < records.size() ? records.getValue(key) : T();
@@ -42,8 +41,8 @@ const std::vector<int>& ExportNodeMap::exportKeys(int sourceKey) const
 {
     static const std::vector<int> none;
     return sourceKey >= 0 && sourceKey < static_cast<int>(sourceToExport.size())
-               ? sourceToExport[static_cast<std::size_t>(sourceKey)]
-               : none;
+        ? sourceToExport[static_cast<std::size_t>(sourceKey)]
+        : none;
 }
 
 int ExportNodeMap::firstExportKey(int sourceKey) const
@@ -55,8 +54,8 @@ int ExportNodeMap::firstExportKey(int sourceKey) const
 int ExportNodeMap::sourceKey(int exportKey) const
 {
     return exportKey >= 0 && exportKey < static_cast<int>(exportToSource.size())
-               ? exportToSource[static_cast<std::size_t>(exportKey)]
-               : -1;
+        ? exportToSource[static_cast<std::size_t>(exportKey)]
+        : -1;
 }
 
 std::vector<int> ExportNodeMap::exportKeys(const std::vector<int>& sourceKeys) const
@@ -83,14 +82,13 @@ bool ExportNodeMap::coincides(int sourceNodeCount) const
 
 // Pre-order over the source tree: an exported node gets the next export key and is listed
 // under its parent's; a node that is not exported is passed over with its whole subtree.
-class ExportDocumentBuilder::Walk : public bvxsgutils::Visitor
-{
+class ExportDocumentBuilder::Walk : public bvxsgutils::Visitor {
 public:
     Walk(ExportDocumentBuilder& builder, const DocumentTables& source, bvxsg::SCSceneTopo& target,
-         MeshRegrouper& meshes, PolylineCollector& lines)
-        : m_builder(builder), m_source(source), m_target(target), m_meshes(meshes), m_lines(lines)
-    {
-    }
+         MeshRegrouper& meshes, PolylineCollector& lines) :
+        m_builder(builder),
+        m_source(source), m_target(target), m_meshes(meshes), m_lines(lines)
+    { }
 
     bool pre(const int& key) override
     {
@@ -122,8 +120,7 @@ public:
     }
 
 private:
-    struct Open
-    {
+    struct Open {
         int exportKey;
         std::vector<int> children;
     };
@@ -145,14 +142,15 @@ private:
     MeshRegrouper& m_meshes;
     PolylineCollector& m_lines;
     std::vector<Open> m_open;
-    int m_skipped = 0;   // depth inside a subtree that is not exported
+    int m_skipped = 0; // depth inside a subtree that is not exported
 };
 
 // ---------------------------------------------------------------- builder
 
 ExportDocumentBuilder::ExportDocumentBuilder(std::shared_ptr<bvx::IDocument> source,
-                                             const ExportOptions& options)
-    : m_source(std::move(source)), m_export(std::make_shared<bvx::DocumentImpl>()), m_options(options)
+                                             const ExportOptions& options) :
+    m_source(std::move(source)),
+    m_export(std::make_shared<bvx::DocumentImpl>()), m_options(options)
 {
     const std::shared_ptr<bvxsg::IFactory> factory =
         bvxglr::createFactory(bvx::createFactory(bvxgl::createFactory()));
@@ -273,8 +271,9 @@ std::shared_ptr<bvx::IDocument> ExportDocumentBuilder::build()
         PolylineCollector lines(m_source, m_export, m_options);
         Walk walk(*this, src, *out.topo, meshes, lines);
         // The walk keeps its own stack; a node met again on its own path is skipped and logged.
-        bvxsgutils::NodeUtils::visit(src.topo->nodeTree, src.info->rootNode,
-                                     std::shared_ptr<bvxsgutils::Visitor>(&walk, [](bvxsgutils::Visitor*) {}));
+        bvxsgutils::NodeUtils::visit(
+            src.topo->nodeTree, src.info->rootNode,
+            std::shared_ptr<bvxsgutils::Visitor>(&walk, [](bvxsgutils::Visitor*) {}));
     } else {
         logSkip("the document lacks its topology, information, runtime or scene table; no node exported");
     }

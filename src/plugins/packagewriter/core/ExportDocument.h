@@ -25,10 +25,9 @@ class PolylineCollector;
 
 // Source and export node keys of one preparation. A source node listed under two parents is
 // exported once per listing, so it can have several export keys; a node not exported has none.
-struct ExportNodeMap
-{
-    std::vector<int> exportToSource;               // export key -> source key
-    std::vector<std::vector<int>> sourceToExport;  // source key -> export keys, in walk order
+struct ExportNodeMap {
+    std::vector<int> exportToSource;              // export key -> source key
+    std::vector<std::vector<int>> sourceToExport; // source key -> export keys, in walk order
 
     const std::vector<int>& exportKeys(int sourceKey) const;
     // The first export key of a source node, -1 when it was not exported.
@@ -43,8 +42,7 @@ struct ExportNodeMap
     bool coincides(int sourceNodeCount) const;
 };
 
-class ExportDocumentBuilder
-{
+class ExportDocumentBuilder {
 public:
     ExportDocumentBuilder(std::shared_ptr<bvx::IDocument> source, const ExportOptions& options);
     ~ExportDocumentBuilder();

@@ -22,8 +22,7 @@ void writeMaterial(RecordStream& out, const bvxsg::MMaterial& m)
     out.f32(m.shininess);
 }
 
-template <typename T>
-const T* entry(const bvxsg::Container<int, T>& column, int key)
+template <typename T> const T* entry(const bvxsg::Container<int, T>& column, int key)
 {
     return key >= 0 && key < column.size() ? &column.getValue(key) : nullptr;
 }
@@ -85,8 +84,8 @@ void writePolylineRecords(RecordStream& out, const PolylineColumn& polylines)
     });
 }
 
-void writePolylineTypeWords(RecordStream& out, const PolylineColumn& polylines, const bvxsg::SCSceneTopo& topo,
-                            const bvxsg::SCPmi* pmi)
+void writePolylineTypeWords(RecordStream& out, const PolylineColumn& polylines,
+                            const bvxsg::SCSceneTopo& topo, const bvxsg::SCPmi* pmi)
 {
     FlagTable words(out, polylines.size(), TYPE_MODEL);
     if (pmi)
@@ -111,7 +110,8 @@ void writeTransformRecords(RecordStream& out, const bvxsg::Container<int, bvxsg:
     }
 }
 
-void writeBBoxRecords(RecordStream& out, const bvxsg::BBox& modelBox, const bvxsg::Container<int, bvxsg::BBox>& boxes,
+void writeBBoxRecords(RecordStream& out, const bvxsg::BBox& modelBox,
+                      const bvxsg::Container<int, bvxsg::BBox>& boxes,
                       const bvxsg::Container<int, int>& nodeBox)
 {
     const bvxsg::BBox empty;
@@ -146,7 +146,8 @@ Section writeMaterials(const std::wstring& folder, const bvxsg::Container<int, b
 
 Section writeMatTexMap(const std::wstring& folder, const bvxsg::AppearanceRT& appearances)
 {
-    return writeSection(folder, L"mattexmap", [&](RecordStream& out) { writeMatTexMapRecords(out, appearances); });
+    return writeSection(folder, L"mattexmap",
+                        [&](RecordStream& out) { writeMatTexMapRecords(out, appearances); });
 }
 
 Section writePlMaterials(const std::wstring& folder, const bvxsg::Container<int, int>& polylineMaterial,
@@ -157,7 +158,8 @@ Section writePlMaterials(const std::wstring& folder, const bvxsg::Container<int,
     });
 }
 
-Section writeUnqPlMaterials(const std::wstring& folder, const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials)
+Section writeUnqPlMaterials(const std::wstring& folder,
+                            const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials)
 {
     return writeSection(folder, L"unqplmaterials",
                         [&](RecordStream& out) { writeUnqPlMaterialRecords(out, plMaterials); });
@@ -165,7 +167,8 @@ Section writeUnqPlMaterials(const std::wstring& folder, const bvxsg::Container<i
 
 Section writePolylines(const std::wstring& folder, const PolylineColumn& polylines)
 {
-    return writeSection(folder, L"polylines", [&](RecordStream& out) { writePolylineRecords(out, polylines); });
+    return writeSection(folder, L"polylines",
+                        [&](RecordStream& out) { writePolylineRecords(out, polylines); });
 }
 
 Section writePolylineTypes(const std::wstring& folder, const PolylineColumn& polylines,
@@ -183,7 +186,8 @@ Section writeTransforms(const std::wstring& folder, const bvxsg::Container<int, 
 }
 
 Section writeBBoxes(const std::wstring& folder, const bvxsg::BBox& modelBox,
-                    const bvxsg::Container<int, bvxsg::BBox>& boxes, const bvxsg::Container<int, int>& nodeBox)
+                    const bvxsg::Container<int, bvxsg::BBox>& boxes,
+                    const bvxsg::Container<int, int>& nodeBox)
 {
     return writeSection(folder, L"bboxes",
                         [&](RecordStream& out) { writeBBoxRecords(out, modelBox, boxes, nodeBox); });

@@ -30,14 +30,16 @@ void writeMaterialRecords(RecordStream& out, const bvxsg::Container<int, bvxsg::
 void writeMatTexMapRecords(RecordStream& out, const bvxsg::AppearanceRT& appearances);
 void writePlMaterialRecords(RecordStream& out, const bvxsg::Container<int, int>& polylineMaterial,
                             const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials, int lastPolylineKey);
-void writeUnqPlMaterialRecords(RecordStream& out, const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials);
+void writeUnqPlMaterialRecords(RecordStream& out,
+                               const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials);
 void writePolylineRecords(RecordStream& out, const PolylineColumn& polylines);
-void writePolylineTypeWords(RecordStream& out, const PolylineColumn& polylines, const bvxsg::SCSceneTopo& topo,
-                            const bvxsg::SCPmi* pmi);
+void writePolylineTypeWords(RecordStream& out, const PolylineColumn& polylines,
+                            const bvxsg::SCSceneTopo& topo, const bvxsg::SCPmi* pmi);
 // Record i belongs to export node i; record 0 (the root) carries the model box.
 void writeTransformRecords(RecordStream& out, const bvxsg::Container<int, bvxsg::Transform>& transforms,
                            const bvxsg::Container<int, int>& nodeTransform);
-void writeBBoxRecords(RecordStream& out, const bvxsg::BBox& modelBox, const bvxsg::Container<int, bvxsg::BBox>& boxes,
+void writeBBoxRecords(RecordStream& out, const bvxsg::BBox& modelBox,
+                      const bvxsg::Container<int, bvxsg::BBox>& boxes,
                       const bvxsg::Container<int, int>& nodeBox);
 void writePointRecords(RecordStream& out, const bvxsg::Container<int, bvxmath::Tuple<float, 3>>& points);
 void writeListOfLists(RecordStream& out, const bvxsg::Hierarchy& lists);
@@ -49,15 +51,18 @@ Section writeMaterials(const std::wstring& folder, const bvxsg::Container<int, b
 Section writeMatTexMap(const std::wstring& folder, const bvxsg::AppearanceRT& appearances);
 Section writePlMaterials(const std::wstring& folder, const bvxsg::Container<int, int>& polylineMaterial,
                          const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials, int lastPolylineKey);
-Section writeUnqPlMaterials(const std::wstring& folder, const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials);
+Section writeUnqPlMaterials(const std::wstring& folder,
+                            const bvxsg::Container<int, bvxsg::PLMaterial>& plMaterials);
 Section writePolylines(const std::wstring& folder, const PolylineColumn& polylines);
 Section writePolylineTypes(const std::wstring& folder, const PolylineColumn& polylines,
                            const bvxsg::SCSceneTopo& topo, const bvxsg::SCPmi* pmi);
 Section writeTransforms(const std::wstring& folder, const bvxsg::Container<int, bvxsg::Transform>& transforms,
                         const bvxsg::Container<int, int>& nodeTransform);
 Section writeBBoxes(const std::wstring& folder, const bvxsg::BBox& modelBox,
-                    const bvxsg::Container<int, bvxsg::BBox>& boxes, const bvxsg::Container<int, int>& nodeBox);
-Section writePoints(const std::wstring& folder, const bvxsg::Container<int, bvxmath::Tuple<float, 3>>& points);
+                    const bvxsg::Container<int, bvxsg::BBox>& boxes,
+                    const bvxsg::Container<int, int>& nodeBox);
+Section writePoints(const std::wstring& folder,
+                    const bvxsg::Container<int, bvxmath::Tuple<float, 3>>& points);
 Section writeNodePoints(const std::wstring& folder, const bvxsg::Hierarchy& nodePoints);
 
 } // namespace bvxpkg

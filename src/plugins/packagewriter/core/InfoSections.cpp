@@ -1,5 +1,6 @@
 #include "plugins/packagewriter/core/InfoSections.h"
 
+#include "TextFormat.h"
 #include "data/PMIRecords.h"
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
@@ -11,7 +12,6 @@
 #include "datatools/ParentNodeFinder.h"
 #include "plugins/packagewriter/core/ColumnAccess.h"
 #include "plugins/packagewriter/core/GeometrySections.h"
-#include "TextFormat.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -20,15 +20,12 @@ namespace bvxpkg {
 
 namespace {
 
-void wideText(RecordStream& out, const wchar_t* text)
-{
-    out.text(text, text ? std::wcslen(text) : 0);
-}
+void wideText(RecordStream& out, const wchar_t* text) { out.text(text, text ? std::wcslen(text) : 0); }
 
-template <typename Finder>
-void walk(const bvxsg::Hierarchy& tree, int start, Finder& finder)
+template <typename Finder> void walk(const bvxsg::Hierarchy& tree, int start, Finder& finder)
 {
-    bvxsgutils::NodeUtils::visit(tree, start, std::shared_ptr<bvxsgutils::Visitor>(&finder, [](bvxsgutils::Visitor*) {}));
+    bvxsgutils::NodeUtils::visit(tree, start,
+                                 std::shared_ptr<bvxsgutils::Visitor>(&finder, [](bvxsgutils::Visitor*) {}));
 }
 
 void pathTo(const bvxsg::Hierarchy& tree, int target, std::vector<int>& out)
@@ -183,11 +180,12 @@ void writeMvPolylineRecords(RecordStream& out, const bvxsg::SCPmi& pmi)
 
 Section writeAttributes(const std::wstring& folder, const bvxsg::SCAttributes& attributes)
 {
-    return writeSection(folder, L"attributes", [&](RecordStream& out) { writeAttributeRecords(out, attributes); });
+    return writeSection(folder, L"attributes",
+                        [&](RecordStream& out) { writeAttributeRecords(out, attributes); });
 }
 
-Section writeProperty(const std::wstring& folder, const bvxsg::SCInfo* info, const bvxmath::Tuple<float, 16>& home,
-                      bool mobile2Format)
+Section writeProperty(const std::wstring& folder, const bvxsg::SCInfo* info,
+                      const bvxmath::Tuple<float, 16>& home, bool mobile2Format)
 {
     return writeSection(folder, L"property",
                         [&](RecordStream& out) { writePropertyRecords(out, info, home, mobile2Format); });
@@ -196,7 +194,8 @@ Section writeProperty(const std::wstring& folder, const bvxsg::SCInfo* info, con
 Section writeBom(const std::wstring& folder, std::vector<std::wstring> names,
                  std::vector<std::vector<int>> nodeLists, const PackageNodes& nodes)
 {
-    return writeSection(folder, L"bom", [&](RecordStream& out) { writeBomRecords(out, names, nodeLists, nodes); });
+    return writeSection(folder, L"bom",
+                        [&](RecordStream& out) { writeBomRecords(out, names, nodeLists, nodes); });
 }
 
 Section writeMvNames(const std::wstring& folder, const bvxsg::SCPmi& pmi)
@@ -204,8 +203,8 @@ Section writeMvNames(const std::wstring& folder, const bvxsg::SCPmi& pmi)
     return writeSection(folder, L"mvnames", [&](RecordStream& out) { writeMvNameRecords(out, pmi); });
 }
 
-Section writeMvCameras(const std::wstring& folder, const bvxsg::SCPmi& pmi, const bvxmath::Tuple<float, 16>& home,
-                       const PackageNodes& nodes)
+Section writeMvCameras(const std::wstring& folder, const bvxsg::SCPmi& pmi,
+                       const bvxmath::Tuple<float, 16>& home, const PackageNodes& nodes)
 {
     return writeSection(folder, L"mvcameras",
                         [&](RecordStream& out) { writeMvCameraRecords(out, pmi, home, nodes); });
@@ -214,7 +213,8 @@ Section writeMvCameras(const std::wstring& folder, const bvxsg::SCPmi& pmi, cons
 Section writeMvNodes(const std::wstring& folder, const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo,
                      const PackageNodes& nodes)
 {
-    return writeSection(folder, L"mvnodes", [&](RecordStream& out) { writeMvNodeRecords(out, pmi, topo, nodes); });
+    return writeSection(folder, L"mvnodes",
+                        [&](RecordStream& out) { writeMvNodeRecords(out, pmi, topo, nodes); });
 }
 
 Section writeSections(const std::wstring& folder, const bvxsg::SCPmi& pmi)

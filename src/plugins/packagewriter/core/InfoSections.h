@@ -39,13 +39,13 @@ void writeMvSectionRecords(RecordStream& out, const bvxsg::SCPmi& pmi);
 void writeMvPolylineRecords(RecordStream& out, const bvxsg::SCPmi& pmi);
 
 Section writeAttributes(const std::wstring& folder, const bvxsg::SCAttributes& attributes);
-Section writeProperty(const std::wstring& folder, const bvxsg::SCInfo* info, const bvxmath::Tuple<float, 16>& home,
-                      bool mobile2Format);
+Section writeProperty(const std::wstring& folder, const bvxsg::SCInfo* info,
+                      const bvxmath::Tuple<float, 16>& home, bool mobile2Format);
 Section writeBom(const std::wstring& folder, std::vector<std::wstring> names,
                  std::vector<std::vector<int>> nodeLists, const PackageNodes& nodes);
 Section writeMvNames(const std::wstring& folder, const bvxsg::SCPmi& pmi);
-Section writeMvCameras(const std::wstring& folder, const bvxsg::SCPmi& pmi, const bvxmath::Tuple<float, 16>& home,
-                       const PackageNodes& nodes);
+Section writeMvCameras(const std::wstring& folder, const bvxsg::SCPmi& pmi,
+                       const bvxmath::Tuple<float, 16>& home, const PackageNodes& nodes);
 Section writeMvNodes(const std::wstring& folder, const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo,
                      const PackageNodes& nodes);
 Section writeSections(const std::wstring& folder, const bvxsg::SCPmi& pmi);

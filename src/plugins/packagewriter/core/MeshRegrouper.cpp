@@ -10,18 +10,19 @@
 #include "data/VertexInfo.h"
 #include "datatools/MaterialUtils.h"
 #include "framework/IDocument.h"
+#include "plugins/packagewriter/core/ColumnAccess.h"
 #include "plugins/packagewriter/core/MeshStrips.h"
 #include "plugins/packagewriter/core/PmiKinds.h"
-#include "plugins/packagewriter/core/ColumnAccess.h"
 #include "plugins/packagewriter/core/SkipLog.h"
 
 #include <algorithm>
 
 namespace bvxpkg {
 
-MeshRegrouper::MeshRegrouper(std::shared_ptr<bvx::IDocument> source,
-                             std::shared_ptr<bvx::IDocument> target, const ExportOptions& options)
-    : m_sourceDocument(std::move(source)), m_targetDocument(std::move(target)), m_options(options)
+MeshRegrouper::MeshRegrouper(std::shared_ptr<bvx::IDocument> source, std::shared_ptr<bvx::IDocument> target,
+                             const ExportOptions& options) :
+    m_sourceDocument(std::move(source)),
+    m_targetDocument(std::move(target)), m_options(options)
 {
     m_source = DocumentTables::of(*m_sourceDocument);
     m_target = DocumentTables::of(*m_targetDocument);
@@ -96,7 +97,8 @@ std::shared_ptr<bvxsg::Mesh> MeshRegrouper::geometry(int p)
 void MeshRegrouper::groupPrimitives(int owner, bool ownerIsFace)
 {
     const bvxsg::SCSceneTopo& topo = *m_source.topo;
-    const std::vector<int>& list = ownerIsFace ? listOf(topo.faceMeshes, owner) : listOf(topo.nodeMeshes, owner);
+    const std::vector<int>& list =
+        ownerIsFace ? listOf(topo.faceMeshes, owner) : listOf(topo.nodeMeshes, owner);
     for (int p : list) {
         Fetched f{{-1, -1}, p, ownerIsFace ? owner : -1};
         if (resolve(f.owner, p, f.appearance.first, f.appearance.second))

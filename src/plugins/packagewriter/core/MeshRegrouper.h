@@ -23,8 +23,7 @@ class Mesh;
 
 namespace bvxpkg {
 
-class MeshRegrouper
-{
+class MeshRegrouper {
 public:
     MeshRegrouper(std::shared_ptr<bvx::IDocument> source, std::shared_ptr<bvx::IDocument> target,
                   const ExportOptions& options);
@@ -33,15 +32,13 @@ public:
     void processNode(const int& sourceKey, const int& exportKey);
 
 private:
-    typedef std::pair<int, int> Appearance;   // material key, texture key
-    struct Fetched
-    {
+    typedef std::pair<int, int> Appearance; // material key, texture key
+    struct Fetched {
         Appearance appearance;
         int primitive;
         int owner;
     };
-    struct Instance
-    {
+    struct Instance {
         std::vector<int> meshes;
         std::vector<Appearance> appearances;
     };

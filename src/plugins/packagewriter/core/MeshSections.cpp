@@ -17,8 +17,7 @@ namespace {
 
 typedef bvxmath::Tuple<float, 3> V3;
 
-template <typename Record>
-void writeArray(RecordStream& out, const std::vector<Record>& records)
+template <typename Record> void writeArray(RecordStream& out, const std::vector<Record>& records)
 {
     out.i32(static_cast<std::int32_t>(records.size()));
     out.bytes(records.data(), records.size() * sizeof(Record));
@@ -40,11 +39,10 @@ std::int32_t truncated(float q)
 }
 
 // One vertex of the joined sequence of a mesh's arrays.
-struct Joined
-{
+struct Joined {
     const V3* position;
     const V3* normal;
-    const bvxmath::Tuple<float, 2>* texCoord;   // null: (0, 0)
+    const bvxmath::Tuple<float, 2>* texCoord; // null: (0, 0)
 };
 
 template <typename Record, typename Tex>
@@ -116,9 +114,8 @@ void writeQuantizedRecord(RecordStream& out, const bvxsg::Mesh& mesh, std::vecto
     for (const Joined& j : joined) {
         for (unsigned char c = 0; c < 3; ++c) {
             const std::uint16_t q = extent == 0.0f
-                                        ? 0
-                                        : static_cast<std::uint16_t>(
-                                              truncated(((*j.position)[c] - origin[c]) / extent * 65535.0f));
+                ? 0
+                : static_cast<std::uint16_t>(truncated(((*j.position)[c] - origin[c]) / extent * 65535.0f));
             std::memcpy(b + 2 * c, &q, 2);
             b[6 + c] = static_cast<std::uint8_t>(truncated((*j.normal)[c] * 127.0f));
         }

@@ -16,8 +16,7 @@ namespace {
 typedef bvxmath::Tuple<float, 3> V3;
 
 // Vertex records of one block, by vertex number.
-class VertexSource
-{
+class VertexSource {
 public:
     VertexSource(const std::shared_ptr<bvxsg::VertexInfo>& info)
     {
@@ -48,11 +47,9 @@ private:
     float* m_texCoord = nullptr;
 };
 
-template <typename Record>
-class StripWriter
-{
+template <typename Record> class StripWriter {
 public:
-    StripWriter(const VertexSource& source, std::vector<Record>& out) : m_source(source), m_out(out) {}
+    StripWriter(const VertexSource& source, std::vector<Record>& out) : m_source(source), m_out(out) { }
 
     void write(std::uint32_t index, int times)
     {
@@ -117,8 +114,7 @@ void writeGroups(const VertexSource& source, const std::vector<PrimitiveGroup>& 
 }
 
 template <typename Record>
-void copyStrip(const VertexSource& source, const std::uint32_t* indices, int count,
-               std::vector<Record>& out)
+void copyStrip(const VertexSource& source, const std::uint32_t* indices, int count, std::vector<Record>& out)
 {
     out.resize(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
@@ -130,9 +126,7 @@ std::vector<std::uint32_t> triangleList(int mode, const std::uint32_t* idx, int 
 {
     std::vector<std::uint32_t> list;
     switch (mode) {
-    case 4:
-        list.assign(idx, idx + count - count % 3);
-        break;
+    case 4: list.assign(idx, idx + count - count % 3); break;
     case 6:
     case 9:
         if (count >= 3) {
@@ -146,8 +140,7 @@ std::vector<std::uint32_t> triangleList(int mode, const std::uint32_t* idx, int 
         for (int k = 0; k + 3 < count; k += 4)
             list.insert(list.end(), {idx[k], idx[k + 1], idx[k + 2], idx[k], idx[k + 2], idx[k + 3]});
         break;
-    default:
-        break;
+    default: break;
     }
     return list;
 }
@@ -209,8 +202,7 @@ buildStripMeshes(const std::shared_ptr<bvxsg::VertexInfo>& vertices,
 
 namespace {
 
-template <typename Record>
-void joinArray(std::vector<Record>& target, const std::vector<Record>& source)
+template <typename Record> void joinArray(std::vector<Record>& target, const std::vector<Record>& source)
 {
     if (source.empty())
         return;

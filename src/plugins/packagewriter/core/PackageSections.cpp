@@ -24,7 +24,8 @@ WrittenSections writePackageSections(const PackageInput& in)
     WrittenSections w;
     const DocumentTables src = DocumentTables::of(*in.source);
     DocumentTables t = DocumentTables::of(*in.exported);
-    const auto attributes = std::dynamic_pointer_cast<bvxsg::SCAttributes>(in.source->getSchema(bvxsg::SID_ATTRIBUTES));
+    const auto attributes =
+        std::dynamic_pointer_cast<bvxsg::SCAttributes>(in.source->getSchema(bvxsg::SID_ATTRIBUTES));
     const ExportNodeMap none;
     const PackageNodes nodes(in.nodes ? *in.nodes : none, src.topo ? src.topo->nodes.size() : 0);
     const std::wstring& f = in.folder;
@@ -54,13 +55,15 @@ WrittenSections writePackageSections(const PackageInput& in)
                 return;
         }
         if (!scene.polylineMaterials.empty() &&
-            (!add(writePlMaterials(f, scene.polylineMaterial, scene.polylineMaterials, scene.polylines.lastKey())) ||
+            (!add(writePlMaterials(f, scene.polylineMaterial, scene.polylineMaterials,
+                                   scene.polylines.lastKey())) ||
              !add(writeUnqPlMaterials(f, scene.polylineMaterials))))
             return;
         if (!scene.transforms.empty() && !add(writeTransforms(f, scene.transforms, t.topo->nodeTransform)))
             return;
         if (!scene.boxes.empty()) {
-            const bvxsg::BBox model = bvxsgutils::BBoxUtils::get(t.scene, t.topo, t.pmi, t.rt, 0, false, false);
+            const bvxsg::BBox model =
+                bvxsgutils::BBoxUtils::get(t.scene, t.topo, t.pmi, t.rt, 0, false, false);
             if (!add(writeBBoxes(f, model, scene.boxes, t.topo->nodeBox)))
                 return;
         }

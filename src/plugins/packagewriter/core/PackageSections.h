@@ -20,22 +20,20 @@ class IStatusManager;
 
 namespace bvxpkg {
 
-struct PackageInput
-{
+struct PackageInput {
     std::wstring folder;
     std::shared_ptr<bvx::IDocument> source;
     std::shared_ptr<bvx::IDocument> exported;
     const ExportNodeMap* nodes = nullptr;
     ExportOptions options;
-    bvxmath::Tuple<float, 16> home;   // the home view's matrix
+    bvxmath::Tuple<float, 16> home; // the home view's matrix
     bvx::IStatusManager* status = nullptr;
 };
 
-struct WrittenSections
-{
-    std::vector<Section> sections;   // in writing order, the failed one last
-    bool ok = true;                  // every section written whole
-    bool cancelled = false;          // stopped after "meshtypes"
+struct WrittenSections {
+    std::vector<Section> sections; // in writing order, the failed one last
+    bool ok = true;                // every section written whole
+    bool cancelled = false;        // stopped after "meshtypes"
 };
 
 // Stops at the first section that was not written whole, and after "meshtypes" when the

@@ -7,10 +7,9 @@
 
 namespace bvxpkg {
 
-PointIndex::PointIndex(float tolerance)
-    : m_tolerance(tolerance), m_width(2.0 * static_cast<double>(tolerance))
-{
-}
+PointIndex::PointIndex(float tolerance) :
+    m_tolerance(tolerance), m_width(2.0 * static_cast<double>(tolerance))
+{ }
 
 void PointIndex::reserve(std::size_t count)
 {

@@ -15,8 +15,7 @@
 
 namespace bvxpkg {
 
-class PointIndex
-{
+class PointIndex {
 public:
     explicit PointIndex(float tolerance = 1e-11f);
 
@@ -27,20 +26,17 @@ public:
     void insert(const bvxmath::Tuple<float, 3>& p, int key);
 
 private:
-    struct Cell
-    {
+    struct Cell {
         std::int64_t c[3];
         bool operator==(const Cell& o) const { return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2]; }
     };
-    struct CellHash
-    {
+    struct CellHash {
         std::size_t operator()(const Cell& k) const;
     };
-    struct Entry
-    {
+    struct Entry {
         bvxmath::Tuple<float, 3> p;
         int key;
-        int next;   // next entry of the same cell, -1 at the end
+        int next; // next entry of the same cell, -1 at the end
     };
 
     std::int64_t cellOf(float v) const;
@@ -48,7 +44,7 @@ private:
 
     float m_tolerance;
     double m_width;
-    std::unordered_map<Cell, int, CellHash> m_heads;   // cell -> first entry
+    std::unordered_map<Cell, int, CellHash> m_heads; // cell -> first entry
     std::vector<Entry> m_entries;
 };
 

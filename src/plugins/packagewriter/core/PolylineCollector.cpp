@@ -17,8 +17,8 @@
 #include "framework/StaticWindow.h"
 #include "framework/TextOutline.h"
 #include "math/MatrixUtils.h"
-#include "plugins/packagewriter/core/PmiKinds.h"
 #include "plugins/packagewriter/core/ColumnAccess.h"
+#include "plugins/packagewriter/core/PmiKinds.h"
 #include "plugins/packagewriter/core/SkipLog.h"
 
 #include <cmath>
@@ -30,13 +30,11 @@ namespace {
 typedef bvxmath::Tuple<float, 3> V3;
 
 // An outline font and the outliner that uses it: the font lives as long as the outliner.
-class FontOutliner : public bvx::IText2Polyline
-{
+class FontOutliner : public bvx::IText2Polyline {
 public:
-    FontOutliner(bvx::HDC dc, const wchar_t* face)
-        : m_font(face, 200, 400, false, false), m_outliner(dc, m_font.GetSafeFont())
-    {
-    }
+    FontOutliner(bvx::HDC dc, const wchar_t* face) :
+        m_font(face, 200, 400, false, false), m_outliner(dc, m_font.GetSafeFont())
+    { }
     int generate(const wchar_t* text, std::shared_ptr<bvxsg::Polyline>& polyline, bvxsg::BBox& box) override
     {
         return m_outliner.generate(text, polyline, box);
@@ -48,10 +46,7 @@ private:
 };
 
 // Scale that stretches an outline extent to the wanted size; 1 for an extent of 0.
-float stretch(float wanted, float extent)
-{
-    return extent > 0.0f ? wanted / extent : 1.0f;
-}
+float stretch(float wanted, float extent) { return extent > 0.0f ? wanted / extent : 1.0f; }
 
 } // namespace
 
@@ -72,8 +67,8 @@ std::shared_ptr<bvxsg::Polyline> buildPolyline(const std::shared_ptr<bvxsg::Vert
         return polyline;
     if (stride <= 0 || !position || !idx || primitive.first < 0 || primitive.count < 0 ||
         static_cast<long long>(primitive.first) + primitive.count > indices->count) {
-        logSkip("a polyline primitive's range %d+%d lies outside its blocks; skipped",
-                primitive.first, primitive.count);
+        logSkip("a polyline primitive's range %d+%d lies outside its blocks; skipped", primitive.first,
+                primitive.count);
         return polyline;
     }
     for (int k = 0; k < primitive.count; ++k)
@@ -104,9 +99,9 @@ std::shared_ptr<bvxsg::Polyline> buildPolyline(const std::shared_ptr<bvxsg::Vert
 }
 
 PolylineCollector::PolylineCollector(std::shared_ptr<bvx::IDocument> source,
-                                     std::shared_ptr<bvx::IDocument> target,
-                                     const ExportOptions& options)
-    : m_sourceDocument(std::move(source)), m_targetDocument(std::move(target)), m_options(options)
+                                     std::shared_ptr<bvx::IDocument> target, const ExportOptions& options) :
+    m_sourceDocument(std::move(source)),
+    m_targetDocument(std::move(target)), m_options(options)
 {
     m_source = DocumentTables::of(*m_sourceDocument);
     m_target = DocumentTables::of(*m_targetDocument);
@@ -148,7 +143,7 @@ bool PolylineCollector::getPolyline(int key, int& material, std::shared_ptr<bvxs
         material = m_defaultLineMaterial;
     }
     return material == -1 ||
-           keyInside(material, m_target.scene->polylineMaterials.size(), "polyline material", "its polyline");
+        keyInside(material, m_target.scene->polylineMaterials.size(), "polyline material", "its polyline");
 }
 
 std::shared_ptr<bvxsg::Polyline> PolylineCollector::sourcePolyline(int key)
@@ -256,7 +251,7 @@ bool PolylineCollector::textToPolyline(int key, OutlinerCache& cache, int& mater
         }
         material = entryOr(table.textMaterial, key, -1);
         return material == -1 ||
-               keyInside(material, m_target.scene->polylineMaterials.size(), "polyline material", "its text");
+            keyInside(material, m_target.scene->polylineMaterials.size(), "polyline material", "its text");
     };
     if (m_source.scene) {
         if (!read(*m_source.scene))
@@ -276,7 +271,8 @@ bool PolylineCollector::textToPolyline(int key, OutlinerCache& cache, int& mater
         if (outliner->generate(text->get(), outline, box) > 0 && outline) {
             const float width = std::fabs(box.max[0] - box.min[0]);
             const float height = std::fabs(box.max[1] - box.min[1]);
-            const bvxmath::Tuple<float, 3> scale(stretch(text->width, width), stretch(text->height, height), 1.0f);
+            const bvxmath::Tuple<float, 3> scale(stretch(text->width, width), stretch(text->height, height),
+                                                 1.0f);
             bvxmath::Tuple<float, 16> m =
                 bvxmath::MatrixUtils::multiply(text->placement, bvxmath::MatrixUtils::createScaling(scale));
             if (text->flags & 0x1) {

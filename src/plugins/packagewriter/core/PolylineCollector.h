@@ -32,8 +32,7 @@ std::shared_ptr<bvxsg::Polyline> buildPolyline(const std::shared_ptr<bvxsg::Vert
                                                const std::shared_ptr<bvxsg::IndexInfo>& indices,
                                                const bvxsg::PrimitiveInfo& primitive);
 
-class PolylineCollector
-{
+class PolylineCollector {
 public:
     // Outliners by font key, shared by the texts of one PMI.
     typedef std::map<int, std::shared_ptr<bvx::IText2Polyline>> OutlinerCache;

@@ -19,11 +19,10 @@ namespace bvxpkg {
 // The UTF-8 form of the first `length` characters of text; empty for null text.
 std::string toUtf8(const wchar_t* text, std::size_t length);
 
-class RecordStream
-{
+class RecordStream {
 public:
     // stream may be null: the stream then counts as failed.
-    explicit RecordStream(std::FILE* stream) : m_stream(stream), m_ok(stream != nullptr) {}
+    explicit RecordStream(std::FILE* stream) : m_stream(stream), m_ok(stream != nullptr) { }
 
     bool ok() const { return m_ok; }
     void fail() { m_ok = false; }
@@ -52,8 +51,7 @@ public:
     void seek(std::int64_t position);
 
 private:
-    template <int N>
-    void tuple(const bvxmath::Tuple<float, N>& v)
+    template <int N> void tuple(const bvxmath::Tuple<float, N>& v)
     {
         float f[N];
         for (int i = 0; i < N; ++i)
@@ -67,8 +65,7 @@ private:
 
 // An int32 count n, n int64 positions, then n records back to back. Records are written by
 // record(i) in key order; a false answer (cancel) stops at once and leaves the table all zero.
-template <typename Record>
-bool writeOffsetTable(RecordStream& out, int n, Record record)
+template <typename Record> bool writeOffsetTable(RecordStream& out, int n, Record record)
 {
     out.i32(n);
     const std::int64_t table = out.position();
@@ -91,8 +88,7 @@ bool writeOffsetTable(RecordStream& out, int n, Record record)
 
 // An int32 count n and n uint32 words of a default value; set() overwrites one word in place
 // (keys outside 0..n-1 are logged and skipped). Always the last shape of its section.
-class FlagTable
-{
+class FlagTable {
 public:
     FlagTable(RecordStream& out, int n, std::uint32_t word);
     void set(int key, std::uint32_t word, const char* what);

@@ -28,15 +28,13 @@ std::FILE* openForWriting(const std::wstring& path)
 
 } // namespace
 
-SectionFile::SectionFile(const std::wstring& folder, const wchar_t* name)
-    : m_path(joined(folder, name)), m_stream(openForWriting(m_path)), m_out(m_stream)
-{
-}
+SectionFile::SectionFile(const std::wstring& folder, const wchar_t* name) :
+    m_path(joined(folder, name)), m_stream(openForWriting(m_path)), m_out(m_stream)
+{ }
 
-SectionFile::SectionFile(std::FILE* stream, const std::wstring& path)
-    : m_path(path), m_stream(stream), m_out(stream)
-{
-}
+SectionFile::SectionFile(std::FILE* stream, const std::wstring& path) :
+    m_path(path), m_stream(stream), m_out(stream)
+{ }
 
 SectionFile::~SectionFile()
 {

@@ -11,14 +11,12 @@
 namespace bvxpkg {
 
 // What a section wrapper answers: the file's full path, and whether it was written whole.
-struct Section
-{
+struct Section {
     std::wstring path;
     bool ok = false;
 };
 
-class SectionFile
-{
+class SectionFile {
 public:
     SectionFile(const std::wstring& folder, const wchar_t* name);
     // An open stream of the caller's (tests): owned and closed by this object.
@@ -38,8 +36,7 @@ private:
 };
 
 // Opens the section, lets write(stream) fill it and answers the outcome.
-template <typename Write>
-Section writeSection(const std::wstring& folder, const wchar_t* name, Write write)
+template <typename Write> Section writeSection(const std::wstring& folder, const wchar_t* name, Write write)
 {
     SectionFile file(folder, name);
     if (file.out().ok())

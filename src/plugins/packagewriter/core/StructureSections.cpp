@@ -37,7 +37,8 @@ void writeNodeNameRecords(RecordStream& out, const bvxsg::Container<int, bvxsg::
         out.text(n.name(), std::wcslen(n.name()));
 }
 
-void writeNodeVisibilityRecords(RecordStream& out, const std::vector<bool>& sourceVisible, const PackageNodes& nodes)
+void writeNodeVisibilityRecords(RecordStream& out, const std::vector<bool>& sourceVisible,
+                                const PackageNodes& nodes)
 {
     if (nodes.coincide) {
         out.i32(static_cast<std::int32_t>(sourceVisible.size()));
@@ -120,7 +121,8 @@ void writeGeomPartMapRecords(RecordStream& out, const bvxsg::SCSceneRT& runtime)
     writeListOfLists(out, runtime.meshRows);
 }
 
-void writeNodeAttributeRecords(RecordStream& out, const bvxsg::SCAttributes& attributes, const PackageNodes& nodes)
+void writeNodeAttributeRecords(RecordStream& out, const bvxsg::SCAttributes& attributes,
+                               const PackageNodes& nodes)
 {
     if (nodes.coincide) {
         writeListOfLists(out, attributes.owners);
@@ -155,14 +157,16 @@ Section writeMatPartGeomPairMap(const std::wstring& folder, const bvxsg::SCScene
     });
 }
 
-Section writeMatPartPlPairMap(const std::wstring& folder, const bvxsg::SCSceneRT& runtime, int plMaterialCount)
+Section writeMatPartPlPairMap(const std::wstring& folder, const bvxsg::SCSceneRT& runtime,
+                              int plMaterialCount)
 {
-    return writeSection(folder, L"matpartplpairmap",
-                        [&](RecordStream& out) { writePairMapRecords(out, runtime.polyline, plMaterialCount); });
+    return writeSection(folder, L"matpartplpairmap", [&](RecordStream& out) {
+        writePairMapRecords(out, runtime.polyline, plMaterialCount);
+    });
 }
 
-Section writeNodePolylineMap(const std::wstring& folder, const bvxsg::SCSceneTopo& topo, const bvxsg::SCPmi* pmi,
-                             const PackageNodes& nodes)
+Section writeNodePolylineMap(const std::wstring& folder, const bvxsg::SCSceneTopo& topo,
+                             const bvxsg::SCPmi* pmi, const PackageNodes& nodes)
 {
     return writeSection(folder, L"nodepolylinemap",
                         [&](RecordStream& out) { writeNodePolylineMapRecords(out, topo, pmi, nodes); });
@@ -170,7 +174,8 @@ Section writeNodePolylineMap(const std::wstring& folder, const bvxsg::SCSceneTop
 
 Section writeGeomPartMap(const std::wstring& folder, const bvxsg::SCSceneRT& runtime)
 {
-    return writeSection(folder, L"geompartmap", [&](RecordStream& out) { writeGeomPartMapRecords(out, runtime); });
+    return writeSection(folder, L"geompartmap",
+                        [&](RecordStream& out) { writeGeomPartMapRecords(out, runtime); });
 }
 
 Section writeNodeAttributes(const std::wstring& folder, const bvxsg::SCAttributes& attributes,

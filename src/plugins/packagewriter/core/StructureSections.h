@@ -28,18 +28,17 @@ class SCSceneTopo;
 namespace bvxpkg {
 
 // The node numbering the sections use.
-struct PackageNodes
-{
-    PackageNodes(const ExportNodeMap& map, int sourceNodeCount)
-        : map(map), coincide(map.coincides(sourceNodeCount))
-    {
-    }
+struct PackageNodes {
+    PackageNodes(const ExportNodeMap& map, int sourceNodeCount) :
+        map(map), coincide(map.coincides(sourceNodeCount))
+    { }
     const ExportNodeMap& map;
     bool coincide;
 };
 
 void writeNodeNameRecords(RecordStream& out, const bvxsg::Container<int, bvxsg::Node>& nodes);
-void writeNodeVisibilityRecords(RecordStream& out, const std::vector<bool>& sourceVisible, const PackageNodes& nodes);
+void writeNodeVisibilityRecords(RecordStream& out, const std::vector<bool>& sourceVisible,
+                                const PackageNodes& nodes);
 void writeNodeMapRecords(RecordStream& out, const bvxsg::Hierarchy& nodeTree);
 // Per group a of `groups`: the count of rows with appearance (or polyline material) a, then
 // their primitive keys with the node of each row.
@@ -47,16 +46,18 @@ void writePairMapRecords(RecordStream& out, const bvxsg::PrimitiveRowsRT& rows, 
 void writeNodePolylineMapRecords(RecordStream& out, const bvxsg::SCSceneTopo& topo, const bvxsg::SCPmi* pmi,
                                  const PackageNodes& nodes);
 void writeGeomPartMapRecords(RecordStream& out, const bvxsg::SCSceneRT& runtime);
-void writeNodeAttributeRecords(RecordStream& out, const bvxsg::SCAttributes& attributes, const PackageNodes& nodes);
+void writeNodeAttributeRecords(RecordStream& out, const bvxsg::SCAttributes& attributes,
+                               const PackageNodes& nodes);
 
 Section writeNodeNames(const std::wstring& folder, const bvxsg::Container<int, bvxsg::Node>& nodes);
 Section writeNodeVisibility(const std::wstring& folder, const std::vector<bool>& sourceVisible,
                             const PackageNodes& nodes);
 Section writeNodeMap(const std::wstring& folder, const bvxsg::Hierarchy& nodeTree);
 Section writeMatPartGeomPairMap(const std::wstring& folder, const bvxsg::SCSceneRT& runtime);
-Section writeMatPartPlPairMap(const std::wstring& folder, const bvxsg::SCSceneRT& runtime, int plMaterialCount);
-Section writeNodePolylineMap(const std::wstring& folder, const bvxsg::SCSceneTopo& topo, const bvxsg::SCPmi* pmi,
-                             const PackageNodes& nodes);
+Section writeMatPartPlPairMap(const std::wstring& folder, const bvxsg::SCSceneRT& runtime,
+                              int plMaterialCount);
+Section writeNodePolylineMap(const std::wstring& folder, const bvxsg::SCSceneTopo& topo,
+                             const bvxsg::SCPmi* pmi, const PackageNodes& nodes);
 Section writeGeomPartMap(const std::wstring& folder, const bvxsg::SCSceneRT& runtime);
 Section writeNodeAttributes(const std::wstring& folder, const bvxsg::SCAttributes& attributes,
                             const PackageNodes& nodes);

@@ -6,8 +6,7 @@ namespace bvxpkg {
 
 namespace {
 
-struct EdgeEntry
-{
+struct EdgeEntry {
     std::uint32_t a;
     std::uint32_t b;
     std::uint32_t triangle;
@@ -29,10 +28,7 @@ TriangleStripper::TriangleStripper(const std::vector<std::uint32_t>& indices)
     link(indices.data(), indices.size());
 }
 
-TriangleStripper::TriangleStripper(const std::uint32_t* indices, std::size_t count)
-{
-    link(indices, count);
-}
+TriangleStripper::TriangleStripper(const std::uint32_t* indices, std::size_t count) { link(indices, count); }
 
 void TriangleStripper::link(const std::uint32_t* indices, std::size_t count)
 {
@@ -56,8 +52,7 @@ void TriangleStripper::link(const std::uint32_t* indices, std::size_t count)
     for (std::size_t i = 0; i < n; ++i) {
         Triangle& t = m_triangles[i];
         t.linkBegin = static_cast<std::uint32_t>(m_links.size());
-        const std::uint32_t reversed[3][2] = {
-            {t.v[1], t.v[0]}, {t.v[2], t.v[1]}, {t.v[0], t.v[2]}};
+        const std::uint32_t reversed[3][2] = {{t.v[1], t.v[0]}, {t.v[2], t.v[1]}, {t.v[0], t.v[2]}};
         for (const auto& r : reversed) {
             const EdgeEntry key{r[0], r[1], 0};
             auto it = std::lower_bound(edges.begin(), edges.end(), key, edgeLess);
@@ -119,7 +114,7 @@ void TriangleStripper::erase(std::uint32_t t)
     const std::uint32_t slot = m_position[t];
     const std::uint32_t last = m_heapSize - 1;
     if (slot != last)
-        swapSlots(slot, last);   // the erased pair parks at the end, outside the heap
+        swapSlots(slot, last); // the erased pair parks at the end, outside the heap
     --m_heapSize;
     if (slot != last)
         siftDown(siftUp(slot));
@@ -147,15 +142,23 @@ void TriangleStripper::setUpHeap()
 
 // ---------------------------------------------------------------- strips
 
-bool TriangleStripper::next(std::uint32_t current, Order order, bool clockwise, bool trial,
-                            Step& step) const
+bool TriangleStripper::next(std::uint32_t current, Order order, bool clockwise, bool trial, Step& step) const
 {
     const Triangle& c = m_triangles[current];
     std::uint32_t e1, e2;
     switch (order) {
-    case ABC: e1 = c.v[1]; e2 = c.v[2]; break;
-    case BCA: e1 = c.v[2]; e2 = c.v[0]; break;
-    default: e1 = c.v[0]; e2 = c.v[1]; break;
+    case ABC:
+        e1 = c.v[1];
+        e2 = c.v[2];
+        break;
+    case BCA:
+        e1 = c.v[2];
+        e2 = c.v[0];
+        break;
+    default:
+        e1 = c.v[0];
+        e2 = c.v[1];
+        break;
     }
     for (std::uint32_t l = c.linkBegin; l < c.linkEnd; ++l) {
         const std::uint32_t u = m_links[l];
@@ -233,7 +236,7 @@ void TriangleStripper::build(const Candidate& c, std::vector<PrimitiveGroup>& ou
     g.type = PrimitiveGroup::STRIP;
     g.indices.reserve(c.size + 2);
     const Triangle& s = m_triangles[c.start];
-    const std::uint32_t first = c.order;   // ABC 0, BCA 1, CAB 2: the corner the strip starts at
+    const std::uint32_t first = c.order; // ABC 0, BCA 1, CAB 2: the corner the strip starts at
     for (std::uint32_t k = 0; k < 3; ++k)
         g.indices.push_back(s.v[(first + k) % 3]);
     take(c.start);

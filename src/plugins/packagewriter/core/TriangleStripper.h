@@ -14,15 +14,13 @@
 
 namespace bvxpkg {
 
-struct PrimitiveGroup
-{
+struct PrimitiveGroup {
     enum Type : int { TRIANGLES = 4, STRIP = 5 };
     std::vector<std::uint32_t> indices;
     int type = STRIP;
 };
 
-class TriangleStripper
-{
+class TriangleStripper {
 public:
     // Three indices per triangle; one or two trailing indices are ignored.
     explicit TriangleStripper(const std::vector<std::uint32_t>& indices);
@@ -34,28 +32,24 @@ public:
 
 private:
     enum Order : std::uint8_t { ABC = 0, BCA = 1, CAB = 2 };
-    struct Triangle
-    {
+    struct Triangle {
         std::uint32_t v[3];
         std::uint32_t stripId = 0;
         std::uint32_t linkBegin = 0;
         std::uint32_t linkEnd = 0;
         bool taken = false;
     };
-    struct Candidate
-    {
+    struct Candidate {
         std::uint32_t start = 0;
         Order order = ABC;
         std::uint32_t size = 0;
     };
-    struct Step
-    {
+    struct Step {
         std::uint32_t triangle;
         Order order;
-        std::uint32_t index;   // the vertex the step adds to the strip
+        std::uint32_t index; // the vertex the step adds to the strip
     };
-    struct Slot
-    {
+    struct Slot {
         std::uint32_t priority;
         std::uint32_t triangle;
     };

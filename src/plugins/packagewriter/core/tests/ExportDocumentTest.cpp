@@ -138,8 +138,8 @@ TEST(MeshRegrouping, PrimitivesWithKeysOutsideTheirColumnsAreLeftOut)
     const int badMaterial = b.addTriangleStrip(root, stripOf(4), -1, red);
     auto doc = b.build();
     doc.scene->meshMaterial.setValue(badMaterial, 7);
-    doc.topo->nodeMeshes.addChild(root, 99);   // no such mesh
-    doc.scene->meshTexture.insert(0, 3, -1);   // no such texture: the first strip goes too
+    doc.topo->nodeMeshes.addChild(root, 99); // no such mesh
+    doc.scene->meshTexture.insert(0, 3, -1); // no such texture: the first strip goes too
     const Exported e = exportOf(doc);
     EXPECT_EQ(e.t.scene->meshes.size(), 0);
     EXPECT_TRUE(list(e.t.topo->nodeMeshes, 0).empty());
@@ -181,8 +181,7 @@ TEST(MeshRegrouping, PmiMeshesAreCarriedOverByKindAndOption)
 
 TEST(ExportWalk, NodesAreRenumberedInPreOrderAndHiddenSubtreesPruned)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         bool exportHidden;
         std::vector<int> hidden;
@@ -263,8 +262,8 @@ TEST(ExportWalk, ACycleEndsTheWalkAndANodeBeyondTheBitsCountsAsShown)
     const int root = b.addNode(L"Root");
     const int a = b.addNode(L"A", root);
     const int c = b.addNode(L"C", a);
-    b.doc().topo->nodeTree.addChild(c, a);        // a cycle: A below its own child
-    b.doc().topo->nodeTree.addChild(c, 42);       // no such node
+    b.doc().topo->nodeTree.addChild(c, a);  // a cycle: A below its own child
+    b.doc().topo->nodeTree.addChild(c, 42); // no such node
     const auto doc = b.build();
     doc.rt->visibility.nodeVisible.assign(2, true); // no bit for C
     const Exported e = exportOf(doc, shownOnly());
@@ -285,8 +284,7 @@ TEST(ExportTables, ResourcesAndPmiTablesAreCopiedByFormAndOption)
         const int note = b.addNote(root, L"note");
         b.addView(root, L"View", {note}, {root});
         const auto doc = b.build();
-        struct Case
-        {
+        struct Case {
             bool pmi, views;
         };
         for (const Case c : {Case{true, true}, Case{false, false}, Case{false, true}, Case{true, false}}) {

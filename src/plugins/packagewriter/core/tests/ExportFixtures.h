@@ -33,8 +33,7 @@ inline void hide(const bvxtest::TestDocument& d, int node)
     bits[static_cast<std::size_t>(node)] = false;
 }
 
-struct Exported
-{
+struct Exported {
     bvxpkg::DocumentTables t;
     bvxpkg::ExportNodeMap nodes;
     bool empty = false;

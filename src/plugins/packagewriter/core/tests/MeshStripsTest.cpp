@@ -49,8 +49,7 @@ std::shared_ptr<bvxsg::IndexInfo> indexBlock(const std::vector<int>& indices)
     return b;
 }
 
-std::shared_ptr<bvxsg::Mesh> convert(int layout, int mode, const std::vector<int>& indices,
-                                     int vertices = 8)
+std::shared_ptr<bvxsg::Mesh> convert(int layout, int mode, const std::vector<int>& indices, int vertices = 8)
 {
     bvxsg::PrimitiveInfo p;
     p.mode = mode;
@@ -68,8 +67,7 @@ void expectVec(const bvxmath::Tuple<float, 3>& v, float x, float y, float z)
     EXPECT_FLOAT_EQ(v[2], z);
 }
 
-template <typename Record>
-std::vector<int> ids(const std::vector<Record>& records)
+template <typename Record> std::vector<int> ids(const std::vector<Record>& records)
 {
     std::vector<int> out;
     for (const Record& r : records)
@@ -81,12 +79,11 @@ std::vector<int> ids(const std::vector<Record>& records)
 
 TEST(MeshStrips, EveryModeAndLayoutGivesItsRecordsInStripOrder)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         int mode;
         std::vector<int> indices;
-        std::vector<int> expected;   // vertex ids of the written records
+        std::vector<int> expected; // vertex ids of the written records
     };
     // P = 0 before the first corner (written three times) and 4 before the last (three times).
     const std::vector<int> oneTriangle = {0, 0, 0, 1, 2, 2, 2};
@@ -95,7 +92,9 @@ TEST(MeshStrips, EveryModeAndLayoutGivesItsRecordsInStripOrder)
     const std::vector<int> quadStrip = {1, 1, 1, 2, 0, 3, 3};
     const std::vector<Case> cases = {
         {"one triangle", 4, {0, 1, 2}, oneTriangle},
-        {"two separate triangles keep even starts", 4, {0, 1, 2, 3, 4, 5},
+        {"two separate triangles keep even starts",
+         4,
+         {0, 1, 2, 3, 4, 5},
          {0, 0, 0, 1, 2, 2, 2, 3, 3, 4, 5, 5, 5}},
         {"a triangle strip is copied as it is", 5, {0, 1, 2, 3}, {0, 1, 2, 3}},
         {"a fan", 6, {0, 1, 2, 3}, quadStrip},
@@ -138,8 +137,7 @@ TEST(MeshStrips, EveryModeAndLayoutGivesItsRecordsInStripOrder)
 
 TEST(MeshStrips, APrimitiveOutsideItsBlocksGivesAnEmptyMesh)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         int first;
         int count;

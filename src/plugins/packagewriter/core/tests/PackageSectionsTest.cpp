@@ -6,11 +6,11 @@
 #include "data/Polyline.h"
 #include "data/SCAttributes.h"
 #include "datatools/BBoxUtils.h"
+#include "framework/IStatusManager.h"
 #include "math/MatrixUtils.h"
 #include "plugins/packagewriter/core/GeometrySections.h"
 #include "plugins/packagewriter/core/InfoSections.h"
 #include "plugins/packagewriter/core/MeshSections.h"
-#include "framework/IStatusManager.h"
 #include "plugins/packagewriter/core/PackageSections.h"
 #include "plugins/packagewriter/core/StructureSections.h"
 
@@ -54,10 +54,9 @@ std::string nameOf(int k) { return "N" + std::to_string(k); }
 
 // A model whose every node carries its own source key: name, translation, box, attribute, a
 // mesh strip, a curve polyline and a straight edge all at x = key.
-struct Model
-{
+struct Model {
     const char* name;
-    std::vector<std::pair<int, int>> edges;   // parent, child (nodes made in key order)
+    std::vector<std::pair<int, int>> edges; // parent, child (nodes made in key order)
     int nodeCount;
     std::vector<int> hidden;
     int viewOwner;
@@ -216,7 +215,8 @@ TEST(PackageSections, EveryNodeReferenceNamesTheSameNode)
             // A node exported twice had its curve's polylines collected twice.
             ASSERT_FALSE(nodeLines[static_cast<std::size_t>(i)].empty()) << i;
             for (int k : nodeLines[static_cast<std::size_t>(i)])
-                EXPECT_FLOAT_EQ(lineX.at(static_cast<std::size_t>(k)), static_cast<float>(source[static_cast<std::size_t>(i)]));
+                EXPECT_FLOAT_EQ(lineX.at(static_cast<std::size_t>(k)),
+                                static_cast<float>(source[static_cast<std::size_t>(i)]));
         }
         SectionReader& pts = p.at("points");
         std::vector<V3> points;
@@ -239,7 +239,8 @@ TEST(PackageSections, EveryNodeReferenceNamesTheSameNode)
         ASSERT_EQ(static_cast<int>(owners.size()), coincide ? doc.attributes->owners.size() : n);
         for (std::size_t i = 0; i < owners.size(); ++i)
             for (int a : owners[i])
-                EXPECT_EQ(values.at(static_cast<std::size_t>(a)), nameOf(coincide ? static_cast<int>(i) : source[i]));
+                EXPECT_EQ(values.at(static_cast<std::size_t>(a)),
+                          nameOf(coincide ? static_cast<int>(i) : source[i]));
 
         // Model views: the view's node, and the nodes it shows with the paths to them.
         SectionReader& cams = p.at("mvcameras");
@@ -311,8 +312,8 @@ TEST(PackageSections, APackageReadsBackToItsExportDocument)
     EXPECT_EQ(names.text(), "View");
     SectionReader& cams = p.at("mvcameras");
     cams.i32();
-    EXPECT_EQ(cams.i32(), 1);          // the view's node
-    EXPECT_EQ(cams.i32(), 1);          // with a camera: three vectors
+    EXPECT_EQ(cams.i32(), 1); // the view's node
+    EXPECT_EQ(cams.i32(), 1); // with a camera: three vectors
     EXPECT_FLOAT_EQ(cams.vec3()[2], 10.0f);
     cams.vec3();
     EXPECT_FLOAT_EQ(cams.vec3()[1], 1.0f);
@@ -343,7 +344,8 @@ TEST(PackageSections, QuantizedMeshesOfSeveralArraysKeepEveryTriangle)
         mesh->textureVertices[i].texCoord = bvxmath::Tuple<float, 2>(0.25f * static_cast<float>(i), 0.5f);
     bvxpkg::MeshColumn meshes;
     meshes.insert(mesh);
-    const std::string bytes = bytesOf([&](bvxpkg::RecordStream& out) { bvxpkg::writeQuantizedMeshRecords(out, meshes); });
+    const std::string bytes =
+        bytesOf([&](bvxpkg::RecordStream& out) { bvxpkg::writeQuantizedMeshRecords(out, meshes); });
     SectionReader r(bytes);
     const auto records = r.offsetRecords();
     ASSERT_EQ(records.size(), 1u);
@@ -399,15 +401,14 @@ TEST(PackageSections, QuantizedMeshesOfSeveralArraysKeepEveryTriangle)
 
 namespace {
 
-class CancellingStatus : public bvx::IStatusManager
-{
+class CancellingStatus : public bvx::IStatusManager {
 public:
-    void setStatusText(const wchar_t*, bool) override {}
+    void setStatusText(const wchar_t*, bool) override { }
     void setProgress(int percent, bool) override { progress.push_back(percent); }
     bool isCancelled() override { return ++asked > cancelAfter; }
-    void reset() override {}
+    void reset() override { }
     int getProgressCount() override { return 0; }
-    void showProgress(bool, bool) override {}
+    void showProgress(bool, bool) override { }
     int cancelAfter = 0;
     int asked = 0;
     std::vector<int> progress;

@@ -62,9 +62,9 @@ TEST(PointIndex, AnswersTheSameKeyAsALinearScan)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float pool[] = {0.0f,   -0.0f,  1e-11f, -1e-11f, 5e-12f,  2e-11f, 3e-11f, 1e-12f,
-                          1e-30f, nan,    inf,    -inf,    1.0f,    std::nextafter(1.0f, 2.0f),
-                          0.999999f, 3.5f, -2e8f, 1e-45f};
+    const float pool[] = {0.0f,      -0.0f,  1e-11f, -1e-11f, 5e-12f, 2e-11f, 3e-11f,
+                          1e-12f,    1e-30f, nan,    inf,     -inf,   1.0f,   std::nextafter(1.0f, 2.0f),
+                          0.999999f, 3.5f,   -2e8f,  1e-45f};
     std::mt19937 random(99);
     std::uniform_real_distribution<float> near(-6e-11f, 6e-11f);
     const bvxmath::TupleEqualTo<float, 3> same(1e-11f);
@@ -79,8 +79,8 @@ TEST(PointIndex, AnswersTheSameKeyAsALinearScan)
             for (std::size_t j = 0; j < points.size() && scanned < 0; ++j)
                 if (same(points[j], p))
                     scanned = static_cast<int>(j);
-            ASSERT_EQ(index.find(p), scanned) << "point " << i << " (" << p[0] << ", " << p[1] << ", "
-                                              << p[2] << ")";
+            ASSERT_EQ(index.find(p), scanned)
+                << "point " << i << " (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
             // Every other point is kept even when it has a match, so equal points pile up.
             if (scanned < 0 || i % 2 == 0) {
                 index.insert(p, static_cast<int>(points.size()));
@@ -126,8 +126,7 @@ TEST(PolylineRebuild, ModesGiveTheirParts)
     auto indices = std::make_shared<bvxsg::IndexInfo>();
     indices->count = 6;
     indices->data.reset(new int[6]{0, 1, 2, 3, 4, 5});
-    struct Case
-    {
+    struct Case {
         const char* name;
         int mode;
         int count;
@@ -166,7 +165,8 @@ TEST(PmiPolylines, PolylinesThenTextOutlinesByOptionAndKind)
         const int text = b.addText(root, L"A");
         b.doc().pmi->pmiTexts.addChild(note, text);
         // A kind the package leaves out, with a polyline and a text of its own.
-        const int skipped = b.doc().pmi->pmis.insert(std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMIType(14)));
+        const int skipped =
+            b.doc().pmi->pmis.insert(std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMIType(14)));
         b.doc().pmi->nodePmis.addChild(root, skipped);
         b.addPmiPolyline(skipped, {P3(5, 5, 5), P3(6, 6, 6)});
         b.doc().pmi->pmiTexts.addChild(skipped, text);
@@ -231,8 +231,7 @@ TEST(PmiPolylines, ASourceWithoutSceneTablesGivesEmptyPolylines)
 namespace {
 
 // An outliner whose outline is a flat line from (0, 0) to (4, 0): its box has no height.
-class FlatOutliner : public bvx::IText2Polyline
-{
+class FlatOutliner : public bvx::IText2Polyline {
 public:
     int generate(const wchar_t*, std::shared_ptr<bvxsg::Polyline>& polyline, bvxsg::BBox& box) override
     {
@@ -246,15 +245,14 @@ public:
     }
 };
 
-struct TextCase
-{
+struct TextCase {
     const char* name;
     std::wstring text;
     float width, height;
     P3 origin;
     std::uint16_t flags;
     P3 translation;
-    P3 expectedMin;   // of the outline's box; its size is width x height
+    P3 expectedMin; // of the outline's box; its size is width x height
 };
 
 } // namespace

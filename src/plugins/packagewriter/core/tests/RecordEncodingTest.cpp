@@ -44,14 +44,16 @@ TEST(RecordEncoding, SharedShapesHaveTheirExactBytes)
         t.set(3, 0x80u, "test");
         t.set(9, 0x80u, "test");
     });
-    EXPECT_EQ(SectionReader(flags).flagTable(), std::vector<std::uint32_t>({0x8000, 0x8000, 0x8000, 0x80, 0x8000}));
+    EXPECT_EQ(SectionReader(flags).flagTable(),
+              std::vector<std::uint32_t>({0x8000, 0x8000, 0x8000, 0x80, 0x8000}));
 
     // Texts: a two-byte UTF-8 character, and an empty one.
     EXPECT_EQ(bytesOf([](RecordStream& out) { out.text(std::wstring(L"\u00e9")); }), le32(2) + "\xC3\xA9");
     EXPECT_EQ(bytesOf([](RecordStream& out) { out.text(std::wstring()); }), le32(0));
 
     // Empty shapes are their count alone.
-    EXPECT_EQ(bytesOf([](RecordStream& out) { bvxpkg::writeOffsetTable(out, 0, [](int) { return true; }); }), le32(0));
+    EXPECT_EQ(bytesOf([](RecordStream& out) { bvxpkg::writeOffsetTable(out, 0, [](int) { return true; }); }),
+              le32(0));
     EXPECT_EQ(bytesOf([](RecordStream& out) { bvxpkg::writeListOfLists(out, bvxsg::Hierarchy()); }), le32(0));
 }
 
@@ -66,7 +68,8 @@ TEST(RecordEncoding, TransformsAreSixtyEightByteRecords)
     bvxsg::Container<int, int> nodeTransform;
     nodeTransform.insert(0);
     nodeTransform.insert(1);
-    const std::string bytes = bytesOf([&](RecordStream& out) { bvxpkg::writeTransformRecords(out, transforms, nodeTransform); });
+    const std::string bytes =
+        bytesOf([&](RecordStream& out) { bvxpkg::writeTransformRecords(out, transforms, nodeTransform); });
     ASSERT_EQ(bytes.size(), 4u + 2 * 68u);
     SectionReader r(bytes);
     EXPECT_EQ(r.i32(), 2);
@@ -84,8 +87,7 @@ TEST(RecordEncoding, PropertyIsPlainTextInTheCLocaleWhateverTheUserLocale)
     info.owner = 7;
     info.viewCode = 24;
     const bvxmath::Tuple<float, 16> identity = bvxmath::MatrixUtils::createIdentity();
-    struct Case
-    {
+    struct Case {
         const bvxsg::SCInfo* info;
         bool mobile2;
         std::vector<std::string> values;
@@ -98,7 +100,8 @@ TEST(RecordEncoding, PropertyIsPlainTextInTheCLocaleWhateverTheUserLocale)
         {&info, true, {"2.0", "7", "Halvering Ltd", "24", "3", home}},
     };
     for (const Case& c : cases) {
-        const std::string bytes = bytesOf([&](RecordStream& out) { bvxpkg::writePropertyRecords(out, c.info, identity, c.mobile2); });
+        const std::string bytes = bytesOf(
+            [&](RecordStream& out) { bvxpkg::writePropertyRecords(out, c.info, identity, c.mobile2); });
         EXPECT_EQ(bytes.substr(0, 4 + 4 + 11), le32(6) + le32(11) + "Fileversion");
         SectionReader r(bytes);
         ASSERT_EQ(r.i32(), 6);
@@ -125,21 +128,23 @@ TEST(RecordEncoding, MeshRecordsInFloatAndQuantizedForm)
         strip->vertices.push_back(v);
     }
     meshes.insert(strip);
-    const std::string plain = bytesOf([&](RecordStream& out) { bvxpkg::writeMeshRecords(out, meshes, nullptr); });
+    const std::string plain =
+        bytesOf([&](RecordStream& out) { bvxpkg::writeMeshRecords(out, meshes, nullptr); });
     ASSERT_EQ(plain.size(), 12u + 4 + 7 * 24 + 4 + 4);
     SectionReader r(plain);
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.i64(), 12);
     EXPECT_EQ(r.i32(), 7);
 
-    const std::string quantized = bytesOf([&](RecordStream& out) { bvxpkg::writeQuantizedMeshRecords(out, meshes); });
+    const std::string quantized =
+        bytesOf([&](RecordStream& out) { bvxpkg::writeQuantizedMeshRecords(out, meshes); });
     ASSERT_EQ(quantized.size(), 12u + 12 + 4 + 4 + 7 * 10);
     const std::string q = quantized.substr(12);
-    EXPECT_EQ(q.substr(0, 12), lef(0) + lef(0) + lef(0));   // origin, no marker
-    EXPECT_EQ(q.substr(12, 8), lef(6) + le32(21));          // extent = the diagonal, m = 21
-    const std::string last = q.substr(20 + 6 * 10, 10);      // the vertex at (6, 0, 0)
+    EXPECT_EQ(q.substr(0, 12), lef(0) + lef(0) + lef(0)); // origin, no marker
+    EXPECT_EQ(q.substr(12, 8), lef(6) + le32(21));        // extent = the diagonal, m = 21
+    const std::string last = q.substr(20 + 6 * 10, 10);   // the vertex at (6, 0, 0)
     EXPECT_EQ(last, std::string("\xFF\xFF\x00\x00\x00\x00\x00\x00\x81\x00", 10));
-    const std::string middle = q.substr(20 + 3 * 10, 2);     // (3, 0, 0): half way
+    const std::string middle = q.substr(20 + 3 * 10, 2); // (3, 0, 0): half way
     EXPECT_EQ(middle, std::string("\xFF\x7F", 2));
 
     // Texture coordinates in -0.5 .. 0.5: the marker, scale 0.5, +-32767.
@@ -163,9 +168,9 @@ TEST(RecordEncoding, MeshRecordsInFloatAndQuantizedForm)
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].substr(0, 2), "\xBA\xDD");
     EXPECT_EQ(records[0].substr(2 + 12 + 4, 4), lef(0.5f));
-    EXPECT_EQ(records[0].substr(2 + 24 + 10, 2), std::string("\xFF\x7F", 2));   // u = 0.5
+    EXPECT_EQ(records[0].substr(2 + 24 + 10, 2), std::string("\xFF\x7F", 2));      // u = 0.5
     EXPECT_EQ(records[0].substr(2 + 24 + 14 + 10, 2), std::string("\x01\x80", 2)); // u = -0.5
-    EXPECT_EQ(records[1], lef(0) + lef(0) + lef(0) + lef(0) + le32(0));           // 20 bytes
+    EXPECT_EQ(records[1], lef(0) + lef(0) + lef(0) + lef(0) + le32(0));            // 20 bytes
     ASSERT_EQ(records[2].size(), 20u + 3 * 10);
     EXPECT_EQ(records[2].substr(20, 6), std::string(6, '\0'));
 }
@@ -180,7 +185,8 @@ TEST(RecordEncoding, NodeAttributesAsStoredWhenTheNumberingsCoincide)
     map.sourceToExport = {{0}, {1}, {2}};
     const bvxpkg::PackageNodes nodes(map, 3);
     ASSERT_TRUE(nodes.coincide);
-    const std::string bytes = bytesOf([&](RecordStream& out) { bvxpkg::writeNodeAttributeRecords(out, attributes, nodes); });
+    const std::string bytes =
+        bytesOf([&](RecordStream& out) { bvxpkg::writeNodeAttributeRecords(out, attributes, nodes); });
     EXPECT_EQ(bytes, le32(3) + le32(0) + le32(0) + le32(2) + le32(0) + le32(1));
 }
 
@@ -242,11 +248,13 @@ TEST(RecordEncoding, BomRowsCarryTheirNamesAndNodes)
     const std::string same = bytesOf([&](RecordStream& out) {
         bvxpkg::writeBomRecords(out, names, rows, bvxpkg::PackageNodes(identity, 10));
     });
-    EXPECT_EQ(same, le32(3) + le32(4) + "Bolt" + le32(2) + le32(4) + le32(9) + le32(5) + "Plate" + le32(1) + le32(2) +
-                        le32(0) + le32(0));
+    EXPECT_EQ(same,
+              le32(3) + le32(4) + "Bolt" + le32(2) + le32(4) + le32(9) + le32(5) + "Plate" + le32(1) +
+                  le32(2) + le32(0) + le32(0));
     const std::string mapped = bytesOf([&](RecordStream& out) {
         bvxpkg::writeBomRecords(out, names, rows, bvxpkg::PackageNodes(moved, 10));
     });
-    EXPECT_EQ(mapped, le32(3) + le32(4) + "Bolt" + le32(2) + le32(1) + le32(3) + le32(5) + "Plate" + le32(1) + le32(2) +
-                          le32(0) + le32(0));
+    EXPECT_EQ(mapped,
+              le32(3) + le32(4) + "Bolt" + le32(2) + le32(1) + le32(3) + le32(5) + "Plate" + le32(1) +
+                  le32(2) + le32(0) + le32(0));
 }

@@ -26,8 +26,7 @@ inline std::string sectionPath(const std::wstring& folder, const std::wstring& n
     return bvxsys::toUtf8(folder + L"/" + name);
 }
 
-template <typename Write>
-std::string bytesOf(Write write)
+template <typename Write> std::string bytesOf(Write write)
 {
     static int counter = 0;
     const std::wstring folder = scratchFolder("bytes");
@@ -39,14 +38,8 @@ std::string bytesOf(Write write)
     return readFile(bvxsys::toUtf8(s.path));
 }
 
-inline std::string le32(std::int32_t v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 4);
-}
+inline std::string le32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
-inline std::string lef(float v)
-{
-    return std::string(reinterpret_cast<const char*>(&v), 4);
-}
+inline std::string lef(float v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
 } // namespace bvxpkgtest

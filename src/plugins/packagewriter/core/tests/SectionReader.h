@@ -24,10 +24,9 @@ inline std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class SectionReader
-{
+class SectionReader {
 public:
-    explicit SectionReader(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit SectionReader(std::string bytes) : m_bytes(std::move(bytes)) { }
 
     std::size_t size() const { return m_bytes.size(); }
     std::size_t position() const { return m_pos; }
@@ -35,8 +34,7 @@ public:
     bool atEnd() const { return m_pos == m_bytes.size(); }
     const std::string& bytes() const { return m_bytes; }
 
-    template <typename T>
-    T get()
+    template <typename T> T get()
     {
         if (m_pos + sizeof(T) > m_bytes.size())
             throw std::runtime_error("section ends early at byte " + std::to_string(m_pos));
@@ -112,8 +110,8 @@ public:
         std::vector<std::string> records;
         for (std::int32_t i = 0; i < n; ++i) {
             const std::size_t from = static_cast<std::size_t>(pos[static_cast<std::size_t>(i)]);
-            const std::size_t to = i + 1 < n ? static_cast<std::size_t>(pos[static_cast<std::size_t>(i) + 1])
-                                             : m_bytes.size();
+            const std::size_t to =
+                i + 1 < n ? static_cast<std::size_t>(pos[static_cast<std::size_t>(i) + 1]) : m_bytes.size();
             if (i == 0 && from != m_pos)
                 throw std::runtime_error("the first record does not follow the table");
             if (to < from || to > m_bytes.size())
@@ -131,12 +129,11 @@ private:
 
 // A decoded mesh record: positions, normals and texture coordinates per vertex (all arrays of
 // the float form one after the other; the quantized form dequantized).
-struct DecodedMesh
-{
+struct DecodedMesh {
     std::vector<V3> positions;
     std::vector<V3> normals;
     std::vector<bvxmath::Tuple<float, 2>> texCoords;
-    std::vector<std::size_t> arrayStarts;   // float form: first vertex of VN, VNC, VNT
+    std::vector<std::size_t> arrayStarts; // float form: first vertex of VN, VNC, VNT
     bool textured = false;
 };
 
@@ -168,7 +165,7 @@ inline DecodedMesh decodeQuantizedMesh(const std::string& record)
     SectionReader r(record);
     DecodedMesh m;
     m.textured = record.size() >= 2 && static_cast<unsigned char>(record[0]) == 0xBA &&
-                 static_cast<unsigned char>(record[1]) == 0xDD;
+        static_cast<unsigned char>(record[1]) == 0xDD;
     if (m.textured)
         r.seek(2);
     const V3 origin = r.vec3();

@@ -24,8 +24,7 @@ inline Tri canonical(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 
 // The non-degenerate triangles of a strip of corner ids, triangle k read with its first two
 // corners swapped when k is odd.
-template <typename Id>
-void stripTriangles(const std::vector<Id>& s, std::vector<Tri>& out)
+template <typename Id> void stripTriangles(const std::vector<Id>& s, std::vector<Tri>& out)
 {
     for (std::size_t i = 0; i + 2 < s.size(); ++i) {
         const Id a = i % 2 ? s[i + 1] : s[i];

@@ -12,14 +12,12 @@ using namespace bvxpkgtest;
 
 namespace {
 
-struct Group
-{
+struct Group {
     int type;
     std::vector<std::uint32_t> indices;
 };
 
-struct StripCase
-{
+struct StripCase {
     const char* name;
     std::vector<std::uint32_t> input;
     std::vector<Group> expected;
@@ -43,10 +41,12 @@ TEST(TriangleStripper, SmallInputsGiveTheExpectedGroups)
         {"nothing", {}, {}},
         {"a single triangle", {0, 1, 2}, {{4, {0, 1, 2}}}},
         {"two triangles sharing an edge in opposite directions", {0, 1, 2, 2, 1, 3}, {{5, {0, 1, 2, 3}}}},
-        {"two triangles sharing an edge in the same direction", {0, 1, 2, 1, 2, 3},
+        {"two triangles sharing an edge in the same direction",
+         {0, 1, 2, 1, 2, 3},
          {{4, {0, 1, 2, 1, 2, 3}}}},
         {"a seventh index is ignored", {0, 1, 2, 2, 1, 3, 9}, {{5, {0, 1, 2, 3}}}},
-        {"strips first, the left-over list last", {7, 8, 9, 0, 1, 2, 2, 1, 3},
+        {"strips first, the left-over list last",
+         {7, 8, 9, 0, 1, 2, 2, 1, 3},
          {{5, {0, 1, 2, 3}}, {4, {7, 8, 9}}}},
         {"a strip may start in another corner order", {1, 2, 0, 2, 1, 3}, {{5, {0, 1, 2, 3}}}},
     };
@@ -68,7 +68,7 @@ TEST(TriangleStripper, StripsOfRandomManifoldMeshesDecodeToTheirInput)
     std::mt19937 random(20261227);
     for (int round = 0; round < 40; ++round) {
         const std::uint32_t w = 2 + random() % 12, h = 2 + random() % 12;
-        const bool closed = round % 2 == 0;   // a torus, else an open sheet with holes
+        const bool closed = round % 2 == 0; // a torus, else an open sheet with holes
         std::vector<std::uint32_t> input;
         const std::uint32_t cols = closed ? w : w + 1;
         const auto vertex = [&](std::uint32_t x, std::uint32_t y) {
