@@ -284,8 +284,23 @@ std::shared_ptr<bvx::IDocument> ExportDocumentBuilder::build()
 
     // An empty export tree gets no runtime: there is nothing to write.
     if (!empty()) {
+        // The rebuild finds a node's PMI through nodePmis at the node's export key, while the
+        // copied PMI lists keep source keys: unless the two numberings are one, it runs over
+        // lists keyed by export node, and the copy is put back afterwards.
+        const bool renumber = src.topo && !m_nodes.coincides(src.topo->nodes.size());
+        bvxsg::Hierarchy sourceKeyed;
+        if (renumber) {
+            bvxsg::Hierarchy byExportKey;
+            for (std::size_t k = 0; k < m_nodes.exportToSource.size(); ++k)
+                byExportKey.insert(static_cast<int>(k), listOf(out.pmi->nodePmis, m_nodes.exportToSource[k]),
+                                   std::vector<int>());
+            sourceKeyed = std::move(out.pmi->nodePmis);
+            out.pmi->nodePmis = std::move(byExportKey);
+        }
         const int root = 0;
         bvxsgutils::DataTools::populateRuntime(out.scene, out.topo, out.pmi, out.rt, root, -1);
+        if (renumber)
+            out.pmi->nodePmis = std::move(sourceKeyed);
     }
     return m_export;
 }

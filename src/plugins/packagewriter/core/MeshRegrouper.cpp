@@ -189,7 +189,7 @@ void MeshRegrouper::addPmiMeshes(int sourceKey)
     for (int p : listOf(pmi.nodePmis, sourceKey)) {
         if (!keyInside(p, pmi.pmis.size(), "PMI", "its meshes"))
             continue;
-        if (!exportsGeometry(pmi.pmis.getValue(p)))
+        if (!exportsGeometry(pmi.pmis.getValue(p)) || !firstVisit(m_pmiDone, p))
             continue;
         for (int r : listOf(pmi.pmiMeshes, p)) {
             int m = -1, t = -1;

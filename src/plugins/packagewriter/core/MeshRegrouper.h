@@ -60,6 +60,7 @@ private:
     ExportOptions m_options;
     std::map<std::vector<int>, Instance> m_cache;
     int m_defaultMaterial = -1;
+    std::vector<bool> m_pmiDone; // PMI whose meshes are stored
     // Per node, kept to reuse their storage.
     std::vector<int> m_keys;
     std::vector<Fetched> m_fetched;

@@ -201,7 +201,7 @@ void PolylineCollector::processNode(const int& sourceKey, const int& exportKey)
         for (int p : listOf(pmi.nodePmis, sourceKey)) {
             if (!keyInside(p, pmi.pmis.size(), "PMI", "its polylines"))
                 continue;
-            if (!exportsGeometry(pmi.pmis.getValue(p)))
+            if (!exportsGeometry(pmi.pmis.getValue(p)) || !firstVisit(m_pmiDone, p))
                 continue;
             for (int key : listOf(pmi.pmiPolylines, p)) {
                 int material = -1;
@@ -221,7 +221,7 @@ void PolylineCollector::processNode(const int& sourceKey, const int& exportKey)
 
     const bvxsg::SCSceneTopo& topo = *m_source.topo;
     for (int c : listOf(topo.nodeCurves, sourceKey)) {
-        if (!keyInside(c, topo.curves.size(), "curve", "its polylines"))
+        if (!keyInside(c, topo.curves.size(), "curve", "its polylines") || !firstVisit(m_curveDone, c))
             continue;
         for (int key : listOf(topo.curvePolylines, c)) {
             int material = -1;

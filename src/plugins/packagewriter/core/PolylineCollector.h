@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace bvx {
 class IDocument;
@@ -69,6 +70,8 @@ private:
     ExportOptions m_options;
     PointIndex m_points;
     int m_defaultLineMaterial = -1;
+    std::vector<bool> m_pmiDone;   // PMI whose polylines and outlines are stored
+    std::vector<bool> m_curveDone; // curves whose polylines are stored
 };
 
 } // namespace bvxpkg

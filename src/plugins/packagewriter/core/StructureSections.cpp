@@ -118,7 +118,16 @@ void writeNodePolylineMapRecords(RecordStream& out, const bvxsg::SCSceneTopo& to
 
 void writeGeomPartMapRecords(RecordStream& out, const bvxsg::SCSceneRT& runtime)
 {
-    writeListOfLists(out, runtime.meshRows);
+    // The runtime lists the nodes of model meshes; the nodes that place PMI meshes are taken
+    // from the PMI rows, in row order.
+    bvxsg::Hierarchy placed = runtime.meshRows;
+    const bvxsg::MeshRT& rows = runtime.mesh;
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        const int node = entryOr(rows.rowKeys1, r, -1);
+        if (entryOr(rows.rowKeys2, r, -1) != -1 && node != -1)
+            placed.addChild(rows.rows.getValue(r).second, node);
+    }
+    writeListOfLists(out, placed);
 }
 
 void writeNodeAttributeRecords(RecordStream& out, const bvxsg::SCAttributes& attributes,

@@ -3,6 +3,7 @@
 #include "StripDecoding.h"
 
 #include "data/Mesh.h"
+#include "data/PMIRecords.h"
 #include "data/Polyline.h"
 #include "data/SCAttributes.h"
 #include "datatools/BBoxUtils.h"
@@ -75,6 +76,16 @@ bvxtest::TestDocument build(const Model& m)
         b.setBox(k, P3(x, x, x), P3(x + 1, x + 1, x + 1));
         b.addAttribute(k, L"name", std::wstring(L"N") + std::to_wstring(k));
         b.addTriangleStrip(k, {P3(x, 0, 0), P3(x, 1, 0), P3(x, 0, 1), P3(x, 1, 1)}, -1, material);
+        // A tessellated PMI of the node, its mesh at the same x.
+        auto pmiMesh = std::make_shared<bvxsg::Mesh>();
+        pmiMesh->vertices.resize(3);
+        for (auto& v : pmiMesh->vertices)
+            v.position = P3(x, 2, 2);
+        const int meshKey = b.doc().scene->meshes.insert(pmiMesh);
+        b.doc().scene->meshMaterial.insert(meshKey, material, -1);
+        const int pmi = b.doc().pmi->pmis.insert(std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMIType(0)));
+        b.doc().pmi->nodePmis.addChild(k, pmi);
+        b.doc().pmi->pmiMeshes.addChild(pmi, meshKey);
         const int curve = b.addCurve(k);
         const int polyline = b.addPolyline(k, {P3(x, 5, 0), P3(x, 6, 0)}, -1, line);
         b.doc().topo->curvePolylines.addChild(curve, polyline);
@@ -187,7 +198,7 @@ TEST(PackageSections, EveryNodeReferenceNamesTheSameNode)
                 EXPECT_FLOAT_EQ(meshX[g], static_cast<float>(source.at(static_cast<std::size_t>(i))));
                 placements.insert(i);
             }
-        EXPECT_EQ(placements.size(), static_cast<std::size_t>(n)); // one strip per node
+        EXPECT_EQ(placements.size(), static_cast<std::size_t>(2 * n)); // a strip and a PMI per node
         SectionReader& pairs = p.at("matpartgeompairmap");
         const int groups = pairs.i32();
         std::size_t pairCount = 0;
@@ -212,8 +223,8 @@ TEST(PackageSections, EveryNodeReferenceNamesTheSameNode)
         const auto nodeLines = p.at("nodepolylinemap").listOfLists();
         ASSERT_EQ(static_cast<int>(nodeLines.size()), n);
         for (int i = 0; i < n; ++i) {
-            // A node exported twice had its curve's polylines collected twice.
-            ASSERT_FALSE(nodeLines[static_cast<std::size_t>(i)].empty()) << i;
+            // Its curve's polyline, stored once for a node exported twice.
+            ASSERT_EQ(nodeLines[static_cast<std::size_t>(i)].size(), 1u) << i;
             for (int k : nodeLines[static_cast<std::size_t>(i)])
                 EXPECT_FLOAT_EQ(lineX.at(static_cast<std::size_t>(k)),
                                 static_cast<float>(source[static_cast<std::size_t>(i)]));
@@ -281,7 +292,11 @@ TEST(PackageSections, APackageReadsBackToItsExportDocument)
             for (unsigned char c = 0; c < 3; ++c)
                 EXPECT_EQ(dm.positions[v][c], mesh.vertices[v].position[c]);
     }
-    EXPECT_EQ(p.at("meshtypes").flagTable(), std::vector<std::uint32_t>(meshes.size(), 0x8000u));
+    // Each node's strip, then its PMI's mesh.
+    std::vector<std::uint32_t> types;
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+        types.push_back(i % 2 ? 0x800000u : 0x8000u);
+    EXPECT_EQ(p.at("meshtypes").flagTable(), types);
     SectionReader& materials = p.at("materials");
     ASSERT_EQ(materials.i32(), t.rt->appearance.materials.size());
     EXPECT_FLOAT_EQ(materials.colour()[0], t.scene->meshMaterials.getValue(0).ambient[0]);
@@ -433,7 +448,9 @@ TEST(PackageSections, AFailedOrCancelledSectionEndsTheRoad)
 
     // Cancelled while the meshes are written (after the first of two), and after "meshtypes".
     in.folder = scratchFolder("cancel");
-    for (int after : {1, 2}) {
+    const int meshCount = in.exported ? bvxpkg::DocumentTables::of(*in.exported).scene->meshes.size() : 0;
+    ASSERT_EQ(meshCount, 4);
+    for (int after : {1, meshCount}) {
         SCOPED_TRACE(after);
         CancellingStatus status;
         status.cancelAfter = after;
@@ -443,11 +460,11 @@ TEST(PackageSections, AFailedOrCancelledSectionEndsTheRoad)
         EXPECT_TRUE(w.cancelled);
         ASSERT_EQ(w.sections.size(), 2u);
         SectionReader meshes(readFile(bvxsys::toUtf8(w.sections[0].path)));
-        EXPECT_EQ(meshes.i32(), 2);
+        EXPECT_EQ(meshes.i32(), meshCount);
         const std::int64_t first = meshes.i64();
         EXPECT_EQ(first == 0, after == 1); // an all-zero table when cancelled inside
-        if (after == 2) {
-            EXPECT_EQ(status.progress, std::vector<int>({50, 100}));
+        if (after == meshCount) {
+            EXPECT_EQ(status.progress, std::vector<int>({25, 50, 75, 100}));
         }
     }
 }
