@@ -13,11 +13,11 @@ PointIndex::PointIndex(float tolerance) :
 
 void PointIndex::reserve(std::size_t count)
 {
-    m_heads.reserve(count);
     m_entries.reserve(count);
+    grow(count);
 }
 
-std::size_t PointIndex::CellHash::operator()(const Cell& k) const
+std::size_t PointIndex::hashOf(const Cell& k)
 {
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (std::int64_t v : k.c) {
@@ -25,6 +25,29 @@ std::size_t PointIndex::CellHash::operator()(const Cell& k) const
         h *= 0xBF58476D1CE4E5B9ull;
     }
     return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+std::size_t PointIndex::slotOf(const Cell& c) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hashOf(c) & mask;
+    while (m_slots[i].head >= 0 && !(m_slots[i].cell == c))
+        i = (i + 1) & mask;
+    return i;
+}
+
+void PointIndex::grow(std::size_t cells)
+{
+    std::size_t size = 16;
+    while (size < 2 * cells)
+        size *= 2;
+    if (size <= m_slots.size())
+        return;
+    std::vector<Slot> old(size);
+    old.swap(m_slots);
+    for (const Slot& s : old)
+        if (s.head >= 0)
+            m_slots[slotOf(s.cell)] = s;
 }
 
 std::int64_t PointIndex::cellOf(float v) const
@@ -58,10 +81,8 @@ int PointIndex::find(const bvxmath::Tuple<float, 3>& p) const
         for (int dy = -reach[1]; dy <= reach[1]; ++dy)
             for (int dz = -reach[2]; dz <= reach[2]; ++dz) {
                 const Cell c{{centre.c[0] + dx, centre.c[1] + dy, centre.c[2] + dz}};
-                const auto it = m_heads.find(c);
-                if (it == m_heads.end())
-                    continue;
-                for (int e = it->second; e >= 0; e = m_entries[static_cast<std::size_t>(e)].next) {
+                const Slot& slot = m_slots[slotOf(c)];
+                for (int e = slot.head; e >= 0; e = m_entries[static_cast<std::size_t>(e)].next) {
                     const Entry& entry = m_entries[static_cast<std::size_t>(e)];
                     if ((best < 0 || entry.key < best) && same(entry.p, p))
                         best = entry.key;
@@ -74,16 +95,15 @@ void PointIndex::insert(const bvxmath::Tuple<float, 3>& p, int key)
 {
     if (!usable(p))
         return;
+    grow(m_cells + 1);
     const Cell c{{cellOf(p[0]), cellOf(p[1]), cellOf(p[2])}};
-    const int index = static_cast<int>(m_entries.size());
-    auto it = m_heads.find(c);
-    if (it == m_heads.end()) {
-        m_entries.push_back({p, key, -1});
-        m_heads.emplace(c, index);
-    } else {
-        m_entries.push_back({p, key, it->second});
-        it->second = index;
+    Slot& slot = m_slots[slotOf(c)];
+    if (slot.head < 0) {
+        slot.cell = c;
+        ++m_cells;
     }
+    m_entries.push_back({p, key, slot.head});
+    slot.head = static_cast<int>(m_entries.size()) - 1;
 }
 
 } // namespace bvxpkg

@@ -10,7 +10,6 @@
 #include "math/Tuple.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace bvxpkg {
@@ -30,8 +29,9 @@ private:
         std::int64_t c[3];
         bool operator==(const Cell& o) const { return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2]; }
     };
-    struct CellHash {
-        std::size_t operator()(const Cell& k) const;
+    struct Slot {
+        Cell cell;
+        int head = -1; // first entry of the cell, -1 for a free slot
     };
     struct Entry {
         bvxmath::Tuple<float, 3> p;
@@ -41,10 +41,15 @@ private:
 
     std::int64_t cellOf(float v) const;
     static bool usable(const bvxmath::Tuple<float, 3>& p);
+    static std::size_t hashOf(const Cell& c);
+    // The slot of a cell: its own, or the free one where it would go.
+    std::size_t slotOf(const Cell& c) const;
+    void grow(std::size_t cells);
 
     float m_tolerance;
     double m_width;
-    std::unordered_map<Cell, int, CellHash> m_heads; // cell -> first entry
+    std::vector<Slot> m_slots; // open addressing, a power of two long, at most half full
+    std::size_t m_cells = 0;
     std::vector<Entry> m_entries;
 };
 
