@@ -261,7 +261,7 @@ void MeasureTool::setUp(const std::shared_ptr<bvx::IDocument>& document)
     }
     m_measure->init();
     renderer->manipulators.insert(m_measure);
-    m_measure->setFilter(isPlaneFilterAvailable(info) ? FILTER_ALL : short(FILTER_LINES | FILTER_ARCS));
+    m_measure->setFilter(isPlaneFilterAvailable(info) ? short(FILTER_ALL) : short(FILTER_LINES | FILTER_ARCS));
     if (!m_select)
         m_select = std::make_shared<bvxgl::MeasureSelectManipulator>(document);
     m_select->init();
