@@ -130,20 +130,27 @@ class RendererPictures : public FacePictures
 {
 public:
     explicit RendererPictures(const std::shared_ptr<bvx::IDocument>& document)
-        : m_renderer(std::make_shared<bvxgl::ImageRenderer>(document, 800, 600, true))
+        : m_source(schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT)),
+          m_renderer(std::make_shared<bvxgl::ImageRenderer>(document, 800, 600, true))
     {
     }
 
     bool write(int face, const std::string& path) override
     {
-        // The picture draws its own copy of the runtime table (or the document's, which the
-        // report puts back afterwards).
-        const auto runtime = schemaOf<bvxsg::SCSceneRT>(m_renderer, bvxsg::SID_SCENE_RT);
-        if (!runtime || face < 0 || static_cast<std::size_t>(face) >= runtime->visibility.faceVisible.size())
+        // The picture draws a copy of the runtime table whose row filters still read the
+        // document's own bits: both show only the face (the report puts the document's back).
+        const auto copy = schemaOf<bvxsg::SCSceneRT>(m_renderer, bvxsg::SID_SCENE_RT);
+        bool shown = false;
+        for (const auto& runtime : {m_source, copy}) {
+            if (!runtime || face < 0 || static_cast<std::size_t>(face) >= runtime->visibility.faceVisible.size())
+                continue;
+            auto& bits = runtime->visibility.faceVisible;
+            std::fill(bits.begin(), bits.end(), false);
+            bits[static_cast<std::size_t>(face)] = true;
+            shown = true;
+        }
+        if (!shown)
             return false;
-        auto& bits = runtime->visibility.faceVisible;
-        std::fill(bits.begin(), bits.end(), false);
-        bits[static_cast<std::size_t>(face)] = true;
         const std::shared_ptr<unsigned char>& pixels = m_renderer->drawFrame();
         if (!pixels)
             return false;
@@ -152,6 +159,7 @@ public:
     }
 
 private:
+    std::shared_ptr<bvxsg::SCSceneRT> m_source;
     std::shared_ptr<bvxgl::ImageRenderer> m_renderer;
 };
 
