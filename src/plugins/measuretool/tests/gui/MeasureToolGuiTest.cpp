@@ -216,6 +216,24 @@ TEST_F(MeasureToolGui, PanelsButtonsAndTheMeasurementPage)
     EXPECT_TRUE(host->screenshot("measuretool_busy.png"));
 }
 
+TEST_F(MeasureToolGui, AMeasurePanelTwoCategoriesOnIsReplacedTwoPlacesBefore)
+{
+    ASSERT_EQ(host->load("measuretool"), "");
+    bvxui::BrimvexCategory* tools = host->category(3);
+    ASSERT_TRUE(tools);
+    for (const wchar_t* caption : {L"One", L"Two", L"Three", L"Measure", L"Five"})
+        tools->InsertPanel(tools->GetPanelCount(), caption, wxNullBitmap);
+    MeasureDocument model;
+    show(model);
+    ASSERT_EQ(tools->GetPanelCount(), 5);
+    EXPECT_EQ(tools->GetPanel(1)->GetLabel(), "Measure");
+    EXPECT_EQ(buttonIds(*host, measurePanel(tools)), (std::vector<int>{114, 122, 123, 101, 127, 133, 136}));
+    std::vector<wxString> captions;
+    for (int i = 0; i < tools->GetPanelCount(); ++i)
+        captions.push_back(tools->GetPanel(i)->GetLabel());
+    EXPECT_EQ(captions, (std::vector<wxString>{"One", "Measure", "Two", "Three", "Five"}));
+}
+
 TEST_F(MeasureToolGui, ReportOnAModelOfMeshesOnlySaysSo)
 {
     ASSERT_EQ(host->load("measuretool"), "");
