@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clrpicker.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -189,6 +191,18 @@ TEST_F(MeasureToolGui, PanelsButtonsAndTheMeasurementPage)
     EXPECT_TRUE(parallel->GetValue());
     linear->SetStringSelection("Inches");
     radial->SetStringSelection("Diameter");
+    // "Default" gives back the colour the page was opened with.
+    auto* colour = wxDynamicCast(book->GetPage(0)->FindWindow(1028), wxColourPickerCtrl);
+    auto* reset = wxDynamicCast(book->GetPage(0)->FindWindow(1073), wxButton);
+    ASSERT_TRUE(colour && reset);
+    const wxColour opened = colour->GetColour();
+    EXPECT_EQ(opened, wxColour(0, 0, 139)) << "the new user's dark blue";
+    colour->SetColour(*wxRED);
+    wxCommandEvent press(wxEVT_BUTTON, reset->GetId());
+    press.SetEventObject(reset);
+    reset->ProcessWindowEvent(press);
+    EXPECT_EQ(colour->GetColour(), opened);
+    colour->SetColour(wxColour(10, 200, 30));
     host->optionsWindow()->Raise();
     host->pump();
     EXPECT_TRUE(host->screenshot("measuretool_settings.png", host->optionsWindow()));
@@ -199,6 +213,8 @@ TEST_F(MeasureToolGui, PanelsButtonsAndTheMeasurementPage)
     const auto key = bvxsys::RegistryKey::open(bvxmeasure::kSettingsKey, false);
     EXPECT_EQ(key.readNumber(L"Unit").value_or(99), 7u);
     EXPECT_EQ(key.readNumber(L"Arc").value_or(99), 1u);
+    EXPECT_EQ(key.readNumber(L"TextColor").value_or(0), 0x001EC80Au) << "0x00BBGGRR";
+    EXPECT_NEAR(model.measure->m_settings->secondColor[1], 200.0f / 255.0f, 1e-6f);
 
     // A unit the page does not list shows no selection and stays.
     bvxsys::RegistryKey::open(bvxmeasure::kSettingsKey).writeNumber(L"Unit", 1);
