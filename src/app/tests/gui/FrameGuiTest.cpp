@@ -32,6 +32,7 @@
 #include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "renderer/Canvas.h"
+#include "rendermodel/IManipulator.h"
 #include "rendermodel/RFactory.h"
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
@@ -139,8 +140,13 @@ TEST_F(FrameGuiTest, ShowsADisplayedModelInViewTreeAndStatusBar)
     EXPECT_EQ(tree.GetChildrenCount(root, false), 2u);
     EXPECT_TRUE(tree.IsExpanded(root));
 
-    // The view's highlight and select manipulators joined the renderer table.
-    EXPECT_EQ(m_app->document().rendererSchema()->manipulators.size(), 2u);
+    // The view's highlight and select manipulators joined the renderer table (beside those of
+    // the GUI plug-ins that are built).
+    std::vector<short> viewOrders;
+    for (const auto& manipulator : m_app->document().rendererSchema()->manipulators)
+        if (manipulator->order() == 801 || manipulator->order() == 1000)
+            viewOrders.push_back(manipulator->order());
+    EXPECT_EQ(viewOrders, (std::vector<short>{801, 1000}));
 
     // The status bar still shows the launch text of the start-up.
     const wxString status = m_frame->statusBar()->GetStatusText(0);
