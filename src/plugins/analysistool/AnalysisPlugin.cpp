@@ -4,38 +4,20 @@
 #include "AnalyzeTool.h"
 
 #include "framework/ui/IResourceManager.h"
-#include "platform/Module.h"
+#include "plugins/guicommon/GuiResources.h"
 #include "uikit/IconStrip.h"
 #include "uikit/RibbonPlacement.h"
 
 #include <wx/app.h>
-#include <wx/image.h>
 #include <wx/ribbon/bar.h>
 #include <wx/window.h>
 
-#include <cstdio>
 #include <new>
 #include <string>
 
 namespace bvxanalysis {
 
 namespace {
-
-// The module's pictures lie in bin/share/analysistool/ ("bin/plugins/gui/analysistool.so").
-bvxui::IconStrip picture(int id, int size)
-{
-    static const int anchor = 0;
-    const std::string path =
-        bvxsys::Module::containing(&anchor).folder() + "/../../share/analysistool/" + std::to_string(id) + ".png";
-    bvxui::ensurePngHandler();
-    bvxui::IconStrip strip;
-    wxImage image;
-    if (wxFileExists(wxString::FromUTF8(path)) && image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
-        strip.assign(image, size, bvxui::IconStrip::kNoTransparent);
-    else
-        std::fprintf(stderr, "brimvex: the analysis tool's picture %d (%s) is missing\n", id, path.c_str());
-    return strip;
-}
 
 void repaintMainWindow()
 {
@@ -59,8 +41,8 @@ void addButton(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resour
     button.label = wxString(text(T_ANALYZE));
     button.help = wxString(text(T_TOOLTIP));
     button.panel = wxString(text(T_TOOLS));
-    button.large = picture(112, 32);
-    button.small = picture(114, 16);
+    button.large = bvxguitools::ownStrip("analysistool", 112, 32);
+    button.small = bvxguitools::ownStrip("analysistool", 114, 16);
     button.kind = wxRIBBON_BUTTON_TOGGLE;
     bvxui::PlaceRibbonButton(bar, button);
 }

@@ -31,7 +31,11 @@ bvx::IUpdater* BomPaneLogic::updater() const
 {
     if (m_hintUpdater)
         return m_hintUpdater;
-    return dynamic_cast<bvx::IUpdater*>(m_document);
+    if (auto* own = dynamic_cast<bvx::IUpdater*>(m_document))
+        return own;   // the program's document is its views' updater
+    auto app = m_document ? std::dynamic_pointer_cast<bvx::SCApplication>(m_document->getSchema(bvxsg::SID_APPLICATION))
+                          : nullptr;
+    return app && app->application ? app->application->getUpdater().get() : nullptr;
 }
 
 void BomPaneLogic::rebuild()
@@ -134,8 +138,10 @@ void BomPaneLogic::save(bool pdf)
     const std::wstring chosen = m_view.askSavePath(request);
     if (chosen.empty() || !appSchema || !appSchema->application)
         return;
-    if (startExport(appSchema->application, withExtension(chosen, request.extension), pdf))
-        m_view.enableSave(false);
+    // Off from the start: an export may end before the hand-over returns.
+    m_view.enableSave(false);
+    if (!startExport(appSchema->application, withExtension(chosen, request.extension), pdf))
+        exportEnded();
 }
 
 void BomPaneLogic::activated()

@@ -11,7 +11,7 @@
 #include <wx/collpane.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
-#include <wx/radiobox.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
@@ -97,14 +97,16 @@ BomPaneWindow::BomPaneWindow(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_lo
     m_settings = new wxCollapsiblePane(this, wxID_ANY, wx(text(T_SETTINGS)), wxDefaultPosition, wxDefaultSize,
                                        wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
     wxWindow* settings = m_settings->GetPane();
-    wxArrayString levels;
-    for (unsigned int id : {T_TOP_LEVEL, T_PART_LEVEL, T_SUB_ASSEMBLY, T_STRUCTURE})
-        levels.Add(wx(text(id)));
-    m_levels = new wxRadioBox(settings, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, levels, 1,
-                              wxRA_SPECIFY_COLS | wxNO_BORDER);
-    m_levels->SetSelection(1);
     auto* settingsSizer = new wxBoxSizer(wxVERTICAL);
-    settingsSizer->Add(m_levels, 0, wxEXPAND | wxALL, 4);
+    const unsigned int labels[] = {T_TOP_LEVEL, T_PART_LEVEL, T_SUB_ASSEMBLY, T_STRUCTURE};
+    for (size_t i = 0; i < levelChoices().size(); ++i) {
+        auto* choice = new wxRadioButton(settings, wxID_ANY, wx(text(labels[i])), wxDefaultPosition, wxDefaultSize,
+                                         i == 0 ? wxRB_GROUP : 0);
+        choice->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { onLevel(int(i)); });
+        m_levels.push_back(choice);
+        settingsSizer->Add(choice, 0, wxALL, 3);
+    }
+    m_levels[1]->SetValue(true);
     settings->SetSizer(settingsSizer);
     m_settings->Expand();
     top->Add(m_settings, 0, wxEXPAND);
@@ -131,7 +133,6 @@ BomPaneWindow::BomPaneWindow(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_lo
     top->Add(m_tableGroup, 1, wxEXPAND);
     SetSizer(top);
 
-    m_levels->Bind(wxEVT_RADIOBOX, &BomPaneWindow::onLevel, this);
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &BomPaneWindow::onRowClick, this);
     m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
@@ -201,15 +202,17 @@ int BomPaneWindow::chosenStrategy() const
 {
     if (!m_chosen)
         return -1;
-    const int choice = m_levels->GetSelection();
-    return choice >= 0 && size_t(choice) < levelChoices().size() ? levelChoices()[size_t(choice)] : -1;
+    for (size_t i = 0; i < m_levels.size(); ++i)
+        if (m_levels[i]->GetValue())
+            return levelChoices()[i];
+    return -1;
 }
 
 void BomPaneWindow::chooseStrategy(int strategy)
 {
     for (size_t i = 0; i < levelChoices().size(); ++i)
         if (levelChoices()[i] == strategy)
-            m_levels->SetSelection(int(i));
+            m_levels[i]->SetValue(true);
     m_chosen = true;
 }
 
@@ -224,10 +227,9 @@ std::wstring BomPaneWindow::askSavePath(const SaveRequest& request)
     return dialog.GetPath().ToStdWstring();
 }
 
-void BomPaneWindow::onLevel(wxCommandEvent& event)
+void BomPaneWindow::onLevel(int choice)
 {
     m_chosen = true;
-    const int choice = event.GetSelection();
     if (choice >= 0 && size_t(choice) < levelChoices().size())
         m_logic.applyStrategy(levelChoices()[size_t(choice)]);
 }

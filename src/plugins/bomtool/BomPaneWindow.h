@@ -10,10 +10,11 @@
 #include <wx/panel.h>
 
 #include <functional>
+#include <vector>
 
 class wxButton;
 class wxCollapsiblePane;
-class wxRadioBox;
+class wxRadioButton;
 
 namespace bvxui {
 class CBOutlookTabCtrl;
@@ -61,19 +62,20 @@ public:
 
     BomPaneLogic& logic() { return m_logic; }
     BomList* list() const { return m_list; }
-    wxRadioBox* levels() const { return m_levels; }
+    // The level choices, in the order of levelChoices().
+    const std::vector<wxRadioButton*>& levels() const { return m_levels; }
     wxButton* saveCsvButton() const { return m_saveCsv; }
     wxButton* savePdfButton() const { return m_savePdf; }
 
 private:
-    void onLevel(wxCommandEvent& event);
+    void onLevel(int choice);
     void onRowClick(wxListEvent& event);
     void relayout();
 
     BomPaneLogic m_logic;
     wxCollapsiblePane* m_settings = nullptr;
     wxCollapsiblePane* m_tableGroup = nullptr;
-    wxRadioBox* m_levels = nullptr;
+    std::vector<wxRadioButton*> m_levels;
     BomList* m_list = nullptr;
     wxButton* m_saveCsv = nullptr;
     wxButton* m_savePdf = nullptr;

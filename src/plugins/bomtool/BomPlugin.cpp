@@ -4,13 +4,11 @@
 #include "BomTool.h"
 
 #include "framework/ui/IResourceManager.h"
-#include "platform/Module.h"
+#include "plugins/guicommon/GuiResources.h"
 #include "uikit/CBOutlookTabCtrl.h"
 #include "uikit/IconStrip.h"
 
-#include <wx/image.h>
 
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -18,30 +16,14 @@ namespace bvxbom {
 
 namespace {
 
-// The module's pictures lie in bin/share/bomtool/ ("bin/plugins/gui/bomtool.so").
-bvxui::IconStrip picture(int id, int size)
-{
-    static const int anchor = 0;
-    const std::string path =
-        bvxsys::Module::containing(&anchor).folder() + "/../../share/bomtool/" + std::to_string(id) + ".png";
-    bvxui::ensurePngHandler();
-    bvxui::IconStrip strip;
-    wxImage image;
-    if (wxFileExists(wxString::FromUTF8(path)) && image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
-        strip.assign(image, size, 0xFF00FF);
-    else
-        std::fprintf(stderr, "brimvex: the bill-of-materials tool's picture %d (%s) is missing\n", id, path.c_str());
-    return strip;
-}
-
 std::shared_ptr<BomTool::ITab> addPane(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources)
 {
     auto* tabs = wxDynamicCast(static_cast<wxWindow*>(outlookBar), bvxui::CBOutlookTabCtrl);
     if (!tabs)
         return nullptr;
     const int image = tabs->GetImageListCount();
-    tabs->AddImageList(picture(104, 24), 24);
-    tabs->AddToolbarImageList(picture(105, 16), 16);
+    tabs->AddImageList(bvxguitools::ownStrip("bomtool", 104, 24), 24);
+    tabs->AddToolbarImageList(bvxguitools::ownStrip("bomtool", 105, 16), 16);
     auto* pane = new BomPaneWindow(tabs);
     if (resources)
         resources->addWindow(pane);

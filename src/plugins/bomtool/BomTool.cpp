@@ -2,6 +2,7 @@
 
 #include "bommodel/SCBom.h"
 #include "data/SCInfo.h"
+#include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
@@ -14,6 +15,24 @@
 #include "framework/ui/Hint.h"
 
 namespace bvxbom {
+
+namespace {
+
+// An assembly by the model kind, or by its tree where the import left the kind unset (0): a
+// root with children.
+bool isAssembly(const bvx::IDocument& document)
+{
+    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document.getSchema(bvxsg::SID_INFO));
+    if (!info)
+        return false;
+    if (info->infoValue1 == 1)
+        return true;
+    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document.getSchema(bvxsg::SID_SCENE_TOPO));
+    const int root = info->rootNode;
+    return topo && root >= 0 && root < topo->nodeTree.size() && !topo->nodeTree.getValue(root).empty();
+}
+
+} // namespace
 
 BomTool::BomTool(PaneMaker addPane)
     : bvxui::IGUIPlugin(L"{3722D52F-2E09-4BFA-8BA4-AE8E50D0FB73}"), m_addPane(std::move(addPane))
@@ -57,10 +76,8 @@ void BomTool::OnUpdate(bvx::IHint* hint)
     std::shared_ptr<bvx::IDocument> document = hint->getDocument();
     if (!document)
         return;
-    if (m_tab) {
-        auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document->getSchema(bvxsg::SID_INFO));
-        m_tab->show(info && info->infoValue1 == 1);
-    }
+    if (m_tab)
+        m_tab->show(isAssembly(*document));
     auto app = std::dynamic_pointer_cast<bvx::SCApplication>(document->getSchema(bvxsg::SID_APPLICATION));
     if (!document->getSchema(bvxsg::SCBom::BOM) || !app || !app->application)
         return;

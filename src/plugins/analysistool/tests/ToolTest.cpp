@@ -14,7 +14,7 @@
 #include "data/SCSceneRT.h"
 #include "data/Polyline.h"
 #include "data/SCTempGraphics.h"
-#include "framework/IApplication.h"
+#include "testsupport/FakeApplication.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Hint.h"
 #include "rendermodel/FilterResult.h"
@@ -58,33 +58,12 @@ private:
     DialogLog& m_log;
 };
 
-// Just what the command uses of the application: its document and updater.
-class App : public bvx::IApplication
+std::shared_ptr<bvxtest::FakeApplication> makeApp(const std::shared_ptr<bvx::IDocument>& document)
 {
-public:
-    App(std::shared_ptr<bvx::IDocument> d, std::shared_ptr<bvx::IUpdater> u) : doc(std::move(d)), updater(std::move(u)) {}
-    std::shared_ptr<bvx::IDocument> openDocument(const wchar_t*) override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> openDocument(const wchar_t*, LoadDoneCallback) override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> newDocument(const wchar_t*) override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> newDocument(const wchar_t*, NewDocumentCallback) override { return nullptr; }
-    int reloadDocument() override { return 0; }
-    int reloadDocument(LoadDoneCallback) override { return 0; }
-    int exportDocument(const wchar_t*, ExportDoneCallback) override { return 0; }
-    void closeAllDocuments() override {}
-    void setStatusText(const wchar_t*) override {}
-    void showOptions(bvx::HINSTANCE) override {}
-    void showOptions() override {}
-    std::shared_ptr<bvx::IFrame> getFrame() override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> getDocument() override { return doc; }
-    std::shared_ptr<bvx::IUpdater> getUpdater() override { return updater; }
-    bvx::HWND getView() override { return nullptr; }
-    void postBackgroundTask(bvx::IBackgroundTask*, TaskDoneCallback) override {}
-    void setOverlayIcon(bvx::HICON, const wchar_t*) override {}
-    bvx::IStatusManager* getStatusManager() override { return nullptr; }
-
-    std::shared_ptr<bvx::IDocument> doc;
-    std::shared_ptr<bvx::IUpdater> updater;
-};
+    auto app = std::make_shared<bvxtest::FakeApplication>();
+    app->document = document;
+    return app;
+}
 
 class AnalyzeSequences : public ::testing::Test
 {
@@ -158,7 +137,7 @@ protected:
     manipdoubles::FakeHost host;
     std::shared_ptr<bvxui::Frame> frame = std::make_shared<bvxui::Frame>(nullptr, d.document, updater);
     std::shared_ptr<bvxgl::ViewState> state = std::make_shared<bvxgl::ViewState>(&host, d.document, updater);
-    std::shared_ptr<App> app = std::make_shared<App>(d.document, updater);
+    std::shared_ptr<bvxtest::FakeApplication> app = makeApp(d.document);
     std::shared_ptr<bvxgl::IFilter> viewFilter;
     std::shared_ptr<bvxgl::ISelector> viewSelector;
     std::shared_ptr<bvxgl::SelectManipulator> select;

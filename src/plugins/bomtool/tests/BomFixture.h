@@ -18,7 +18,6 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
-#include "framework/IApplication.h"
 #include "framework/IFrame.h"
 #include "framework/IHint.h"
 #include "framework/SCApplication.h"
@@ -26,6 +25,7 @@
 #include "framework/ui/IWDocument.h"
 #include "platform/Module.h"
 #include "testsupport/DocumentBuilder.h"
+#include "testsupport/FakeApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -71,48 +71,25 @@ private:
     std::function<void(bvx::IHint*)> m_forward;
 };
 
-// What the save road uses of the application: export with a recorded completion, the status
-// text, the document.
-class App : public bvx::IApplication
+// The application with an export that ends when the test says so (the program's ends later,
+// from its loader thread).
+class App : public bvxtest::FakeApplication
 {
 public:
-    std::shared_ptr<bvx::IDocument> openDocument(const wchar_t*) override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> openDocument(const wchar_t*, LoadDoneCallback) override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> newDocument(const wchar_t*) override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> newDocument(const wchar_t*, NewDocumentCallback) override { return nullptr; }
-    int reloadDocument() override { return 0; }
-    int reloadDocument(LoadDoneCallback) override { return 0; }
     int exportDocument(const wchar_t* path, ExportDoneCallback callback) override
     {
-        targets.push_back(path);
+        exports.emplace_back(path ? path : L"");
         pending = callback;
         return 0;
     }
-    void closeAllDocuments() override {}
-    void setStatusText(const wchar_t* text) override { status = text; }
-    void showOptions(bvx::HINSTANCE) override {}
-    void showOptions() override {}
-    std::shared_ptr<bvx::IFrame> getFrame() override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> getDocument() override { return document; }
-    std::shared_ptr<bvx::IUpdater> getUpdater() override { return updater; }
-    bvx::HWND getView() override { return nullptr; }
-    void postBackgroundTask(bvx::IBackgroundTask*, TaskDoneCallback) override {}
-    void setOverlayIcon(bvx::HICON, const wchar_t*) override {}
-    bvx::IStatusManager* getStatusManager() override { return nullptr; }
-
     // Ends the recorded export with the status.
     void finish(int code)
     {
         ASSERT_TRUE(pending);
         auto callback = pending;
         pending = nullptr;
-        callback(code, targets.back().c_str(), this);
+        callback(code, exports.back().c_str(), this);
     }
-
-    std::shared_ptr<bvx::IDocument> document;
-    std::shared_ptr<bvx::IUpdater> updater;
-    std::vector<std::wstring> targets;
-    std::wstring status;
     ExportDoneCallback pending = nullptr;
 };
 
@@ -142,7 +119,6 @@ struct Gearbox
         document->setSchema(bvxsg::SID_APPLICATION, appSchema);
         document->setSchema(bvxsg::SID_ANALYTICS, analytics);
         app.document = shared();
-        app.updater = std::shared_ptr<bvx::IUpdater>(document.get(), [](bvx::IUpdater*) {});
     }
 
     std::shared_ptr<bvx::IDocument> shared() const

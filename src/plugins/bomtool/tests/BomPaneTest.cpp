@@ -54,6 +54,8 @@ protected:
     {
         g.document->addView(&tap);
         g.document->addView(&toolView);
+        // The tool sends its rebuild through the application's updater.
+        g.app.updater->addView(&tap);
         setExportEndListener(nullptr);
     }
     Gearbox g;
@@ -135,30 +137,30 @@ TEST_F(BomPane, SaveNamesTargetsAndEndTexts)
     pane.save(false);
     EXPECT_EQ(view.asked, (std::vector<std::wstring>{L"gearbox_PartLevel.csv", L"gearbox_TopLevel.pdf",
                                                      L"gearbox_AssemblyStructure.csv"}));
-    EXPECT_TRUE(g.app.targets.empty());
+    EXPECT_TRUE(g.app.exports.empty());
 
     view.answer = L"/out/bom.pdf";
     pane.save(true);
-    ASSERT_EQ(g.app.targets, std::vector<std::wstring>{L"/out/bom.bompdf"});
-    EXPECT_EQ(g.app.status, L"Saving /out/bom.pdf");
+    ASSERT_EQ(g.app.exports, std::vector<std::wstring>{L"/out/bom.bompdf"});
+    EXPECT_EQ(g.app.statusText(), L"Saving /out/bom.pdf");
     EXPECT_EQ(g.bom()->pdfOutput, 1);
     // The buttons stay off until the export has ended; a second save meanwhile does nothing.
     EXPECT_FALSE(view.saveEnabled);
     pane.save(false);
-    EXPECT_EQ(g.app.targets.size(), 1u);
+    EXPECT_EQ(g.app.exports.size(), 1u);
     static BomPaneLogic* current = nullptr;
     current = &pane;
     setExportEndListener([] { current->exportEnded(); });
     g.app.finish(0);
-    EXPECT_EQ(g.app.status, L"/out/bom.pdf saved");
+    EXPECT_EQ(g.app.statusText(), L"/out/bom.pdf saved");
     EXPECT_TRUE(view.saveEnabled);
 
     // A CSV without an extension gets one.
     view.answer = L"/out/table";
     pane.save(false);
-    EXPECT_EQ(g.app.targets.back(), L"/out/table.csv");
+    EXPECT_EQ(g.app.exports.back(), L"/out/table.csv");
     g.app.finish(-1);
-    EXPECT_EQ(g.app.status, L"Failed to save /out/table.csv");
+    EXPECT_EQ(g.app.statusText(), L"Failed to save /out/table.csv");
     setExportEndListener(nullptr);
 
     const struct { int status; const wchar_t* text; } ends[] = {
@@ -184,13 +186,20 @@ TEST_F(BomPane, ToolShowsTheTabForAssembliesOnlyAndCountsActivations)
         withTab.OnUpdate(&h);
     };
     hint(3);
+    // A part: kind 0 and a root without children.
     g.data.info->infoValue1 = 0;
+    const std::vector<int> children = g.data.topo->nodeTree.getValue(0);
+    g.data.topo->nodeTree.setValue(0, {});
     hint(1);
     hint(18);
+    g.data.topo->nodeTree.setValue(0, children);
     hint(8);
     hint(9);
     EXPECT_EQ(tab->shown, (std::vector<bool>{true, false, false, true}));
     EXPECT_EQ(tab->passed, (std::vector<short>{3, 1, 18, 8, 9}));
+    // The import leaves the kind unset: a root with children is an assembly.
+    hint(3);
+    EXPECT_TRUE(tab->shown.back());
     EXPECT_EQ(withTab.getName(), L"BOM Viewer");
     bvxui::CmdUI state;
     state.enabled = false;
