@@ -54,12 +54,22 @@ AnalysisDialog::AnalysisDialog(std::shared_ptr<bvx::IDocument> document, std::sh
 
 AnalysisDialog::~AnalysisDialog()
 {
+    endAnalysis();
+}
+
+void AnalysisDialog::endAnalysis()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
     m_actions.clearAnalysis();
     m_actions.showInstances(false);
 }
 
 void AnalysisDialog::populate(const std::vector<std::shared_ptr<IAnalyze>>& sections, int key)
 {
+    if (m_ended)
+        return;
     if (m_handlerDepth > 0) {
         // The controls of the running handler stay until it has returned.
         CallAfter([this, sections, key] { populate(sections, key); });
@@ -239,6 +249,7 @@ void AnalysisDialogHandle::destroy()
         return;
     AnalysisDialog* window = m_window;
     m_window = nullptr;
+    window->endAnalysis();
     window->Destroy();
 }
 

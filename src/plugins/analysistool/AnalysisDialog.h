@@ -27,6 +27,9 @@ public:
     ~AnalysisDialog() override;
 
     void populate(const std::vector<std::shared_ptr<IAnalyze>>& sections, int key);
+    // Before the window goes: the overlays and the selection are cleared while the document is
+    // certainly there (the toolkit deletes the window later).
+    void endAnalysis();
 
     // For tests: the row texts shown ("label value"), in order, and the controls by id.
     std::vector<wxString> rowTexts() const;
@@ -49,6 +52,7 @@ private:
     wxStaticText* m_mass = nullptr;
     wxString m_lastDensity;
     int m_handlerDepth = 0;   // > 0 while one of the dialog's own handlers runs
+    bool m_ended = false;
 };
 
 // The tool's handle on the window; destroy() leaves the window's end to the toolkit, which

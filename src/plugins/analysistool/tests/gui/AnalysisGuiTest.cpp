@@ -149,6 +149,16 @@ TEST(AnalysisGui, DialogOnTheSampleAssembly)
     EXPECT_TRUE(sample.runtime->selection.nodes.empty());
     EXPECT_TRUE(temp->polylines1.empty());
     EXPECT_TRUE(host.state(104).checked);
+
+    // While a load or a save runs the command is off and a click is refused.
+    host.busy = true;
+    EXPECT_FALSE(host.state(104).enabled);
+    host.command(104);
+    host.busy = false;
+    EXPECT_TRUE(host.state(104).checked);
+    host.command(104);
+    EXPECT_FALSE(host.state(104).checked);
+    EXPECT_EQ(select->getCurrFilter(), viewFilter);
 }
 
 } // namespace
