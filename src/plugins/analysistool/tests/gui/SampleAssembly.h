@@ -15,17 +15,16 @@
 #include "data/SCTempGraphics.h"
 #include "data/SchemaIds.h"
 #include "datatools/DataTools.h"
-#include "framework/DLLFuncPtrHelper.h"
 #include "framework/IApplication.h"
 #include "framework/IBackgroundTask.h"
 #include "framework/IStatusManager.h"
 #include "framework/SCApplication.h"
 #include "framework/imp/IDocument.h"
-#include "framework/imp/IImporter.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/SCRenderer.h"
 #include "testsupport/FakeApplication.h"
+#include "testsupport/ImporterModule.h"
 
 #include <filesystem>
 #include <memory>
@@ -53,23 +52,15 @@ struct SampleAssembly
         const std::string file = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
         if (!std::filesystem::exists(file))
             return "no sample model " + file;
-        bvx::DLLFuncPtrHelper<bvx::IPlugin> binding(
-            bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/importer/stepigesreader.so"), "createPlugin",
-            "destroyPlugin");
-        bvx::IPlugin* plugin = nullptr;
-        binding.create(plugin);
-        auto* importer = dynamic_cast<bvximp::IImporter*>(plugin);
-        if (!importer)
+        bvxtest::ImporterModule importer(BVX_BIN_DIR, "stepigesreader");
+        if (!importer.get())
             return "no STEP importer";
-        plugin->setParent(bvxsys::Module::findLoaded("libframework.so"));
         const std::wstring path = bvxsys::fromUtf8(file);
         std::shared_ptr<bvximp::IDocument> loaded = importer->createDocument(bvxsg::createFactory(), path.c_str(), false);
         QuietStatus status;
         const int result = loaded ? loaded->load(-1, -1, nullptr, &status) : -1;
-        if (result != 0) {
-            binding.destroy(plugin);
+        if (result != 0)
             return "the sample did not load: " + bvxsys::toUtf8(status.last);
-        }
         document = loaded;
         topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document->getSchema(bvxsg::SID_SCENE_TOPO));
         info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document->getSchema(bvxsg::SID_INFO));
@@ -97,7 +88,6 @@ struct SampleAssembly
             else
                 delete task;
         }
-        binding.destroy(plugin);
         return {};
     }
 
