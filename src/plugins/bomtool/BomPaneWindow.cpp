@@ -64,18 +64,19 @@ void BomList::showColumns(bool shown)
         AppendColumn(wx(text(T_QUANTITY)), wxLIST_FORMAT_CENTRE, 60);
     }
     SetItemCount(shown ? m_table.rowCount() : 0);
-    sizeColumns();
+    sizeColumns(true);
     Refresh();
 }
 
-void BomList::sizeColumns()
+void BomList::sizeColumns(bool filled)
 {
     if (!m_columns)
         return;
-    const int width = GetClientSize().GetWidth();
+    const int wanted = std::max(GetClientSize().GetWidth() - 120, 60);
     SetColumnWidth(0, 60);
     SetColumnWidth(2, 60);
-    SetColumnWidth(1, std::max(width - 120, 60));
+    if (filled || GetColumnWidth(1) <= wanted)
+        SetColumnWidth(1, filled ? wanted : wanted - 1);
 }
 
 wxString BomList::OnGetItemText(long item, long column) const
@@ -136,7 +137,7 @@ BomPaneWindow::BomPaneWindow(wxWindow* parent) : wxPanel(parent, wxID_ANY), m_lo
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &BomPaneWindow::onRowClick, this);
     m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
-        m_list->sizeColumns();
+        m_list->sizeColumns(false);
     });
     m_saveCsv->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_logic.save(false); });
     m_savePdf->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_logic.save(true); });

@@ -28,7 +28,9 @@ class BomList : public wxListCtrl
 public:
     BomList(wxWindow* parent, const BomTable& table);
     void showColumns(bool shown);
-    void sizeColumns();
+    // Item number and quantity 60 pixels; the part number takes the rest of the width (at least
+    // 60) when the table is filled; on a resize it keeps a width the user made larger.
+    void sizeColumns(bool filled);
 
 private:
     wxString OnGetItemText(long item, long column) const override;
