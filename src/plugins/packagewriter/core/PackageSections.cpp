@@ -1,5 +1,6 @@
 #include "plugins/packagewriter/core/PackageSections.h"
 
+#include "bommodel/SCBom.h"
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -65,6 +66,14 @@ WrittenSections writePackageSections(const PackageInput& in)
             const bvxsg::BBox model =
                 bvxsgutils::BBoxUtils::get(t.scene, t.topo, t.pmi, t.rt, 0, false, false);
             if (!add(writeBBoxes(f, model, scene.boxes, t.topo->nodeBox)))
+                return;
+        }
+        // The bill of materials as it stands now: the UI thread may rebuild it meanwhile.
+        const auto bom = std::dynamic_pointer_cast<bvxsg::SCBom>(in.source->getSchema(bvxsg::SCBom::BOM));
+        if (bom) {
+            bvxsg::SCBom rows = bom->snapshot();
+            if (!rows.entryNames.empty() &&
+                !add(writeBom(f, std::move(rows.entryNames), std::move(rows.entryNodes), nodes)))
                 return;
         }
         if (!add(writePolylines(f, scene.polylines)) ||

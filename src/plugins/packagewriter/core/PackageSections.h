@@ -1,8 +1,9 @@
 // The section files of a package written in the archive road's order, from the open document
 // and its export document: "meshes", "meshtypes", the material sections, "transforms",
-// "bboxes", the polyline sections, "points", "nodePoints", the structure sections, the
-// attribute sections, "property" and the model-view sections. Texture copies, the bill of
-// materials and the pictures are the save road's.
+// "bboxes", "bom" (when the open document has a bill of materials with rows), the polyline
+// sections, "points", "nodePoints", the structure sections, the
+// attribute sections, "property" and the model-view sections. Texture copies, making the bill of
+// materials when the document has none, and the pictures are the save road's.
 #pragma once
 
 #include "math/Tuple.h"

@@ -2,6 +2,8 @@
 #include "SectionFixtures.h"
 #include "StripDecoding.h"
 
+#include "bommodel/BOMUtils.h"
+#include "bommodel/SCBom.h"
 #include "data/Mesh.h"
 #include "data/PMIRecords.h"
 #include "data/Polyline.h"
@@ -98,7 +100,11 @@ bvxtest::TestDocument build(const Model& m)
     for (const auto& e : m.edges)
         b.doc().topo->nodeTree.addChild(e.first, e.second);
     b.addView(m.viewOwner, L"View", {}, m.viewShows);
-    const auto doc = b.build();
+    auto doc = b.build();
+    // The part-level bill of materials: one row per leaf, named after it.
+    auto bom = std::make_shared<bvxsg::SCBom>(doc.topo);
+    bvxsgutils::BOMUtils::createBOM(doc.topo, bom, doc.info->rootNode);
+    doc.set(bom);
     for (int h : m.hidden)
         hide(doc, h);
     return doc;
@@ -252,6 +258,20 @@ TEST(PackageSections, EveryNodeReferenceNamesTheSameNode)
             for (int a : owners[i])
                 EXPECT_EQ(values.at(static_cast<std::size_t>(a)),
                           nameOf(coincide ? static_cast<int>(i) : source[i]));
+
+        // bom: every node of a row is a node of that name.
+        SectionReader& bomRows = p.at("bom");
+        const int rows = bomRows.i32();
+        ASSERT_GT(rows, 0);
+        for (int r = 0; r < rows; ++r) {
+            const std::string rowName = bomRows.text();
+            const std::vector<int> rowNodes = bomRows.ints();
+            // A row of nodes that are not exported keeps its name and lists none.
+            EXPECT_EQ(rowNodes.empty(), !exportedSources.count(std::stoi(rowName.substr(1)))) << rowName;
+            for (int i : rowNodes)
+                EXPECT_EQ(byIndex.at(static_cast<std::size_t>(i)), rowName);
+        }
+        EXPECT_TRUE(bomRows.atEnd());
 
         // Model views: the view's node, and the nodes it shows with the paths to them.
         SectionReader& cams = p.at("mvcameras");
