@@ -12,6 +12,7 @@
 #include "app/GUIResourceManager.h"
 #include "app/MainFrame.h"
 #include "app/PluginLoader.h"
+#include "rendermodel/IManipulator.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
 #include "app/ViewToolsFactory.h"
@@ -139,8 +140,13 @@ TEST_F(FrameGuiTest, ShowsADisplayedModelInViewTreeAndStatusBar)
     EXPECT_EQ(tree.GetChildrenCount(root, false), 2u);
     EXPECT_TRUE(tree.IsExpanded(root));
 
-    // The view's highlight and select manipulators joined the renderer table.
-    EXPECT_EQ(m_app->document().rendererSchema()->manipulators.size(), 2u);
+    // The view's highlight and select manipulators joined the renderer table (beside those of
+    // the installed GUI tools).
+    std::vector<short> orders;
+    for (const auto& m : m_app->document().rendererSchema()->manipulators)
+        orders.push_back(m->order());
+    EXPECT_NE(std::find(orders.begin(), orders.end(), short(801)), orders.end());
+    EXPECT_NE(std::find(orders.begin(), orders.end(), short(1000)), orders.end());
 
     // The status bar still shows the launch text of the start-up.
     const wxString status = m_frame->statusBar()->GetStatusText(0);
