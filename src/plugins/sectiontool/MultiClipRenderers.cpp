@@ -269,6 +269,8 @@ void MultiPostClipRenderer::render() const
         if (highlighted >= 0 && highlighted < loops.count()) {
             const int plane = loops.planeOf(highlighted);
             if (loops.planeHasPoints(plane)) {
+                // Cut by the other planes, never by its own (it lies on it).
+                bvxglutils::ClipplaneUtils::toggleClipPlaneState(clipping, plane);
                 loops.pointAt(plane);
                 bvxgl::PLMaterialRenderer m(
                     lineMaterial(setting(renderer, &bvxgl::Settings::highlightColor, Colour(1, 0.5f, 0, 1)), width, false));
