@@ -81,7 +81,7 @@ void addSectionButtons(bvxui::BrimvexCategory* category, int index, bvxui::IReso
             small = blank(16);
         if (!large.IsOk())
             large = blank(32);
-        bar->AddButton(id, label, large, small, wxNullBitmap, wxNullBitmap, wxRIBBON_BUTTON_NORMAL, label);
+        bar->AddButton(id, label, large, small, wxNullBitmap, wxNullBitmap, wxRIBBON_BUTTON_TOGGLE, label);
     }
     bar->Realize();
 }

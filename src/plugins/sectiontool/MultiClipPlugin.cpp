@@ -114,7 +114,10 @@ void buildPanel(bvxui::BrimvexCategory* category, int index, const std::vector<E
             large = blankBitmap(32);
         if (!small.IsOk())
             small = blankBitmap(16);
-        bar->AddButton(id, label(e.label), large, small, wxNullBitmap, wxNullBitmap, wxRIBBON_BUTTON_NORMAL, help);
+        // Commands with a checked state show it as toggle buttons.
+        const bool toggle = e.id != CMD_NORMAL_TO && e.id != CMD_SETTINGS;
+        bar->AddButton(id, label(e.label), large, small, wxNullBitmap, wxNullBitmap,
+                       toggle ? wxRIBBON_BUTTON_TOGGLE : wxRIBBON_BUTTON_NORMAL, help);
     }
     bar->Realize();
 }
