@@ -141,7 +141,8 @@ FrameStatus MultiClipManipulator::mouseMotion(unsigned int keyFlags, int x, int 
     const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
     if (clipping && rt && renderer && topo) {
         if (pressedButton() == -1) {
-            invalidatePick();
+            // Hovering picks on the pick image as it is: what it shows changes only with the
+            // planes, the triad and the view, which invalidate it themselves.
             if (m_sectionPlane->hasSavedSelection() && m_sectionPlane->isPicking()) {
                 auto& v = rt->visibility;
                 const bvxsg::PairFunctorHelper saved[3] = {v.filter1, v.filter2, v.filter4};
@@ -162,7 +163,6 @@ FrameStatus MultiClipManipulator::mouseMotion(unsigned int keyFlags, int x, int 
                 if (renderer->pickCanvas)
                     bvxgl::PickingHelper::pick(renderer->pickCanvas, m_triadFilter, m_triadSelector, keyFlags, x, y,
                                                kPickSize);
-                invalidatePick();
             }
         } else if (pressedButton() == bvxgl::BUTTON_LEFT && planeAvailable()) {
             m_moving = true;
@@ -243,7 +243,10 @@ FrameStatus MultiClipManipulator::keyDown(FrameStatus, unsigned int key, unsigne
     }
     if (c.activePlane == -1)
         return bvxgl::NOT_CONSUMED;
-    const bvxsg::BBox box = m_sectionPlane->getModelBox();
+    // The model's box is taken once per key move (a walk of the whole tree), not at every step.
+    if (!m_moving || !m_moveBox.valid)
+        m_moveBox = m_sectionPlane->getModelBox();
+    const bvxsg::BBox box = m_moveBox;
     if (!box.valid)
         return bvxgl::NOT_CONSUMED;
     Vec3 centre;

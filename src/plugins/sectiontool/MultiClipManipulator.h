@@ -6,6 +6,7 @@
 
 #include "SectionCommon.h"
 
+#include "data/BBox.h"
 #include "rendermodel/IManipulator.h"
 
 namespace bvxsg {
@@ -90,6 +91,7 @@ private:
     std::shared_ptr<bvxsgutils::TextPickVisibility> m_textPickVisibility;
     std::shared_ptr<bvxsgutils::MeshPickVisibility> m_meshPickVisibility;
     float m_keyStep = 0.0f;
+    bvxsg::BBox m_moveBox;  // the model's box during a key move
 };
 
 } // namespace bvxsection
