@@ -57,6 +57,7 @@ struct CubeOptions
     P3 centre = P3(0, 0, 0);
     bool faces = true;            // planar faces; false: one mesh without faces
     bool referencePlane = false;  // a reference-plane PMI (type 15) drawn by a mesh at z = 5
+    bvxtest::GeometryForm form = bvxtest::GeometryForm::Records;
 };
 
 struct Scene
@@ -105,7 +106,7 @@ inline void addCube(bvxtest::DocumentBuilder& b, int node, const P3& c, float h,
 inline Scene makeScene(const CubeOptions& o = CubeOptions())
 {
     Scene s;
-    bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Records);
+    bvxtest::DocumentBuilder b(o.form);
     const int root = b.addNode(L"Root");
     const P3 lo(o.centre[0] - 10, o.centre[1] - 10, o.centre[2] - 10), hi(o.centre[0] + 10, o.centre[1] + 10, o.centre[2] + 10);
     b.setBox(root, lo, hi);
@@ -119,7 +120,10 @@ inline Scene makeScene(const CubeOptions& o = CubeOptions())
     }
     s.td = b.build();
     s.td.info->rootNode = root;
-    bvxsgutils::DataTools::populateRuntime(s.td.scene, s.td.topo, s.td.pmi, s.td.rt, s.td.info->rootNode, -1);
+    if (s.td.scene)
+        bvxsgutils::DataTools::populateRuntime(s.td.scene, s.td.topo, s.td.pmi, s.td.rt, s.td.info->rootNode, -1);
+    else
+        bvxsgutils::DataTools::populateRuntime(s.td.res, s.td.topo, s.td.pmi, s.td.rt, s.td.info->rootNode, -1);
     for (const auto& e : s.td.schemas)
         s.doc->setSchema(e.first, e.second);
     s.firstRow = 0;

@@ -1,4 +1,5 @@
-// Section frames on the headless context (8-bit stencil), drawn by the standard canvas: a cube
+// Section frames on the headless context (8-bit stencil), drawn by the standard canvas (and the
+// list canvas for the buffer form): a cube
 // of half size 10 about the origin, seen down -z. One capped XY plane fills the cut in the cap
 // colour; with three capped planes each cap is cut by the other planes only; a PMI solid is cut
 // but never capped; the highlighted profile loop is drawn in the active outline colour only; a
@@ -9,11 +10,14 @@
 #include "MultiClipRenderers.h"
 #include "SectionPlane.h"
 
+#include "plugins/canvascommon/CanvasFactories.h"
 #include "renderer/Canvas.h"
 #include "renderer/tests/RendererDoubles.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/PickNames.h"
 #include "rendermodel/RFactory.h"
+#include "rendermodel/SCFactory.h"
+#include "data/IActionFunctor.h"
 #include "rendertools/RenderDataTools.h"
 #include "testsupport/gl/GLTest.h"
 
@@ -40,17 +44,27 @@ protected:
         viewsetup::aim(*s.renderer, viewsetup::box(-20, -20, -20, 20, 20, 20), kSize, kSize);
         s.renderer->cameraRenderer = factory->createCameraRenderer(s.renderer->camera);
         s.renderer->lightsRenderer = factory->createLightsRenderer(bvxglutils::RenderDataTools::createDefault());
-        s.strip = std::make_shared<bvxgl::SCStripRenderer>();
-        bvxglutils::RenderDataTools::optimize(factory, s.td.scene, s.strip);
-        s.doc->setSchema(s.strip->type(), s.strip);
+        if (o.form == bvxtest::GeometryForm::Records) {
+            s.strip = std::make_shared<bvxgl::SCStripRenderer>();
+            bvxglutils::RenderDataTools::optimize(factory, s.td.scene, s.strip);
+            s.doc->setSchema(s.strip->type(), s.strip);
+        } else {
+            // The buffer form is drawn by the list canvas from the list renderer table.
+            m_lists.createOptimizer(bvxgl::createFactory(), s.doc)->execute(-1);
+            m_listCanvas = true;
+        }
         m = std::make_shared<MultiClipManipulator>(s.doc, nullptr);
         m->init();
     }
     void drawFrame()
     {
-        bvxgl::Canvas canvas(std::make_shared<rdoubles::RecordingContext>(rdoubles::makeLog()), s.doc);
-        canvas.Invalidate();
-        canvas.OnDraw();
+        const auto context = std::make_shared<rdoubles::RecordingContext>(rdoubles::makeLog());
+        std::shared_ptr<bvxgl::ICanvas> canvas = m_listCanvas ? m_lists.createCanvas(context, s.doc)
+                                                              : std::make_shared<bvxgl::Canvas>(context, s.doc);
+        ASSERT_TRUE(canvas);
+        canvas->OnSize(0, 0, kSize, kSize);
+        canvas->Invalidate();
+        canvas->OnDraw();
         glFinish();
     }
     // Pixel of a model point (x, y) on the view (the camera frames -20..20 in both directions).
@@ -80,7 +94,23 @@ protected:
 
     sectiontest::Scene s;
     std::shared_ptr<MultiClipManipulator> m;
+    bvxgllist::VboCanvasFactory m_lists;
+    bool m_listCanvas = false;
 };
+
+TEST_F(SectionFrame, OneCappedPlaneInTheBufferForm)
+{
+    sectiontest::CubeOptions o;
+    o.form = bvxtest::GeometryForm::Buffers;
+    load(o);
+    m->addPlane(0, L"XYPlane", nullptr);
+    m->toggleCap();
+    drawFrame();
+    saveFrame("section-capped-buffers");
+    EXPECT_TRUE(cap(at(-3, -3))) << rgb(at(-3, -3));
+    EXPECT_FALSE(cap(at(15, 15))) << rgb(at(15, 15));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+}
 
 TEST_F(SectionFrame, OneCappedPlaneFillsTheCutAndLeavesTheStateAsItWas)
 {
