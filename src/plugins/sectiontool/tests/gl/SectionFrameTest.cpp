@@ -3,7 +3,7 @@
 // of half size 10 about the origin, seen down -z. One capped XY plane fills the cut in the cap
 // colour; with three capped planes each cap is cut by the other planes only; a PMI solid is cut
 // but never capped; the highlighted profile loop is drawn in the active outline colour only; a
-// plane pick makes that plane the active one. The GL state the renderers leave is checked too.
+// plane pick (on either pick canvas) makes that plane the active one. The GL state the renderers leave is checked too.
 #include "../SectionFixture.h"
 
 #include "MultiClipManipulator.h"
@@ -12,6 +12,9 @@
 
 #include "plugins/canvascommon/CanvasFactories.h"
 #include "renderer/Canvas.h"
+#include "renderer/manip/PickCanvas.h"
+#include "renderer/manip/PickingHelper.h"
+#include "renderer/manip/UCPickCanvas.h"
 #include "renderer/tests/RendererDoubles.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/PickNames.h"
@@ -239,6 +242,35 @@ TEST_F(SectionFrame, APickOnAPlaneQuadMakesItActiveAndAMissResetsIt)
     post->choose(bvxgl::FilterResult());
     EXPECT_EQ(s.clipping->activePlane, -1);
     EXPECT_EQ(s.clipping->selectedProfile, -1);
+}
+
+// A real pick through the view's selection tool on either pick canvas.
+template <class Canvas>
+void pickThePlane(sectiontest::Scene& s, MultiClipManipulator& m)
+{
+    m.addPlane(0, L"XYPlane", nullptr);
+    s.clipping->activePlane = -1;
+    auto canvas = std::make_shared<Canvas>(nullptr, s.doc);
+    canvas->OnSize(0, 0, kSize, kSize);
+    canvas->Invalidate();
+    s.renderer->pickCanvas = canvas;
+    const auto filter = s.select->getCurrFilter();
+    const auto selector = s.select->getCurrSelector();
+    // Window pixels from the top-left corner: the middle lies on the plane's quad.
+    bvxgl::PickingHelper::pick(canvas, filter, selector, 0, kSize / 2, kSize / 2, 5);
+    EXPECT_EQ(s.clipping->activePlane, 0);
+    canvas->Invalidate();
+    bvxgl::PickingHelper::pick(canvas, filter, selector, 0, 2, 2, 5);
+    EXPECT_EQ(s.clipping->activePlane, -1);
+    canvas->OnDestroy();
+}
+
+TEST_F(SectionFrame, APickOnTheQuadWithEitherPickCanvasMakesItActive)
+{
+    load();
+    pickThePlane<bvxgl::PickCanvas>(s, *m);
+    load();
+    pickThePlane<bvxgl::PBOPickCanvas>(s, *m);
 }
 
 } // namespace
