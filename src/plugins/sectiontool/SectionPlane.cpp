@@ -15,7 +15,10 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
+#include "data/IndexInfo.h"
+#include "data/VertexInfo.h"
 #include "datatools/BBoxUtils.h"
+#include "datatools/MeshUtils.h"
 #include "datatools/PairVisibility.h"
 #include "datatools/SelectionUtils.h"
 #include "framework/IApplication.h"
@@ -506,12 +509,43 @@ bool SectionPlane::getReferencePlane(int pmiKey, Vec3& point, Vec3& normal) cons
     if (!pmi || pmiKey < 0 || pmiKey >= pmi->pmiMeshes.size() || pmi->pmiMeshes.getValue(pmiKey).empty())
         return false;
     const int mesh = pmi->pmiMeshes.getValue(pmiKey).front();
-    if (!scene || mesh < 0 || mesh >= scene->meshes.size() || !scene->meshes.getValue(mesh) ||
-        scene->meshes.getValue(mesh)->vertices.empty())
+    if (scene && scene->meshes.size() > 0) {
+        if (mesh < 0 || mesh >= scene->meshes.size() || !scene->meshes.getValue(mesh) ||
+            scene->meshes.getValue(mesh)->vertices.empty())
+            return false;
+        const auto& v = scene->meshes.getValue(mesh)->vertices.front();
+        point = v.position;
+        normal = v.normal;
+        return true;
+    }
+    // The buffer form: the vertex named by the primitive's first index, every key checked.
+    const auto res = schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    if (!res || mesh < 0 || mesh >= res->meshPrimitives.size() || mesh >= res->meshIndexBuffer.size())
         return false;
-    const auto& v = scene->meshes.getValue(mesh)->vertices.front();
-    point = v.position;
-    normal = v.normal;
+    const int ib = res->meshIndexBuffer.getValue(mesh);
+    if (ib < 0 || ib >= res->indexBuffers.size() || ib >= res->indexBufferVertices.size())
+        return false;
+    const int vb = res->indexBufferVertices.getValue(ib);
+    if (vb < 0 || vb >= res->vertexBuffers.size())
+        return false;
+    const auto& indexInfo = res->indexBuffers.getValue(ib);
+    const auto& vertexInfo = res->vertexBuffers.getValue(vb);
+    const bvxsg::PrimitiveInfo& primitive = res->meshPrimitives.getValue(mesh);
+    if (!indexInfo || !vertexInfo || primitive.first < 0 || primitive.first >= indexInfo->count)
+        return false;
+    int* indices = nullptr;
+    int elements = 0;
+    bvxsgutils::MeshUtils::getIndexInfo(indexInfo, primitive, indices, elements);
+    float *position = nullptr, *normals = nullptr, *colour = nullptr, *texture = nullptr;
+    const int stride = bvxsgutils::MeshUtils::getVertexInfo(vertexInfo, position, normals, colour, texture);
+    if (!indices || !position || !normals || stride <= 0)
+        return false;
+    const int vertex = indices[0];
+    if (vertex < 0 || vertex >= vertexInfo->count)
+        return false;
+    const size_t offset = size_t(vertex) * size_t(stride);
+    point = Vec3(position[offset], position[offset + 1], position[offset + 2]);
+    normal = Vec3(normals[offset], normals[offset + 1], normals[offset + 2]);
     return true;
 }
 

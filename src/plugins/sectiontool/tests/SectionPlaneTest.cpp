@@ -200,4 +200,24 @@ TEST_F(SectionPlaneTest, AFacePlaneLiesOnThePickedFace)
     EXPECT_NE(s.select->getCurrSelector(), m->sectionPlane()->faceSelector());
 }
 
+TEST_F(SectionPlaneTest, AReferencePlaneLiesOnItsPmiInBothGeometryForms)
+{
+    for (const auto form : {bvxtest::GeometryForm::Records, bvxtest::GeometryForm::Buffers}) {
+        sectiontest::CubeOptions o;
+        o.referencePlane = true;
+        o.form = form;
+        s = sectiontest::makeScene(o);
+        m = std::make_shared<MultiClipManipulator>(s.doc, nullptr);
+        m->init();
+        run(REFERENCE);
+        ASSERT_EQ(s.clipping->planes.size(), 1u) << int(form);
+        EXPECT_NEAR(bvxmath::PlaneUtils::distance(s.clipping->planes.front(), P3(3, -4, 5)), 0.0f, 1e-3f) << int(form);
+        expectInvariant("reference plane");
+        // A selected row that draws no PMI adds nothing.
+        s.td.rt->selection.meshRows.insert(s.firstRow);
+        m->addReferencePlane();
+        EXPECT_EQ(s.clipping->planes.size(), 1u);
+    }
+}
+
 } // namespace
