@@ -591,15 +591,20 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     m_exportData->bind(doc ? doc : selfDocument(), path, callback);
     if (BvxsDoc* active = getActiveDocument())
         active->SetSaveState(1);
+    // Counted before the loader thread takes the export: the usage file written by it then
+    // holds its own export.
+    addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
     bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT,
                         reinterpret_cast<std::uintptr_t>(static_cast<bvx::IStatusManager*>(m_statusManager.get())),
                         reinterpret_cast<std::intptr_t>(m_exportData.get()));
-    addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
     setStatusText(bvxapp::formatString(bvxapp::IDS_SAVING, path ? path : L"").c_str());
     return 0;
 }
+
+// The export's data lives from the call until FinishExport hands its answer over.
+bool BvxsApp::isExportRunning() { return m_exportData != nullptr; }
 
 void BvxsApp::addUsageEvent(const std::wstring& event)
 {
