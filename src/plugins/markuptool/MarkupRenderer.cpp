@@ -274,6 +274,20 @@ void MarkupRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer> names, std::s
         visitor->pre(static_cast<int>(name));
         m_cache->draw(*m_factory, *renderer, m_font, m, facing, true, bvxgl::overlay::LeafCache::LINES);
         drawTexts(m, *renderer);
+        // The box of each line too: a label is found anywhere on it, not only on its strokes.
+        for (const bvxsg::Text& line : facingLines(m->m_texts, facing)) {
+            const Matrix& p = line.placement;
+            auto corner = [&](float x, float y) {
+                glVertex3f(p[0] * x + p[4] * y + p[12], p[1] * x + p[5] * y + p[13], p[2] * x + p[6] * y + p[14]);
+            };
+            const float w = line.width > 0.0f ? line.width : line.height * static_cast<float>(line.length());
+            glBegin(GL_QUADS);
+            corner(0, 0);
+            corner(w, 0);
+            corner(w, line.height);
+            corner(0, line.height);
+            glEnd();
+        }
         byName[name] = m;
         visitor->post(static_cast<int>(name));
     }

@@ -59,8 +59,10 @@ void fill(bvxui::BrimvexCategory* category, bool withLarge, int panelIndex, cons
     for (const Button& b : buttons) {
         wxBitmap little = b.small == kNone || s < 0 ? wxNullBitmap : category->GetSmallImage(s + b.small);
         wxBitmap big = b.large == kNone || l < 0 ? wxNullBitmap : category->GetLargeImage(l + b.large);
-        if (!big.IsOk())
-            big = little.IsOk() ? little : wxBitmap(32, 32);
+        // A button with no large picture stays small or medium: the panel takes little room on
+        // a crowded category.
+        if (!big.IsOk() && !little.IsOk())
+            big = wxBitmap(32, 32);
         bar->AddButton(int(commandId(b.id)), text(b.id), big, little, wxNullBitmap, wxNullBitmap,
                        wxRIBBON_BUTTON_TOGGLE, text(b.tooltip));
     }
