@@ -233,7 +233,9 @@ void CameraHelper::lookAt(const bvxsg::BBox& box, CameraPtr cam)
     if (box.valid)
         bvxsgutils::BBoxUtils::getSphere(box, center, radius);
     bvxsgutils::BBoxUtils::updateCameraPosition(radius);
-    if (!(radius >= 0.001f))  // also catches a box with non-finite corners
+    // Any size fits (a part of a tenth of a micron as well as a plant); an empty box or one
+    // with non-finite corners gets a unit sphere.
+    if (!(radius > 0.0f) || !std::isfinite(radius))
         radius = 1.0f;
     lookAt(center, radius, cam);
 }
