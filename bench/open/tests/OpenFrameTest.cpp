@@ -189,9 +189,9 @@ TEST_F(OpenFrame, MissingUnknownAndBrokenFilesFailWithAMessageAndTheNextOpenWork
 
 // The view is free of scale: a box part of any size is fitted, drawn, and still drawn after
 // the camera is turned as a left drag turns it.
-TEST_F(OpenFrame, BoxesFromTenMicronsToAHundredMetresAreFittedAndDrawn)
+TEST_F(OpenFrame, BoxesFromATenthOfAMicronToAHundredMetresAreFittedAndDrawn)
 {
-    for (const double size : {1e-2, 1.0, 1e3, 1e5}) {
+    for (const double size : {1e-4, 1e-2, 1.0, 1e3, 1e5}) {
         SCOPED_TRACE(size);
         const fs::path file = scratch("box-" + std::to_string(size) + ".step");
         ASSERT_EQ(bvxcad::engine::fixtures::writeBox(file, {size, 1.2 * size, 0.3 * size}, "MM"), "");
