@@ -216,5 +216,28 @@ TEST_F(CadkitTest, AssimpInvalidSamplesFailWithTheirReason) {
   }
 }
 
+// Textures a model names are found in the model's folder as files made on Windows name them
+// (letters in another case); a name that leaves the folder is looked up inside it only.
+TEST_F(CadkitTest, TexturesAreFoundInTheModelsFolderWhateverTheLetterCase) {
+  // A 1 x 1 PNG.
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde\0\0\0\x0cIDATx\x9cc\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef\0\0\0\0IEND\xae" "B`\x82", 69);
+  const std::filesystem::path folder = dir / "model";
+  std::filesystem::create_directories(folder);
+  write("model/wall.png", png);
+  write("outside.png", png);
+  struct Case { const char* name; const char* map; bool found; };
+  const Case cases[] = {{"another case", "WALL.PNG", true}, {"a Windows path", "maps\\..\\Wall.png", true},
+                        {"up out of the folder", "../outside.png", false}, {"absolute", "/nonexistent/wall.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("model/quad.mtl", std::string("newmtl m\nKd 1 1 1\nmap_Kd ") + c.map + "\n");
+    const auto obj = write("model/quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                                             "usemtl m\nf 1/1 2/2 3/3\n");
+    auto m = mustLoad(obj);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->graphics.pictures.size(), c.found ? 1u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace bvxcad::test
