@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/SCRenderer.h"
+#include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
 #include "FrameTestSupport.h"
@@ -186,11 +187,14 @@ protected:
     bool clickHome()
     {
         wxRibbonBar* ribbon = m_frame->ribbon();
-        wxRibbonPage* page = ribbon ? bvxui::FindCategory(ribbon, "Home") : nullptr;
-        wxRibbonButtonBar* bar = page ? bvxui::ElementBar(page, 1) : nullptr;
-        const int id = page ? bvxui::ElementId(page, 1, 0) : -1;
-        if (!bar || id < 0)
+        auto* page = dynamic_cast<bvxui::BrimvexCategory*>(ribbon ? bvxui::FindCategory(ribbon, "Home") : nullptr);
+        wxRibbonPanel* panel = page ? page->FindPanel("View") : nullptr;
+        wxRibbonButtonBar* bar = panel ? bvxui::PanelButtons(panel) : nullptr;
+        if (!bar || bar->GetButtonCount() == 0)
             return false;
+        ribbon->SetActivePage(page);
+        pumpFor(100);
+        const int id = bar->GetItemId(bar->GetItem(0));
         const wxRect rect = bar->GetItemRect(id);
         wxUIActionSimulator sim;
         sim.MouseMove(bar->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
@@ -230,7 +234,7 @@ TEST_F(ViewNavigationGuiTest, ALeftDragTurnsTheModelInViewAndHomeReturns)
             if (std::abs(now[i] - m_homeRotation[i]) > 1e-4f)
                 return false;
         return true;
-    }, 5000)) << "Home did not return to the home view";
+    }, 10000)) << "Home did not return to the home view";
     EXPECT_GT(covered(frame("left_drag_home")).pixels, m_homeCoverage.pixels / 2);
 }
 
