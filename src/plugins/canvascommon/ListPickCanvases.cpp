@@ -296,6 +296,12 @@ void UCLPickCanvas::draw(const std::shared_ptr<bvxgl::SCRenderer>& renderer) con
     glPopAttrib();
 }
 
+void UCLPickCanvas::resizeImage(unsigned int width, unsigned int height)
+{
+    m_image.resize(width, height);
+    m_dirty = true;
+}
+
 void UCLPickCanvas::copyClipped(const unsigned char* src, int width, int height, int x0, int y0, int w, int h) const
 {
     m_boxWidth = w;
@@ -340,14 +346,17 @@ void PBOPickCanvas::OnDestroy()
     if (m_pack)
         glDeleteBuffers(1, &m_pack);
     m_pack = 0;
+    m_image.release();
 }
 
 void PBOPickCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsigned int height)
 {
     if (width == 0 || height == 0)
         return;
-    if (m_pack)
-        glDeleteBuffers(1, &m_pack);
+    OnDestroy();
+    resizeImage(width, height);
+    if (!m_image.valid())
+        return;
     glGenBuffers(1, &m_pack);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_pack);
     glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(width) * GLsizeiptr(height) * 4, nullptr, GL_STREAM_READ);
@@ -367,6 +376,7 @@ bool PBOPickCanvas::refresh(int x, int y, int width, int height) const
         // The read stays inside the pack buffer, whatever the camera says.
         width = std::min(width, m_width);
         height = std::min(height, m_height);
+        const bvxgl::PickFramebuffer::Binding bound(m_image);
         draw(s.renderer);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, m_pack);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -431,66 +441,31 @@ RBOPickCanvas::RBOPickCanvas(std::shared_ptr<bvxgl::IRenderContext> context, std
 
 RBOPickCanvas::~RBOPickCanvas() = default;
 
-void RBOPickCanvas::release()
-{
-    if (m_colour)
-        glDeleteRenderbuffers(1, &m_colour);
-    if (m_depth)
-        glDeleteRenderbuffers(1, &m_depth);
-    if (m_fbo)
-        glDeleteFramebuffers(1, &m_fbo);
-    m_colour = m_depth = m_fbo = 0;
-}
-
-void RBOPickCanvas::OnDestroy() { release(); }
+void RBOPickCanvas::OnDestroy() { m_image.release(); }
 
 void RBOPickCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsigned int height)
 {
     if (width == 0 || height == 0)
         return;
-    release();
-    glGenFramebuffers(1, &m_fbo);
-    glGenRenderbuffers(1, &m_colour);
-    glGenRenderbuffers(1, &m_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width), GLsizei(height));
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, GLsizei(width), GLsizei(height));
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    m_width = static_cast<int>(width);
-    m_height = static_cast<int>(height);
-    m_dirty = true;
+    resizeImage(width, height);
 }
 
 void RBOPickCanvas::OnDraw() const
 {
     const ListSchemas s = ListSchemas::fetch(m_document.get());
-    if (!drawEnabled(s.renderer) || !m_fbo || !m_context)
+    if (!drawEnabled(s.renderer) || !m_image.valid() || !m_context)
         return;
     m_context->activate();
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
+    // The framebuffer the context draws into (a window's or an off-screen one) is bound again
+    // afterwards; no buffer swap follows, as the window's image did not change.
+    const bvxgl::PickFramebuffer::Binding bound(m_image);
     if (m_dirty) {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            draw(s.renderer);
-            m_dirty = false;
-        }
+        draw(s.renderer);
+        m_dirty = false;
     }
     const int w = 2 * m_size;
-    if (!m_dirty) {
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        copyClipped(nullptr, m_width, m_height, squareLeft(), squareBottom(m_height), w, w);
-    } else {
-        copyClipped(nullptr, 0, 0, 0, 0, w, w);   // nothing drawn, nothing picked
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    // Back to the framebuffer the context draws into (a window's or an off-screen one); no
-    // buffer swap follows, as the window's image did not change.
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    const int width = static_cast<int>(m_image.width()), height = static_cast<int>(m_image.height());
+    copyClipped(nullptr, width, height, squareLeft(), squareBottom(height), w, w);
 }
 
 } // namespace bvxgllist

@@ -4,10 +4,13 @@
 //   PickCanvas     OpenGL selection mode, a name pushed around every row
 //   PBOPickCanvas  rows in unique colours, the whole image read into a pixel-pack buffer once
 //                  per invalidation; picks copy their square out of it
-//   RBOPickCanvas  rows in unique colours into a framebuffer object; picks read their square
+//   RBOPickCanvas  rows in unique colours; picks read their square
+// The unique colours are drawn into a framebuffer object of the canvas's own, never into the
+// window's buffer (see bvxgl::PickFramebuffer).
 // Pick flags: 1 meshes, 2 polylines, 4 points, 8 pre-renderers, 16 post-renderers, 32 texts.
 #pragma once
 
+#include "renderer/manip/PickFramebuffer.h"
 #include "rendermodel/IPickCanvas.h"
 
 #include <memory>
@@ -87,6 +90,8 @@ public:
 protected:
     // Draws the rows in their pick colours into the current framebuffer.
     void draw(const std::shared_ptr<bvxgl::SCRenderer>& renderer) const;
+    // The pick image of width x height (none for a zero size); the image is then stale.
+    void resizeImage(unsigned int width, unsigned int height);
     // Copies the part of the rectangle (x0, y0, w, h) (bottom-up image rows) that lies inside
     // an image of width x height into m_pixels (w x h), from src, or from the bound read
     // framebuffer when src is null. What lies outside stays zero.
@@ -100,6 +105,7 @@ protected:
     mutable int m_boxHeight = 0;
     mutable bool m_dirty = true;
     std::shared_ptr<bvxgl::PairVisitorRBO> m_visitor;
+    bvxgl::PickFramebuffer m_image;
 };
 
 class PBOPickCanvas : public UCLPickCanvas
@@ -110,7 +116,7 @@ public:
 
     void OnDestroy() override;
     void OnDraw() const override;
-    // A pack buffer of width x height x 4 bytes (nothing for a zero size).
+    // A pick image and a pack buffer of width x height x 4 bytes (nothing for a zero size).
     void OnSize(unsigned int x, unsigned int y, unsigned int width, unsigned int height) override;
     void OnDrawPickBox(int x, int y, int width, int height) override;
 
@@ -133,19 +139,10 @@ public:
 
     void OnDestroy() override;
     void OnDraw() const override;
-    // A framebuffer with RGBA8 colour and 24-bit depth of the new size (nothing for zero).
+    // A pick image of the new size (nothing for zero).
     void OnSize(unsigned int x, unsigned int y, unsigned int width, unsigned int height) override;
 
-    bool hasFramebuffer() const { return m_fbo != 0; }
-
-private:
-    void release();
-
-    unsigned int m_fbo = 0;
-    unsigned int m_colour = 0;
-    unsigned int m_depth = 0;
-    int m_width = 0;
-    int m_height = 0;
+    bool hasFramebuffer() const { return m_image.valid(); }
 };
 
 } // namespace bvxgllist

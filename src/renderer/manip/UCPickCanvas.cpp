@@ -55,29 +55,6 @@ bool scan(const std::vector<std::uint32_t>& px, int s, Accept accept, std::uint3
     return false;
 }
 
-// Restores the framebuffer a pass found bound (the default one of a window, or the
-// off-screen one of a headless context).
-class FramebufferGuard
-{
-public:
-    FramebufferGuard()
-    {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_fbo);
-        glGetIntegerv(GL_RENDERBUFFER_BINDING, &m_rbo);
-    }
-    ~FramebufferGuard()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_fbo));
-        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(m_rbo));
-    }
-    FramebufferGuard(const FramebufferGuard&) = delete;
-    FramebufferGuard& operator=(const FramebufferGuard&) = delete;
-
-private:
-    GLint m_fbo = 0;
-    GLint m_rbo = 0;
-};
-
 } // namespace
 
 UCPickCanvas::UCPickCanvas(std::shared_ptr<IRenderContext> context,
@@ -254,6 +231,7 @@ void PBOPickCanvas::OnDestroy()
     if (m_pbo != kNone)
         glDeleteBuffers(1, &m_pbo);
     m_pbo = kNone;
+    m_image.release();
 }
 
 void PBOPickCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsigned int height)
@@ -261,6 +239,8 @@ void PBOPickCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsig
     if (width == 0 || height == 0)
         return;
     OnDestroy();
+    if (!m_image.resize(width, height))
+        return;
     glGenBuffers(1, &m_pbo);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_pbo);
     glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
@@ -284,6 +264,7 @@ void PBOPickCanvas::OnDraw() const
         static_cast<unsigned int>(H) > m_pboHeight)
         return;
     if (m_stale) {
+        const PickFramebuffer::Binding bound(m_image);
         drawPickImage(renderer);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -315,16 +296,11 @@ void PBOPickCanvas::OnDraw() const
 
 RBOPickCanvas::RBOPickCanvas(std::shared_ptr<IRenderContext> context,
                              std::shared_ptr<bvx::IDocument> document)
-    : UCSPickCanvas(std::move(context), std::move(document)), m_fbo(kNone), m_colour(kNone),
-      m_depth(kNone), m_fboWidth(0), m_fboHeight(0)
+    : UCSPickCanvas(std::move(context), std::move(document))
 {
     m_visitor = std::make_shared<PairVisitorRBO>();
 }
-RBOPickCanvas::RBOPickCanvas(const RBOPickCanvas& other)
-    : UCSPickCanvas(other), m_fbo(kNone), m_colour(kNone), m_depth(kNone), m_fboWidth(0),
-      m_fboHeight(0)
-{
-}
+RBOPickCanvas::RBOPickCanvas(const RBOPickCanvas& other) : UCSPickCanvas(other) {}
 RBOPickCanvas& RBOPickCanvas::operator=(const RBOPickCanvas& other)
 {
     UCSPickCanvas::operator=(other);
@@ -334,62 +310,34 @@ RBOPickCanvas::~RBOPickCanvas() = default;
 
 bool RBOPickCanvas::OnCreate() { return true; }
 
-void RBOPickCanvas::OnDestroy()
-{
-    if (m_colour != kNone)
-        glDeleteRenderbuffers(1, &m_colour);
-    if (m_depth != kNone)
-        glDeleteRenderbuffers(1, &m_depth);
-    if (m_fbo != kNone)
-        glDeleteFramebuffers(1, &m_fbo);
-    m_colour = m_depth = m_fbo = kNone;
-}
+void RBOPickCanvas::OnDestroy() { m_image.release(); }
 
 void RBOPickCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsigned int height)
 {
     if (width == 0 || height == 0)
         return;
-    OnDestroy();
-    FramebufferGuard guard;
-    glGenFramebuffers(1, &m_fbo);
-    glGenRenderbuffers(1, &m_colour);
-    glGenRenderbuffers(1, &m_depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
-                          static_cast<GLsizei>(height));
-    m_fboWidth = width;
-    m_fboHeight = height;
+    m_image.resize(width, height);
 }
 
 void RBOPickCanvas::OnDraw() const
 {
     const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    if (!renderer || !renderer->drawEnabled || !renderer->camera || m_fbo == kNone)
+    if (!renderer || !renderer->drawEnabled || !renderer->camera || !m_image.valid())
         return;
     if (m_context)
         m_context->activate();
     const int W = static_cast<int>(renderer->camera->width());
     const int H = static_cast<int>(renderer->camera->height());
-    if (W <= 0 || H <= 0 || static_cast<unsigned int>(W) > m_fboWidth ||
-        static_cast<unsigned int>(H) > m_fboHeight)
+    if (W <= 0 || H <= 0 || static_cast<unsigned int>(W) > m_image.width() ||
+        static_cast<unsigned int>(H) > m_image.height())
         return;
     // The window's own framebuffer is rebound afterwards; the context stays current and is
     // not ended (ending a window context's frame would swap an undrawn back buffer in).
-    FramebufferGuard guard;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    const PickFramebuffer::Binding bound(m_image);
     if (m_stale) {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            return;
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
         drawPickImage(renderer);
         m_stale = false;
     }
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
     // Only the part of the window inside the view is read; the rest stays zero (no hit).
     const Window w = clippedWindow(W, H);
     if (w.c0 < w.c1 && w.r0 < w.r1) {

@@ -2,6 +2,7 @@
 // pick names, and decode the pixels around the cursor at every pick.
 #pragma once
 
+#include "renderer/manip/PickFramebuffer.h"
 #include "renderer/renderer_export.h"
 #include "rendermodel/IPickCanvas.h"
 
@@ -80,8 +81,8 @@ public:
     void drawPickImage(std::shared_ptr<SCRenderer> renderer) const;
 };
 
-// Reads the whole view into a pixel-pack buffer once per stale image; each pick maps it and
-// copies the window.
+// Draws the pick image into a framebuffer of its own and reads the whole view into a
+// pixel-pack buffer once per stale image; each pick maps it and copies the window.
 class RENDERER_API PBOPickCanvas : public UCSPickCanvas
 {
 public:
@@ -99,6 +100,7 @@ private:
     unsigned int m_pbo;           // -1 when none
     unsigned int m_pboWidth;      // size the buffer object was made for
     unsigned int m_pboHeight;
+    PickFramebuffer m_image;
 };
 
 // Draws the pick image into a framebuffer object and reads the window at each pick.
@@ -116,11 +118,7 @@ public:
     void OnSize(unsigned int x, unsigned int y, unsigned int width, unsigned int height) override;
 
 private:
-    unsigned int m_fbo;     // -1 when none
-    unsigned int m_colour;
-    unsigned int m_depth;
-    unsigned int m_fboWidth;
-    unsigned int m_fboHeight;
+    PickFramebuffer m_image;
 };
 
 } // namespace bvxgl

@@ -17,6 +17,7 @@
 #include "framework/IUpdater.h"
 #include "math/PlaneUtils.h"
 #include "rendermodel/Camera.h"
+#include "testsupport/gl/StubContext.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/Font.h"
 #include "rendermodel/IRenderContext.h"
@@ -56,16 +57,7 @@ public:
     std::vector<std::shared_ptr<bvx::IDocument>> documents;
 };
 
-class StubContext : public bvxgl::IRenderContext
-{
-public:
-    bool create() override { return true; }
-    void destroy() override {}
-    void activate() override {}
-    void deactivate() override {}
-    bvxgl::DCHandle currentDC() const override { return nullptr; }
-    bvxgl::GLRCHandle currentGLRC() const override { return nullptr; }
-};
+using bvxtest::StubContext;
 
 inline bool finite(const V3& p)
 {

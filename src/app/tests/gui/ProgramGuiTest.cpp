@@ -14,12 +14,15 @@
 #include "app/PluginLoader.h"
 #include "app/RecentFileList.h"
 #include "app/SceneTree.h"
+#include "app/SceneTreeLogic.h"
 #include "app/StatusBar.h"
 #include "app/ViewPrintout.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
+#include "data/SCSceneRT.h"
+#include "data/SchemaIds.h"
 #include "rendermodel/SCRenderer.h"
 
 #include "FrameTestSupport.h"
@@ -29,6 +32,7 @@
 #include <wx/log.h>
 #include <wx/image.h>
 #include <wx/dcmemory.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cmath>
@@ -184,6 +188,86 @@ TEST_F(ProgramGuiTest, AMissingFileOnTheCommandLineStartsAnEmptyUsableWindow)
     m_app->core().openDocument(bvxsys::fromUtf8(kSample).c_str());
     ASSERT_TRUE(waitForLoad());
     EXPECT_TRUE(contains(tree(), "Bracket"));
+}
+
+// A left click on a part, made with the pointer, selects that part: the view's pick runs in the
+// real window, and the tree shows the part selected. A click on the background clears the
+// selection again. Kept as app_gui_program_{picked,unpicked}.png.
+TEST_F(ProgramGuiTest, AClickOnAPartSelectsItAndAClickBesideClearsIt)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(waitForLoad()) << statusText();
+    bvxview::BvxsView* view = m_frame->view();
+    m_frame->Raise();
+    pumpFor(500);
+    const auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(core().document().getSchema(bvxsg::SID_SCENE_RT));
+    ASSERT_TRUE(rt);
+    const bvxview::SceneTreeLogic& logic = m_frame->components()->tree().logic();
+    auto selectedNames = [&] {
+        std::vector<wxString> names;
+        for (int node : logic.selectedNodes())
+            names.push_back(logic.name(node));
+        return names;
+    };
+    ASSERT_TRUE(selectedNames().empty());
+
+    // A point well inside each part: of the pixels of the part's hue in the view's own picture,
+    // the one nearest their centre whose 8 x 8 neighbourhood is mostly of that hue.
+    const wxImage picture = view->grab();
+    ASSERT_TRUE(picture.IsOk());
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    auto inside = [&](int Hues::*hue) {
+        double cx = 0, cy = 0;
+        long n = 0;
+        for (int y = 0; y + 1 < height; y += 2)
+            for (int x = 0; x + 1 < width; x += 2)
+                if (hues(picture, wxRect(x, y, 2, 2)).*hue > 0) {
+                    cx += x;
+                    cy += y;
+                    ++n;
+                }
+        wxPoint best(-1, -1);
+        if (n == 0)
+            return best;
+        cx /= double(n);
+        cy /= double(n);
+        double nearest = 1e30;
+        for (int y = 4; y + 4 < height; y += 2)
+            for (int x = 4; x + 4 < width; x += 2) {
+                const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d < nearest && hues(picture, wxRect(x - 4, y - 4, 9, 9)).*hue >= 40) {
+                    nearest = d;
+                    best = wxPoint(x, y);
+                }
+            }
+        return best;
+    };
+    wxUIActionSimulator mouse;
+    auto click = [&](const wxPoint& at) {
+        mouse.MouseMove(view->ClientToScreen(at));
+        pumpFor(150);
+        mouse.MouseClick();
+        pumpFor(300);
+    };
+    struct Case { int Hues::*hue; const char* part; };
+    const Case cases[] = {{&Hues::orange, "Bracket"}, {&Hues::red, "Drive gear"}, {&Hues::green, "Driven gear"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const wxPoint at = inside(c.hue);
+        ASSERT_GE(at.x, 0) << "the part is not in view";
+        click(at);
+        const std::vector<wxString> names = selectedNames();
+        EXPECT_EQ(names.size(), 1u);
+        EXPECT_TRUE(contains(names, c.part)) << "clicked at " << at.x << "," << at.y << "; selected "
+                                             << (names.empty() ? wxString("nothing") : names.front());
+        EXPECT_FALSE(rt->selection.meshRows.empty());
+    }
+    shot("picked");
+
+    click(wxPoint(width - 20, 20));
+    EXPECT_TRUE(selectedNames().empty());
+    shot("unpicked");
 }
 
 // Prints the shown model through the window's printout onto a memory page (no printer): one

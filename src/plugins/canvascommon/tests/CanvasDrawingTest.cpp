@@ -15,6 +15,8 @@
 #include "renderer/Canvas.h"
 #include "rendermodel/PickNames.h"
 #include "testsupport/gl/GLTest.h"
+#include "testsupport/gl/StubContext.h"
+#include "testsupport/gl/WindowBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,31 @@ TEST_F(Picking, SquareAtTheWindowCornerKeepsOnlyWhatIsInside)
         EXPECT_TRUE(nodesAt(*c, int(kSize) - 1, 32, 2).empty());
         // The left edge at the quad's height hits it, with the square half outside.
         EXPECT_EQ(std::set<int>{quads.left}, nodesAt(*c, 0, 32, 4));
+    }
+}
+
+// A view window's own buffer may have no alpha byte (where a pick name keeps its type) or
+// several samples a pixel: the colour canvases pick the same over each, and leave the window's
+// framebuffer bound. The context stands for a window's: making it current binds nothing.
+TEST_F(Picking, ColourCanvasesPickTheSameWhateverBufferTheWindowHas)
+{
+    const auto windowContext = std::make_shared<bvxtest::StubContext>();
+    for (const bvxtest::WindowBuffer::Kind& kind : bvxtest::WindowBuffer::desktopKinds()) {
+        SCOPED_TRACE(kind.what);
+        bvxtest::WindowBuffer window(kind, int(kSize), int(kSize));
+        ASSERT_TRUE(window.complete());
+        bvxgllist::PBOPickCanvas pbo(windowContext, view.doc);
+        bvxgllist::RBOPickCanvas rbo(windowContext, view.doc);
+        for (bvxgllist::UCLPickCanvas* c : {static_cast<bvxgllist::UCLPickCanvas*>(&pbo),
+                                            static_cast<bvxgllist::UCLPickCanvas*>(&rbo)}) {
+            c->OnSize(0, 0, kSize, kSize);
+            c->Invalidate();
+            EXPECT_EQ(std::set<int>{quads.left}, nodesAt(*c, 12, 32));
+            EXPECT_EQ(std::set<int>{quads.right}, nodesAt(*c, 50, 32));
+            EXPECT_TRUE(nodesAt(*c, 32, 32).empty());
+            EXPECT_TRUE(window.bound());
+            c->OnDestroy();
+        }
     }
 }
 

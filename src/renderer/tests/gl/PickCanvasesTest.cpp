@@ -10,6 +10,7 @@
 #include "rendertools/PickFilters.h"
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/gl/GLTest.h"
+#include "testsupport/gl/WindowBuffer.h"
 
 #include <GL/glew.h>
 
@@ -130,6 +131,26 @@ TEST_F(PickCanvases, HoverReadsWithoutRedrawingUntilInvalidated)
     EXPECT_EQ(nearest(pbo, 8, 24, 5), 0);
     pbo->Invalidate();
     EXPECT_EQ(nearest(pbo, 8, 24, 5), -1);
+}
+
+// A view window's own buffer may have no alpha byte (where a pick name keeps its type) or
+// several samples a pixel: the colour canvases pick the same over each, and leave the window's
+// framebuffer bound.
+TEST_F(PickCanvases, ColourCanvasesPickTheSameWhateverBufferTheWindowHas)
+{
+    build({{-10, -10, 0, 10, 0.0f}, {0, -10, 10, 10, 0.0f}});
+    for (const bvxtest::WindowBuffer::Kind& kind : bvxtest::WindowBuffer::desktopKinds()) {
+        SCOPED_TRACE(kind.what);
+        bvxtest::WindowBuffer window(kind, int(kW), int(kH));
+        ASSERT_TRUE(window.complete());
+        for (std::size_t c = 1; c < canvases.size(); ++c) {
+            SCOPED_TRACE(names[c]);
+            canvases[c]->Invalidate();
+            EXPECT_EQ(nearest(canvases[c], 8, 24), 0);
+            EXPECT_EQ(nearest(canvases[c], 56, 24), 1);
+            EXPECT_TRUE(window.bound());
+        }
+    }
 }
 
 TEST_F(PickCanvases, ColourCanvasesWithoutBuffersOrDrawingFindNothing)

@@ -1,8 +1,11 @@
 // The measuring tool in the program as a user starts it, on a real model: the program loads
 // the plug-in from its folder, the tool's panel sits on the ribbon and its section-profile
-// builder in the clipping table, and Measure pressed with the mouse starts measuring. Saves
-// measuretool_program_measuring.png in the tests folder.
+// builder in the clipping table, Measure pressed with the mouse starts measuring, and the
+// pointer over the model hovers a part (the view's pick in the real window). Saves
+// measuretool_program_measuring.png and measuretool_program_hover.png in the tests folder.
 #include "app/tests/gui/FrameTestSupport.h"
+
+#include "data/SchemaIds.h"
 
 #include "data/IClipProfiler.h"
 #include "renderer/measure/IMeasureManipulator.h"
@@ -81,6 +84,29 @@ TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)
     EXPECT_EQ(engine()->getFilter(), 15);
 
     shot("measuring");
+
+    // The pointer over the middle of the view, where the fitted assembly lies, hovers what is
+    // under it; in a corner, beside the model, nothing.
+    const auto measuring = std::dynamic_pointer_cast<bvxgl::SCMeasure>(core().document().getSchema(bvxsg::SID_MEASURE));
+    ASSERT_TRUE(measuring);
+    wxWindow* view = m_frame->view();
+    const wxSize size = view->GetClientSize();
+    struct Case { wxPoint at; bool hovered; const char* what; };
+    const Case cases[] = {
+        {wxPoint(size.x - 20, 20), false, "the corner beside the model"},
+        {wxPoint(size.x / 2, size.y / 2), true, "the middle of the model"},
+        {wxPoint(size.x - 30, 30), false, "the corner again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mouse.MouseMove(view->ClientToScreen(c.at));
+        guitest::pumpFor(150);
+        mouse.MouseMove(view->ClientToScreen(c.at + wxPoint(1, 1)));
+        guitest::pumpFor(300);
+        EXPECT_EQ(!measuring->highlighted.empty(), c.hovered);
+        if (c.hovered)
+            shot("hover");
+    }
 }
 
 } // namespace
