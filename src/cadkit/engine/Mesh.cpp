@@ -2,8 +2,11 @@
 // items (one face record each), materials styles, and textures pictures copied into the
 // import's own temporary folder.
 #include "cadkit/engine/Loaders.h"
+#include "cadkit/engine/References.h"
 #include "cadkit/engine/Store.h"
 
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unistd.h>
 
 namespace bvxcad::engine {
 namespace {
@@ -29,6 +33,91 @@ private:
   ProgressRelay& m_relay;
 };
 
+// A file assimp reads, through its descriptor.
+class FileStream final : public Assimp::IOStream {
+public:
+  FileStream(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+  ~FileStream() override { ::close(m_fd); }
+  size_t Read(void* buffer, size_t size, size_t count) override {
+    if (size == 0 || count == 0) return 0;
+    const std::uint64_t left = m_at < m_size ? m_size - m_at : 0;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::uint64_t(size) * count));
+    std::size_t done = 0;
+    while (done < want) {
+      const ssize_t n = ::pread(m_fd, static_cast<char*>(buffer) + done, want - done, static_cast<off_t>(m_at + done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    m_at += done;
+    return done / size;
+  }
+  size_t Write(const void*, size_t, size_t) override { return 0; }
+  aiReturn Seek(size_t offset, aiOrigin origin) override {
+    const std::uint64_t base = origin == aiOrigin_SET ? 0 : origin == aiOrigin_CUR ? m_at : m_size;
+    const std::uint64_t to = base + offset;
+    if (to > m_size) return aiReturn_FAILURE;
+    m_at = to;
+    return aiReturn_SUCCESS;
+  }
+  size_t Tell() const override { return static_cast<size_t>(m_at); }
+  size_t FileSize() const override { return static_cast<size_t>(m_size); }
+  void Flush() override {}
+
+private:
+  int m_fd;
+  std::uint64_t m_size, m_at = 0;
+};
+
+// What assimp may open: the model itself and the files it names inside its folder (see
+// findReferenced), regular files only, within the size limit; nothing is written.
+class FolderFiles final : public Assimp::IOSystem {
+public:
+  explicit FolderFiles(const std::filesystem::path& model) : m_model(model), m_folder(model.parent_path()) {}
+  bool Exists(const char* name) const override { return resolve(name).has_value(); }
+  char getOsSeparator() const override { return '/'; }
+  Assimp::IOStream* Open(const char* name, const char* mode) override {
+    if (!name || !mode || std::string(mode).find_first_of("wa+") != std::string::npos) return nullptr;
+    const std::optional<std::filesystem::path> p = resolve(name);
+    if (!p) return nullptr;
+    ReadRefusal why;
+    std::uint64_t size = 0;
+    const bool own = *p == m_model;
+    const int fd = openRegularFile(*p, own ? UINT64_MAX : referencedFileLimit(), why, size);
+    if (fd < 0) return nullptr;
+    m_openedOthers = m_openedOthers || !own;
+    return new FileStream(fd, size);
+  }
+  void Close(Assimp::IOStream* file) override { delete file; }
+  // Whether a file other than the model itself was read.
+  bool openedOthers() const { return m_openedOthers; }
+
+private:
+  std::optional<std::filesystem::path> resolve(const char* name) const {
+    if (!name) return std::nullopt;
+    if (std::filesystem::path(name) == m_model) return m_model;
+    return findReferenced(m_folder, name);
+  }
+  std::filesystem::path m_model, m_folder;
+  bool m_openedOthers = false;
+};
+
+// The reader's reason without what it quotes: the text may come from a file the model names.
+std::string withoutQuotes(const std::string& why) {
+  std::string out;
+  bool quoted = false;
+  for (char c : why) {
+    if (c == '"') {
+      if (!quoted) out += "...";
+      quoted = !quoted;
+    } else if (!quoted) {
+      out += c;
+    }
+  }
+  constexpr std::size_t kMax = 200;
+  if (out.size() > kMax) out = out.substr(0, kMax) + "...";
+  return out;
+}
+
 Transform transformOf(const aiMatrix4x4& a) {
   Transform t;
   t.form = Transform::General;
@@ -40,12 +129,6 @@ Transform transformOf(const aiMatrix4x4& a) {
   t.x = {a.a1, a.b1, a.c1};
   t.y = {a.a2, a.b2, a.c2};
   return t;
-}
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return {};
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 class SceneConverter {
@@ -201,11 +284,9 @@ private:
           pic.bytes.insert(pic.bytes.end(), {t->pcData[i].r, t->pcData[i].g, t->pcData[i].b, t->pcData[i].a});
       }
     } else {
-      std::replace(ref.begin(), ref.end(), '\\', '/');
-      std::filesystem::path p = std::filesystem::path(ref).lexically_normal();
-      if (p.is_relative()) p = m_folder / p;
-      pic.bytes = readFile(p);
-      std::string ext = p.extension().string();
+      const std::optional<std::filesystem::path> p = findReferenced(m_folder, ref);
+      if (p) readRegularFile(*p, referencedFileLimit(), pic.bytes);
+      std::string ext = p ? p->extension().string() : std::string();
       if (!ext.empty()) ext.erase(0, 1);
       std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
       pic.format = ext;
@@ -246,13 +327,18 @@ private:
 Result loadMesh(const std::filesystem::path& path, const LoadOptions&, ProgressRelay& progress,
                 std::shared_ptr<const ModelFile>& out) {
   Assimp::Importer importer;
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  auto* files = new FolderFiles(file);
+  importer.SetIOHandler(files);  // owned by the importer
   importer.SetProgressHandler(new AssimpProgress(progress));  // owned by the importer
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT);
-  const aiScene* scene = importer.ReadFile(utf8(path), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+  const aiScene* scene = importer.ReadFile(utf8(file), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
                                                            aiProcess_SortByPType | aiProcess_ValidateDataStructure);
   if (progress.cancelled()) return cancelledResult();
   if (!scene) {
     std::string why = importer.GetErrorString();
+    if (files->openedOthers()) why = withoutQuotes(why);
     if (why.empty()) why = "the reader gave no reason";
     return {Status::ReadFailed, "The file could not be read: " + why + "."};
   }

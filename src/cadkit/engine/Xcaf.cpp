@@ -51,6 +51,7 @@
 #include <malloc.h>
 #include <fstream>
 #include <exception>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -402,9 +403,33 @@ Result readBrep(const std::filesystem::path& path, ProgressRelay& progress, cons
   return {};
 }
 
+// How deep the file's nodes and lists nest ({ and [ outside strings and comments), counted up
+// to a little past `limit`: the engine's parser recurses once per level.
+int vrmlDepth(std::istream& in, int limit) {
+  int depth = 0, deepest = 0;
+  bool text = false, comment = false, escaped = false;
+  for (char c; in.get(c) && deepest <= limit;) {
+    if (comment) comment = c != '\n' && c != '\r';
+    else if (text) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') text = false;
+    } else if (c == '#') comment = true;
+    else if (c == '"') text = true;
+    else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
+    else if ((c == '}' || c == ']') && depth > 0) --depth;
+  }
+  return deepest;
+}
+
 Result readVrml(const std::filesystem::path& path, ProgressRelay& progress, const Handle(TDocStd_Document)& doc) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {Status::ReadFailed, "The VRML file could not be opened."};
+  constexpr int kMaxDepth = 256;
+  if (vrmlDepth(in, kMaxDepth) > kMaxDepth)
+    return {Status::ReadFailed, "The VRML file could not be read: its nodes are nested too deep (more than " + std::to_string(kMaxDepth) + " levels)."};
+  in.clear();
+  in.seekg(0);
   VrmlData_Scene scene;
   scene.SetVrmlDir(TCollection_ExtendedString(utf8(path.parent_path()).c_str(), true));
   scene << in;
