@@ -4,6 +4,7 @@
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/References.h"
 #include "cadkit/engine/Store.h"
+#include "cadkit/engine/Triangulate.h"
 
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
@@ -138,7 +139,8 @@ public:
 
   void run() {
     for (unsigned i = 0; i < m_scene.mNumMaterials; ++i) m_materialStyle.push_back(material(*m_scene.mMaterials[i]));
-    m_items.assign(m_scene.mNumMeshes, nullptr);
+    m_items.assign(m_scene.mNumMeshes, {});
+    m_done.assign(m_scene.mNumMeshes, false);
     if (m_scene.mRootNode) m_model.roots.push_back(node(*m_scene.mRootNode));
   }
 
@@ -153,23 +155,24 @@ private:
       PartDefinition& p = m_store.part(n.mName.C_Str());
       for (unsigned i = 0; i < n.mNumMeshes; ++i)
         if (n.mMeshes[i] < m_scene.mNumMeshes)
-          if (const RepItem* item = meshItem(n.mMeshes[i])) p.items.push_back(item);
+          for (const RepItem* item : meshItems(n.mMeshes[i])) p.items.push_back(item);
       o.part = &p;
     }
     for (unsigned i = 0; i < n.mNumChildren; ++i) o.sons.push_back(node(*n.mChildren[i]));
     return &o;
   }
 
-  const RepItem* meshItem(unsigned index) {
-    if (m_items[index]) return m_items[index];
+  // A mesh's surface item (its triangles and polygons) and its line item, each when present.
+  const std::vector<const RepItem*>& meshItems(unsigned index) {
+    std::vector<const RepItem*>& made = m_items[index];
+    if (m_done[index]) return made;
+    m_done[index] = true;
     const aiMesh& m = *m_scene.mMeshes[index];
     const std::uint16_t style = m.mMaterialIndex < m_materialStyle.size() ? m_materialStyle[m.mMaterialIndex] : kNone;
-    RepItem* item = nullptr;
-    if (m.mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON)) item = triangles(m, style);
-    else if (m.mPrimitiveTypes & aiPrimitiveType_LINE) item = lines(m);
-    if (item) item->graphics.style = style;
-    m_items[index] = item;
-    return item;
+    if (m.mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON)) made.push_back(triangles(m, style));
+    if (m.mPrimitiveTypes & aiPrimitiveType_LINE) made.push_back(lines(m));
+    for (const RepItem* item : made) const_cast<RepItem*>(item)->graphics.style = style;
+    return made;
   }
 
   RepItem* triangles(const aiMesh& m, std::uint16_t style) {
@@ -194,14 +197,28 @@ private:
     face.behaviour = style != kNone ? 0x100 : 0;
     std::uint32_t count = 0;
     auto byte = [](float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    std::vector<std::uint32_t> corners;
+    std::vector<std::array<double, 3>> polygon;
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
       const aiFace& af = m.mFaces[f];
-      if (af.mNumIndices != 3) continue;
+      if (af.mNumIndices < 3) continue;
       bool ok = true;
-      for (unsigned k = 0; k < 3; ++k) ok = ok && af.mIndices[k] < m.mNumVertices;
+      for (unsigned k = 0; k < af.mNumIndices; ++k) ok = ok && af.mIndices[k] < m.mNumVertices;
       if (!ok) continue;
-      for (unsigned k = 0; k < 3; ++k) {
-        const std::uint32_t v = af.mIndices[k];
+      if (af.mNumIndices == 3) {
+        corners.assign(af.mIndices, af.mIndices + 3);
+      } else {
+        polygon.clear();
+        for (unsigned k = 0; k < af.mNumIndices; ++k) {
+          const aiVector3D& p = m.mVertices[af.mIndices[k]];
+          polygon.push_back({p.x, p.y, p.z});
+        }
+        corners = triangulatePolygon(polygon);
+        for (std::uint32_t& c : corners) c = af.mIndices[c];
+      }
+      for (std::size_t t = 0; t + 2 < corners.size(); t += 3, ++count)
+      for (std::size_t k = t; k < t + 3; ++k) {
+        const std::uint32_t v = corners[k];
         tess->indices.push_back(v);          // normal
         if (uv) tess->indices.push_back(v);  // texture coordinate
         tess->indices.push_back(v);          // point
@@ -210,7 +227,6 @@ private:
           face.rgb.insert(face.rgb.end(), {byte(c.r), byte(c.g), byte(c.b)});
         }
       }
-      ++count;
     }
     face.sizes = {count};
     tess->faces.push_back(std::move(face));
@@ -225,7 +241,7 @@ private:
       wire->coords.insert(wire->coords.end(), {m.mVertices[v].x, m.mVertices[v].y, m.mVertices[v].z});
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
       const aiFace& af = m.mFaces[f];
-      if (af.mNumIndices < 2) continue;
+      if (af.mNumIndices != 2) continue;  // polygons of a mixed mesh are in its surface item
       wire->sizesAndIndices.push_back(af.mNumIndices);
       for (unsigned k = 0; k < af.mNumIndices; ++k) wire->sizesAndIndices.push_back(std::min(af.mIndices[k], m.mNumVertices - 1));
     }
@@ -318,7 +334,8 @@ private:
   ModelFile& m_model;
   StyleTable m_styles;
   std::vector<std::uint16_t> m_materialStyle;
-  std::vector<const RepItem*> m_items;
+  std::vector<std::vector<const RepItem*>> m_items;
+  std::vector<bool> m_done;
   std::map<std::string, std::int32_t> m_textures;
 };
 
@@ -332,9 +349,9 @@ Result loadMesh(const std::filesystem::path& path, const LoadOptions&, ProgressR
   auto* files = new FolderFiles(file);
   importer.SetIOHandler(files);  // owned by the importer
   importer.SetProgressHandler(new AssimpProgress(progress));  // owned by the importer
-  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT);
-  const aiScene* scene = importer.ReadFile(utf8(file), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                           aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+  // Polygons are split here (see triangulatePolygon): the library's own split takes time that
+  // grows with the square of a face's corners. Points are left out.
+  const aiScene* scene = importer.ReadFile(utf8(file), aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure);
   if (progress.cancelled()) return cancelledResult();
   if (!scene) {
     std::string why = importer.GetErrorString();
