@@ -16,15 +16,27 @@
 #include <Message_Messenger.hxx>
 #include <Message_Printer.hxx>
 #include <Standard_Failure.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <XCAFDoc_MaterialTool.hxx>
 #include <gce_MakeCirc.hxx>
 #include <BRepAdaptor_Curve.hxx>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 namespace bvxcad::engine {
+
+namespace {
+std::atomic<void (*)()> g_outOfMemory{nullptr};
+}
+
+void setOutOfMemoryHandler(void (*handler)()) { g_outOfMemory = handler; }
+
+void reportOutOfMemory() {
+  if (void (*h)() = g_outOfMemory.load()) h();
+}
 
 std::mutex& readerMutex() {
   static std::mutex m;
@@ -102,6 +114,10 @@ public:
         default: r = {Status::NoReader, noReaderMessage(info.name)};
       }
     } catch (const std::bad_alloc&) {
+      reportOutOfMemory();
+      r = {Status::ReadFailed, "The file is too large to read into memory."};
+    } catch (const Standard_OutOfMemory&) {
+      reportOutOfMemory();
       r = {Status::ReadFailed, "The file is too large to read into memory."};
     } catch (const Standard_Failure& e) {
       r = {Status::ReadFailed, std::string("The file could not be read: ") + e.GetMessageString() + "."};
@@ -301,7 +317,7 @@ std::unique_ptr<Kit> makeKit() {
 Kit* openKit(std::uint32_t apiVersion) {
   if (apiVersion != kApiVersion) return nullptr;
   std::lock_guard<std::mutex> lock(g_openMutex);
-  if (!g_kit) g_kit = makeKit().release();
+  if (!g_kit) g_kit = makeReaderKit().release();
   ++g_opens;
   return g_kit;
 }

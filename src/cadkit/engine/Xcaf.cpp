@@ -30,6 +30,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <VrmlData_Appearance.hxx>
 #include <VrmlData_Material.hxx>
 #include <VrmlData_Scene.hxx>
@@ -479,6 +480,9 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
       case Format::Brep: r = readBrep(path, progress, store->doc); break;
       default: r = readVrml(path, progress, store->doc); break;
     }
+  } catch (const Standard_OutOfMemory&) {
+    reportOutOfMemory();
+    r = {Status::ReadFailed, "The file is too large to read into memory."};
   } catch (const Standard_Failure& e) {
     r = {Status::ReadFailed, std::string("The file could not be read: ") + (e.GetMessageString() && *e.GetMessageString() ? e.GetMessageString() : e.DynamicType()->Name()) + "."};
   } catch (const std::exception& e) {
