@@ -75,6 +75,17 @@ function(bvx_plugin name)
   install(TARGETS ${name} LIBRARY DESTINATION bin/plugins/${ARG_KIND})
 endfunction()
 
+# bvx_tool_kind(<out> ADVANCED|BASIC)
+# The plug-in kind (folder below bin/plugins) of one tool of an advanced/basic pair: "gui" for
+# the tool BRIMVEX_BASIC_TOOLS chooses, "gui-spare" for the other, which the program never loads.
+function(bvx_tool_kind out which)
+  if((which STREQUAL "BASIC" AND BRIMVEX_BASIC_TOOLS) OR (which STREQUAL "ADVANCED" AND NOT BRIMVEX_BASIC_TOOLS))
+    set(${out} gui PARENT_SCOPE)
+  else()
+    set(${out} gui-spare PARENT_SCOPE)
+  endif()
+endfunction()
+
 # bvx_tests(<name> [LINKS <targets...>] [LABELS <labels...>] [DIR <folder>])
 # One GoogleTest executable test_<name> from the .cpp files of <folder> (default tests/ beside
 # the calling CMakeLists). Each test case runs in its own process with a fresh private
