@@ -58,7 +58,7 @@ std::string readHead(const std::filesystem::path& path, std::size_t n) {
 // A PDF answers an empty model without 3D streams, else the reader its first stream needs.
 Result loadPdf(const std::filesystem::path& path, std::shared_ptr<const ModelFile>& out) {
   std::vector<Stream3D> streams;
-  const Result r = pdfStreams(path, streams);
+  const Result r = pdfStreams(path, streams, false);  // only the kinds: nothing is unpacked
   if (r.status != Status::Ok) return r;
   if (!streams.empty()) return {Status::NoReader, noReaderMessage(streams[0].kind == Stream3D::Prc ? "PRC" : "U3D")};
   out = newModel(std::make_shared<ModelStore>(), path);

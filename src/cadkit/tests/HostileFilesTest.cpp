@@ -4,8 +4,11 @@
 #include "KitFixture.h"
 
 #include "cadkit/engine/References.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -206,6 +209,38 @@ TEST_F(HostileFiles, HostileModelsGiveAClearAnswerAndTheNextFileOpens) {
     EXPECT_EQ(k->load(good, {}, nullptr, next).status, Status::Ok);
     fs::remove(model / "secret.jpg");
   }
+}
+
+// A PDF whose 3D stream unpacks to 40 MB from a few kilobytes: its kind is known without
+// unpacking it, and its data is unpacked only within the limit.
+TEST_F(HostileFiles, AFlateBombInAPdfIsNotUnpackedPastTheLimit) {
+  ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 16));
+  const std::vector<unsigned char> zeros(40u << 20, 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+  std::vector<unsigned char> packed(packedSize);
+  ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 1), Z_OK);
+  std::string pdf = "%PDF-1.6\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                    "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                    "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R] >> endobj\n"
+                    "4 0 obj << /Type /Annot /Subtype /3D /Rect [0 0 100 100] /3DD 5 0 R >> endobj\n"
+                    "5 0 obj << /Type /3D /Subtype /U3D /Filter /FlateDecode /Length " + std::to_string(packedSize) + " >> stream\n";
+  pdf.append(reinterpret_cast<const char*>(packed.data()), packedSize);
+  pdf += "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+  put(model / "bomb.pdf", pdf);
+  auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+  for (Kit* k : {kit.get(), reader.get()}) {
+    SCOPED_TRACE(k == kit.get() ? "in this process" : "in a reader process");
+    std::shared_ptr<const ModelFile> m;
+    const Result r = k->load(model / "bomb.pdf", {}, nullptr, m);
+    EXPECT_EQ(r.status, Status::NoReader);
+    EXPECT_EQ(r.message, "Reading U3D files needs a reader that is not installed.");
+    std::vector<Stream3D> streams;
+    const Result s = k->pdf3DStreams(model / "bomb.pdf", streams);
+    EXPECT_EQ(s.status, Status::ReadFailed);
+    EXPECT_NE(s.message.find("larger than the limit of 16 MB"), std::string::npos) << s.message;
+    EXPECT_TRUE(streams.empty());
+  }
+  ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 0));
 }
 
 }  // namespace
