@@ -201,7 +201,7 @@ TEST_F(ReaderKitTest, CancelEndsTheReaderAtOnce) {
 // Files that crash or exhaust the engines: the reader dies, this process answers and goes on.
 TEST_F(ReaderKitTest, FilesThatBreakTheEnginesEndOnlyTheReader) {
   setLimit(L"ReaderMemoryMaxMB", 1024);
-  ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("source.step")), "");
+  ASSERT_EQ(engine::fixtures::writeBox(file("source.step"), {10, 20, 30}), "");
   std::ifstream in(file("source.step"), std::ios::binary);
   const std::string step(std::istreambuf_iterator<char>(in), {});
   auto edited = [&](const std::string& name, const std::function<void(std::string&)>& edit) {
