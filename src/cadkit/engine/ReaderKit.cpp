@@ -141,7 +141,12 @@ public:
 
   // Why the reader ended ("crashed", "out of memory", "took too long").
   const std::string& why() const { return m_why; }
-  bool alive() const { return !m_reaped; }
+  // Whether the reader still runs (a reader kept ready may have been ended meanwhile).
+  bool running() {
+    int st;
+    if (!m_reaped && ::waitpid(m_pid, &st, WNOHANG) == m_pid) m_reaped = true;
+    return !m_reaped;
+  }
 
 private:
   Child(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
@@ -174,6 +179,21 @@ private:
   int m_socket;
   bool m_reaped = false;
   std::string m_why;
+};
+
+// A reader process with its temporary folder (removed by the viewer whatever happens to the
+// reader): the reader first, then its folder.
+struct Reader {
+  std::unique_ptr<TempFolder> temp;
+  std::unique_ptr<Child> child;
+  Reader() = default;
+  Reader(Reader&&) = default;
+  Reader& operator=(Reader&& o) {
+    child = std::move(o.child);
+    temp = std::move(o.temp);
+    return *this;
+  }
+  ~Reader() { child.reset(); }
 };
 
 // A model read in a reader process: its records here, its engine document there.
@@ -213,7 +233,11 @@ fs::path defaultProgram() {
 
 class ReaderKit final : public Kit {
 public:
-  explicit ReaderKit(fs::path program) : m_program(std::move(program)) {}
+  // A reader is started at once, so that even the first load finds one ready.
+  explicit ReaderKit(fs::path program) : m_program(std::move(program)) {
+    std::string ignored;
+    m_spare = start(ignored);
+  }
 
   std::pair<int, int> version() const override { return {1, 0}; }
 
@@ -240,10 +264,10 @@ public:
     out.clear();
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {Status::ReadFailed, "The file " + utf8(path) + " does not exist."};
-    auto temp = TempFolder::make();
     std::string why;
-    auto child = temp ? Child::start(m_program, temp->path(), why) : nullptr;
-    if (!child) return {Status::ReadFailed, why.empty() ? "The file could not be read: no temporary folder." : why};
+    Reader ready = take(why);
+    const std::unique_ptr<Child>& child = ready.child;
+    if (!child) return {Status::ReadFailed, why};
     wire::Buffer b;
     b.put(path.string());
     reader::Message m;
@@ -402,11 +426,11 @@ private:
     auto session = std::make_shared<Session>();
     session->path = path;
     session->options = options;
-    session->temp = TempFolder::make();
-    if (!session->temp) return {Status::ReadFailed, "The file could not be read: no temporary folder could be made."};
     std::string why;
-    session->child = Child::start(m_program, session->temp->path(), why);
-    if (!session->child) return {Status::ReadFailed, why};
+    Reader ready = take(why);
+    if (!ready.child) return {Status::ReadFailed, why};
+    session->temp = std::move(ready.temp);
+    session->child = std::move(ready.child);
     reader::Message m;
     const Child::Outcome o = session->child->call(what, body, progress, m);
     if (o == Child::Outcome::Cancelled) return cancelledResult();
@@ -432,7 +456,36 @@ private:
     return r;
   }
 
+  Reader start(std::string& why) {
+    Reader r;
+    r.temp = TempFolder::make();
+    if (!r.temp) {
+      why = "The file could not be read: no temporary folder could be made.";
+      return r;
+    }
+    r.child = Child::start(m_program, r.temp->path(), why);
+    return r;
+  }
+
+  // A reader for the next call: the one kept ready (it has started its engines meanwhile), else
+  // a new one; then the next is started, to be ready in its turn.
+  Reader take(std::string& why) {
+    Reader r;
+    {
+      std::lock_guard<std::mutex> lock(m_spareMutex);
+      r = std::move(m_spare);
+    }
+    if (!r.child || !r.child->running()) r = start(why);
+    std::string ignored;
+    Reader next = start(ignored);
+    std::lock_guard<std::mutex> lock(m_spareMutex);
+    if (!m_spare.child) m_spare = std::move(next);
+    return r;
+  }
+
   fs::path m_program;
+  std::mutex m_spareMutex;
+  Reader m_spare;
 };
 
 }  // namespace

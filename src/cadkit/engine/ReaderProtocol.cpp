@@ -116,7 +116,8 @@ int makeShared(std::size_t size, const std::function<void(std::uint8_t*)>& fill)
     return -1;
   }
   if (size) {
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // Populated up front: one pass of the kernel instead of a fault per page.
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED) {
       ::close(fd);
       return -1;
@@ -137,7 +138,7 @@ SharedView::SharedView(int fd) {
   if (seals < 0 || !(seals & F_SEAL_SHRINK)) return;
   m_size = static_cast<std::size_t>(st.st_size);
   if (m_size) {
-    void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_SHARED, fd, 0);
+    void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED) {
       m_size = 0;
       return;

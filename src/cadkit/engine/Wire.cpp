@@ -71,9 +71,12 @@ public:
     std::string s = p.string();
     text(s);
   }
+  // Arrays start at a multiple of 8 from the block's start, so the reader copies them straight.
   template <class T> void nums(std::vector<T>& v) {
     std::uint64_t n = v.size();
     num(n);
+    static const std::uint8_t zeros[8] = {};
+    bytes(zeros, (8 - m_n % 8) % 8);
     bytes(v.data(), v.size() * sizeof(T));
   }
   template <class C, class F> void list(C& c, F&& each) {
@@ -104,7 +107,7 @@ private:
 // Reading: every count is checked against the bytes left, every number against its table.
 class In {
 public:
-  In(Tables& t, const std::uint8_t* data, std::size_t size) : m_t(t), m_p(data), m_end(data + size) {}
+  In(Tables& t, const std::uint8_t* data, std::size_t size) : m_t(t), m_start(data), m_p(data), m_end(data + size) {}
   static constexpr bool reading = true;
   bool ok() const { return m_ok; }
   void fail() { m_ok = false; }
@@ -153,8 +156,19 @@ public:
     p = s;
   }
   template <class T> void nums(std::vector<T>& v) {
-    v.resize(static_cast<std::size_t>(count(sizeof(T))));
-    bytes(v.data(), v.size() * sizeof(T));
+    std::uint64_t n = 0;
+    num(n);
+    const std::size_t pad = (8 - static_cast<std::size_t>(m_p - m_start) % 8) % 8;
+    if (!m_ok || pad > left() || n > (left() - pad) / sizeof(T)) {
+      m_ok = false;
+      v.clear();
+      return;
+    }
+    m_p += pad;
+    // Aligned (the block is mapped at a page): one straight copy, no zeroing first.
+    const T* from = reinterpret_cast<const T*>(m_p);
+    v.assign(from, from + n);
+    m_p += n * sizeof(T);
   }
   // Elements are added as they are read (each takes at least a byte), so a false count cannot
   // make a large allocation.
@@ -195,6 +209,7 @@ private:
     else return *wires;
   }
   Tables& m_t;
+  const std::uint8_t* m_start;
   const std::uint8_t* m_p;
   const std::uint8_t* m_end;
   bool m_ok = true;
