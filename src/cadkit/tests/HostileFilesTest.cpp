@@ -157,6 +157,8 @@ TEST_F(HostileFiles, HostileModelsGiveAClearAnswerAndTheNextFileOpens) {
   fs::create_symlink(outside / "secret.jpg", model / "link.jpg");
   fs::create_symlink(outside / "lib.mtl", model / "link.mtl");
   const std::string abs = outside.string();
+  const std::string triangleVrml =
+      "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1] } }\n";
   struct Case {
     std::string name;
     std::function<fs::path()> make;
@@ -181,6 +183,20 @@ TEST_F(HostileFiles, HostileModelsGiveAClearAnswerAndTheNextFileOpens) {
        [&] { put(model / "image1.jpg", "PICTURE"); put(model / "tri.3ds", threeDs("IMAGE1.JPG")); return model / "tri.3ds"; },
        Status::Ok, "PICTURE", ""},
       {"3DS texture climbing out", [&] { put(model / "tri.3ds", threeDs("../outside/secret.jpg")); return model / "tri.3ds"; }, Status::Ok, "", ""},
+      {"VRML inline climbing out",
+       [&] {
+         put(outside / "tri.wrl", triangleVrml);
+         put(model / "in.wrl", "#VRML V2.0 utf8\nInline { url \"../outside/tri.wrl\" }\n");
+         return model / "in.wrl";
+       },
+       Status::ReadFailed, "", "the file \"../outside/tri.wrl\" it names is not in its folder"},
+      {"VRML inline named absolutely, found by base name",
+       [&] {
+         put(model / "inner.wrl", triangleVrml);
+         put(model / "in.wrl", "#VRML V2.0 utf8\nInline { url [ \"" + abs + "/inner.wrl\" ] }\n");
+         return model / "in.wrl";
+       },
+       Status::Ok, "", ""},
       {"VRML nested 1,000 deep",
        [&] {
          std::string deep = "#VRML V2.0 utf8\n";

@@ -243,7 +243,12 @@ int main(int argc, char** argv) {
   // A crash of a hostile file leaves no core behind.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BVX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(BVX_ADDRESS_SANITIZER)
   // (The address sanitizer's shadow memory needs the whole address space.)
   if (memory) {
     const rlimit as{memory, memory};
