@@ -17,6 +17,9 @@ int openCount();
 
 // A kit object of its own (tests and tools); the engines' process-wide start-up runs once.
 std::unique_ptr<Kit> makeKit();
+// The same, with the engines' start-up run in the background (the reader process): a mesh file
+// is read without waiting for it, a CAD file waits for it to end.
+std::unique_ptr<Kit> makeKitStartingEngines();
 
 // The kit over reader processes: each load runs in a process of its own started from `program`
 // (bin/bvx-kit-reader; empty: found beside this module), which answers the later calls on its

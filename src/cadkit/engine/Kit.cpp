@@ -100,6 +100,8 @@ public:
       if (bad == "VRML 1.0 is not supported") return {Status::NoReader, bad};
       return {Status::BadInput, bad};
     }
+    if (info.format == Format::Step || info.format == Format::Iges || info.format == Format::Brep || info.format == Format::Vrml)
+      startEngines();  // (the reader process may still be starting them in the background)
     if (!waitForReader(info.format, progress)) return cancelledResult();
     ProgressRelay relay(progress, "Reading " + utf8(path.filename()));
     Result r;
@@ -311,6 +313,11 @@ void startEngines() {
 
 std::unique_ptr<Kit> makeKit() {
   startEngines();
+  return std::make_unique<OcctKit>();
+}
+
+std::unique_ptr<Kit> makeKitStartingEngines() {
+  std::thread([] { startEngines(); }).detach();
   return std::make_unique<OcctKit>();
 }
 

@@ -77,7 +77,7 @@ private:
 
 class Server {
 public:
-  explicit Server(int socket) : m_socket(socket), m_kit(makeKit()) {}
+  explicit Server(int socket) : m_socket(socket), m_kit(makeKitStartingEngines()) {}
 
   int run() {
     for (;;) {
@@ -258,5 +258,8 @@ int main(int argc, char** argv) {
   std::set_new_handler(outOfMemory);
   setOutOfMemoryHandler(outOfMemory);
   std::signal(SIGPIPE, SIG_IGN);
-  return Server(reader::kSocketFd).run();
+  const int rc = Server(reader::kSocketFd).run();
+  // The model and its files are gone with the server; the engines' start-up may still run on
+  // its thread, so end without the process-wide clean-up.
+  ::_exit(rc);
 }
