@@ -591,10 +591,12 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     m_exportData->bind(doc ? doc : selfDocument(), path, callback);
     if (BvxsDoc* active = getActiveDocument())
         active->SetSaveState(1);
+    // Counted before the loader thread takes the export: the usage file written by it then
+    // holds its own export.
+    addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
     bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT,
                         reinterpret_cast<std::uintptr_t>(static_cast<bvx::IStatusManager*>(m_statusManager.get())),
                         reinterpret_cast<std::intptr_t>(m_exportData.get()));
-    addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
     setStatusText(bvxapp::formatString(bvxapp::IDS_SAVING, path ? path : L"").c_str());

@@ -45,7 +45,7 @@ TEST(ResGuiToolsStrings, EveryUsedIdHasSixTexts)
     const Table table = readTable(BVX_GUITOOLS_TSV);
     const int used[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116,
                         117, 118, 119, 120, 121, 122, 123, 124, 125, 136, 141, 218, 219, 227, 228,
-                        229, 230, 231, 238, 239, 240, 241};
+                        229, 230, 231, 238, 239, 240, 241, 133, 134, 135, 215};
     for (int id : used) {
         auto it = table.find(id);
         ASSERT_NE(it, table.end()) << id;

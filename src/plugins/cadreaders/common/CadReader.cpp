@@ -141,7 +141,8 @@ std::shared_ptr<bvximp::IDocument> CadReader::createDocument(std::shared_ptr<bvx
                                                              const wchar_t* path, bool flag)
 {
     if (!m_binding) {
-        const std::wstring library = getDelayPluginPath(getParent()) + L"/cadbridge.so";
+        const std::wstring library =
+            getDelayPluginPath(getParent()) + L"/" + bvxsys::fromUtf8(m_row.backEnd) + L".so";
         auto binding = std::make_shared<bvximp::DelayImportHelper::Binding>(library, "create", "destroy");
         m_binding = std::make_shared<bvximp::DelayImportHelper>(binding);
     }
