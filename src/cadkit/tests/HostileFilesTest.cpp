@@ -207,23 +207,24 @@ TEST_F(HostileFiles, HostileModelsGiveAClearAnswerAndTheNextFileOpens) {
        Status::ReadFailed, "", "nested too deep"},
   };
   auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
-  for (Kit* k : {kit.get(), reader.get()})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (k == kit.get() ? " in this process" : " in a reader process"));
-    std::shared_ptr<const ModelFile> m;
-    const Result r = k->load(c.make(), {}, nullptr, m);
-    EXPECT_EQ(r.status, c.status) << r.message;
-    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-    EXPECT_EQ(r.message.find("SECRET"), std::string::npos) << r.message;
-    if (m) {
-      EXPECT_FALSE(hasColour(*m, {1, 0, 0}));  // the outside library's material
-      std::vector<std::string> pictures;
-      for (const Picture& p : m->graphics.pictures) pictures.push_back(bytesOf(p));
-      EXPECT_EQ(pictures, c.picture.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.picture});
+  for (Kit* k : {kit.get(), reader.get()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (k == kit.get() ? " in this process" : " in a reader process"));
+      std::shared_ptr<const ModelFile> m;
+      const Result r = k->load(c.make(), {}, nullptr, m);
+      EXPECT_EQ(r.status, c.status) << r.message;
+      EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+      EXPECT_EQ(r.message.find("SECRET"), std::string::npos) << r.message;
+      if (m) {
+        EXPECT_FALSE(hasColour(*m, {1, 0, 0}));  // the outside library's material
+        std::vector<std::string> pictures;
+        for (const Picture& p : m->graphics.pictures) pictures.push_back(bytesOf(p));
+        EXPECT_EQ(pictures, c.picture.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.picture});
+      }
+      std::shared_ptr<const ModelFile> next;
+      EXPECT_EQ(k->load(good, {}, nullptr, next).status, Status::Ok);
+      fs::remove(model / "secret.jpg");
     }
-    std::shared_ptr<const ModelFile> next;
-    EXPECT_EQ(k->load(good, {}, nullptr, next).status, Status::Ok);
-    fs::remove(model / "secret.jpg");
   }
 }
 
