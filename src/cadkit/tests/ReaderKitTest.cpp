@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 namespace bvxcad::test {
@@ -247,6 +248,53 @@ TEST_F(ReaderKitTest, FilesThatBreakTheEnginesEndOnlyTheReader) {
     EXPECT_EQ(r.message, c.message);
     expectGoodFileOpens();
   }
+}
+
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) n += !e.path().empty();
+  return n;
+}
+
+// This process's children, and how many of them are ended but not reaped.
+std::pair<int, int> children() {
+  int alive = 0, zombies = 0;
+  const std::string self = std::to_string(::getpid());
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    std::ifstream in(e.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (ppid != self) continue;
+    if (state == "Z") ++zombies;
+    else ++alive;
+  }
+  return {alive, zombies};
+}
+
+TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind) {
+  ASSERT_EQ(engine::fixtures::writeBox(file("leak.step"), {1, 1, 1}), "");
+  write("leak.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  std::shared_ptr<const ModelFile> m;
+  ASSERT_EQ(readerLoad(file("leak.step"), m).status, Status::Ok);
+  m.reset();
+  const std::size_t fds = openDescriptors();
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(readerLoad(file(i % 2 ? "leak.step" : "leak.obj"), m).status, Status::Ok);
+    std::vector<Stream3D> streams;
+    reader->pdf3DStreams(file("leak.obj"), streams);  // a reader that fails
+    m.reset();
+  }
+  EXPECT_EQ(openDescriptors(), fds);
+  // Only the reader kept ready for the next load is left, and nothing unreaped.
+  EXPECT_EQ(children(), (std::pair<int, int>{1, 0}));
+  reader.reset();
+  EXPECT_EQ(children(), (std::pair<int, int>{0, 0}));
 }
 
 TEST(ModelBlock, ABrokenBlockIsRefusedWithoutHarm) {
