@@ -81,21 +81,19 @@ public:
     return std::unique_ptr<Child>(new Child(pid, sv[0]));
   }
 
+  // The reader holds nothing of value once its model is let go (its folder is the viewer's to
+  // remove): it is ended at once, and reaped on a thread of its own so that freeing a large
+  // reader never holds up the caller.
   ~Child() {
     ::close(m_socket);
-    if (!m_reaped) {
-      // Without its socket the reader ends by itself; give it a moment to clean up.
-      for (int i = 0; i < 20 && !m_reaped; ++i) {
-        int st;
-        if (::waitpid(m_pid, &st, WNOHANG) == m_pid) m_reaped = true;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      if (!m_reaped) {
-        ::kill(m_pid, SIGKILL);
-        int st;
-        ::waitpid(m_pid, &st, 0);
-      }
-    }
+    if (m_reaped) return;
+    ::kill(m_pid, SIGKILL);
+    int st;
+    if (::waitpid(m_pid, &st, WNOHANG) == m_pid) return;
+    std::thread([pid = m_pid] {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
   }
 
   enum class Outcome { Done, Cancelled, Stopped };

@@ -291,10 +291,15 @@ TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind) {
     m.reset();
   }
   EXPECT_EQ(openDescriptors(), fds);
-  // Only the reader kept ready for the next load is left, and nothing unreaped.
-  EXPECT_EQ(children(), (std::pair<int, int>{1, 0}));
+  // Only the reader kept ready for the next load is left, and nothing unreaped (readers are
+  // reaped on a thread of their own: give it a moment).
+  auto settled = [](std::pair<int, int> want) {
+    for (int i = 0; i < 200 && children() != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return children();
+  };
+  EXPECT_EQ(settled({1, 0}), (std::pair<int, int>{1, 0}));
   reader.reset();
-  EXPECT_EQ(children(), (std::pair<int, int>{0, 0}));
+  EXPECT_EQ(settled({0, 0}), (std::pair<int, int>{0, 0}));
 }
 
 TEST(ModelBlock, ABrokenBlockIsRefusedWithoutHarm) {
