@@ -82,18 +82,10 @@ public:
   }
 
   // The reader holds nothing of value once its model is let go (its folder is the viewer's to
-  // remove): it is ended at once, and reaped on a thread of its own so that freeing a large
-  // reader never holds up the caller.
+  // remove).
   ~Child() {
     ::close(m_socket);
-    if (m_reaped) return;
-    ::kill(m_pid, SIGKILL);
-    int st;
-    if (::waitpid(m_pid, &st, WNOHANG) == m_pid) return;
-    std::thread([pid = m_pid] {
-      int status;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
+    end();
   }
 
   enum class Outcome { Done, Cancelled, Stopped };
@@ -101,21 +93,22 @@ public:
   // Asks and waits for the answer, relaying the reader's progress to `progress`.
   Outcome call(Ask ask, const wire::Buffer& body, Progress* progress, reader::Message& answer) {
     if (m_reaped) return Outcome::Stopped;
-    if (!reader::send(m_socket, ask, body)) return stop(false);
+    if (!reader::send(m_socket, ask, body)) return stopped();
     Clock::time_point last = Clock::now();
     const auto idle = idleLimit();
     for (;;) {
       if (progress && progress->cancelled()) {
-        stop(true);
+        end();
         return Outcome::Cancelled;
       }
       reader::Message m;
       const int got = reader::receive(m_socket, m, std::chrono::milliseconds(50));
-      if (got < 0) return stop(false);
+      if (got < 0) return stopped();
       if (got == 0) {
         if (Clock::now() - last > idle) {
           m_why = "took too long";
-          return stop(true);
+          end();
+          return Outcome::Stopped;
         }
         continue;
       }
@@ -149,25 +142,39 @@ public:
 private:
   Child(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
 
-  // Ends the reader (at once, or after a moment to end by itself when it closed its socket or
-  // spoke nonsense) and finds out why it ended.
-  Outcome stop(bool kill) {
+  // Ends the reader at once, and reaps it on a thread of its own, so that freeing a large
+  // reader never holds up the caller (cancel, time limit, release).
+  void end() {
+    if (m_reaped) return;
+    m_reaped = true;
+    ::kill(m_pid, SIGKILL);
+    int st;
+    if (::waitpid(m_pid, &st, WNOHANG) == m_pid) return;
+    std::thread([pid = m_pid] {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
+  }
+
+  // The reader closed its socket or spoke nonsense: gives it a moment to end by itself (else
+  // ends it) and finds out why it ended.
+  Outcome stopped() {
     if (m_reaped) return Outcome::Stopped;
     int st = 0;
-    bool gone = false;
-    for (int i = 0; !kill && i < 200 && !gone; ++i) {
+    bool gone = false, killed = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
       gone = ::waitpid(m_pid, &st, WNOHANG) == m_pid;
       if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!gone) {
-      kill = true;
+      killed = true;
       ::kill(m_pid, SIGKILL);
       while (::waitpid(m_pid, &st, 0) < 0 && errno == EINTR) {}
     }
     m_reaped = true;
     if (m_why.empty()) {
       if (WIFEXITED(st) && WEXITSTATUS(st) == reader::kOutOfMemoryExit) m_why = "out of memory";
-      else if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL && !kill) m_why = "out of memory";  // the system's memory killer
+      else if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL && !killed) m_why = "out of memory";  // the system's memory killer
       else m_why = "crashed";
     }
     return Outcome::Stopped;
