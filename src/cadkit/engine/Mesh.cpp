@@ -14,6 +14,7 @@
 #include <assimp/ProgressHandler.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
