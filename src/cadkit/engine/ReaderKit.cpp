@@ -63,7 +63,8 @@ public:
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memoryLimit());
+    const std::uint64_t memory = memoryLimit();
+    std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memory);
     char* argv[] = {exe.data(), limit.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -78,8 +79,13 @@ public:
       why = "The file could not be read: the reader could not be started.";
       return nullptr;
     }
-    return std::unique_ptr<Child>(new Child(pid, sv[0]));
+    auto child = std::unique_ptr<Child>(new Child(pid, sv[0]));
+    child->m_memory = memory;
+    return child;
   }
+
+  // The address-space limit the reader was started with.
+  std::uint64_t memory() const { return m_memory; }
 
   // The reader holds nothing of value once its model is let go (its folder is the viewer's to
   // remove).
@@ -182,6 +188,7 @@ private:
 
   pid_t m_pid;
   int m_socket;
+  std::uint64_t m_memory = 0;
   bool m_reaped = false;
   std::string m_why;
 };
@@ -480,7 +487,8 @@ private:
       std::lock_guard<std::mutex> lock(m_spareMutex);
       r = std::move(m_spare);
     }
-    if (!r.child || !r.child->running()) r = start(why);
+    // (One started before the memory setting changed is not taken.)
+    if (!r.child || !r.child->running() || r.child->memory() != memoryLimit()) r = start(why);
     std::string ignored;
     Reader next = start(ignored);
     std::lock_guard<std::mutex> lock(m_spareMutex);
