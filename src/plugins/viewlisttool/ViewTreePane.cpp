@@ -140,7 +140,11 @@ void ViewTreePane::syncExpansion()
 void ViewTreePane::refreshStates()
 {
     for (const wxTreeItemId& item : allItems())
-        SetItemState(item, m_model.stateOf(dataOf(item)));
+    {
+        // Nodes and view sets have no check picture (and leave no room for one).
+        const int state = m_model.stateOf(dataOf(item));
+        SetItemState(item, state == kStateNone ? wxTREE_ITEMSTATE_NONE : state);
+    }
     Refresh();
 }
 
