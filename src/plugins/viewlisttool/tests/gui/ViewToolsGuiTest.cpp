@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
@@ -177,6 +179,59 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
     EXPECT_EQ(std::wstring(doc.attributes->attributes.getValue(1)->get().get()), L"33");
     EXPECT_TRUE(document->modified);
 
+    // "<Add New>" clicked: the add dialog, its name typed with blanks around, OK.
+    wxTimer driver;
+    bool dialogSeen = false;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(top);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            dialogSeen = true;
+            auto* name = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(204));
+            auto* value = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(205));
+            wxWindow* ok = dialog->FindWindow(wxID_OK);
+            if (!name || !value || !ok) {
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            name->SetValue("   ");
+            EXPECT_FALSE(ok->IsEnabled());   // blanks only cannot be confirmed
+            name->SetValue("  Finish  ");
+            value->SetValue("Matte");
+            EXPECT_TRUE(ok->IsEnabled());
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(ok);
+            ok->GetEventHandler()->ProcessEvent(press);
+            return;
+        }
+    });
+    driver.StartOnce(300);
+    wxPGProperty* addNew = grid->GetPropertyByLabel("<Add New>");
+    ASSERT_NE(addNew, nullptr);
+    wxRect addRect = grid->GetPropertyRect(addNew, addNew);
+    bvxtest::clickAt(grid->GetPanel(), wxPoint(addRect.x + 20, addRect.y + addRect.height / 2));
+    host.pump(40);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(gridRows(grid), (std::vector<std::string>{"Gearbox / Housing / Gear=", "Material=Steel", "Teeth=33",
+                                                        "Supplier=North Works", "Finish=Matte", "<Add New>="}));
+    ASSERT_EQ(doc.attributes->attributes.size(), 4);
+    EXPECT_EQ(doc.attributes->flags.getValue(3), 4);
+
+    // The row's button deletes its attribute.
+    wxPGProperty* supplier = grid->GetPropertyByLabel("Supplier");
+    ASSERT_NE(supplier, nullptr);
+    grid->SelectProperty(supplier, true);
+    host.pump();
+    wxWindow* button = grid->GetEditorControlSecondary();
+    ASSERT_NE(button, nullptr);
+    bvxtest::clickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    host.pump();
+    EXPECT_EQ(doc.attributes->flags.getValue(2), 8);
+    EXPECT_EQ(gridRows(grid), (std::vector<std::string>{"Gearbox / Housing / Gear=", "Material=Steel", "Teeth=33",
+                                                        "Finish=Matte", "<Add New>="}));
+    host.screenshot("viewtools_edited.png");
+
     // The model views: a click on the annotation's check picture shows it.
     host.outlookBar()->SetSelection(1);
     host.pump();
@@ -206,6 +261,13 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
     EXPECT_EQ(host.app->updater->codes, (std::vector<short>{bvx::HINT_11}));
     EXPECT_EQ(tree->GetItemState(noteItem), 4);
     host.screenshot("viewtools_shown.png");
+
+    // A refill after a PMI change keeps the shown items and opens only the path to the view.
+    tree->Expand(itemLabelled(tree, "Gearbox"));
+    handHint(host, bvx::HINT_PMI_FROM_MARKUP);
+    for (const char* open : {"Gearbox", "Housing", "Gear", "Top"})
+        EXPECT_TRUE(tree->IsExpanded(itemLabelled(tree, open))) << open;
+    host.screenshot("viewtools_refilled.png");
 
     // The view's hint shows the view's node in the attributes pane.
     handHint(host, bvx::HINT_ANIMATION_RESET);
