@@ -8,6 +8,7 @@
 #include "framework/HintCodes.h"
 #include "framework/IHint.h"
 #include "framework/SchemaOf.h"
+#include "plugins/guicommon/PropertyGridStart.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -111,6 +112,7 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_searchBar->SetSizer(bar);
     m_message = new wxStaticText(this, wxID_ANY, "");
     m_message->Hide();
+    bvxguitools::startPropertyGrid();
     m_grid = new wxPropertyGrid(this, 1, wxDefaultPosition, wxDefaultSize,
                                 wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
