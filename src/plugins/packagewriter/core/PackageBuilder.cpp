@@ -42,6 +42,8 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bvxpkg {
@@ -354,14 +356,142 @@ std::vector<std::wstring> PackageBuilder::writeItemPictureFiles(const std::wstri
     return paths;
 }
 
-bool PackageBuilder::writeArchive(const std::wstring&, const std::shared_ptr<bvx::IDocument>&)
+bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document, bool archive,
+                                std::vector<std::wstring>& files)
 {
-    return false;
+    const auto fail = [this](PackageFailure why) {
+        m_failure = why;
+        return false;
+    };
+    if (!document)
+        return fail(PackageFailure::NOTHING_TO_EXPORT);
+    const auto topo = schemaOf<bvxsg::SCSceneTopo>(*document, bvxsg::SID_SCENE_TOPO);
+    const auto info = schemaOf<bvxsg::SCInfo>(*document, bvxsg::SID_INFO);
+    const auto runtime = schemaOf<bvxsg::SCSceneRT>(*document, bvxsg::SID_SCENE_RT);
+    const auto view = schemaOf<bvxsg::SCView>(*document, bvxsg::SID_VIEW);
+    const auto renderer = schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER);
+    if (!topo || !info || !runtime)
+        return fail(PackageFailure::NOTHING_TO_EXPORT);
+
+    PackageInput in;
+    in.folder = m_workFolder;
+    in.source = document;
+    in.options = m_options;
+    in.status = m_status;
+    // A document without a bill of materials gets one for this package only.
+    if (!schemaOf<bvxsg::SCBom>(*document, bvxsg::SCBom::BOM))
+        in.bom = billOfMaterials(*document);
+    in.home = view && view->viewMatrices.size() > 0 ? view->viewMatrices.getValue(0)
+                                                    : bvxmath::MatrixUtils::createIdentity();
+    const auto& shown = runtime->visibility.nodeVisible;
+    if (!m_options.exportHidden && std::find(shown.begin(), shown.end(), true) == shown.end())
+        return fail(PackageFailure::NOTHING_TO_EXPORT);
+
+    ExportDocumentBuilder builder(document, m_options);
+    in.exported = builder.build();
+    if (builder.empty())
+        return fail(PackageFailure::NOTHING_TO_EXPORT);
+    in.nodes = &builder.nodeMap();
+
+    const WrittenSections written = writePackageSections(in);
+    for (const Section& section : written.sections)
+        files.push_back(section.path);
+    if (written.cancelled)
+        return fail(PackageFailure::CANCELLED);
+    if (!written.ok)
+        return fail(PackageFailure::WRITE_FAILED);
+
+    const auto exportScene = schemaOf<bvxsg::SCScene>(*in.exported, bvxsg::SID_SCENE);
+    const auto exportPmi = schemaOf<bvxsg::SCPmi>(*in.exported, bvxsg::SID_PMI);
+    if (exportScene && exportScene->textures.size() > 0) {
+        // The texture copies follow "mattexmap".
+        bool copied = true;
+        const std::vector<std::wstring> copies = copyTextures(*exportScene, copied);
+        auto at = std::find_if(files.begin(), files.end(), [](const std::wstring& f) {
+            return pathOf(f).filename() == "mattexmap";
+        });
+        at = at == files.end() ? files.end() : at + 1;
+        files.insert(at, copies.begin(), copies.end());
+        if (!copied)
+            return fail(PackageFailure::WRITE_FAILED);
+    }
+
+    const bool meshes = exportScene && exportScene->meshes.size() > 0;
+    if (meshes || !archive) {
+        bvxglutils::ImageWriter writer(kColourKey);
+        bvxgl::ImageRenderer image(document, 100, 100, true);
+        dressImageRenderer(image, true);
+        ShadowOff shadow(renderer);
+        const std::wstring preview = writePreview(L"preview.png", image, writer);
+        if (preview.empty())
+            return fail(PackageFailure::WRITE_FAILED);
+        files.push_back(preview);
+        if (!archive && exportPmi && exportPmi->views.size() > 0) {
+            const std::vector<std::wstring> views = writeModelViewImages(L"mvimages", image, writer);
+            files.insert(files.end(), views.begin(), views.end());
+        }
+    }
+    return true;
 }
 
-bool PackageBuilder::writeFolder(const std::shared_ptr<bvx::IDocument>&)
+bool PackageBuilder::writeArchive(const std::wstring& target, const std::shared_ptr<bvx::IDocument>& document)
 {
-    return false;
+    m_failure = PackageFailure::NONE;
+    if (!m_folderCreated) {
+        m_failure = PackageFailure::NO_WORK_FOLDER;
+        return false;
+    }
+    // The archive is built under a name of its own beside the target (so that a file or a link
+    // of any other name there is never touched) and renamed onto the target when complete.
+    const fs::path targetPath = pathOf(target);
+    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        m_failure = PackageFailure::TARGET_NOT_WRITABLE;
+        return false;
+    }
+    ::close(fd);
+    const auto drop = [&](PackageFailure why) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        if (why != PackageFailure::NONE)
+            m_failure = why;
+        return false;
+    };
+
+    std::vector<std::wstring> files;
+    const bool complete = writeFiles(document, true, files);
+    m_written.insert(m_written.end(), files.begin(), files.end());
+    if (!complete)
+        return drop(PackageFailure::NONE);
+
+    bool packed = false;
+    {
+        bvx::Compressor zip(bvxsys::fromUtf8(temp).c_str());
+        packed = zip.isOpen() != 0;
+        for (const std::wstring& file : files) {
+            if (!packed)
+                break;
+            packed = zip.add(file.c_str());
+        }
+        packed = zip.close() && packed;
+    }
+    if (!packed)
+        return drop(PackageFailure::WRITE_FAILED);
+    ::chmod(temp.c_str(), 0644);
+    std::error_code ec;
+    fs::rename(temp, targetPath, ec);
+    if (ec)
+        return drop(PackageFailure::TARGET_NOT_WRITABLE);
+    return true;
+}
+
+bool PackageBuilder::writeFolder(const std::shared_ptr<bvx::IDocument>& document)
+{
+    m_failure = PackageFailure::NONE;
+    std::vector<std::wstring> files;
+    return writeFiles(document, false, files);
 }
 
 } // namespace bvxpkg
