@@ -15,7 +15,9 @@
 #include "data/Value.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/SelectionUtils.h"
+#include "framework/IApplication.h"
 #include "framework/IPreferenceUI.h"
+#include "framework/SCApplication.h"
 #include "framework/IStatusManager.h"
 #include "framework/Preferences.h"
 #include "framework/ZipCompressor.h"
@@ -28,6 +30,7 @@
 #include "plugins/packagewriter/core/PackageSections.h"
 #include "plugins/packagewriter/core/PictureSetup.h"
 #include "renderer/ImageRenderer.h"
+#include "renderer/SCRenderInfra.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMarkup.h"
@@ -40,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <system_error>
 #include <algorithm>
@@ -136,6 +140,44 @@ struct PictureTables {
         }
     }
 };
+
+// The view's render context lent to the render-infrastructure table while a picture is made
+// (the picture draws into a framebuffer on it), taken back afterwards; a context the table
+// holds of its own stays.
+class LendViewContext
+{
+public:
+    explicit LendViewContext(const bvx::IDocument& document)
+    {
+        const auto infra = schemaOf<bvxgl::SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
+        const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+        if (infra && !infra->renderContext && renderer && renderer->renderContext) {
+            infra->renderContext = renderer->renderContext;
+            m_infra = infra;
+        }
+    }
+    ~LendViewContext()
+    {
+        if (m_infra)
+            m_infra->renderContext.reset();
+    }
+    LendViewContext(const LendViewContext&) = delete;
+    LendViewContext& operator=(const LendViewContext&) = delete;
+
+private:
+    std::shared_ptr<bvxgl::SCRenderInfra> m_infra;
+};
+
+// Pictures are drawn on the thread that keeps the view's render context current (the UI
+// thread of the program; the calling thread where there is no program).
+bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
+{
+    const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
+    if (app && app->application)
+        return app->application->runOnUiThread(work);
+    work();
+    return true;
+}
 
 bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
 {
@@ -299,16 +341,19 @@ bool PackageBuilder::writeItemPictures(const std::shared_ptr<bvx::IDocument>& do
     paths.clear();
     if (!m_folderCreated || !document)
         return false;
-    bvxglutils::ImageWriter writer(kColourKey);
-    bvxgl::ImageRenderer image(document, width, height, true);
-    dressImageRenderer(image, false);
     // The entries are read from a table of the picture's own (the open document's may be
     // rebuilt meanwhile, and one that has none does not get one).
     const auto bom = billOfMaterials(*document);
-    if (bom)
-        image.setSchema(bvxsg::SCBom::BOM, std::make_shared<bvxsg::SCBom>(bom->snapshot()));
-    ShadowOff shadow(schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER));
-    paths = writeItemPictureFiles(L"bomimages", image, writer);
+    drawOnUiThread(*document, [&] {
+        LendViewContext lend(*document);
+        bvxglutils::ImageWriter writer(kColourKey);
+        bvxgl::ImageRenderer image(document, width, height, true);
+        dressImageRenderer(image, false);
+        if (bom)
+            image.setSchema(bvxsg::SCBom::BOM, std::make_shared<bvxsg::SCBom>(bom->snapshot()));
+        ShadowOff shadow(schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER));
+        paths = writeItemPictureFiles(L"bomimages", image, writer);
+    });
     m_written.insert(m_written.end(), paths.begin(), paths.end());
     return true;
 }
@@ -418,18 +463,22 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
 
     const bool meshes = exportScene && exportScene->meshes.size() > 0;
     if (meshes || !archive) {
-        bvxglutils::ImageWriter writer(kColourKey);
-        bvxgl::ImageRenderer image(document, 100, 100, true);
-        dressImageRenderer(image, true);
-        ShadowOff shadow(renderer);
-        const std::wstring preview = writePreview(L"preview.png", image, writer);
+        std::wstring preview;
+        std::vector<std::wstring> views;
+        drawOnUiThread(*document, [&] {
+            LendViewContext lend(*document);
+            bvxglutils::ImageWriter writer(kColourKey);
+            bvxgl::ImageRenderer image(document, 100, 100, true);
+            dressImageRenderer(image, true);
+            ShadowOff shadow(renderer);
+            preview = writePreview(L"preview.png", image, writer);
+            if (!preview.empty() && !archive && exportPmi && exportPmi->views.size() > 0)
+                views = writeModelViewImages(L"mvimages", image, writer);
+        });
         if (preview.empty())
             return fail(PackageFailure::WRITE_FAILED);
         files.push_back(preview);
-        if (!archive && exportPmi && exportPmi->views.size() > 0) {
-            const std::vector<std::wstring> views = writeModelViewImages(L"mvimages", image, writer);
-            files.insert(files.end(), views.begin(), views.end());
-        }
+        files.insert(files.end(), views.begin(), views.end());
     }
     return true;
 }

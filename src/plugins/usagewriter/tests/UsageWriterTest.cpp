@@ -1,11 +1,12 @@
 // The usage exporter module as the program's export road binds it.
 #include "data/SCAnalytics.h"
 #include "data/SchemaIds.h"
-#include "framework/DLLFuncPtrHelper.h"
 #include "framework/IDocument.h"
 #include "framework/IPlugin.h"
 #include "framework/exp/IExporter.h"
 #include "platform/TextCodec.h"
+
+#include "testsupport/ExporterModule.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Exporter {
-    Exporter()
-        : binding(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/exporter/usagewriter.so"), "createPlugin",
-                  "destroyPlugin")
-    {
-        binding.create(plugin);
-    }
-    ~Exporter() { binding.destroy(plugin); }
-    bvxexp::IExporter* operator->() const { return dynamic_cast<bvxexp::IExporter*>(plugin); }
-    bvx::DLLFuncPtrHelper<bvx::IPlugin> binding;
-    bvx::IPlugin* plugin = nullptr;
+struct Exporter : bvxtest::ExporterModule {
+    Exporter() : bvxtest::ExporterModule("usagewriter.so") {}
 };
 
 } // namespace

@@ -15,10 +15,12 @@
 #include "datatools/PairVisibility.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/SCClipping.h"
+#include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendertools/ImageData.h"
 #include "rendertools/ImageReader.h"
 #include "rendertools/ImageWriter.h"
+#include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/gl/GLTest.h"
 
@@ -95,6 +97,8 @@ protected:
         b.setBox(group, P3(0, 0, 0), P3(1, 1, 1));
         addCube(b, red, 0, b.addMaterial(0.9f, 0.1f, 0.1f));
         addCube(b, blue, 3, b.addMaterial(0.1f, 0.1f, 0.9f));
+        for (const wchar_t* name : {L"One", L"Two", L"Three"})
+            b.addView(root, name, {}, {});
         td = b.build();
         view = viewsetup::makeView(td, context, viewsetup::box(0, 0, 0, 4, 1, 1), 200, 150);
         td.rt->visibility.filter1.push_front(std::make_shared<bvxsgutils::MeshPairVisibility>(td.pmi, td.rt));
@@ -187,6 +191,38 @@ TEST_F(PicturesGl, ItemPicturesBuildABillOfMaterialsOfTheirOwnAndNeedTheirOwnFol
     for (const auto& p : paths)
         EXPECT_GT(fs::file_size(fs::path(p)), 0u);
     EXPECT_FALSE(view.doc->getSchema(bvxsg::SCBom::BOM)) << "the open document gets no bill of materials";
+}
+
+TEST_F(PicturesGl, TheFolderRoadDrawsATransparentPreviewAndOnePicturePerModelView)
+{
+    const fs::path folder = fs::temp_directory_path() / "package";
+    fs::create_directories(folder);
+    // The tables a model view's activation works on, as the program's document has them.
+    view.doc->setSchema(bvxsg::SID_CLIPPING, std::make_shared<bvxgl::SCClipping>());
+    view.doc->setSchema(bvxsg::SID_MEASURE, std::make_shared<bvxgl::SCMeasure>());
+    view.doc->setSchema(bvxsg::SID_MARKUP, std::make_shared<bvxgl::SCMarkup>());
+    {
+        bvxpkg::PackageBuilder builder(bvxsys::fromUtf8((folder / "cubes.brimvex").string()), nullptr, nullptr);
+        ASSERT_TRUE(builder.writeFolder(view.doc));
+    }
+    bvxglutils::ImageReader reader;
+    const auto preview = reader.read((folder / "preview.png").wstring(), false);
+    ASSERT_TRUE(preview && preview->pixels) << reader.lastError();
+    EXPECT_EQ(preview->width, 100);
+    const unsigned char* p = preview->pixels.get();
+    int transparent = 0, opaque = 0;
+    for (int i = 0; i < preview->width * preview->height; ++i)
+        (p[4 * i + 3] == 0 ? transparent : opaque) += 1;
+    EXPECT_EQ(p[3], 0) << "the corner is background, keyed out";
+    EXPECT_GT(transparent, 1000);
+    EXPECT_GT(opaque, 500) << "the model is drawn";
+    for (int v = 0; v < 3; ++v) {
+        const fs::path picture = folder / ("mvimages-" + std::to_string(v) + ".png");
+        ASSERT_TRUE(fs::exists(picture)) << v;
+        const Colours c = coloursOf(picture.wstring());
+        EXPECT_GT(c.red + c.blue, 100) << v; // pictures of the preview's size
+    }
+    EXPECT_FALSE(fs::exists(folder / "mvimages-3.png"));
 }
 
 } // namespace
