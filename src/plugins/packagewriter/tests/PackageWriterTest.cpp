@@ -17,7 +17,7 @@
 
 #include <zip.h>
 
-#include "testsupport/ExporterModule.h"
+#include "testsupport/ImporterModule.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Exporter : bvxtest::ExporterModule {
-    Exporter() : bvxtest::ExporterModule("packagewriter.so") {}
+    Exporter() : ExporterModule(BVX_BIN_DIR, "packagewriter") {}
 };
 
 class Status : public bvx::IStatusManager

@@ -1,12 +1,11 @@
 // The usage exporter module as the program's export road binds it.
 #include "data/SCAnalytics.h"
 #include "data/SchemaIds.h"
+#include "testsupport/ImporterModule.h"
 #include "framework/IDocument.h"
 #include "framework/IPlugin.h"
 #include "framework/exp/IExporter.h"
 #include "platform/TextCodec.h"
-
-#include "testsupport/ExporterModule.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Exporter : bvxtest::ExporterModule {
-    Exporter() : bvxtest::ExporterModule("usagewriter.so") {}
+    Exporter() : ExporterModule(BVX_BIN_DIR, "usagewriter") {}
 };
 
 } // namespace
@@ -25,7 +24,7 @@ struct Exporter : bvxtest::ExporterModule {
 TEST(UsageWriter, TakesAnltPathsOnlyAndOffersNoSaveDialogEntry)
 {
     Exporter exporter;
-    ASSERT_NE(exporter.operator->(), nullptr);
+    ASSERT_NE(exporter.get(), nullptr);
     EXPECT_EQ(exporter->getName(), L"Analytics Exporter");
     for (const wchar_t* yes : {L"/u/winanalytics.anlt", L"/u/W.ANLT"})
         EXPECT_TRUE(exporter->canExport(yes)) << yes;
@@ -39,7 +38,7 @@ TEST(UsageWriter, TakesAnltPathsOnlyAndOffersNoSaveDialogEntry)
 TEST(UsageWriter, WritesTheUsageTableAndNothingWithoutOne)
 {
     Exporter exporter;
-    ASSERT_NE(exporter.operator->(), nullptr);
+    ASSERT_NE(exporter.get(), nullptr);
     const fs::path file = fs::temp_directory_path() / "winanalytics.anlt";
     const std::wstring path = bvxsys::fromUtf8(file.string());
 
