@@ -1,6 +1,7 @@
 // The markup tool in the running program on the sample assembly: the "Note" button pressed
 // with the pointer, a click on the model, the note dialog typed into and confirmed, and the
-// note shown in the view and stored as PMI. Saves markup_program_note.png.
+// note shown in the view and stored as PMI; a click on the note's label then selects it (the pick in the real window). Saves markup_program_note.png and
+// markup_program_note_selected.png.
 #include "FrameTestSupport.h"
 
 #include "data/PMIRecords.h"
@@ -124,4 +125,28 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
     const wxImage image = m_frame->screenshot().ConvertToImage();
     ASSERT_TRUE(image.IsOk());
     image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/markup_program_note.png", wxBITMAP_TYPE_PNG);
+
+    // Filing the note ended note mode: a click on the label (its text begins at the point
+    // clicked before) selects the stored note. A dialog opened instead is cancelled.
+    wxString unexpected;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w))
+                if (d->IsShown() && d->IsModal()) {
+                    unexpected = d->GetTitle();
+                    d->EndModal(wxID_CANCEL);
+                }
+    });
+    timer.Start(200);
+    EXPECT_TRUE(markup->firstSelection.empty());
+    sim.MouseMove(at + wxPoint(15, 0));
+    pumpFor(300);
+    sim.MouseClick();
+    pumpFor(500);
+    timer.Stop();
+    EXPECT_TRUE(unexpected.empty()) << "dialog " << unexpected;
+    EXPECT_FALSE(markup->firstSelection.empty()) << "the note was not selected";
+    const wxImage selected = m_frame->screenshot().ConvertToImage();
+    ASSERT_TRUE(selected.IsOk());
+    selected.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/markup_program_note_selected.png", wxBITMAP_TYPE_PNG);
 }
