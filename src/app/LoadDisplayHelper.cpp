@@ -183,13 +183,19 @@ std::shared_ptr<bvximp::IDisplayer> LoadDisplayHelper::getDisplayer(std::shared_
 void LoadDisplayHelper::copyIn(const std::shared_ptr<bvx::IDocument>& source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    bvximp::copy(source, m_staging, true);
+    bvximp::copyTables(source, m_staging);
 }
 
-void LoadDisplayHelper::copyOut(const std::shared_ptr<bvx::IDocument>& target) const
+void LoadDisplayHelper::handOver(const std::shared_ptr<bvx::IDocument>& source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    bvximp::copy(m_staging, target, true);
+    bvximp::moveTables(source, m_staging);
+}
+
+void LoadDisplayHelper::copyOut(const std::shared_ptr<bvx::IDocument>& target)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    bvximp::moveTables(m_staging, target);
 }
 
 void LoadDisplayHelper::clearStaging()

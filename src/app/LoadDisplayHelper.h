@@ -79,10 +79,15 @@ public:
     void setPath(const wchar_t* path);
     std::wstring path() const;
 
-    // Staging document, under the helper's lock: `copyIn` stores every schema of `source` but
-    // the runtime and renderer ones, `copyOut` hands them to `target`, `clearStaging` empties it.
+    // Staging document, under the helper's lock. The loader thread's documents and the UI
+    // thread's never share a table (each is written by one thread at a time): `copyIn` stores a
+    // copy of every data table of `source`, which stays in use; `handOver` takes the tables of a
+    // source that is done with them (and empties it); `copyOut` hands the staged tables to
+    // `target` and empties the staging; `clearStaging` empties it. No table of the renderer goes
+    // through (bvximp::copyTables).
     void copyIn(const std::shared_ptr<bvx::IDocument>& source);
-    void copyOut(const std::shared_ptr<bvx::IDocument>& target) const;
+    void handOver(const std::shared_ptr<bvx::IDocument>& source);
+    void copyOut(const std::shared_ptr<bvx::IDocument>& target);
     void clearStaging();
 
     // While held, the answer of the newest pass waits until the next pass or release(); the
