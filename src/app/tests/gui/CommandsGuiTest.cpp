@@ -246,6 +246,21 @@ TEST_F(CommandsGuiTest, InsertAddsTheChosenModelToTheAssembly)
     EXPECT_FALSE(m_requests[1].multiple);
     EXPECT_EQ(bvxsys::toUtf8(m_requests[1].folder), fs::path(kSample).parent_path().string());
     EXPECT_FALSE(loading());
+
+    // File New after the insert: the window shows an empty document, and the models' geometry
+    // goes with it.
+    topo.reset();
+    std::weak_ptr<bvxsg::Schema> geometry = app().document().getSchema(bvxsg::SID_SCENE_RES);
+    ASSERT_FALSE(geometry.expired());
+    app().closeAllDocuments();
+    pumpFor(1000);
+    m_frame->Refresh();
+    pumpFor(300);
+    EXPECT_EQ(nodeCount(), 0);
+    EXPECT_TRUE(geometry.expired());
+    const wxImage image = m_frame->screenshot().ConvertToImage();
+    if (image.IsOk())
+        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/app_gui_commands_insert_then_new.png", wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(CommandsGuiTest, FileCommandsAreDisabledWhileALoadRuns)
