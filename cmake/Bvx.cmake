@@ -75,6 +75,42 @@ function(bvx_plugin name)
   install(TARGETS ${name} LIBRARY DESTINATION bin/plugins/${ARG_KIND})
 endfunction()
 
+# bvx_tool_kind(<out> ADVANCED|BASIC)
+# The plug-in kind (folder below bin/plugins) of one tool of an advanced/basic pair: "gui" for
+# the tool BRIMVEX_BASIC_TOOLS chooses, "gui-spare" for the other, which the program never loads.
+function(bvx_tool_kind out which)
+  if((which STREQUAL "BASIC" AND BRIMVEX_BASIC_TOOLS) OR (which STREQUAL "ADVANCED" AND NOT BRIMVEX_BASIC_TOOLS))
+    set(${out} gui PARENT_SCOPE)
+  else()
+    set(${out} gui-spare PARENT_SCOPE)
+  endif()
+endfunction()
+
+# bvx_back_end(<name> LINKS <targets...>)
+# An import or export back end: <name>.so in bin/plugins/etc made from Exports.cpp beside the
+# calling CMakeLists, over the static library <name>_core of the folder's other .cpp files (the
+# tests link that). It stays mapped once loaded: documents and buffers made there outlive the
+# plug-in that unloads it.
+function(bvx_back_end name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/Exports.cpp)
+  add_library(${name}_core STATIC ${srcs})
+  bvx_common_target_settings(${name}_core)
+  set_target_properties(${name}_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${name}_core PUBLIC ${ARG_LINKS})
+  add_library(${name} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/Exports.cpp)
+  bvx_common_target_settings(${name})
+  target_link_libraries(${name} PRIVATE ${name}_core)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${BVX_BIN_DIR}/plugins/etc
+    BUILD_RPATH "$ORIGIN/../.."
+    INSTALL_RPATH "$ORIGIN/../..")
+  target_link_options(${name} PRIVATE -Wl,-z,nodelete)
+  install(TARGETS ${name} LIBRARY DESTINATION bin/plugins/etc)
+endfunction()
+
 # bvx_tests(<name> [LINKS <targets...>] [LABELS <labels...>] [DIR <folder>])
 # One GoogleTest executable test_<name> from the .cpp files of <folder> (default tests/ beside
 # the calling CMakeLists). Each test case runs in its own process with a fresh private

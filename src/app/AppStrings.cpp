@@ -54,15 +54,6 @@ std::uint64_t tickCount()
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool equalNoCase(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return true;
-}
 
 std::wstring statusName(const std::wstring& path) { return bvx::FileUtils::getStatusFileName(path.c_str()); }
 

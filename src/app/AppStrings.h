@@ -58,8 +58,6 @@ std::wstring elapsedText(std::uint64_t milliseconds);
 std::wstring launchText(std::uint64_t milliseconds);
 // Milliseconds of a steady clock, for elapsed times.
 std::uint64_t tickCount();
-// Equal texts without regard to letter case.
-bool equalNoCase(const std::wstring& a, const std::wstring& b);
 // The status name of a path for texts ("%s opened").
 std::wstring statusName(const std::wstring& path);
 

@@ -3,17 +3,12 @@
 #include "framework/CommandFlagParam.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/SCApplication.h"
+#include "platform/TextCase.h"
 
 #include <cwctype>
 
 namespace {
 
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
 
 } // namespace
 
@@ -68,7 +63,7 @@ void BvxsCmdLineInfo::ParseParam(const std::wstring& text, bool isSwitch, bool l
 
 void BvxsCmdLineInfo::ParseParamFlag(const std::wstring& flag)
 {
-    const std::wstring f = lower(flag);
+    const std::wstring f = bvxsys::lower(flag);
     if (f == L"pt")
         shellCommand = FilePrintTo;
     else if (f == L"p")

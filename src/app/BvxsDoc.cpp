@@ -21,6 +21,7 @@
 #include "platform/TextCodec.h"
 #ifdef BVX_HAVE_RENDERER
 #include "renderer/SCRenderInfra.h"
+#include "platform/TextCase.h"
 #endif
 
 #include <cwctype>
@@ -155,7 +156,7 @@ BvxsDoc::SaveKind BvxsDoc::DoFileSaveKind() const
     std::wstring jt = bvxapp::appString(bvxapp::IDS_EXT_JT);
     if (jt.empty())
         jt = L".jt";
-    if (!bvxapp::equalNoCase(model.getExt(), jt))
+    if (!bvxsys::equalNoCase(model.getExt(), jt))
         return SaveKind::SaveAs;
     const std::string current = bvxsys::toUtf8(GetPathName().empty() ? std::wstring(info->file()) : GetPathName());
     // A read-only file (no write permission bit, or none for this user) is never overwritten.

@@ -5,6 +5,7 @@
 
 #include "framework/FilePath.h"
 #include "platform/Registry.h"
+#include "platform/TextCase.h"
 
 #include <cwctype>
 
@@ -89,7 +90,7 @@ std::wstring DocManager::accept(bool open, const std::wstring& chosen, int filte
         std::wstring part = entry.substr(start, end - start);
         while (!part.empty() && part[0] == L'.')
             part.erase(0, 1);
-        if (!part.empty() && ext.size() > 1 && bvxapp::equalNoCase(ext.substr(1), part))
+        if (!part.empty() && ext.size() > 1 && bvxsys::equalNoCase(ext.substr(1), part))
             return chosen;
         start = end + 1;
     }

@@ -8,7 +8,9 @@
 #include "app/BvxsDoc.h"
 #include "app/CommandIds.h"
 #include "app/DocManager.h"
+#include "app/BvxsView.h"
 #include "app/FilterStrings.h"
+#include "app/GUIResourceManager.h"
 #include "app/IMainWindow.h"
 #include "app/RecentFileList.h"
 #include "data/SCInfo.h"
@@ -96,6 +98,27 @@ bool CMainFrame::commandEnabled(int id) const
 }
 
 void CMainFrame::onUpdateCommand(wxUpdateUIEvent& event) { event.Enable(commandEnabled(event.GetId())); }
+
+bool CMainFrame::documentBusy() const { return m_view && m_view->link().busy(); }
+
+void CMainFrame::onUpdatePluginCommand(wxUpdateUIEvent& event)
+{
+    const auto id = static_cast<unsigned int>(event.GetId());
+    if (!m_resources || !m_resources->ownsCommand(id)) {
+        event.Skip();
+        return;
+    }
+    bool enabled = true;
+    bool checked = false;
+    bool hasText = false;
+    std::wstring text;
+    if (!m_resources->updateCommand(this, id, enabled, checked, text, hasText))
+        return;
+    event.Enable(enabled && !documentBusy());
+    event.Check(checked);
+    if (hasText)
+        event.SetText(text);
+}
 
 bool CMainFrame::runFileCommand(int id)
 {

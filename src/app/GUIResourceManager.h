@@ -32,6 +32,8 @@ class GUIResourceManager : public IResourceManager, public IPluginTracker
 {
 public:
     static constexpr unsigned int kFirstCommandId = 60000;
+    // The last id whose state the frame asks its owner for (ids run far below it in practice).
+    static constexpr unsigned int kLastCommandId = 64999;
 
     // Posts message to window without waiting (the frame hands in its toolkit's posting, which
     // passes over a window that is gone by then).

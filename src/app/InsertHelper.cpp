@@ -9,6 +9,7 @@
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
 #include "platform/TextCodec.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring lower(std::wstring s)
-{
-    for (wchar_t& c : s)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return s;
-}
 
 template <class T>
 std::shared_ptr<T> schema(const std::shared_ptr<bvx::IDocument>& doc, short id)
@@ -106,7 +101,7 @@ std::vector<std::pair<std::wstring, std::wstring>> InsertHelper::latestVersions(
         if (dot == std::wstring::npos || dot == 0)
             continue;
         const std::wstring base = name.substr(0, dot);
-        const std::wstring l = lower(base);
+        const std::wstring l = bvxsys::lower(base);
         if (l.size() < 4 || (l.compare(l.size() - 4, 4, L".prt") != 0 && l.compare(l.size() - 4, 4, L".asm") != 0))
             continue;
         const std::wstring digits = name.substr(dot + 1);
@@ -159,7 +154,7 @@ int InsertHelper::addFromFolder()
         }
         for (const auto& [base, versioned] : latestVersions(entries))
             for (std::wstring& w : wanted)
-                if (lower(w) == base)
+                if (bvxsys::lower(w) == base)
                     w = versioned;
     }
 

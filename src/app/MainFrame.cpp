@@ -241,6 +241,9 @@ CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTool
     Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, RecentFileList::kFirstCommand,
          RecentFileList::kFirstCommand + 15);
     Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::onDropDown, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdatePluginCommand, this,
+         static_cast<int>(bvxui::GUIResourceManager::kFirstCommandId),
+         static_cast<int>(bvxui::GUIResourceManager::kLastCommandId));
 
     m_app.setMainWindow(this);
     m_app.ShowLoadProgress();
@@ -304,6 +307,9 @@ void CMainFrame::onCommand(wxCommandEvent& event)
 {
     const int id = event.GetId();
     if (m_resources && m_resources->ownsCommand(static_cast<unsigned int>(id))) {
+        // Refused while a load or a save runs, however the command came (a key, a stale button).
+        if (documentBusy())
+            return;
         m_resources->runCommand(this, static_cast<unsigned int>(id),
                                 std::shared_ptr<bvx::IApplication>(&m_app, bvxsg::NULLDeleter<bvx::IApplication>()));
         return;

@@ -130,6 +130,10 @@ private:
     void sendFrameHint(short code);
     void onDropDown(wxRibbonButtonBarEvent& event);
     void onUpdateCommand(wxUpdateUIEvent& event);
+    // The state of a plug-in's command as its owner reports it (checked: a toggle's state);
+    // every plug-in command is disabled while a load or a save runs.
+    void onUpdatePluginCommand(wxUpdateUIEvent& event);
+    bool documentBusy() const;
     // The file, insert, mail and recent-file commands (FrameCommands.cpp); false: not one of them.
     bool runFileCommand(int id);
     // The Open (`open`) or Save Copy As dialog with the plug-ins' filters; the chosen path

@@ -246,6 +246,8 @@ void ViewHints::fullSetup(bool fit)
     invalidateFirst(renderer, false, false);
     if (fit)
         fitCamera();
+    if (m_tools.installClipProfiler)
+        m_tools.installClipProfiler(*doc);
 }
 
 void ViewHints::loadDisplay()

@@ -43,8 +43,10 @@ struct ViewTools
     std::function<void()> drop;
     // Hides the spin-centre cross-hair of the camera manipulators.
     std::function<void(bvxgl::SCRenderer&)> removeCrossHair;
-    // Section activator and clip profiler of the renderer library, when it has them.
+    // Section activator of the renderer library, when it has one.
     std::function<void(bvx::IDocument&)> installSectionTools;
+    // A fresh section-profile builder for the clipping table (after a full set-up only).
+    std::function<void(bvx::IDocument&)> installClipProfiler;
 };
 
 class ViewHints

@@ -1,6 +1,7 @@
 #include "app/ViewToolsFactory.h"
 
 #include "app/PaneSupport.h"
+#include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
 #include "data/SchemaIds.h"
@@ -10,6 +11,7 @@
 #include "renderer/manip/SectionActivator.h"
 #include "renderer/manip/SelectManipulator.h"
 #include "rendermodel/Cursor.h"
+#include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/PickFilters.h"
 #include "rendertools/Selectors.h"
@@ -58,6 +60,15 @@ ViewTools makeViewTools(bvx::IDocument* document, bvx::IUpdater* updater)
         const auto renderer = schemaOf<bvxgl::SCRenderer>(&d, bvxsg::SID_RENDERER);
         if (pmi && renderer)
             pmi->shared = std::make_shared<bvxgl::SectionActivator>(renderer, pmi);
+    };
+    tools.installClipProfiler = [](bvx::IDocument& d) {
+        const auto clipping = schemaOf<bvxgl::SCClipping>(&d, bvxsg::SID_CLIPPING);
+        if (!clipping)
+            return;
+        const auto info = schemaOf<bvxsg::SCInfo>(&d, bvxsg::SID_INFO);
+        const float tolerance = info ? info->tolerance : 0.001f;
+        clipping->profiler = std::make_shared<bvxgl::BasicClipProfiler>(
+            std::shared_ptr<bvx::IDocument>(&d, [](bvx::IDocument*) {}), tolerance);
     };
     return tools;
 }

@@ -9,6 +9,7 @@
 #include "data/TopologyRecords.h"
 #include "data/data_export.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -71,6 +72,7 @@ public:
     Container<int, int> surfaceMaterial; // surface -> mesh material, -1
     Container<int, int> surfaceTexture;  // surface -> texture, -1
     std::set<std::wstring> names;
+    std::map<int, std::wstring> nodeFiles; // node -> file whose model starts at that node
     Container<int, char> nodeShown;      // node -> 1 shown, 0 hidden by the source; grows with 1
     int insertNode = -1;                 // node for the next displayed external file; -1: new
     int topoValue2 = 0;                  // open

@@ -1,3 +1,5 @@
+// The object a plug-in library made, tied to that library's binding; used by the plug-in
+// wrappers so a library is released only after its object.
 #pragma once
 #include "framework/DLLFuncPtrHelper.h"
 

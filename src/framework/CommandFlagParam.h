@@ -1,3 +1,4 @@
+// One command-line flag and its parameters, as `CommandLineInfo` files them.
 #pragma once
 #include "framework/framework_export.h"
 

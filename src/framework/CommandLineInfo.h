@@ -1,3 +1,5 @@
+// The program's command line split into flags and parameters; read by the application and
+// by plug-ins through the application schema.
 #pragma once
 #include "framework/framework_export.h"
 

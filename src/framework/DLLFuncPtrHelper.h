@@ -1,3 +1,5 @@
+// Binding of one plug-in or back-end library by its create and destroy functions; the base
+// of every host-side plug-in wrapper.
 #pragma once
 #include "framework/Handles.h"
 #include "platform/Module.h"

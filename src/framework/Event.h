@@ -1,3 +1,4 @@
+// A set-and-wait event for the program's threads (loader thread, background tasks).
 #pragma once
 #include "framework/framework_export.h"
 #include "platform/Event.h"

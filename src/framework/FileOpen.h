@@ -1,3 +1,5 @@
+// A C stream opened by folder and name and closed with its owner; for readers and writers of
+// small files.
 #pragma once
 #include "framework/framework_export.h"
 

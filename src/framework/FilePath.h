@@ -1,3 +1,4 @@
+// Splitting and composing paths (folder, name, extension) for the open, save and export roads.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -156,7 +156,9 @@ std::wstring FileUtils::getTempFile(const wchar_t* folder, int create)
 
 bool FileUtils::is2DViewer()
 {
-    return getProcessName(HINSTANCE()) == L"brimvex2d";
+    // The program's name does not change while it runs: read it once, not on every mouse step.
+    static const bool drawing = getProcessName(HINSTANCE()) == L"brimvex2d";
+    return drawing;
 }
 
 } // namespace bvx

@@ -1,3 +1,5 @@
+// Folder listings, module and program paths, temporary names: the file-system helpers the
+// program and the plug-ins share.
 #pragma once
 #include "framework/Handles.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,5 @@
+// The plug-ins' supported-formats texts split into the tokens the file dialogs' filters are
+// made of.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// A font description handed to the glyph service and the text-outline code.
 #pragma once
 #include "framework/Handles.h"
 #include "framework/framework_export.h"

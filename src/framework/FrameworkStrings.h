@@ -1,3 +1,4 @@
+// The framework library's own texts (format filters, crash messages, plug-in folders).
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// Plug-in identities: random identifiers and their braced text form.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// What the about box asks of a plug-in: its text.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,5 @@
+// What a plug-in may ask of the program: documents, loads, exports, background tasks, status;
+// implemented by the program, used by GUI plug-ins and back ends.
 #pragma once
 #include "framework/Handles.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,5 @@
+// Work the program runs on its loader thread for plug-ins and back ends, with cancel and a
+// completion call on the UI thread.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,5 @@
+// The document as a set of schema tables; the common base of the program's and the importers'
+// documents.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// The main window as plug-ins see it: its document, updater and view window.
 #pragma once
 #include "framework/Handles.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// Update notices sent to views and plug-ins when the document or its display changes.
 #pragma once
 #include "framework/framework_export.h"
 

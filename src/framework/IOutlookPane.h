@@ -1,3 +1,4 @@
+// A pane of the outlook bar (model tree, annotations, plug-in pages) as the program drives it.
 #pragma once
 #include "framework/framework_export.h"
 

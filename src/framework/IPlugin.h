@@ -1,3 +1,4 @@
+// The base of every plug-in object: identity, kind, name, folder and preferences.
 #pragma once
 #include "framework/GUID.h"
 #include "framework/Handles.h"

@@ -1,3 +1,4 @@
+// How one plug-in preference is shown in the options dialog.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// Where plug-in preferences are kept between runs (numbers below a settings key).
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,5 @@
+// Status text, progress and cancel for long work on the loader thread; implemented by the
+// program's status bar.
 #pragma once
 #include "framework/framework_export.h"
 

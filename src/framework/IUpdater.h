@@ -1,3 +1,4 @@
+// Hands update hints to the registered views; the document's fan-out of changes.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// What receives update hints: views, panes and plug-ins.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/Locale.h"
 #include "platform/TextCodec.h"
+#include "platform/TextCase.h"
 
 #include <cwctype>
 #include <fstream>
@@ -21,15 +22,6 @@ bool isFile(const std::wstring& path)
     return ::stat(bvxsys::toUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool equalNoCase(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -50,7 +42,7 @@ std::wstring LangLibrary::choose(const std::wstring& programFolder, const std::w
         if (code.empty() || code.find(L'/') != std::wstring::npos || code == L"." || code == L"..")
             continue;
         const std::wstring candidate = programFolder + L"Lang/" + code + L"/" + library;
-        if (equalNoCase(code, langCode) && isFile(candidate))
+        if (bvxsys::equalNoCase(code, langCode) && isFile(candidate))
             return candidate;
     }
     const std::wstring fallback = programFolder + L"Lang/en/" + library;

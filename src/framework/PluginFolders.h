@@ -1,3 +1,4 @@
+// The folders below the program where each kind of plug-in is looked for.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// The loaded plug-ins of one kind; the base of the importer, exporter and automation managers.
 #pragma once
 #include "framework/Handles.h"
 

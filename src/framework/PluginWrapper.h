@@ -1,3 +1,4 @@
+// The host side of one plug-in library: binding, object and the forwarded plug-in calls.
 #pragma once
 #include "framework/BoundObject.h"
 #include "framework/IPlugin.h"

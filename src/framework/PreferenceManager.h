@@ -1,3 +1,4 @@
+// Every loaded plug-in's preferences, for the options dialog and their storage.
 #pragma once
 #include "framework/framework_export.h"
 

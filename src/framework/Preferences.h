@@ -1,3 +1,4 @@
+// One plug-in's list of options and the controls that edit them.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// Plug-in preferences stored as numbers in the per-user settings store.
 #pragma once
 #include "framework/IPreferencesRegistry.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// Direct reads and writes of the numbers of one settings key.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,5 @@
+// The application schema: what every document shares of the running program (application
+// object, command line).
 #pragma once
 #include "data/Schema.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// The document-frame schema: Insert and replace permissions of the open document.
 #pragma once
 #include "data/Schema.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// The framework's schema factory, first link of the chain that makes a document's tables.
 #pragma once
 #include "data/ChainedFactory.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,5 @@
+// Finds the last key in use of each entity kind, so that an Insert numbers new entities after
+// the document's own.
 #pragma once
 #include "data/SchemaResizer.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// An invisible surface of a given size for off-screen pictures and text outlines.
 #pragma once
 #include "framework/Handles.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// Starting helper programs (mail, viewers) with an argument vector and waiting for them.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// The operating system's version, for the crash report and the usage record.
 #pragma once
 #include "framework/framework_export.h"
 

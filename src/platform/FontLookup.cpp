@@ -1,6 +1,7 @@
 #include "platform/FontLookup.h"
 
 #include "platform/TextCodec.h"
+#include "platform/TextCase.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -44,19 +45,12 @@ const FaceAlias kAliases[] = {
     {L"verdana", L"DejaVu Sans"},
 };
 
-std::wstring lower(const std::wstring& text)
-{
-    std::wstring result = text;
-    for (wchar_t& c : result)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return result;
-}
 
 } // namespace
 
 std::wstring debianFaceName(const std::wstring& face)
 {
-    const std::wstring key = lower(face);
+    const std::wstring key = bvxsys::lower(face);
     for (const FaceAlias& alias : kAliases)
         if (key == alias.windows)
             return alias.debian;

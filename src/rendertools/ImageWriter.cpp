@@ -6,6 +6,7 @@
 
 #include "datatools/ResourceLoader.h"
 #include "platform/TextCodec.h"
+#include "platform/TextCase.h"
 
 #include <cstring>
 #include <cwctype>
@@ -17,15 +18,6 @@ namespace {
 
 enum class Encoder { None, Bmp, Png, Jpeg, Tiff };
 
-bool equalNoCase(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return true;
-}
 
 // The encoder for the file name's extension (dot included), through the extension and MIME
 // texts of this library's string table.
@@ -37,16 +29,16 @@ Encoder findEncoder(const std::wstring& fileName)
     struct Entry { unsigned extId, mimeId; };
     static const Entry kEntries[] = {{107, 108}, {109, 110}, {111, 113}, {112, 113}, {114, 116}, {115, 116}};
     for (const Entry& e : kEntries) {
-        if (!equalNoCase(ext, bvxsgutils::ResourceLoader::getString(kModuleFileName, e.extId)))
+        if (!bvxsys::equalNoCase(ext, bvxsgutils::ResourceLoader::getString(kModuleFileName, e.extId)))
             continue;
         const std::wstring mime = bvxsgutils::ResourceLoader::getString(kModuleFileName, e.mimeId);
-        if (equalNoCase(mime, L"image/bmp"))
+        if (bvxsys::equalNoCase(mime, L"image/bmp"))
             return Encoder::Bmp;
-        if (equalNoCase(mime, L"image/png"))
+        if (bvxsys::equalNoCase(mime, L"image/png"))
             return Encoder::Png;
-        if (equalNoCase(mime, L"image/jpeg"))
+        if (bvxsys::equalNoCase(mime, L"image/jpeg"))
             return Encoder::Jpeg;
-        if (equalNoCase(mime, L"image/tiff"))
+        if (bvxsys::equalNoCase(mime, L"image/tiff"))
             return Encoder::Tiff;
         return Encoder::None;
     }

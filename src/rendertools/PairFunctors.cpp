@@ -13,15 +13,13 @@
 #include <stdexcept>
 
 namespace bvxglutils {
-namespace {
-
-void setType(const std::shared_ptr<bvxgl::IPickVisitor>& visitor, int type)
+void setPickType(const std::shared_ptr<bvxgl::IPickVisitor>& visitor, RowKind kind)
 {
-    if (visitor)
-        visitor->setEntityType(static_cast<bvxsg::EntityType>(type));
+    if (!visitor)
+        return;
+    const int type = kind == RowKind::Mesh ? 4 : kind == RowKind::Polyline ? 3 : 2;
+    visitor->setEntityType(static_cast<bvxsg::EntityType>(type));
 }
-
-} // namespace
 
 RowDrawer::RowDrawer(RowKind kind, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
                      const std::shared_ptr<bvxgl::SCStripRenderer>& strip, std::shared_ptr<bvxgl::IPickVisitor> visitor)
@@ -68,51 +66,6 @@ void RowDrawer::draw(const int& key) const
     glPopMatrix();
     if (m_visitor)
         m_visitor->post(key);
-}
-
-MeshPairPicker::MeshPairPicker(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                               const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
-                               const std::shared_ptr<bvxgl::IPickVisitor>& visitor)
-    : m_pmi(&pmi), m_drawer(RowKind::Mesh, rt, strip, visitor)
-{
-    setType(visitor, 4);
-}
-
-PolylinePairPicker::PolylinePairPicker(const std::shared_ptr<bvxsg::SCPmi>& pmi,
-                                       const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                                       const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
-                                       const std::shared_ptr<bvxgl::IPickVisitor>& visitor)
-    : m_pmi(&pmi), m_drawer(RowKind::Polyline, rt, strip, visitor)
-{
-    setType(visitor, 3);
-}
-
-VertexPairPicker::VertexPairPicker(const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                                   const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
-                                   const std::shared_ptr<bvxgl::IPickVisitor>& visitor)
-    : m_drawer(RowKind::Vertex, rt, strip, visitor)
-{
-    setType(visitor, 2);
-}
-
-MeshPairRenderer::MeshPairRenderer(const std::shared_ptr<bvxsg::SCPmi>& pmi,
-                                   const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                                   const std::shared_ptr<bvxgl::SCStripRenderer>& strip)
-    : m_pmi(&pmi), m_drawer(RowKind::Mesh, rt, strip, nullptr)
-{
-}
-
-PolylinePairRenderer::PolylinePairRenderer(const std::shared_ptr<bvxsg::SCPmi>& pmi,
-                                           const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                                           const std::shared_ptr<bvxgl::SCStripRenderer>& strip)
-    : m_pmi(&pmi), m_drawer(RowKind::Polyline, rt, strip, nullptr)
-{
-}
-
-VertexPairRenderer::VertexPairRenderer(const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                                       const std::shared_ptr<bvxgl::SCStripRenderer>& strip)
-    : m_drawer(RowKind::Vertex, rt, strip, nullptr)
-{
 }
 
 TextPairRenderer::TextPairRenderer(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,

@@ -47,13 +47,38 @@ private:
     std::shared_ptr<bvxgl::IPickVisitor> m_visitor;
 };
 
-class RENDERTOOLS_API MeshPairPicker
+// Sets a pick visitor's entity type to the kind's rows (mesh 4, polyline 3, vertex 2).
+RENDERTOOLS_API void setPickType(const std::shared_ptr<bvxgl::IPickVisitor>& visitor, RowKind kind);
+
+// The row functors of the pick and draw passes: a `RowDrawer` of one kind, with a visitor when
+// it picks (its constructor then sets the visitor's entity type). Mesh and polyline functors
+// are made with the PMI table, vertex functors without it.
+template <RowKind Kind, bool Picks>
+class PairFunctor
 {
 public:
-    // Sets the visitor's entity type to mesh rows (4).
-    MeshPairPicker(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                   const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
-                   const std::shared_ptr<bvxgl::IPickVisitor>& visitor);
+    PairFunctor(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
+                const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
+                const std::shared_ptr<bvxgl::IPickVisitor>& visitor)
+        : m_pmi(&pmi), m_drawer(Kind, rt, strip, visitor)
+    {
+        setPickType(visitor, Kind);
+    }
+    PairFunctor(const std::shared_ptr<bvxsg::SCSceneRT>& rt, const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
+                const std::shared_ptr<bvxgl::IPickVisitor>& visitor)
+        : m_pmi(nullptr), m_drawer(Kind, rt, strip, visitor)
+    {
+        setPickType(visitor, Kind);
+    }
+    PairFunctor(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
+                const std::shared_ptr<bvxgl::SCStripRenderer>& strip)
+        : m_pmi(&pmi), m_drawer(Kind, rt, strip, nullptr)
+    {
+    }
+    PairFunctor(const std::shared_ptr<bvxsg::SCSceneRT>& rt, const std::shared_ptr<bvxgl::SCStripRenderer>& strip)
+        : m_pmi(nullptr), m_drawer(Kind, rt, strip, nullptr)
+    {
+    }
     void operator()(const int& key) const { m_drawer.draw(key); }
 
 private:
@@ -61,65 +86,12 @@ private:
     RowDrawer m_drawer;
 };
 
-class RENDERTOOLS_API PolylinePairPicker
-{
-public:
-    // Sets the visitor's entity type to polyline rows (3).
-    PolylinePairPicker(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                       const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
-                       const std::shared_ptr<bvxgl::IPickVisitor>& visitor);
-    void operator()(const int& key) const { m_drawer.draw(key); }
-
-private:
-    const std::shared_ptr<bvxsg::SCPmi>* m_pmi;
-    RowDrawer m_drawer;
-};
-
-class RENDERTOOLS_API VertexPairPicker
-{
-public:
-    // Sets the visitor's entity type to vertex rows (2).
-    VertexPairPicker(const std::shared_ptr<bvxsg::SCSceneRT>& rt, const std::shared_ptr<bvxgl::SCStripRenderer>& strip,
-                     const std::shared_ptr<bvxgl::IPickVisitor>& visitor);
-    void operator()(const int& key) const { m_drawer.draw(key); }
-
-private:
-    RowDrawer m_drawer;
-};
-
-class RENDERTOOLS_API MeshPairRenderer
-{
-public:
-    MeshPairRenderer(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                     const std::shared_ptr<bvxgl::SCStripRenderer>& strip);
-    void operator()(const int& key) const { m_drawer.draw(key); }
-
-private:
-    const std::shared_ptr<bvxsg::SCPmi>* m_pmi;
-    RowDrawer m_drawer;
-};
-
-class RENDERTOOLS_API PolylinePairRenderer
-{
-public:
-    PolylinePairRenderer(const std::shared_ptr<bvxsg::SCPmi>& pmi, const std::shared_ptr<bvxsg::SCSceneRT>& rt,
-                         const std::shared_ptr<bvxgl::SCStripRenderer>& strip);
-    void operator()(const int& key) const { m_drawer.draw(key); }
-
-private:
-    const std::shared_ptr<bvxsg::SCPmi>* m_pmi;
-    RowDrawer m_drawer;
-};
-
-class RENDERTOOLS_API VertexPairRenderer
-{
-public:
-    VertexPairRenderer(const std::shared_ptr<bvxsg::SCSceneRT>& rt, const std::shared_ptr<bvxgl::SCStripRenderer>& strip);
-    void operator()(const int& key) const { m_drawer.draw(key); }
-
-private:
-    RowDrawer m_drawer;
-};
+using MeshPairPicker = PairFunctor<RowKind::Mesh, true>;
+using PolylinePairPicker = PairFunctor<RowKind::Polyline, true>;
+using VertexPairPicker = PairFunctor<RowKind::Vertex, true>;
+using MeshPairRenderer = PairFunctor<RowKind::Mesh, false>;
+using PolylinePairRenderer = PairFunctor<RowKind::Polyline, false>;
+using VertexPairRenderer = PairFunctor<RowKind::Vertex, false>;
 
 // Texts are drawn by the canvases themselves; this functor draws nothing.
 class RENDERTOOLS_API TextPairRenderer

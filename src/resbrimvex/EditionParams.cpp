@@ -1,19 +1,13 @@
 // The edition parameters of this module: the splash screen is shown, the window layout is not
 // remembered; every other name is false.
 #include "resbrimvex/EditionParams.h"
+#include "platform/TextCase.h"
 
 #include <cwctype>
 #include <type_traits>
 
 namespace {
 
-bool equalNoCase(const wchar_t* a, const wchar_t* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::towlower(wint_t(*a)) != std::towlower(wint_t(*b)))
-            return false;
-    return *a == *b;
-}
 
 struct BoolParam {
     const wchar_t* name;
@@ -33,7 +27,7 @@ __attribute__((visibility("default"))) bool getParamBoolValue(const wchar_t* nam
     if (!name)
         return false;
     for (const BoolParam& p : kBoolParams)
-        if (equalNoCase(name, p.name))
+        if (bvxsys::equalNoCase(name, p.name))
             return p.value;
     return false;
 }

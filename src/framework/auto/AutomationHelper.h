@@ -1,3 +1,4 @@
+// The host side of one automation plug-in library.
 #pragma once
 #include "framework/PluginWrapper.h"
 #include "framework/auto/IAutomation.h"

@@ -1,3 +1,4 @@
+// The loaded automation plug-ins, looked up by identity for the automation service.
 #pragma once
 #include "framework/PluginHost.h"
 #include "framework/auto/IAutomation.h"

@@ -1,3 +1,4 @@
+// What an automation plug-in implements: commands run by name or id from outside the program.
 #pragma once
 #include "framework/IPlugin.h"
 #include "framework/auto/Variant.h"

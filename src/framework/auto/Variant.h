@@ -1,3 +1,4 @@
+// The values automation commands take and give.
 #pragma once
 #include "framework/framework_export.h"
 

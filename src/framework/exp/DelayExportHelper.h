@@ -1,3 +1,4 @@
+// The host side of an export back end in plugins/etc, for exporters that write through one.
 #pragma once
 #include "framework/BoundObject.h"
 #include "framework/exp/IDelayExporter.h"

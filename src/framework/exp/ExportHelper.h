@@ -1,3 +1,4 @@
+// The host side of one exporter plug-in library.
 #pragma once
 #include "framework/PluginWrapper.h"
 #include "framework/exp/IExporter.h"

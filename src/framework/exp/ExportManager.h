@@ -1,3 +1,4 @@
+// The loaded exporters, and the choice of one for a target path.
 #pragma once
 #include "framework/PluginHost.h"
 #include "framework/exp/IExporter.h"

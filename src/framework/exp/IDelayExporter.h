@@ -1,3 +1,4 @@
+// What an export back end implements: writing a document to a file.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// The base of exporter plug-ins: formats, the path test and the save.
 #pragma once
 #include "framework/IPlugin.h"
 #include "framework/exp/IDelayExporter.h"

@@ -1,3 +1,4 @@
+// Copying a document's tables into another (the two share them); for reload and displayers.
 #pragma once
 #include "framework/framework_export.h"
 

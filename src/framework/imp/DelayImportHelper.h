@@ -1,3 +1,4 @@
+// The host side of an import back end in plugins/etc (the CAD bridge and the like).
 #pragma once
 #include "framework/BoundObject.h"
 #include "framework/framework_export.h"

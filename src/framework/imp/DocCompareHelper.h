@@ -1,3 +1,4 @@
+// The host side of the geometry comparer, for the model comparison.
 #pragma once
 #include "framework/BoundObject.h"
 #include "framework/framework_export.h"

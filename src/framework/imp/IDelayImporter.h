@@ -1,3 +1,4 @@
+// What an import back end implements: a document for a file, loaded pass by pass.
 #pragma once
 #include "framework/framework_export.h"
 

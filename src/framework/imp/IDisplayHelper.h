@@ -1,3 +1,4 @@
+// The program's side of the display step of a load.
 #pragma once
 #include "framework/framework_export.h"
 

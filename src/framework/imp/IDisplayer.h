@@ -1,3 +1,4 @@
+// Shows a loaded document in the view on the UI thread.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// What the geometry comparer implements: comparing two models' documents.
 #pragma once
 #include "framework/framework_export.h"
 

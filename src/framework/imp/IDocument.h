@@ -1,3 +1,4 @@
+// The importer's document: a file's content loaded on demand, pass by pass.
 #pragma once
 #include "framework/IDocument.h"
 #include "framework/framework_export.h"

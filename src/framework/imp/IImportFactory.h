@@ -1,3 +1,4 @@
+// What an import agent implements: which loader or displayer takes a file or document.
 #pragma once
 #include "framework/framework_export.h"
 

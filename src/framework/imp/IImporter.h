@@ -1,3 +1,4 @@
+// The base of importer plug-ins: formats, the file test and the document.
 #pragma once
 #include "framework/IPlugin.h"
 #include "framework/framework_export.h"

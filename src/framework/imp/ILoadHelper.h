@@ -1,3 +1,4 @@
+// The program's side of the load step of an open, reload or new document.
 #pragma once
 #include "framework/framework_export.h"
 

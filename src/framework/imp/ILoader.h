@@ -1,3 +1,4 @@
+// Reads an import's file into its document on the loader thread.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// Binds one import-agent library and adds its factory to the manager.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// The host side of one import agent's factory.
 #pragma once
 #include "framework/BoundObject.h"
 #include "framework/framework_export.h"

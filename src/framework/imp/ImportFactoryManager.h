@@ -1,3 +1,4 @@
+// The import factories in the order they decide; the first that accepts a file takes it.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// The host side of one importer plug-in library.
 #pragma once
 #include "framework/PluginWrapper.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// The loaded importers, and the choice of one for a file.
 #pragma once
 #include "framework/PluginHost.h"
 #include "framework/framework_export.h"

@@ -1,3 +1,4 @@
+// A command's state (enabled, checked, text) as a GUI plug-in reports it to the program.
 #pragma once
 #include "framework/framework_export.h"
 

@@ -1,3 +1,4 @@
+// A plain frame (view handle, document, updater) for plug-ins, off-screen work and tests.
 #pragma once
 #include "framework/IFrame.h"
 #include "framework/framework_export.h"

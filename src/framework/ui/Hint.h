@@ -1,3 +1,4 @@
+// The plain update hint the program and plug-ins send.
 #pragma once
 #include "framework/IHint.h"
 #include "framework/framework_export.h"

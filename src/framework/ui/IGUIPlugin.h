@@ -1,3 +1,4 @@
+// What a GUI plug-in implements: ribbon items, panes, options page, commands and their states.
 #pragma once
 #include "framework/IPlugin.h"
 #include "framework/IView.h"

@@ -1,3 +1,4 @@
+// The program's command ids and resources as GUI plug-ins ask for them.
 #pragma once
 #include "framework/Handles.h"
 #include "framework/framework_export.h"

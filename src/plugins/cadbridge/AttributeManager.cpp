@@ -7,6 +7,7 @@
 #include "data/SCAttributes.h"
 #include "data/Value.h"
 #include "platform/TextCodec.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,12 +17,6 @@ namespace bvxcadbridge {
 
 namespace {
 
-bool equalNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-           });
-}
 
 } // namespace
 
@@ -106,7 +101,7 @@ void AttributeManager::addAttribute(const bvxcad::Attribute& attribute)
             break;
         case bvxcad::AttrValue::Real:
             addNumber(title, v.r,
-                      equalNoCase(title, text(S_DENSITY))
+                      bvxsys::equalNoCase(title, text(S_DENSITY))
                           ? text(S_GRAM) + L"/" + text(S_CENTIMETRE) + text(S_CUBED)
                           : std::wstring());
             break;

@@ -1,6 +1,6 @@
 #include "ViewPlugin.h"
 
-#include "GuiResources.h"
+#include "plugins/guicommon/GuiResources.h"
 #include "framework/FileUtils.h"
 #include "framework/IApplication.h"
 #include "framework/IFrame.h"
@@ -14,6 +14,8 @@
 #include <new>
 
 namespace bvxviewtool {
+
+using namespace bvxguitools;
 
 ViewPlugin::ViewPlugin()
     : bvxui::IGUIPlugin(L"{B5E0B863-6534-4771-9593-8FB7F4B1E8C6}"),

@@ -1,6 +1,6 @@
 #include "ViewRibbon.h"
 
-#include "GuiResources.h"
+#include "plugins/guicommon/GuiResources.h"
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace bvxviewtool {
+
+using namespace bvxguitools;
 
 namespace {
 

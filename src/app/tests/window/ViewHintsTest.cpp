@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/ViewHints.h"
+#include "app/ViewToolsFactory.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneRT.h"
 #include "data/SCView.h"
@@ -13,6 +14,8 @@
 #include "framework/ui/Hint.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/IManipulator.h"
+#include "rendermodel/SCClipping.h"
+#include "renderer/manip/SectionActivator.h"
 #include "rendermodel/SCRenderer.h"
 #include "testsupport/StandardAssembly.h"
 
@@ -161,3 +164,23 @@ TEST_F(ViewHintsTest, OtherCodesRepaintOnlyAndRescanIsForwarded)
 }
 
 } // namespace
+
+// A full set-up gives the clipping table a fresh section-profile builder; the load display's
+// camera fit keeps the one it has.
+TEST_F(ViewHintsTest, FullSetUpGivesTheClippingTableAProfiler)
+{
+    auto clipping = std::make_shared<bvxgl::SCClipping>();
+    f.document.setSchema(bvxsg::SID_CLIPPING, clipping);
+    tools.installClipProfiler = bvxview::makeViewTools(&f.document, nullptr).installClipProfiler;
+    hints = std::make_unique<bvxview::ViewHints>(target, tools);
+    hints->setDocument(f.link);
+
+    send(bvx::HINT_DOCUMENT_DISPLAYED);
+    const auto first = clipping->profiler;
+    EXPECT_TRUE(std::dynamic_pointer_cast<bvxgl::BasicClipProfiler>(first));
+    send(bvx::HINT_DISPLAY_FIT);
+    EXPECT_EQ(clipping->profiler, first);
+    send(bvx::HINT_NEW_DOCUMENT);
+    EXPECT_NE(clipping->profiler, first);
+    EXPECT_TRUE(clipping->profiler);
+}

@@ -10,6 +10,7 @@
 #include "framework/Preferences.h"
 #include "framework/imp/DelayImportHelper.h"
 #include "platform/TextCodec.h"
+#include "platform/TextCase.h"
 
 #include <cctype>
 #include <cwctype>
@@ -19,16 +20,10 @@ namespace bvxcadreader {
 
 namespace {
 
-std::wstring lower(std::wstring s)
-{
-    for (wchar_t& c : s)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return s;
-}
 
 bool hasExtension(const ReaderRow& row, const std::wstring& ext)
 {
-    const std::wstring e = lower(ext);
+    const std::wstring e = bvxsys::lower(ext);
     for (const std::wstring& accepted : row.extensions)
         if (e == accepted)
             return true;
@@ -107,7 +102,7 @@ bool CadReader::canImport(const wchar_t* path) const
         return !ugc && hasExtension(m_row, split.getExt());
     if (!ugc)
         return false;
-    const std::wstring ext = lower(split.getExt());
+    const std::wstring ext = bvxsys::lower(split.getExt());
     if (ext == L".prt" || ext == L".asm")
         return true;
     // Versioned names such as bracket.prt.12: the name before the last extension (the case of
@@ -146,7 +141,8 @@ std::shared_ptr<bvximp::IDocument> CadReader::createDocument(std::shared_ptr<bvx
                                                              const wchar_t* path, bool flag)
 {
     if (!m_binding) {
-        const std::wstring library = getDelayPluginPath(getParent()) + L"/cadbridge.so";
+        const std::wstring library =
+            getDelayPluginPath(getParent()) + L"/" + bvxsys::fromUtf8(m_row.backEnd) + L".so";
         auto binding = std::make_shared<bvximp::DelayImportHelper::Binding>(library, "create", "destroy");
         m_binding = std::make_shared<bvximp::DelayImportHelper>(binding);
     }

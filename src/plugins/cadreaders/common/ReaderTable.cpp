@@ -61,6 +61,10 @@ const std::vector<ReaderRow>& readerRows()
          Family::C, FirstWord::None},
         {"threedxmlreader", L"3DXML Importer", L"{54886848-5A81-4586-B952-EB62A6E1F3C6}", L"3dxml,3DXML Files",
          {L".3dxml"}, Family::C, FirstWord::None},
+        {"jtreader", L"JT Importer", L"{BB75FA75-6151-41E7-948E-58C60715D9F6}", L"jt,JT File", {L".jt"}, Family::C,
+         FirstWord::None, "jtreadbridge"},
+        {"plmxmlreader", L"PLMXML Importer", L"{7052BDEE-9B55-40B7-8AB0-2A3A149CB56B}", L"plmxml,PLMXML File",
+         {L".plmxml"}, Family::C, FirstWord::None, "plmxmlbridge"},
     };
     return rows;
 }

@@ -19,6 +19,7 @@ struct ReaderRow {
     std::vector<std::wstring> extensions;   // with their dot, lower case
     Family family;
     FirstWord firstWord;
+    const char* backEnd = "cadbridge";      // the back end in plugins/etc, without ".so"
 };
 
 // Every row, in the order of the importer folder's listing.

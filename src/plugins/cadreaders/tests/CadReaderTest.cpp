@@ -70,7 +70,7 @@ std::wstring upper(std::wstring s)
 
 TEST(CadReaderModules, EveryRowIsItsOwnModuleAcceptingItsExtensions)
 {
-    ASSERT_EQ(readerRows().size(), 22u);
+    ASSERT_EQ(readerRows().size(), 24u);
     for (const bvxcadreader::ReaderRow& row : readerRows()) {
         SCOPED_TRACE(row.library);
         Module module(row.library);

@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
+#include "testsupport/CommaLocale.h"
 #include "testsupport/TestDocument.h"
 
 #include <cstdlib>
@@ -127,27 +128,6 @@ inline int stripTriangles(const bvxsg::Mesh& mesh)
         n += !(same(v[i].position, v[i + 1].position) || same(v[i + 1].position, v[i + 2].position) ||
                same(v[i].position, v[i + 2].position));
     return n;
-}
-
-} // namespace meshtest
-
-#include <clocale>
-
-namespace meshtest {
-
-// Switches the process to a locale whose decimal separator is a comma (a German locale made
-// with localedef in the test's own folder). False when that cannot be done here.
-inline bool useCommaLocale()
-{
-    const std::string folder = tempDir() + "/locales";
-    const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
-                                "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        return false;
-    return std::localeconv()->decimal_point[0] == ',';
 }
 
 } // namespace meshtest

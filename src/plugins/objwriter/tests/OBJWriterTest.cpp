@@ -417,7 +417,7 @@ TEST(OBJWriter, AFailedExportRemovesItsTextureCopies)
 
 TEST(OBJWriter, NumbersIgnoreTheLocale)
 {
-    if (!meshtest::useCommaLocale())
+    if (!bvxtest::useCommaLocale())
         GTEST_SKIP() << "no German locale can be made here";
     DocumentBuilder b(GeometryForm::Buffers);
     b.addTriangles(b.addNode(L"Root"), {{0.5f, 0, 0}, {1, 0, 0}, {0, 1, 0}});

@@ -111,7 +111,7 @@ TEST(STLSaver, AsciiFileText)
 
 TEST(STLSaver, NumbersIgnoreTheLocale)
 {
-    if (!meshtest::useCommaLocale())
+    if (!bvxtest::useCommaLocale())
         GTEST_SKIP() << "no German locale can be made here";
     ASSERT_EQ(exportTo(outPath(), triangleDoc(), false), 0);
     const std::string text = meshtest::readFile(outPath());

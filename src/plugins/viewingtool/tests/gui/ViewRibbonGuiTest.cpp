@@ -11,6 +11,7 @@
 #include "uikit/RibbonTools.h"
 
 #include "testsupport/WxTest.h"
+#include "testsupport/gui/GuiPluginHost.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -86,14 +87,7 @@ protected:
     static void pump() { bvxtest::pumpToolkit(); }
     bvxui::BrimvexCategory* category(const wxString& name, const std::vector<wxString>& panels)
     {
-        auto* page = new bvxui::BrimvexCategory(m_bar, name);
-        for (const wxString& p : panels) {
-            auto* panel = page->InsertPanel(page->GetPanelCount(), p.wc_str(), wxNullBitmap);
-            wxImage icon(32, 32);
-            icon.SetRGB(wxRect(0, 0, 32, 32), 120, 160, 200);
-            bvxui::PanelButtons(panel)->AddButton(1, p + " button", wxBitmap(icon));
-        }
-        return page;
+        return bvxtest::addCategory(m_bar, name, panels);
     }
     std::vector<unsigned int> localIds(wxRibbonPage* page, int panel)
     {
@@ -176,24 +170,8 @@ TEST_F(ViewRibbonGui, FillsTheThreeCategories)
     }
 }
 
-// The image of one button as it is on screen.
-wxImage buttonImage(wxRibbonButtonBar* bar, int id)
-{
-    const wxRect rect = bar->GetItemRect(id);
-    wxBitmap shot(rect.GetSize());
-    {
-        wxClientDC screen(bar);
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    return shot.ConvertToImage();
-}
-
-bool same(const wxImage& a, const wxImage& b)
-{
-    return a.GetSize() == b.GetSize() &&
-           std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
-}
+using bvxtest::buttonImage;
+constexpr auto same = &bvxtest::sameImage;
 
 // The play button's face and the render-mode button's image follow the commands.
 TEST_F(ViewRibbonGui, FacesFollowTheCommands)

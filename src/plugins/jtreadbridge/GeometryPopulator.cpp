@@ -1,0 +1,302 @@
+#include "GeometryPopulator.h"
+
+#include "VertexBuffers.h"
+
+#include "data/Materials.h"
+#include "data/PrimitiveInfo.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/TopologyRecords.h"
+#include "datatools/MaterialUtils.h"
+#include "jtkit/JtkHierarchy.h"
+#include "jtkit/JtkShape.h"
+#include "math/MatrixUtils.h"
+
+#include <numeric>
+
+namespace bvxjtread {
+
+namespace {
+
+std::vector<int> allSets(const bvxjt::JtkShape& shape)
+{
+    std::vector<int> sets(static_cast<std::size_t>(std::max(shape.numOfSets(), 0)));
+    std::iota(sets.begin(), sets.end(), 0);
+    return sets;
+}
+
+struct Strip {
+    const float* v = nullptr;
+    const float* n = nullptr;
+    const float* c = nullptr;
+    const float* t = nullptr;
+    int vc = 0, nc = 0, cc = 0, tc = 0;
+};
+
+bool readStrip(const bvxjt::JtkShape& shape, int set, Strip& s)
+{
+    if (!shape.getInternal(set, s.v, s.vc, s.n, s.nc, s.c, s.cc, s.t, s.tc))
+        return false;
+    if (!s.v)
+        s.vc = 0;
+    if (!s.n)
+        s.nc = 0;
+    if (!s.c)
+        s.cc = 0;
+    if (!s.t)
+        s.tc = 0;
+    return s.vc > 0;
+}
+
+int layoutOf(const Strip& s)
+{
+    if (s.nc <= 0)
+        return 0;
+    if (s.tc > 0)
+        return 3;
+    if (s.cc > 0)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+bvxsg::MMaterial meshMaterialOf(const bvxjt::JtkMaterial& material)
+{
+    bvxsg::MMaterial m;
+    material.getAmbientColor(m.ambient.data());
+    material.getDiffuseColor(m.diffuse.data());
+    material.getSpecularColor(m.specular.data());
+    material.getEmissionColor(m.emission.data());
+    material.getShininess(m.shininess);
+    return m;
+}
+
+GeometryPopulator::GeometryPopulator(const JTModel& model, const bvxmath::Tuple<float, 16>& unitMatrix,
+                                     const JTSchemas& schemas)
+    : m_model(model), m_unit(unitMatrix), m_s(schemas)
+{
+}
+
+GeometryPopulator::~GeometryPopulator() = default;
+
+GeometryPopulator::StripCounts GeometryPopulator::countStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets)
+{
+    StripCounts counts;
+    int previous = -1;   // vertex count of the last strip written, -1 before the first
+    for (const int set : sets) {
+        Strip s;
+        if (!readStrip(shape, set, s))
+            continue;
+        if (previous < 0)
+            counts.layout = layoutOf(s);
+        else
+            counts.indices += previous % 2 == 0 ? 2 : 3;
+        counts.vertices += s.vc;
+        counts.indices += s.vc;
+        previous = s.vc;
+    }
+    return counts;
+}
+
+std::pair<int, int> GeometryPopulator::writeStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets,
+                                                   VertexBufferSet& buffers, int& layout)
+{
+    const StripCounts counts = countStrips(shape, sets);
+    layout = counts.layout;
+    if (counts.vertices == 0)
+        return {0, 0};
+    VertexBufferSet::Block& b = buffers.block(layout);
+    const int floats = VertexBufferSet::floatsOf(layout);
+    b.floats.reserve(b.floats.size() + static_cast<std::size_t>(counts.vertices) * floats);
+    b.indices.reserve(b.indices.size() + static_cast<std::size_t>(counts.indices));
+    const int first = static_cast<int>(b.indices.size());
+    int j = b.vertexCount();
+    int previous = -1;
+    for (const int set : sets) {
+        Strip s;
+        if (!readStrip(shape, set, s))
+            continue;
+        if (previous >= 0) {
+            b.indices.push_back(j - 1);
+            if (previous % 2 != 0)
+                b.indices.push_back(j - 1);
+            b.indices.push_back(j);
+        }
+        for (int i = 0; i < s.vc; ++i) {
+            // A strip that lacks an array of the first strip's layout gets neutral values.
+            if (layout == 3) {
+                b.floats.push_back(i < s.tc ? s.t[2 * i] : 0.0f);
+                b.floats.push_back(i < s.tc ? s.t[2 * i + 1] : 0.0f);
+            } else if (layout == 2) {
+                for (int k = 0; k < 3; ++k)
+                    b.floats.push_back(i < s.cc ? s.c[3 * i + k] : 1.0f);
+                b.floats.push_back(1.0f);
+            }
+            if (layout != 0) {
+                const bool has = i < s.nc;
+                b.floats.push_back(has ? s.n[3 * i] : 0.0f);
+                b.floats.push_back(has ? s.n[3 * i + 1] : 0.0f);
+                b.floats.push_back(has ? s.n[3 * i + 2] : 1.0f);
+            }
+            const bvxmath::Tuple<float, 3> p = bvxmath::MatrixUtils::transformPoint(
+                m_unit, bvxmath::Tuple<float, 3>(s.v[3 * i], s.v[3 * i + 1], s.v[3 * i + 2]));
+            b.floats.push_back(p[0]);
+            b.floats.push_back(p[1]);
+            b.floats.push_back(p[2]);
+            b.indices.push_back(j++);
+        }
+        previous = s.vc;
+    }
+    return {first, static_cast<int>(b.indices.size()) - first};
+}
+
+int GeometryPopulator::nodeMaterial(int node) const
+{
+    const auto& column = m_s.topo->nodeMaterial;
+    return node >= 0 && node < column.size() ? column.getValue(node) : -1;
+}
+
+int GeometryPopulator::meshPrimitive(const bvxjt::JtkShape& shape, int node, int first, int count, int indexKey)
+{
+    bvxsg::PrimitiveInfo info;
+    info.mode = bvxsg::PrimitiveInfo::MODE_TRIANGLE_STRIP;
+    info.first = first;
+    info.count = count;
+    const int primitive = m_s.res->meshPrimitives.insert(info);
+    const int material = shape.getMaterial()
+                             ? bvxsgutils::MaterialUtils::getMaterialId(m_s.res, meshMaterialOf(*shape.getMaterial()))
+                             : nodeMaterial(node);
+    m_s.res->meshMaterial.insert(primitive, material, -1);
+    m_s.res->indexBufferMeshes.addChild(indexKey, primitive);
+    m_s.res->meshIndexBuffer.insert(primitive, indexKey, -1);
+    m_s.topo->nodeMeshes.addChild(node, primitive);
+    return primitive;
+}
+
+void GeometryPopulator::polylines(const bvxjt::JtkShape& shape, int node, VertexBufferSet& buffers, PartKeys& keys)
+{
+    int material = m_defaultLineMaterial;
+    if (const bvxjt::JtkMaterial* kit = shape.getMaterial()) {
+        bvxsg::PLMaterial line;
+        kit->getDiffuseColor(line.color.data());
+        line.size = 1.5f;
+        line.polygonOffset = true;
+        material = bvxsgutils::MaterialUtils::getMaterialId(m_s.res, line);
+    }
+    for (int set = 0; set < shape.numOfSets(); ++set) {
+        Strip s;
+        if (!readStrip(shape, set, s))
+            continue;
+        VertexBufferSet::Block& b = buffers.block(0);
+        bvxsg::PrimitiveInfo info;
+        info.mode = bvxsg::PrimitiveInfo::MODE_LINE_STRIP;
+        info.first = static_cast<int>(b.indices.size());
+        info.count = s.vc;
+        int j = b.vertexCount();
+        for (int i = 0; i < s.vc; ++i) {
+            const bvxmath::Tuple<float, 3> p = bvxmath::MatrixUtils::transformPoint(
+                m_unit, bvxmath::Tuple<float, 3>(s.v[3 * i], s.v[3 * i + 1], s.v[3 * i + 2]));
+            b.floats.insert(b.floats.end(), {p[0], p[1], p[2]});
+            b.indices.push_back(j++);
+        }
+        const int primitive = m_s.res->polylinePrimitives.insert(info);
+        m_s.res->polylineMaterial.insert(primitive, material, -1);
+        m_s.res->indexBufferPolylines.addChild(b.indexKey, primitive);
+        m_s.res->polylineIndexBuffer.insert(primitive, b.indexKey, -1);
+        m_s.topo->nodePolylines.addChild(node, primitive);
+        keys.polylines.push_back(primitive);
+    }
+}
+
+void GeometryPopulator::lodRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys)
+{
+    if (part.numPolyLODs() < 1)
+        return;
+    for (int i = 0; i < part.numPolyShapes(0); ++i) {
+        const bvxjt::JtkShape* shape = part.getPolyShape(0, i);
+        if (!shape)
+            continue;
+        if (shape->typeID() == bvxjt::JtkTRI_STRIP_SET) {
+            const auto known = m_shapes.find(shape);
+            if (known != m_shapes.end()) {
+                m_s.topo->nodeMeshes.addChild(node, known->second);
+                keys.meshes.push_back(known->second);
+                continue;
+            }
+            int layout = 0;
+            const auto range = writeStrips(*shape, allSets(*shape), buffers, layout);
+            if (range.second == 0)
+                continue;
+            const int primitive = meshPrimitive(*shape, node, range.first, range.second, buffers.block(layout).indexKey);
+            m_shapes.emplace(shape, primitive);
+            keys.meshes.push_back(primitive);
+        } else if (shape->typeID() == bvxjt::JtkLINE_STRIP_SET) {
+            polylines(*shape, node, buffers, keys);
+        }
+    }
+}
+
+void GeometryPopulator::groupRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys)
+{
+    if (part.numPolyLODs() < 1)
+        return;
+    for (int i = 0; i < part.numPolyShapes(0); ++i) {
+        bvxjt::JtkShape* shape = part.getPolyShape(0, i);
+        if (!shape)
+            continue;
+        if (shape->typeID() == bvxjt::JtkLINE_STRIP_SET) {
+            polylines(*shape, node, buffers, keys);
+            continue;
+        }
+        if (shape->typeID() != bvxjt::JtkTRI_STRIP_SET)
+            continue;
+        for (bvxjt::JtkTessGroup* group : bvxjt::JtkTessGroup::buildGroupList({shape})) {
+            group->ref();
+            int layout = 0;
+            const auto range = writeStrips(*shape, group->getSets(), buffers, layout);
+            if (range.second > 0) {
+                const int face = m_s.topo->faces.insert(bvxsg::Face());
+                m_s.topo->nodeFaces.addChild(node, face);
+                m_s.topo->faceNodes.addChild(face, node);
+                const int primitive =
+                    meshPrimitive(*shape, node, range.first, range.second, buffers.block(layout).indexKey);
+                m_s.topo->faceMaterial.insert(face, m_s.res->meshMaterial.getValue(primitive), -1);
+                m_s.topo->faceMeshes.addChild(face, primitive);
+                m_faces.emplace(std::make_pair(part.getId(), face), face);
+                keys.faces.push_back(face);
+                keys.meshes.push_back(primitive);
+            }
+            group->unref();
+        }
+    }
+}
+
+int GeometryPopulator::populatePart(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers)
+{
+    if (!m_s.res || !m_s.topo || node < 0)
+        return 0;
+    const auto known = m_parts.find(&part);
+    if (known != m_parts.end()) {
+        const PartKeys& k = known->second;
+        m_s.topo->nodeMeshes.addChild(node, k.meshes);
+        m_s.topo->nodePolylines.addChild(node, k.polylines);
+        m_s.topo->nodeFaces.addChild(node, k.faces);
+        m_s.topo->nodeEdges.addChild(node, k.edges);
+        m_s.topo->nodeVertices.addChild(node, k.fifth);
+        m_s.topo->nodeCurves.addChild(node, k.curves);
+        return 0;
+    }
+    PartKeys keys;
+    if (m_model.major < 9) {
+        lodRoute(part, node, buffers, keys);
+    } else {
+        // The library decodes no B-rep, so no tessellation association can be built: the
+        // strips are grouped into faces.
+        groupRoute(part, node, buffers, keys);
+    }
+    m_parts.emplace(&part, std::move(keys));
+    return 0;
+}
+
+} // namespace bvxjtread

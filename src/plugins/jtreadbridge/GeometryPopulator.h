@@ -1,0 +1,72 @@
+// The tessellated geometry of JT parts in the resource and topology tables: level-0 shapes as
+// one joined triangle strip each, line-strip shapes as polylines, groups of strips as faces.
+// A part shown by several nodes is converted once and linked to the others.
+#pragma once
+
+#include "JTModel.h"
+
+#include <map>
+#include <vector>
+
+namespace bvxjt {
+class JtkMaterial;
+class JtkPart;
+class JtkShape;
+}
+namespace bvxsg {
+class MMaterial;
+}
+
+namespace bvxjtread {
+
+class VertexBufferSet;
+
+// A kit material as a mesh material: ambient, diffuse, specular, emission and shininess.
+bvxsg::MMaterial meshMaterialOf(const bvxjt::JtkMaterial& material);
+
+class GeometryPopulator {
+public:
+    GeometryPopulator(const JTModel& model, const bvxmath::Tuple<float, 16>& unitMatrix, const JTSchemas& schemas);
+    virtual ~GeometryPopulator();
+
+    void setDefaultLineMaterial(int key) { m_defaultLineMaterial = key; }
+    int populatePart(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers);
+
+    // Faces and edges by (part JT id, identifier), for the PMI associations.
+    using FaceMap = std::map<std::pair<int, int>, int>;
+    const FaceMap& faceMap() const { return m_faces; }
+    const FaceMap& edgeMap() const { return m_edges; }
+
+    // Strip statistics of a shape (or a group of its strips): join indices are counted as
+    // they are written, around empty strips too.
+    struct StripCounts {
+        int vertices = 0;
+        int indices = 0;
+        int layout = 0;
+    };
+    static StripCounts countStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets);
+
+private:
+    struct PartKeys {
+        std::vector<int> meshes, polylines, faces, edges, fifth, curves;
+    };
+    // Writes the strips into one block as one triangle strip; returns (first index, count).
+    std::pair<int, int> writeStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets,
+                                    VertexBufferSet& buffers, int& layout);
+    int meshPrimitive(const bvxjt::JtkShape& shape, int node, int first, int count, int indexKey);
+    void polylines(const bvxjt::JtkShape& shape, int node, VertexBufferSet& buffers, PartKeys& keys);
+    void lodRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys);
+    void groupRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys);
+    int nodeMaterial(int node) const;
+
+    JTModel m_model;
+    bvxmath::Tuple<float, 16> m_unit;
+    JTSchemas m_s;
+    std::map<const bvxjt::JtkShape*, int> m_shapes;
+    std::map<const bvxjt::JtkPart*, PartKeys> m_parts;
+    FaceMap m_faces;
+    FaceMap m_edges;
+    int m_defaultLineMaterial = 0;
+};
+
+} // namespace bvxjtread

@@ -1,0 +1,68 @@
+// The node tree of one JT model in the scene tables: one node per assembly, part and instance,
+// with its name, box, transform and material, links between the nodes that show the same JT
+// entity, the part geometry (through the geometry populator) and, in the PMI pass, the nodes'
+// attributes and PMI.
+#pragma once
+
+#include "GeometryPopulator.h"
+#include "JTModel.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace bvxjt {
+class JtkHierarchy;
+class JtkInstance;
+class JtkTransform;
+}
+namespace bvxsg {
+class Transform;
+}
+
+namespace bvxjtread {
+
+class JTPMIReader;
+
+class JTDataPopulator {
+public:
+    // firstKey: the key the model's first new node gets in the structure pass; the other
+    // passes number the nodes they meet from it, in the same order.
+    JTDataPopulator(int jtUnit, const JTLoadPass& pass, const JTModel& model, const JTSchemas& schemas,
+                    const bvxmath::Tuple<float, 16>& unitMatrix, int firstKey);
+    ~JTDataPopulator();
+
+    // 0 on success; negative when the tree cannot be placed (a parent key that names no node).
+    int populate(const int& parentKey, bool externalFileFlag);
+
+    // Keys made for each JT entity, and the JT id of every visited node.
+    const std::map<int, int>& idToKey() const { return m_idToKey; }
+
+private:
+    int keyOfVisit(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
+    int createNode(bvxjt::JtkHierarchy& entity, int parentKey);
+    void fillNode(bvxjt::JtkHierarchy& entity, int key);
+    bvxsg::Transform transformOf(const bvxjt::JtkTransform& kit) const;
+    int visitAssembly(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
+    int visitPart(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
+    int visitInstance(bvxjt::JtkInstance& entity, int parentKey);
+    int visitChild(bvxjt::JtkHierarchy& child, int parentKey);
+    void readAttributes(bvxjt::JtkHierarchy& entity, int key);
+    void linkInstances();
+
+    int m_unitCode;
+    JTLoadPass m_pass;
+    JTModel m_model;
+    JTSchemas m_s;
+    bvxmath::Tuple<float, 16> m_unit;
+    int m_nodeCounter;
+    std::map<int, int> m_idToKey;
+    std::map<const bvxjt::JtkHierarchy*, std::vector<int>> m_sharedNodes;
+    std::vector<const bvxjt::JtkHierarchy*> m_sharedOrder;
+    GeometryPopulator m_geometry;
+    std::unique_ptr<JTPMIReader> m_pmi;
+    int m_defaultLineMaterial = 0;
+    int m_depth = 0;
+};
+
+} // namespace bvxjtread

@@ -1,0 +1,328 @@
+#include "PXBridge.h"
+
+#include "data/BBox.h"
+#include "data/ExtFile.h"
+#include "data/IFactory.h"
+#include "data/Materials.h"
+#include "data/SCAttributes.h"
+#include "data/SCExtFile.h"
+#include "data/SCInfo.h"
+#include "data/SCLayer.h"
+#include "data/SCPmi.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "data/Transform.h"
+#include "data/Value.h"
+#include "datatools/MaterialUtils.h"
+#include "platform/Limits.h"
+#include "platform/TextCase.h"
+#include "platform/TextCodec.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace bvxplmxml {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Instances nest deeper than this only in a broken or hostile file (or a cycle of references).
+constexpr int kMaxDepth = 1024;
+
+template <class T>
+std::shared_ptr<T> schema(const bvx::IDocument& doc, short id)
+{
+    return std::dynamic_pointer_cast<T>(doc.getSchema(id));
+}
+
+std::shared_ptr<wchar_t> copyText(const std::wstring& text)
+{
+    std::shared_ptr<wchar_t> copy(new wchar_t[text.size() + 1], std::default_delete<wchar_t[]>());
+    std::wmemcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
+std::string percentDecoded(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+void refuse(const std::string& uri, const char* why)
+{
+    std::fprintf(stderr, "plmxmlbridge: a part's location is not read (%s): %s\n", why, uri.c_str());
+}
+
+bvxsg::MMaterial materialOf(const pugi::xml_node& element)
+{
+    bvxsg::MMaterial m;
+    auto three = [&](const char* name, bvxmath::Tuple<float, 4>& colour, bool setAlpha) {
+        const std::vector<double> v = parseNumbers(element.attribute(name).value());
+        if (v.size() != 3)
+            return;
+        for (int i = 0; i < 3; ++i)
+            colour[static_cast<unsigned char>(i)] = static_cast<float>(v[static_cast<std::size_t>(i)]);
+        if (setAlpha)
+            colour[3] = 1.0f;
+    };
+    three("diffuse", m.diffuse, false);
+    three("ambient", m.ambient, true);
+    three("specular", m.specular, true);
+    three("emissive", m.emission, true);
+    const std::vector<double> alpha = parseNumbers(element.attribute("alpha").value());
+    if (alpha.size() == 1)
+        m.diffuse[3] = static_cast<float>(alpha[0]);
+    const std::vector<double> shininess = parseNumbers(element.attribute("shininess").value());
+    if (shininess.size() == 1)
+        m.shininess = static_cast<float>(shininess[0]);
+    return m;
+}
+
+} // namespace
+
+std::optional<std::string> resolveLocation(const std::string& uri, const std::string& baseFolder)
+{
+    std::string s = percentDecoded(uri);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    if (s.rfind("file:", 0) == 0) {
+        s.erase(0, 5);
+        if (s.rfind("///", 0) == 0)
+            s.erase(0, 2);
+        else if (s.rfind("//localhost/", 0) == 0)
+            s.erase(0, 11);
+    }
+    if (s.empty()) {
+        refuse(uri, "empty");
+        return std::nullopt;
+    }
+    if (s.rfind("//", 0) == 0) {
+        refuse(uri, "a network path");
+        return std::nullopt;
+    }
+    if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+        refuse(uri, "a drive letter");
+        return std::nullopt;
+    }
+    const std::size_t colon = s.find(':');
+    const std::size_t slash = s.find('/');
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
+        refuse(uri, "another scheme");
+        return std::nullopt;
+    }
+    fs::path path = s[0] == '/' ? fs::path(s) : fs::path(baseFolder) / s;
+    path = path.lexically_normal();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        refuse(uri, "not a regular file");
+        return std::nullopt;
+    }
+    return path.string();
+}
+
+std::shared_ptr<bvximp::IDocument> PXDelayImporter::createDocument(std::shared_ptr<bvxsg::IFactory> factory,
+                                                                   const wchar_t* path, bool)
+{
+    if (!factory)
+        return {};
+    auto document = std::make_shared<PXDocument>(path);
+    for (const short id : {bvxsg::SID_SCENE_RES, bvxsg::SID_SCENE_TOPO, bvxsg::SID_LAYER, bvxsg::SID_EXT_FILE,
+                           bvxsg::SID_ATTRIBUTES, bvxsg::SID_INFO, bvxsg::SID_PMI, bvxsg::SID_VIEW})
+        document->setSchema(id, factory->create(id));
+    return document;
+}
+
+int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx::Preferences>&, bvx::IStatusManager*)
+{
+    int result = 0;
+    if (!m_loaded) {
+        m_loaded = true;
+        PlmXmlDocument doc;
+        std::string message;
+        const std::string path = bvxsys::toUtf8(m_path);
+        if (!doc.load(path, bvxsys::limitSettingBytes(L"PlmXmlFileMB", 256), message)) {
+            std::fprintf(stderr, "plmxmlbridge: %s\n", message.c_str());
+            result = -1;
+        } else {
+            PXSchemas s;
+            s.res = schema<bvxsg::SCSceneRes>(*this, bvxsg::SID_SCENE_RES);
+            s.topo = schema<bvxsg::SCSceneTopo>(*this, bvxsg::SID_SCENE_TOPO);
+            s.layer = schema<bvxsg::SCLayer>(*this, bvxsg::SID_LAYER);
+            s.ext = schema<bvxsg::SCExtFile>(*this, bvxsg::SID_EXT_FILE);
+            s.attributes = schema<bvxsg::SCAttributes>(*this, bvxsg::SID_ATTRIBUTES);
+            s.pmi = schema<bvxsg::SCPmi>(*this, bvxsg::SID_PMI);
+            const auto info = schema<bvxsg::SCInfo>(*this, bvxsg::SID_INFO);
+            const std::string folder = fs::path(path).parent_path().string();
+            if (s.res && s.topo && s.ext)
+                for (const pugi::xml_node& graph : doc.instanceGraphs())
+                    for (const pugi::xml_node& root : doc.rootInstances(graph)) {
+                        if (parentKey == -1) {
+                            if (info) {
+                                info->setFile(m_path.c_str());
+                                info->units = bvxsg::SCInfo::UNIT_METER;
+                                info->viewCode = 8;
+                            }
+                            s.topo->nodeFiles.emplace(s.topo->nodes.size(), m_path);
+                        }
+                        PXDataPopulator(doc, folder, s).populate(root, parentKey);
+                    }
+        }
+    }
+    if (const auto info = schema<bvxsg::SCInfo>(*this, bvxsg::SID_INFO))
+        info->infoValue2 = 1;
+    return result;
+}
+
+PXDataPopulator::PXDataPopulator(const PlmXmlDocument& doc, std::string baseFolder, const PXSchemas& schemas)
+    : m_doc(doc), m_baseFolder(std::move(baseFolder)), m_s(schemas)
+{
+}
+
+int PXDataPopulator::populate(const pugi::xml_node& usage, int parentKey)
+{
+    if (parentKey < -1 || parentKey >= m_s.topo->nodes.size())
+        return 0;
+    return walk(usage, parentKey, 0);
+}
+
+int PXDataPopulator::walk(const pugi::xml_node& usage, int parentKey, int depth)
+{
+    if (!usage || depth > kMaxDepth)
+        return 0;
+    const pugi::xml_node part = m_doc.partOf(usage);
+    // A part that holds itself, directly or further down, is not walked into again.
+    if (!part || !m_path.insert(part.internal_object()).second)
+        return 0;
+    std::optional<std::string> name = m_doc.nameOf(part);
+    if (!name)
+        name = m_doc.nameOf(usage);
+    bvxsg::Node node;
+    node.setName(bvxsys::fromUtf8(name.value_or(std::string())).c_str());
+    const int key = m_s.topo->nodes.insert(node);
+    if (parentKey != -1)
+        m_s.topo->nodeTree.addChild(parentKey, key);
+    readBound(part, key);
+    readTransform(usage, key);
+    if (!readUsageMaterial(usage, key))
+        readPartMaterial(part, key);
+    readRepresentation(part, key);
+    if (m_s.attributes)
+        for (const auto& [title, value] : m_doc.userValues(part)) {
+            const std::wstring t = bvxsys::fromUtf8(title);
+            const int a = m_s.attributes->attributes.insert(
+                std::make_shared<bvxsg::StringValue>(t.c_str(), copyText(bvxsys::fromUtf8(value))));
+            m_s.attributes->owners.addChild(key, a);
+        }
+    int result = 0;
+    for (const pugi::xml_node& child : m_doc.childInstances(part))
+        result = walk(child, key, depth + 1);
+    m_path.erase(part.internal_object());
+    return result;
+}
+
+void PXDataPopulator::readBound(const pugi::xml_node& element, int node)
+{
+    bvxsg::BBox box;
+    if (const auto b = m_doc.boundOf(element)) {
+        box.min = bvxmath::Tuple<float, 3>(float((*b)[0]), float((*b)[1]), float((*b)[2]));
+        box.max = bvxmath::Tuple<float, 3>(float((*b)[3]), float((*b)[4]), float((*b)[5]));
+        box.valid = true;
+    }
+    m_s.topo->nodeBox.insert(node, m_s.res->boxes.insert(box), -1);
+}
+
+void PXDataPopulator::readTransform(const pugi::xml_node& element, int node)
+{
+    bvxsg::Transform transform;
+    if (const auto m = m_doc.transformOf(element)) {
+        for (int i = 0; i < 16; ++i)
+            transform.matrix[static_cast<unsigned char>(i)] = static_cast<float>((*m)[static_cast<std::size_t>(i)]);
+        transform.isSet = true;
+    }
+    m_s.topo->nodeTransform.insert(node, m_s.res->transforms.insert(transform), -1);
+}
+
+bool PXDataPopulator::readUsageMaterial(const pugi::xml_node& usage, int node)
+{
+    const pugi::xml_node material = m_doc.materialOf(usage);
+    if (!material)
+        return false;
+    const std::string id = material.attribute("id").value();
+    auto found = m_materials.find(id);
+    if (found == m_materials.end())
+        found = m_materials.emplace(id, m_s.res->meshMaterials.insert(materialOf(material))).first;
+    m_s.topo->nodeMaterial.insert(node, found->second, -1);
+    return true;
+}
+
+void PXDataPopulator::readPartMaterial(const pugi::xml_node& part, int node)
+{
+    const pugi::xml_node material = m_doc.materialOf(part);
+    if (!material)
+        return;
+    m_s.topo->nodeMaterial.insert(node, bvxsgutils::MaterialUtils::getMaterialId(m_s.res, materialOf(material)), -1);
+}
+
+void PXDataPopulator::readRepresentation(const pugi::xml_node& part, int node)
+{
+    pugi::xml_node representation;
+    for (const pugi::xml_node child : part.children())
+        if (localName(child) == "Representation") {
+            representation = child;
+            break;
+        }
+    if (!representation)
+        return;
+    if (const pugi::xml_attribute location = representation.attribute("location")) {
+        if (bvxsys::equalNoCase(bvxsys::fromUtf8(representation.attribute("format").value()), L"JT"))
+            addExternalFile(location.value(), node);
+        return;
+    }
+    for (const pugi::xml_node compound : representation.children()) {
+        if (localName(compound) != "CompoundRep" || !compound.attribute("location"))
+            continue;
+        bvxsg::Node child;
+        child.setName(bvxsys::fromUtf8(m_doc.nameOf(compound).value_or(std::string())).c_str());
+        const int key = m_s.topo->nodes.insert(child);
+        m_s.topo->nodeTree.addChild(node, key);
+        readBound(representation, key);
+        readTransform(compound, key);
+        addExternalFile(compound.attribute("location").value(), key);
+    }
+}
+
+void PXDataPopulator::addExternalFile(const std::string& uri, int node)
+{
+    const std::optional<std::string> path = resolveLocation(uri, m_baseFolder);
+    if (!path)
+        return;
+    bvxsg::ExtFile file;
+    file.path = bvxsys::fromUtf8(*path);
+    int key = -1;
+    for (int i = 0; i < m_s.ext->files.size(); ++i)
+        if (m_s.ext->files.getValue(i).path == file.path) {
+            key = i;
+            break;
+        }
+    if (key < 0)
+        key = m_s.ext->files.insert(file);
+    m_s.ext->nodeFile.insert(node, key, -1);
+    m_s.ext->fileNodes.addChild(key, node);
+}
+
+} // namespace bvxplmxml

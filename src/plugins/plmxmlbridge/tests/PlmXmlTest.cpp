@@ -1,0 +1,221 @@
+// PLM XML structures written by the tests, read through the plmxmlreader plug-in and its back
+// end: nodes, placements, boxes, materials, user values and the JT files they list.
+#include "PXBridge.h"
+
+#include "data/BBox.h"
+#include "data/ExtFile.h"
+#include "data/Materials.h"
+#include "data/SCAttributes.h"
+#include "data/SCExtFile.h"
+#include "data/SCFactory.h"
+#include "data/SCInfo.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "data/Transform.h"
+#include "data/Value.h"
+#include "framework/imp/IDocument.h"
+#include "framework/imp/IImporter.h"
+#include "framework/imp/CopyDocument.h"
+#include "testsupport/ImporterModule.h"
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Importer : bvxtest::ImporterModule {
+    explicit Importer(const std::string& library) : ImporterModule(BVX_BIN_DIR, library) {}
+};
+
+template <class T>
+std::shared_ptr<T> get(const std::shared_ptr<bvximp::IDocument>& doc, short id)
+{
+    return std::dynamic_pointer_cast<T>(doc->getSchema(id));
+}
+
+fs::path folder()
+{
+    const fs::path f = fs::temp_directory_path() / "plmxml";
+    fs::create_directories(f / "sub");
+    return f;
+}
+
+std::string write(const std::string& name, const std::string& body)
+{
+    const fs::path path = folder() / name;
+    std::ofstream(path) << body;
+    return path.string();
+}
+
+// A structure: root assembly "asm" with two instances of part "bolt" (its JT at sub/bolt.jt),
+// the first placed by an inline transform, the second by a referenced one; a third instance
+// names a part that does not exist.
+const char* const kTwoBolts = R"(<?xml version="1.0" encoding="utf-8"?>
+<PLMXML xmlns="http://www.plmxml.org/Schemas/PLMXMLSchema" schemaVersion="6">
+  <Transform id="t2">1 0 0 0 0 1 0 0 0 0 1 0 0 20 0 1</Transform>
+  <Material id="m1" diffuse="1 0 0" shininess="12"/>
+  <ProductDef id="pd">
+    <InstanceGraph id="ig" rootRefs="i0">
+      <Instance id="i0" partRef="#p0"/>
+      <Part id="p0" name="asm" instanceRefs="i1 i2 i3">
+        <UserData type="first"><UserValue title="Owner" value="ops"/></UserData>
+        <UserData type="second"><UserValue title="Ignored" value="x"/></UserData>
+      </Part>
+      <Instance id="i1" partRef="#p1" materialRef="#m1"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 10 0 0 1</Transform></Instance>
+      <Instance id="i2" partRef="p1" transformRef="#t2"/>
+      <Instance id="i3" partRef="#missing"/>
+      <Part id="p1" name="bolt">
+        <Bound values="1 2 3 -1 -2 -3"/>
+        <Representation format="JT" location="sub\bolt.jt"/>
+      </Part>
+    </InstanceGraph>
+  </ProductDef>
+</PLMXML>
+)";
+
+std::shared_ptr<bvximp::IDocument> open(const std::string& path, int& result)
+{
+    Importer importer("plmxmlreader");
+    if (!importer.get())
+        return {};
+    auto doc = importer->createDocument(bvxsg::createFactory(), bvxsys::fromUtf8(path).c_str(), false);
+    if (doc)
+        result = doc->load(-1, 0, nullptr, nullptr);
+    return doc;
+}
+
+} // namespace
+
+TEST(PlmXml, TwoInstancesOfOnePartAreTwoPlacedNodesSharingOneJtFile)
+{
+    int result = 99;
+    const std::string path = write("bolts.plmxml", kTwoBolts);
+    auto doc = open(path, result);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(result, 0);
+    const auto topo = get<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
+    const auto res = get<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
+    const auto ext = get<bvxsg::SCExtFile>(doc, bvxsg::SID_EXT_FILE);
+    const auto attributes = get<bvxsg::SCAttributes>(doc, bvxsg::SID_ATTRIBUTES);
+    const auto info = get<bvxsg::SCInfo>(doc, bvxsg::SID_INFO);
+
+    ASSERT_EQ(topo->nodes.size(), 3);   // the unresolved part adds nothing
+    EXPECT_EQ(std::wstring(topo->nodes.getValue(0).name()), L"asm");
+    EXPECT_EQ(std::wstring(topo->nodes.getValue(1).name()), L"bolt");
+    EXPECT_EQ(topo->nodeTree.getValue(0), (std::vector<int>{1, 2}));
+    EXPECT_FLOAT_EQ(res->transforms.getValue(topo->nodeTransform.getValue(1)).matrix[12], 10.0f);
+    EXPECT_FLOAT_EQ(res->transforms.getValue(topo->nodeTransform.getValue(2)).matrix[13], 20.0f);
+    EXPECT_FALSE(res->transforms.getValue(topo->nodeTransform.getValue(0)).isSet);
+    const bvxsg::BBox& box = res->boxes.getValue(topo->nodeBox.getValue(1));
+    EXPECT_TRUE(box.valid);
+    EXPECT_FLOAT_EQ(box.min[0], -1.0f);
+    EXPECT_FLOAT_EQ(box.max[2], 3.0f);
+    // The usage's material, its alpha left as the default; the other bolt has none.
+    const bvxsg::MMaterial& m = res->meshMaterials.getValue(topo->nodeMaterial.getValue(1));
+    EXPECT_FLOAT_EQ(m.diffuse[0], 1.0f);
+    EXPECT_FLOAT_EQ(m.diffuse[3], bvxsg::MMaterial().diffuse[3]);
+    EXPECT_FLOAT_EQ(m.shininess, 12.0f);
+
+    ASSERT_EQ(ext->files.size(), 1);
+    EXPECT_EQ(ext->files.getValue(0).path, bvxsys::fromUtf8((folder() / "sub/bolt.jt").string()));
+    EXPECT_EQ(ext->fileNodes.getValue(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ext->nodeFile.getValue(2), 0);
+
+    // Only the first UserData counts.
+    ASSERT_EQ(attributes->owners.getValue(0).size(), 1u);
+    EXPECT_EQ(std::wstring(attributes->attributes.getValue(0)->key()), L"Owner");
+
+    EXPECT_EQ(info->viewCode, 8);
+    EXPECT_EQ(info->infoValue2, 1);
+    EXPECT_EQ(topo->nodeFiles.at(0), bvxsys::fromUtf8(path));
+    EXPECT_EQ(doc->load(-1, 0, nullptr, nullptr), 0);   // loaded: nothing added
+    EXPECT_EQ(topo->nodes.size(), 3);
+}
+
+TEST(PlmXml, PartLocationsResolveInsideTheLocalFileSystemOnly)
+{
+    const std::string base = folder().string();
+    struct Case {
+        std::string uri;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"sub/a.jt", base + "/sub/a.jt"},
+        {"sub%5Ca%20b.jt", base + "/sub/a b.jt"},
+        {"../up.jt", fs::path(base).parent_path().string() + "/up.jt"},
+        {"/opt/parts/p.jt", std::string("/opt/parts/p.jt")},
+        {"file:///opt/parts/p.jt", std::string("/opt/parts/p.jt")},
+        {"file://server/share/p.jt", std::nullopt},
+        {"\\\\server\\share\\p.jt", std::nullopt},
+        {"C:\\parts\\p.jt", std::nullopt},
+        {"http://example.org/p.jt", std::nullopt},
+        {"sub", std::nullopt},   // a folder
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bvxplmxml::resolveLocation(c.uri, base), c.path) << c.uri;
+}
+
+TEST(PlmXml, BrokenRefusedAndHostileFilesLoadNothing)
+{
+    const std::string bomb = R"(<?xml version="1.0"?><!DOCTYPE l [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]>
+<PLMXML><ProductDef><InstanceGraph rootRefs="i"><Instance id="i" partRef="#i"/></InstanceGraph></ProductDef></PLMXML>)";
+    const std::string cycle = R"(<PLMXML><ProductDef><InstanceGraph rootRefs="i">
+<Instance id="i" partRef="#p"/><Part id="p" name="loop" instanceRefs="i"/></InstanceGraph></ProductDef></PLMXML>)";
+    struct Case {
+        const char* name;
+        std::string body;
+        int result;
+        int maxNodes;
+    };
+    const Case cases[] = {
+        {"doctype.plmxml", bomb, -1, 0},
+        {"broken.plmxml", "<PLMXML><ProductDef>", -1, 0},
+        {"empty.plmxml", "", -1, 0},
+        {"cycle.plmxml", cycle, 0, 1},   // the part is not entered again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = 99;
+        auto doc = open(write(c.name, c.body), result);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(doc->isLoaded());
+        EXPECT_LE(get<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO)->nodes.size(), c.maxNodes);
+    }
+}
+
+TEST(PlmXml, TheJtFilesOfAStructureLoadUnderTheirNodes)
+{
+    const char* conrod = "/usr/share/assimp/models/JT/conrod.jt";
+    if (!fs::exists(conrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    fs::copy_file(conrod, folder() / "sub/bolt.jt", fs::copy_options::overwrite_existing);
+    int result = 99;
+    auto structure = open(write("bolts.plmxml", kTwoBolts), result);
+    ASSERT_TRUE(structure);
+    const auto ext = get<bvxsg::SCExtFile>(structure, bvxsg::SID_EXT_FILE);
+    ASSERT_EQ(ext->files.size(), 1);
+
+    // As the program's external-file display does: the JT document works on the structure's
+    // tables and places its model under the file's first node.
+    Importer jt("jtreader");
+    auto part = jt->createDocument(bvxsg::createFactory(), ext->files.getValue(0).path.c_str(), true);
+    ASSERT_TRUE(part);
+    bvximp::copy(structure, part, true);
+    const int target = ext->fileNodes.getValue(0).front();
+    EXPECT_EQ(part->load(target, 0, nullptr, nullptr), 0);
+    const auto topo = get<bvxsg::SCSceneTopo>(structure, bvxsg::SID_SCENE_TOPO);
+    ASSERT_GT(topo->nodes.size(), 3);
+    EXPECT_EQ(topo->nodeTree.getValue(target).size(), 1u);
+    EXPECT_EQ(std::wstring(topo->nodes.getValue(3).name()), L"conrod.asm");
+    // The structure's own file stays the document's file.
+    EXPECT_EQ(get<bvxsg::SCInfo>(structure, bvxsg::SID_INFO)->viewCode, 8);
+}
