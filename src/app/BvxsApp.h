@@ -135,7 +135,7 @@ public:
     void OnExportDone();
     void FinishLoad();
     void FinishExport();
-    void OnBackgroundTaskDone(bvx::IBackgroundTask* task, TaskDoneCallback callback);
+    void OnBackgroundTaskDone(const struct TaskRequest& request);
     std::wstring GetElapsedText() const;
     std::wstring FormatOpeningText(const wchar_t* path) const;
     void UpdateStatusButtons();
@@ -193,8 +193,8 @@ private:
     int reload(LoadDoneCallback callback, bool fromFile);
     // The first pass of a file being opened has loaded: the shown model is closed for it.
     void replaceShownModel(const std::shared_ptr<bvx::IFrame>& frame, const std::wstring& path);
-    void OnFiltersReady(FilterStrings* record);
-    void OnRescanDone(FilterStrings* record);
+    void OnFiltersReady(std::unique_ptr<FilterStrings> record);
+    void OnRescanDone(std::unique_ptr<FilterStrings> record);
     void showImportStatus(const std::wstring& path, int status);
     void addUsageEvent(const std::wstring& event);
     std::shared_ptr<bvx::IDocument> selfDocument();

@@ -116,7 +116,7 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
         return;
     }
     auto* helper = dynamic_cast<LoadDisplayHelper*>(display);
-    std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath(), true);
+    std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath().c_str(), true);
     if (!document) {
         display->loaded(-1);
         return;
