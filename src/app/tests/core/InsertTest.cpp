@@ -56,6 +56,28 @@ struct Assembly {
     }
 };
 
+// The program's document that shows an assembly's external files: its renderer has an
+// optimiser already, a view records the hints, and a queue stands for the loader thread (it
+// takes the requests for the next file). The helper's staging holds the assembly.
+struct ShownDocument {
+    explicit ShownDocument(const Assembly& a)
+    {
+        auto renderer = std::make_shared<bvxgl::SCRenderer>();
+        renderer->optimizer = optimizer;
+        doc.setRenderSchemas(renderer, nullptr);
+        doc.addView(&view);
+        helper.copyIn(a.doc);
+    }
+    BvxsDoc doc;
+    RecordingView view;
+    std::shared_ptr<CountingOptimizer> optimizer = std::make_shared<CountingOptimizer>();
+    std::shared_ptr<bvxui::Frame> frame = std::make_shared<bvxui::Frame>(
+        nullptr, std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(&doc), bvxsg::NULLDeleter<bvx::IDocument>()),
+        std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
+    std::shared_ptr<bvxsys::MessageQueue> loader = bvxsys::MessageQueue::create();
+    LoadDisplayHelper helper{loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {}};
+};
+
 void touch(const fs::path& p)
 {
     fs::create_directories(p.parent_path());
@@ -120,19 +142,13 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
         (void)n;
     }
     // Loaded into a document whose renderer already has its optimiser.
-    BvxsDoc doc;
-    auto renderer = std::make_shared<bvxgl::SCRenderer>();
-    auto optimizer = std::make_shared<CountingOptimizer>();
-    renderer->optimizer = optimizer;
-    doc.setRenderSchemas(renderer, nullptr);
-    RecordingView view;
-    doc.addView(&view);
-    auto frame = std::make_shared<bvxui::Frame>(
-        nullptr, std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(&doc), bvxsg::NULLDeleter<bvx::IDocument>()),
-        std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
-    auto loader = bvxsys::MessageQueue::create(); // takes the requests for the next file
-    LoadDisplayHelper helper(loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {});
-    helper.copyIn(a.doc);
+    ShownDocument shown(a);
+    BvxsDoc& doc = shown.doc;
+    RecordingView& view = shown.view;
+    auto& optimizer = shown.optimizer;
+    auto& frame = shown.frame;
+    auto& loader = shown.loader;
+    LoadDisplayHelper& helper = shown.helper;
     helper.setPath(L"/parts/assembly.fxa");
     ExtFileDisplayer displayer;
 
@@ -191,19 +207,11 @@ TEST(Insert, ThePredicateChoosesTheShownFilesAndEachShownNodeGetsItsSubtreeBox)
     a.ext->functor = std::make_shared<EvenFiles>();
     a.topo->insertNode = parts[0];
 
-    BvxsDoc doc;
-    auto renderer = std::make_shared<bvxgl::SCRenderer>();
-    auto optimizer = std::make_shared<CountingOptimizer>();
-    renderer->optimizer = optimizer;
-    doc.setRenderSchemas(renderer, nullptr);
-    RecordingView view;
-    doc.addView(&view);
-    auto frame = std::make_shared<bvxui::Frame>(
-        nullptr, std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(&doc), bvxsg::NULLDeleter<bvx::IDocument>()),
-        std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
-    auto loader = bvxsys::MessageQueue::create();
-    LoadDisplayHelper helper(loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {});
-    helper.copyIn(a.doc);
+    ShownDocument shown(a);
+    BvxsDoc& doc = shown.doc;
+    RecordingView& view = shown.view;
+    auto& frame = shown.frame;
+    LoadDisplayHelper& helper = shown.helper;
     helper.setPath(L"/parts/assembly.fxa");
     ExtFileDisplayer displayer;
     // The assembly's own pass asks for the first file; each file's pass for the next one.
