@@ -141,7 +141,9 @@ TEST(GuiPlugins, TheSettingsPageOfTheNamedPluginComesLastAndFilesKeepLoadOrder)
     std::vector<std::wstring> log;
     // Each library keeps its own copy of the log hook: hand the list to all three.
     for (const auto& f : files) {
-        bvxsys::Module m = bvxsys::Module::findLoaded(std::filesystem::path(bvxsys::toUtf8(f)).filename().string());
+        // By its full path: a library of the same name from another test's folder may still be
+        // loaded in this process.
+        bvxsys::Module m = bvxsys::Module::load(f);
         ASSERT_FALSE(m.isNull());
         auto hook = reinterpret_cast<void (*)(std::vector<std::wstring>*)>(m.symbol("fixtureSettingsLog"));
         ASSERT_NE(hook, nullptr);
