@@ -87,6 +87,10 @@ BvxsApp::~BvxsApp()
 {
     if (m_backgroundThread)
         ExitInstance();
+    {
+        std::lock_guard<std::mutex> lock(m_answerRoute->mutex);
+        m_answerRoute->window = nullptr;   // a loader thread that never ended answers the application's queue
+    }
     // What messages nobody took carry goes with them.
     m_queue->close();
 }
@@ -184,11 +188,12 @@ bool BvxsApp::StartBackgroundThread()
 {
     m_canPostEvent = makeCanPostEvent();
     m_preferenceManager = std::make_shared<bvx::PreferenceManager>();
-    m_backgroundThread = std::make_unique<BackgroundThread>(m_queue->target(), [this]() {
-        IMainWindow* w = m_mainWindow;
-        const bvxsys::TargetId t = w ? w->messageTarget() : 0;
-        return t ? t : m_queue->target();
-    });
+    m_backgroundThread = std::make_unique<BackgroundThread>(
+        m_queue->target(), [route = m_answerRoute, app = m_queue->target()]() -> bvxsys::TargetId {
+            std::lock_guard<std::mutex> lock(route->mutex);
+            const bvxsys::TargetId t = route->window ? route->window->messageTarget() : 0;
+            return t ? t : app;
+        });
     m_backgroundThread->setCanPostEvent(m_canPostEvent);
     if (!m_backgroundThread->start()) {
         m_backgroundThread.reset();
@@ -327,6 +332,10 @@ void BvxsApp::OnBackgroundTaskDone(const TaskRequest& request)
 void BvxsApp::setMainWindow(IMainWindow* window)
 {
     m_mainWindow = window;
+    {
+        std::lock_guard<std::mutex> lock(m_answerRoute->mutex);
+        m_answerRoute->window = window;
+    }
     m_frame.reset();
     if (window)
         ShowLoadProgress();

@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,14 @@ private:
     std::unique_ptr<BvxsDoc> m_document;
     std::unique_ptr<BvxsCmdLineInfo> m_cmdInfo;
     IMainWindow* m_mainWindow = nullptr;
+    // Where the loader thread sends its answers: the main window's queue when there is a window
+    // that takes them, else the application's. Shared with the loader thread, under its own
+    // lock, so that it outlives the application for a loader thread that never ended.
+    struct AnswerRoute {
+        std::mutex mutex;
+        IMainWindow* window = nullptr;
+    };
+    std::shared_ptr<AnswerRoute> m_answerRoute = std::make_shared<AnswerRoute>();
     std::function<void()> m_windowMaker;
     OptionsSheet m_optionsSheet;
     std::wstring m_lastStatusText;
