@@ -593,16 +593,21 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     m_exportData->bind(doc ? doc : selfDocument(), path, callback);
     if (BvxsDoc* active = getActiveDocument())
         active->SetSaveState(1);
+    // Counted before the loader thread takes the export: the usage file written by it then
+    // holds its own export.
+    addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
     auto request = std::make_shared<ExportRequest>();
     request->data = m_exportData.get();
     request->status = m_statusManager.get();
     bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT, 0, 0, request);
-    addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
     setStatusText(bvxapp::formatString(bvxapp::IDS_SAVING, path ? path : L"").c_str());
     return 0;
 }
+
+// The export's data lives from the call until FinishExport hands its answer over.
+bool BvxsApp::isExportRunning() { return m_exportData != nullptr; }
 
 void BvxsApp::addUsageEvent(const std::wstring& event)
 {

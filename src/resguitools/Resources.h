@@ -24,6 +24,8 @@ constexpr CursorSpot kCursors[] = {
     {144, 16, 16},  // rotate
     {149, 16, 16},  // zoom box: centre of the cross
     {217, 16, 16},  // spin
+    {189, 2, 2},    // measuring points: arrow tip
+    {190, 2, 2},    // measuring lines: arrow tip
 };
 
 } // namespace bvxguires

@@ -36,6 +36,8 @@ int main(int argc, char** argv)
         setenv("HOME", (scratch + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
         setenv("BRIMVEX_CONFIG_HOME", (scratch + "/config/brimvex").c_str(), 1);
+        setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+        setenv("BRIMVEX_DATA_HOME", (scratch + "/data/brimvex").c_str(), 1);
         setenv("TMPDIR", (scratch + "/tmp").c_str(), 1);
         setenv("BVX_TEST_SCRATCH", scratch.c_str(), 1);
     }

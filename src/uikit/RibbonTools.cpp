@@ -18,6 +18,7 @@ struct SubItem
     int id;
     wxString label;
     wxBitmap small;
+    wxItemKind kind;
 };
 
 // The sub-items of the buttons of one button row, kept with the row and dropped with it.
@@ -42,13 +43,33 @@ void popUp(wxRibbonButtonBarEvent& event)
         event.Skip();
         return;
     }
+    // Menu items take ids below 0x7fff: the menu numbers its items from kFirstMenuId and hands a
+    // pick on as a menu command of the item's own id. States are asked under the item's id.
+    constexpr int kFirstMenuId = wxID_HIGHEST + 1;
+    const std::vector<SubItem> entries = items->second;  // the command may rebuild the ribbon
     wxMenu menu;
-    for (const SubItem& item : items->second) {
-        auto* entry = new wxMenuItem(&menu, item.id, item.label);
-        if (item.small.IsOk())
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SubItem& item = entries[i];
+        auto* entry = new wxMenuItem(&menu, kFirstMenuId + int(i), item.label, wxEmptyString, item.kind);
+        if (item.small.IsOk() && item.kind == wxITEM_NORMAL)
             entry->SetBitmap(item.small);
         menu.Append(entry);
+        wxUpdateUIEvent state(item.id);
+        state.SetEventObject(bar);
+        bar->ProcessWindowEvent(state);
+        if (state.GetSetEnabled())
+            entry->Enable(state.GetEnabled());
+        if (item.kind == wxITEM_CHECK && state.GetSetChecked())
+            entry->Check(state.GetChecked());
     }
+    menu.Bind(wxEVT_MENU, [bar, &entries](wxCommandEvent& pick) {
+        const int index = pick.GetId() - kFirstMenuId;
+        if (index < 0 || index >= int(entries.size()))
+            return;
+        wxCommandEvent command(wxEVT_MENU, entries[std::size_t(index)].id);
+        command.SetEventObject(bar);
+        bar->ProcessWindowEvent(command);
+    });
     event.PopupMenu(&menu);
 }
 
@@ -103,7 +124,8 @@ int ElementId(wxRibbonPage* category, int panel, int element)
     return bar->GetItemId(bar->GetItem(size_t(element)));
 }
 
-void AddSubItem(wxRibbonButtonBar* bar, int buttonId, int id, const wxString& label, const wxBitmap& small)
+void AddSubItem(wxRibbonButtonBar* bar, int buttonId, int id, const wxString& label, const wxBitmap& small,
+                wxItemKind kind)
 {
     if (!bar)
         return;
@@ -117,7 +139,7 @@ void AddSubItem(wxRibbonButtonBar* bar, int buttonId, int id, const wxString& la
             e.Skip();
         });
     }
-    found->second.items[buttonId].push_back({id, label, small});
+    found->second.items[buttonId].push_back({id, label, small, kind});
 }
 
 std::vector<int> SubItemIds(wxRibbonButtonBar* bar, int buttonId)

@@ -26,9 +26,10 @@ UIKIT_API int ElementId(wxRibbonPage* category, int panel, int element);
 UIKIT_API wxRibbonButtonBar* ElementBar(wxRibbonPage* category, int panel);
 
 // Adds a sub-item to the dropdown or hybrid button buttonId of bar: its menu then holds the
-// item (id, label, small picture) after the earlier ones.
+// item (id, label, small picture) after the earlier ones. A check item (kind wxITEM_CHECK)
+// shows the check mark its command's state gives when the menu opens.
 UIKIT_API void AddSubItem(wxRibbonButtonBar* bar, int buttonId, int id, const wxString& label,
-                          const wxBitmap& small);
+                          const wxBitmap& small, wxItemKind kind = wxITEM_NORMAL);
 // The sub-item ids of a button, in order (for tests and for the command states).
 UIKIT_API std::vector<int> SubItemIds(wxRibbonButtonBar* bar, int buttonId);
 

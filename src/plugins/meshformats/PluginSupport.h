@@ -2,6 +2,8 @@
 // points of the plug-in contract.
 #pragma once
 
+#include "framework/PluginEntry.h"
+
 #include <string>
 
 namespace bvx {
@@ -24,15 +26,4 @@ void reportStatus(bvx::IStatusManager* status, const std::wstring& text);
 } // namespace bvxmesh
 
 // The two exports of an importer or exporter plug-in that makes an object of class T.
-#define BVX_MESH_PLUGIN_ENTRY(T)                                                                  \
-    extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)   \
-    {                                                                                             \
-        plugin = new (std::nothrow) T();                                                          \
-        return 0;                                                                                 \
-    }                                                                                             \
-    extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)  \
-    {                                                                                             \
-        delete plugin;                                                                            \
-        plugin = nullptr;                                                                         \
-        return 0;                                                                                 \
-    }
+#define BVX_MESH_PLUGIN_ENTRY(T) BVX_PLUGIN_ENTRY(T)

@@ -37,7 +37,7 @@ TEST(ResGuiToolsStrings, EveryUsedIdHasATextInEveryLanguage)
 {
     const int used[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116,
                         117, 118, 119, 120, 121, 122, 123, 124, 125, 136, 141, 218, 219, 227, 228,
-                        229, 230, 231, 238, 239, 240, 241};
+                        229, 230, 231, 238, 239, 240, 241, 133, 134, 135, 215};
     for (const auto& language : kLanguages) {
         const bvxsys::Module tools = module(language.folder, "resguitools.so");
         ASSERT_FALSE(tools.isNull()) << language.folder;

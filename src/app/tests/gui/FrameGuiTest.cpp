@@ -12,6 +12,7 @@
 #include "app/GUIResourceManager.h"
 #include "app/MainFrame.h"
 #include "app/PluginLoader.h"
+#include "rendermodel/IManipulator.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
 #include "app/ViewToolsFactory.h"
@@ -32,6 +33,9 @@
 #include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "renderer/Canvas.h"
+#include "renderer/manip/HighlightManipulator.h"
+#include "renderer/manip/SelectManipulator.h"
+#include "renderer/measure/MeasureSelectManipulator.h"
 #include "rendermodel/RFactory.h"
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
@@ -139,8 +143,16 @@ TEST_F(FrameGuiTest, ShowsADisplayedModelInViewTreeAndStatusBar)
     EXPECT_EQ(tree.GetChildrenCount(root, false), 2u);
     EXPECT_TRUE(tree.IsExpanded(root));
 
-    // The view's highlight and select manipulators joined the renderer table.
-    EXPECT_EQ(m_app->document().rendererSchema()->manipulators.size(), 2u);
+    // The view's select manipulator joined the renderer table, and its highlighter unless the
+    // measuring tool (a GUI plug-in of the program folder) put its own pick highlighter there.
+    bool select = false, highlight = false, measureHighlight = false;
+    for (const auto& m : m_app->document().rendererSchema()->manipulators) {
+        select = select || dynamic_cast<bvxgl::SelectManipulator*>(m.get());
+        highlight = highlight || dynamic_cast<bvxgl::HighlightManipulator*>(m.get());
+        measureHighlight = measureHighlight || dynamic_cast<bvxgl::MeasureSelectManipulator*>(m.get());
+    }
+    EXPECT_TRUE(select);
+    EXPECT_NE(highlight, measureHighlight);
 
     // The status bar still shows the launch text of the start-up.
     const wxString status = m_frame->statusBar()->GetStatusText(0);

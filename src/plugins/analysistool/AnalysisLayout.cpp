@@ -1,0 +1,127 @@
+#include "AnalysisLayout.h"
+
+#include "AnalysisTexts.h"
+#include "data/SCInfo.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "datatools/InfoUtils.h"
+#include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
+
+#include <cstdio>
+#include <cwchar>
+
+namespace bvxanalysis {
+
+using bvx::schemaOf;
+
+AnalysisLayout buildLayout(const std::shared_ptr<bvx::IDocument>& document,
+                           const std::vector<std::shared_ptr<IAnalyze>>& sections, int key)
+{
+    AnalysisLayout layout;
+    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    if (topo && key >= 0 && key < topo->nodes.size())
+        layout.name = topo->nodes.getValue(key).name();
+    if (auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO))
+        layout.meterToUnit = bvxsgutils::InfoUtils::getMeterToUnitFactor(info->units);
+
+    const std::wstring instancesLabel = text(T_INSTANCES);
+    const std::wstring notAvailable = text(T_NOT_AVAILABLE);
+    const std::wstring densityLabel = text(T_DENSITY) + L" : ";
+    const std::wstring unitLabel = text(T_UNIT) + L" : ";
+    const std::wstring massLabel = text(T_MASS) + L" : ";
+    const std::wstring cgLabel = text(T_CG);
+
+    for (const std::shared_ptr<IAnalyze>& section : sections) {
+        if (!section)
+            continue;
+        const int titleId = section->getTitleId();
+        const Rows items = section->getItems();
+        layout.rows.push_back(LayoutRow{LayoutRow::TITLE, text(titleId), L"", 0, true});
+        bool hasCG = false;
+        bool instancesHidden = false;
+        bool noData = false;
+        if (auto attributes = std::dynamic_pointer_cast<AnalyzeAttributes>(section)) {
+            layout.facts = attributes->facts();
+            noData = !layout.facts.physical;
+        }
+        for (const auto& item : items) {
+            const std::wstring& label = item.first;
+            const std::wstring& value = item.second;
+            if (noData && label != unitLabel)
+                continue;
+            if (label == cgLabel)
+                hasCG = true;
+            if (label == instancesLabel && (value == L"1" || value == notAvailable))
+                instancesHidden = true;
+            if (label == densityLabel) {
+                layout.rows.push_back(LayoutRow{LayoutRow::DENSITY, label, value, ID_DENSITY, true});
+                continue;
+            }
+            if (label == massLabel)
+                layout.massRow = static_cast<int>(layout.rows.size());
+            layout.rows.push_back(LayoutRow{LayoutRow::ITEM, label, value, 0, true});
+        }
+        if (noData)
+            layout.rows.push_back(LayoutRow{LayoutRow::ITEM, L"", text(T_NO_DATA), 0, true});
+        switch (titleId) {
+        case T_ATTRIBUTES:
+            layout.rows.push_back(LayoutRow{LayoutRow::CHECKBOX, text(T_SHOW_CG), L"", ID_SHOW_CG, hasCG});
+            break;
+        case T_BOM:
+            layout.rows.push_back(
+                LayoutRow{LayoutRow::CHECKBOX, text(T_SHOW_INSTANCES), L"", ID_SHOW_INSTANCES, !instancesHidden});
+            break;
+        case T_DIMENSIONS:
+            layout.rows.push_back(LayoutRow{LayoutRow::CHECKBOX, text(T_SHOW_BOUNDS), L"", ID_SHOW_BOUNDS, true});
+            break;
+        default: break;
+        }
+    }
+    return layout;
+}
+
+bool isInvalidDensityText(const std::wstring& text)
+{
+    int dots = 0;
+    for (wchar_t c : text) {
+        if (c == L'.')
+            ++dots;
+        else if (c < L'0' || c > L'9')
+            return true;
+    }
+    return dots > 1;
+}
+
+double massFactor(const std::wstring& massUnit, float meterToUnit)
+{
+    double unitFactor = 1.0;
+    if (massUnit == text(T_G))
+        unitFactor = 1000.0;
+    else if (massUnit == text(T_MG))
+        unitFactor = 1000000.0;
+    const double m = meterToUnit;
+    return m > 0 ? unitFactor / (m * m * m) : 0.0;
+}
+
+std::optional<std::wstring> massForDensity(const AnalysisLayout& layout, const std::wstring& densityText)
+{
+    if (isInvalidDensityText(densityText) || !layout.facts.hasVolume || layout.massRow < 0)
+        return std::nullopt;
+    double density = 0;
+    if (!densityText.empty()) {
+        wchar_t* end = nullptr;
+        density = std::wcstod(densityText.c_str(), &end);
+        if (end == densityText.c_str() || *end != L'\0')
+            return std::nullopt;   // a lone "."
+    }
+    const double mass = density * layout.facts.volume * massFactor(layout.facts.massUnit, layout.meterToUnit);
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%0.4f", mass);
+    std::wstring value = L"~" + std::wstring(printed, printed + std::char_traits<char>::length(printed));
+    if (!layout.facts.massUnit.empty())
+        value += L" " + layout.facts.massUnit;
+    return value;
+}
+
+} // namespace bvxanalysis

@@ -1,0 +1,289 @@
+#include "FaceReport.h"
+
+#include "data/SCInfo.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "datatools/InfoUtils.h"
+#include "framework/IDocument.h"
+#include "platform/TextCodec.h"
+#include "renderer/ImageRenderer.h"
+#include "rendermodel/MeasureSettings.h"
+#include "rendermodel/SCMeasure.h"
+#include "rendertools/ImageWriter.h"
+#include "rendertools/MeasureUtils.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bvxmeasure {
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> schemaOf(const std::shared_ptr<bvx::IDocument>& document, short type)
+{
+    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
+}
+
+// String ids of the report's texts.
+enum : unsigned int { TITLE = 144, NODE_ID = 145, NODE_NAME = 146, FACE_ID = 147, AREA = 148, PERIMETER = 149,
+                      PICTURE_PREFIX = 150, PICTURE_SUFFIX = 151 };
+
+struct NodeFaces
+{
+    int node;
+    std::wstring name;
+    std::vector<int> faces;
+};
+
+// The nodes with faces, in key order, each with the faces that exist in the topology and in
+// the face-visibility column.
+std::vector<NodeFaces> reportNodes(const bvxsg::SCSceneTopo& topo, const bvxsg::SCSceneRT* runtime)
+{
+    std::vector<NodeFaces> out;
+    const int faceCount = topo.faces.size();
+    const std::size_t bits = runtime ? runtime->visibility.faceVisible.size() : 0;
+    for (int n = 0; n < topo.nodeFaces.size(); ++n) {
+        NodeFaces entry{n, n < topo.nodes.size() ? topo.nodes.getValue(n).name() : L"", {}};
+        for (int f : topo.nodeFaces.getValue(n))
+            if (f >= 0 && f < faceCount && static_cast<std::size_t>(f) < bits)
+                entry.faces.push_back(f);
+        if (!entry.faces.empty())
+            out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+std::string number(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
+}
+
+// Texts of the table with line feeds written as CR LF.
+std::string lines(const std::wstring& text)
+{
+    std::string out;
+    for (char c : bvxsys::toUtf8(text)) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::wstring textOr(const Texts& texts, unsigned int id, const wchar_t* fallback)
+{
+    std::wstring text = texts ? texts(id) : std::wstring();
+    return text.empty() || text.find(L'/') != std::wstring::npos ? fallback : text;
+}
+
+// Writes all of data; false on a write error.
+bool writeAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The user's face visibility, put back when the report ends in any way.
+class KeepFaceVisibility
+{
+public:
+    explicit KeepFaceVisibility(std::shared_ptr<bvxsg::SCSceneRT> runtime) : m_runtime(std::move(runtime))
+    {
+        if (m_runtime)
+            m_bits = m_runtime->visibility.faceVisible;
+    }
+    ~KeepFaceVisibility()
+    {
+        if (m_runtime)
+            m_runtime->visibility.faceVisible = m_bits;
+    }
+
+private:
+    std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
+    std::vector<bool> m_bits;
+};
+
+class RendererPictures : public FacePictures
+{
+public:
+    explicit RendererPictures(const std::shared_ptr<bvx::IDocument>& document)
+        : m_source(schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT)),
+          m_renderer(std::make_shared<bvxgl::ImageRenderer>(document, 800, 600, true))
+    {
+    }
+
+    bool write(int face, const std::string& path) override
+    {
+        // The picture draws a copy of the runtime table whose row filters still read the
+        // document's own bits: both show only the face (the report puts the document's back).
+        const auto copy = schemaOf<bvxsg::SCSceneRT>(m_renderer, bvxsg::SID_SCENE_RT);
+        bool shown = false;
+        for (const auto& runtime : {m_source, copy}) {
+            if (!runtime || face < 0 || static_cast<std::size_t>(face) >= runtime->visibility.faceVisible.size())
+                continue;
+            auto& bits = runtime->visibility.faceVisible;
+            std::fill(bits.begin(), bits.end(), false);
+            bits[static_cast<std::size_t>(face)] = true;
+            shown = true;
+        }
+        if (!shown)
+            return false;
+        const std::shared_ptr<unsigned char>& pixels = m_renderer->drawFrame();
+        if (!pixels)
+            return false;
+        bvxglutils::ImageWriter writer;
+        return writer.write(m_renderer->width(), m_renderer->height(), pixels.get(), bvxsys::fromUtf8(path));
+    }
+
+private:
+    std::shared_ptr<bvxsg::SCSceneRT> m_source;
+    std::shared_ptr<bvxgl::ImageRenderer> m_renderer;
+};
+
+} // namespace
+
+FacePictures::~FacePictures() = default;
+
+std::unique_ptr<FacePictures> makeRendererPictures(const std::shared_ptr<bvx::IDocument>& document)
+{
+    return std::make_unique<RendererPictures>(document);
+}
+
+std::string csvField(const std::wstring& text)
+{
+    std::string field = bvxsys::toUtf8(text);
+    if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@' ||
+                           field[0] == '\t' || field[0] == '\r'))
+        field.insert(field.begin(), '\'');
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+bool hasReportFaces(const std::shared_ptr<bvx::IDocument>& document)
+{
+    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto runtime = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    return topo && !reportNodes(*topo, runtime.get()).empty();
+}
+
+ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, const std::string& csvPath,
+                             FacePictures* pictures, const ReportCalls& calls, const Texts& texts)
+{
+    namespace fs = std::filesystem;
+    const auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
+    const auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
+    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto runtime = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    if (!topo)
+        return ReportStatus::NO_FACES;
+    const std::vector<NodeFaces> nodes = reportNodes(*topo, runtime.get());
+    if (nodes.empty())
+        return ReportStatus::NO_FACES;
+    const int unit = measure && measure->m_settings ? measure->m_settings->lengthUnit : 0;
+    const float factor = bvxsgutils::InfoUtils::getMeterToUnitFactor(static_cast<bvxsg::SCInfo::UNITS>(unit));
+
+    const fs::path target(csvPath);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = bvxsys::toUtf8(textOr(texts, PICTURE_PREFIX, L"face"));
+    const std::string suffix = bvxsys::toUtf8(textOr(texts, PICTURE_SUFFIX, L".png"));
+    auto picturePath = [&](int face) { return (folder / (prefix + std::to_string(face) + suffix)).string(); };
+    int total = 0;
+    for (const NodeFaces& n : nodes)
+        total += static_cast<int>(n.faces.size());
+
+    // The CSV goes to a new file beside the target first: when that cannot be made, nothing of
+    // the report is written.
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return ReportStatus::CANNOT_CREATE;
+    ::fchmod(fd, 0644);
+    bool ok = true;
+    auto fail = [&](ReportStatus status) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return status;
+    };
+    if (pictures && calls.replacePictures) {
+        bool exists = false;
+        std::error_code ec;
+        for (const NodeFaces& n : nodes)
+            for (int f : n.faces)
+                exists = exists || fs::exists(picturePath(f), ec);
+        if (exists && !calls.replacePictures())
+            return fail(ReportStatus::DECLINED);
+    }
+
+    KeepFaceVisibility keep(runtime);
+    std::string head = csvField(info ? info->file() : L"");
+    head += lines(texts(TITLE));
+    for (unsigned int id : {NODE_ID, NODE_NAME, FACE_ID, AREA, PERIMETER})
+        head += lines(texts(id));
+    ok = writeAll(fd, head);
+    int done = 0;
+    for (const NodeFaces& n : nodes) {
+        if (!ok)
+            break;
+        std::string row = "\r\n" + std::to_string(n.node) + "," + csvField(n.name) + ",";
+        for (int f : n.faces) {
+            if (calls.progress && !calls.progress(done, total))
+                return fail(ReportStatus::CANCELLED);
+            ++done;
+            if (pictures)
+                pictures->write(f, picturePath(f));
+            float area = 0.0f;
+            float perimeter = 0.0f;
+            std::set<int> edges;
+            bvxglutils::MeasureUtils::getFaceArea(f, scene, res, topo, area);
+            bvxglutils::MeasureUtils::getFacePerimeter(f, scene, res, topo, edges, perimeter);
+            area = area * factor * factor;
+            perimeter = perimeter * factor;
+            row += std::to_string(f) + "," + number(area) + "," + number(perimeter) + "\r\n,,";
+        }
+        ok = writeAll(fd, row);
+    }
+    if (calls.progress && ok)
+        calls.progress(total, total);
+    if (!ok || ::fsync(fd) != 0)
+        return fail(ReportStatus::CANNOT_CREATE);
+    if (::close(fd) != 0 || std::rename(temp.c_str(), csvPath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return ReportStatus::CANNOT_CREATE;
+    }
+    return ReportStatus::WRITTEN;
+}
+
+} // namespace bvxmeasure

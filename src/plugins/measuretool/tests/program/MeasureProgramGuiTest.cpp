@@ -1,0 +1,83 @@
+// The measuring tool in the program as a user starts it, on a real model: the program loads
+// the plug-in from its folder, the tool's panel sits on the ribbon and its section-profile
+// builder in the clipping table, and Measure pressed with the mouse starts measuring. Saves
+// measuretool_program_measuring.png in the tests folder.
+#include "app/tests/gui/FrameTestSupport.h"
+
+#include "data/IClipProfiler.h"
+#include "renderer/measure/IMeasureManipulator.h"
+#include "rendermodel/SCClipping.h"
+#include "rendermodel/SCMeasure.h"
+#include "rendermodel/SCRenderer.h"
+#include "uikit/BrimvexCategory.h"
+#include "uikit/RibbonTools.h"
+
+#include <gtest/gtest.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/panel.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
+
+class MeasureProgramGui : public guitest::ProgramTest
+{
+protected:
+    bvxgl::IMeasureManipulator* engine()
+    {
+        const auto renderer = core().document().rendererSchema();
+        for (const auto& m : renderer->manipulators)
+            if (auto* tool = dynamic_cast<bvxgl::IMeasureManipulator*>(m.get()))
+                return tool;
+        return nullptr;
+    }
+    void shot(const char* name)
+    {
+        guitest::pumpFor(300);
+        const wxImage image = m_frame->screenshot().ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/measuretool_program_" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+};
+
+TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(guitest::pumpUntil([this] { return *core().document().GetLoadState() != 1; }));
+    guitest::pumpFor(500);
+    ASSERT_TRUE(engine()) << "the measuring tool is not in the view";
+    const auto clipping = std::dynamic_pointer_cast<bvxgl::SCClipping>(core().document().getSchema(17));
+    ASSERT_TRUE(clipping && clipping->profiler);
+    EXPECT_NE(std::string(typeid(*clipping->profiler).name()).find("AdvancedClipProfiler"), std::string::npos);
+
+    // The Measure panel of the active category.
+    wxRibbonBar* ribbon = m_frame->ribbon();
+    auto* category = wxDynamicCast(ribbon->GetPage(size_t(ribbon->GetActivePage())), bvxui::BrimvexCategory);
+    ASSERT_TRUE(category);
+    wxRibbonPanel* panel = category->FindPanel("Measure");
+    ASSERT_TRUE(panel);
+    wxRibbonButtonBar* bar = bvxui::PanelButtons(panel);
+    ASSERT_GE(bar->GetButtonCount(), 3u);
+    const int measure = bar->GetItemId(bar->GetItem(0));
+    const wxRect r = bar->GetItemRect(measure);
+    m_frame->Raise();
+    guitest::pumpFor(200);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 3)));
+    guitest::pumpFor(100);
+    mouse.MouseClick();
+    guitest::pumpFor(300);
+    ASSERT_TRUE(engine());
+    EXPECT_EQ(engine()->getMode(), 27);
+    EXPECT_EQ(engine()->getFilter(), 15);
+
+    shot("measuring");
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// The usage code and the Analytics pane's rows of usage tables.
+#include "PaneRows.h"
+#include "UsageCode.h"
+
+#include <gtest/gtest.h>
+
+using bvxsg::SCAnalytics;
+using bvxusage::PaneGroup;
+
+namespace {
+constexpr std::int64_t kNow = 1700000000;
+}
+
+TEST(UsageCode, ImportsExportsCommandsAndDays)
+{
+    struct Case {
+        SCAnalytics::EventMap events;
+        std::wstring code;
+    };
+    const Case cases[] = {
+        // prt counts for three families, in table order.
+        {{{L"fileimported-PRT", L"2"}, {L"fileimported-step", L"1"}}, L"2B2F1H2Q-00-00-0D"},
+        {{{L"time", std::to_wstring(kNow - 3 * 86400 - 43200)}}, L"00-00-00-3D"},
+        {{{L"area", L"2"}, {L"tapemeasure", L"1"}, {L"explode", L"4"}, {L"part", L"1"}}, L"00-00-3M4X1Y-0D"},
+        {{{L"fileexported-anlt", L"5"}, {L"fileexported-jt", L"2"}, {L"fileexported-jpeg", L"1"}}, L"00-1E2J-00-0D"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bvxusage::usageCode(c.events, kNow).text, c.code);
+    EXPECT_EQ(bvxusage::usageCode(cases[1].events, kNow).days, 3);
+}
+
+TEST(UsagePane, RowsGroupedWithTotalsAndTheUsageFileLeftOut)
+{
+    const SCAnalytics::EventMap events = {{L"area", L"2"},          {L"fileexported-anlt", L"3"},
+                                          {L"fileexported-stl", L"1"}, {L"fileimported-step", L"4"},
+                                          {L"fileimported-jt", L"1"},  {L"time", L"100"}, {L"angular", L"1"}};
+    const std::vector<PaneGroup> groups = bvxusage::paneRows(events, L"Total");
+    ASSERT_EQ(groups.size(), 4u);
+    // In map order: area (Measure), fileexported-stl (Exported), fileimported-jt (Imported).
+    EXPECT_EQ(groups[0].kind, PaneGroup::Measure);
+    EXPECT_EQ(groups[1].kind, PaneGroup::Exported);
+    EXPECT_EQ(groups[2].kind, PaneGroup::Imported);
+    EXPECT_EQ(groups[3].kind, PaneGroup::General);
+    using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+    EXPECT_EQ(groups[0].rows, (Rows{{L"area", L"2"}, {L"Total", L"2"}}));
+    EXPECT_EQ(groups[1].rows, (Rows{{L"stl", L"1"}, {L"Total", L"1"}}));
+    EXPECT_EQ(groups[2].rows, (Rows{{L"jt", L"1"}, {L"step", L"4"}, {L"Total", L"5"}}));
+    EXPECT_EQ(groups[3].rows, (Rows{{L"angular", L"1"}, {L"time", L"100"}}));
+
+    // Groups without rows still show their total.
+    const std::vector<PaneGroup> bare = bvxusage::paneRows({}, L"Total");
+    ASSERT_EQ(bare.size(), 4u);
+    EXPECT_EQ(bare[0].kind, PaneGroup::Measure);
+    EXPECT_EQ(bare[2].rows, (Rows{{L"Total", L"0"}}));
+}
