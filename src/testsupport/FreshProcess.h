@@ -8,12 +8,12 @@
 
 #include <cstdlib>
 
-#define BVX_IN_FRESH_PROCESS(checks)                                                            \
+#define BVX_IN_FRESH_PROCESS(...)                                                            \
     do {                                                                                         \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                                          \
         EXPECT_EXIT(                                                                             \
             {                                                                                    \
-                checks;                                                                          \
+                __VA_ARGS__;                                                                     \
                 std::exit(::testing::Test::HasFailure() ? 1 : 0);                                \
             },                                                                                   \
             ::testing::ExitedWithCode(0), "");                                                   \
