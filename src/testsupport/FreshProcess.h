@@ -8,12 +8,15 @@
 
 #include <cstdlib>
 
-#define BVX_IN_FRESH_PROCESS(...)                                                            \
+// The checks are the body of a lambda (so that their commas stay out of gtest's macros); an
+// ASSERT ends them.
+#define BVX_IN_FRESH_PROCESS(...)                                                               \
     do {                                                                                         \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                                          \
+        const auto bvxFreshChecks = [&]() __VA_ARGS__;                                           \
         EXPECT_EXIT(                                                                             \
             {                                                                                    \
-                __VA_ARGS__;                                                                     \
+                bvxFreshChecks();                                                                \
                 std::exit(::testing::Test::HasFailure() ? 1 : 0);                                \
             },                                                                                   \
             ::testing::ExitedWithCode(0), "");                                                   \
