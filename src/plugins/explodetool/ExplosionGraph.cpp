@@ -5,6 +5,7 @@
 #include "datatools/BBoxUtils.h"
 #include "math/MatrixUtils.h"
 #include "math/PlaneUtils.h"
+#include "BoxMath.h"
 #include "math/TupleUtils.h"
 #include "plugins/assemblycommon/MatrixThreshold.h"
 
@@ -23,15 +24,11 @@ const float kCandidateTolerance = 1e-6f;
 const float kCoverageTolerance = 1e-4f;
 const float kContactTolerance = 1e-7f;
 
-Vec3 unit(Vec3 v)
-{
-    TU::normalize(v);
-    return v;
-}
+Vec3 unit(const Vec3& v) { return boxmath::unit(v); }
 
 bool parallel(const Vec3& a, const Vec3& b, float tolerance)
 {
-    return tolerance > std::fabs(1.0f - std::fabs(TU::dot(a, b)));
+    return tolerance > std::fabs(1.0f - std::fabs(boxmath::dot(a, b)));
 }
 
 } // namespace
@@ -127,7 +124,8 @@ bool ExplosionNode::overlaps(const ExplosionNode& other, std::vector<int>& own, 
 
 void ExplosionGraph::addNode(const std::shared_ptr<ExplosionNode>& node, int parentKey)
 {
-    if (auto parent = findNode(parentKey)) {
+    // No node has key -1: that parent means this level, without a search.
+    if (auto parent = parentKey == -1 ? nullptr : findNode(parentKey)) {
         parent->addChild(node);
         return;
     }
@@ -496,7 +494,7 @@ bool ContactInfoProcesser::run(const std::vector<int>& la, const std::vector<int
         write(c.directionA, c.directionB);
         return true;
     }
-    if (TU::magnitude(sum) > 1e-5f) {
+    if (boxmath::magnitude(sum) > 1e-5f) {
         const Vec3 s = unit(sum);
         write(s, TU::scale(s, -1.0f));
     } else {
@@ -651,6 +649,8 @@ void ExplosionGraph::applyTranslations(const std::shared_ptr<bvxsg::SCSceneTopo>
                                        float tolerance)
 {
     const SceneAccess scene{topology, resources};
+    // Each released part's own move, along its contact with its support.
+    std::unordered_map<int, Vec3> own;
     for (int k : releaseOrder) {
         auto node = levelNode(k);
         if (!node || node->connection->support == -1)
@@ -661,7 +661,36 @@ void ExplosionGraph::applyTranslations(const std::shared_ptr<bvxsg::SCSceneTopo>
             continue;
         const Vec3 d = c.contacts[size_t(idx)]->direction;
         const float w = widthAlong(d, node->box.centre, node->box.corners());
-        moveNode(*node, d, w + offset, scene);
+        Vec3& sum = own[k];
+        sum = TU::add(sum, TU::scale(d, 2.0f * (w + offset)));
+    }
+    // A part moves by its own move and by those of every part below it in its support chain:
+    // summed here and written once per part (moving the parts one support after the other
+    // would cost a write per part and level of the chain).
+    std::unordered_map<int, Vec3> total;
+    for (const auto& n : nodes) {
+        std::vector<ExplosionNode*> chain;
+        std::unordered_set<int> seen;
+        ExplosionNode* at = n.get();
+        while (at && !total.count(at->key) && seen.insert(at->key).second) {
+            chain.push_back(at);
+            const int s = at->connection->support;
+            at = s == -1 ? nullptr : levelNode(s).get();
+        }
+        Vec3 below = at && total.count(at->key) ? total[at->key] : Vec3();
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            auto o = own.find((*it)->key);
+            if (o != own.end())
+                below = TU::add(below, o->second);
+            total[(*it)->key] = below;
+        }
+    }
+    for (const auto& n : nodes) {
+        const Vec3& t = total[n->key];
+        if (t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f)
+            continue;
+        if (!writeMove(*n, t, 0.5f, scene) && n->children)
+            n->children->moveAll(t, 0.5f, scene);
     }
     for (const auto& q : nodes) {
         float x = 0;

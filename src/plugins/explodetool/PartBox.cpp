@@ -1,6 +1,7 @@
 #include "PartBox.h"
 
 #include "math/PlaneUtils.h"
+#include "BoxMath.h"
 #include "math/TupleUtils.h"
 
 #include <cmath>
@@ -11,11 +12,7 @@ namespace {
 
 typedef bvxmath::TupleUtils<float, 3> TU;
 
-Vec3 unit(Vec3 v)
-{
-    TU::normalize(v);
-    return v;
-}
+Vec3 unit(const Vec3& v) { return boxmath::unit(v); }
 
 // Sign triples of each face's polygon.
 const int kFaceSigns[6][4][3] = {
@@ -98,7 +95,7 @@ Points PartBox::flatFaces(float tolerance) const
     const int minusFaces[3] = {5, 3, 1};
     const Vec3* axes[3] = {&halfAxisU, &halfAxisV, &halfAxisW};
     for (int a = 0; a < 3; ++a)
-        if (TU::magnitude(*axes[a]) < tolerance) {
+        if (boxmath::magnitude(*axes[a]) < tolerance) {
             // The face on the minus side, from its (---) corner.
             Points f = faceCorners(minusFaces[a]);
             if (a == 2)
@@ -112,15 +109,15 @@ bool PartBox::flatNormal(float tolerance, Vec3& normal) const
 {
     const Vec3* first = nullptr;
     const Vec3* second = nullptr;
-    if (TU::magnitude(halfAxisU) < tolerance) {
+    if (boxmath::magnitude(halfAxisU) < tolerance) {
         first = &halfAxisV;
         second = &halfAxisW;
     }
-    if (TU::magnitude(halfAxisV) < tolerance) {
+    if (boxmath::magnitude(halfAxisV) < tolerance) {
         first = &halfAxisU;
         second = &halfAxisW;
     }
-    if (TU::magnitude(halfAxisW) < tolerance) {
+    if (boxmath::magnitude(halfAxisW) < tolerance) {
         first = &halfAxisU;
         second = &halfAxisV;
     }
@@ -177,7 +174,7 @@ bool PartBox::separated(const PartBox& a, const PartBox& b, float tolerance)
 
 bool PartBox::orientedSeparated(const PartBox& a, const PartBox& b, float tolerance)
 {
-    const Vec3 t = TU::subtract(b.centre, a.centre);
+    const Vec3 t = boxmath::sub(b.centre, a.centre);
     const Vec3 ua[3] = {unit(a.halfAxisU), unit(a.halfAxisV), unit(a.halfAxisW)};
     const Vec3 ub[3] = {unit(b.halfAxisU), unit(b.halfAxisV), unit(b.halfAxisW)};
     Vec3 axes[15];
@@ -188,10 +185,10 @@ bool PartBox::orientedSeparated(const PartBox& a, const PartBox& b, float tolera
             axes[6 + 3 * i + j] = cross(ua[i], ub[j]);
     }
     for (const Vec3& l : axes) {
-        const float reach = std::fabs(TU::dot(a.halfAxisU, l)) + std::fabs(TU::dot(a.halfAxisV, l)) +
-                            std::fabs(TU::dot(a.halfAxisW, l)) + std::fabs(TU::dot(b.halfAxisU, l)) +
-                            std::fabs(TU::dot(b.halfAxisV, l)) + std::fabs(TU::dot(b.halfAxisW, l));
-        const float gap = std::fabs(TU::dot(t, l)) - reach;
+        const float reach = std::fabs(boxmath::dot(a.halfAxisU, l)) + std::fabs(boxmath::dot(a.halfAxisV, l)) +
+                            std::fabs(boxmath::dot(a.halfAxisW, l)) + std::fabs(boxmath::dot(b.halfAxisU, l)) +
+                            std::fabs(boxmath::dot(b.halfAxisV, l)) + std::fabs(boxmath::dot(b.halfAxisW, l));
+        const float gap = std::fabs(boxmath::dot(t, l)) - reach;
         if (gap > 0 && gap > tolerance)
             return true;
     }
@@ -213,9 +210,9 @@ void PartBox::mergeInto(PartBox& d, const PartBox& s)
     Vec3 grown[3];
     for (int a = 0; a < 3; ++a) {
         const Vec3 x = unit(*axes[a]);
-        float e = TU::dot(x, TU::subtract(points[0], c));
+        float e = boxmath::dot(x, boxmath::sub(points[0], c));
         for (const Vec3& p : points)
-            e = std::max(e, TU::dot(x, TU::subtract(p, c)));
+            e = std::max(e, boxmath::dot(x, boxmath::sub(p, c)));
         grown[a] = TU::scale(x, e);
     }
     d.centre = c;
@@ -228,9 +225,9 @@ void projectExtent(const Points& points, const Vec3& axis, float& minimum, float
 {
     if (points.empty())
         return;
-    minimum = maximum = TU::dot(axis, points[0]);
+    minimum = maximum = boxmath::dot(axis, points[0]);
     for (const Vec3& p : points) {
-        const float v = TU::dot(axis, p);
+        const float v = boxmath::dot(axis, p);
         minimum = std::min(minimum, v);
         maximum = std::max(maximum, v);
     }
@@ -240,14 +237,21 @@ bool polygonsOverlap(const Points& p, const Points& q, const Vec3& normalP, cons
 {
     if (p.empty() || q.empty())
         return false;
-    auto edges = [](const Points& poly) {
-        Points out;
+    // Unit edges into the vertex i from the one before it (the last before the first).
+    auto edges = [](const Points& poly, std::vector<Vec3>& heap, Vec3* local, size_t capacity) -> const Vec3* {
+        Vec3* out = local;
+        if (poly.size() > capacity) {
+            heap.resize(poly.size());
+            out = heap.data();
+        }
         for (size_t i = 0; i < poly.size(); ++i)
-            out.push_back(unit(TU::subtract(poly[i], poly[i == 0 ? poly.size() - 1 : i - 1])));
+            out[i] = unit(boxmath::sub(poly[i], poly[i == 0 ? poly.size() - 1 : i - 1]));
         return out;
     };
-    const Points ep = edges(p);
-    const Points eq = edges(q);
+    Vec3 localP[12], localQ[12];
+    std::vector<Vec3> heapP, heapQ;
+    const Vec3* ep = edges(p, heapP, localP, 12);
+    const Vec3* eq = edges(q, heapQ, localQ, 12);
     auto separates = [&](const Vec3& axis) {
         float minP = 0, maxP = 0, minQ = 0, maxQ = 0;
         projectExtent(p, axis, minP, maxP);
@@ -256,15 +260,15 @@ bool polygonsOverlap(const Points& p, const Points& q, const Vec3& normalP, cons
             return !(std::fabs(minP - maxQ) < tolerance || std::fabs(minQ - maxP) < tolerance);
         return false;
     };
-    for (const Vec3& e : ep)
-        if (separates(cross(e, normalP)))
+    for (size_t i = 0; i < p.size(); ++i)
+        if (separates(cross(ep[i], normalP)))
             return false;
-    for (const Vec3& e : eq)
-        if (separates(cross(e, normalQ)))
+    for (size_t j = 0; j < q.size(); ++j)
+        if (separates(cross(eq[j], normalQ)))
             return false;
-    for (const Vec3& a : ep)
-        for (const Vec3& b : eq)
-            if (separates(cross(a, b)))
+    for (size_t i = 0; i < p.size(); ++i)
+        for (size_t j = 0; j < q.size(); ++j)
+            if (separates(cross(ep[i], eq[j])))
                 return false;
     return true;
 }
@@ -284,7 +288,7 @@ namespace {
 
 bool cornerOnly(const Vec3& minP, const Vec3& maxP, const Vec3& minQ, const Vec3& maxQ, float tolerance)
 {
-    return TU::magnitude(TU::subtract(maxP, minQ)) < tolerance || TU::magnitude(TU::subtract(maxQ, minP)) < tolerance;
+    return boxmath::magnitude(boxmath::sub(maxP, minQ)) < tolerance || boxmath::magnitude(boxmath::sub(maxQ, minP)) < tolerance;
 }
 
 } // namespace
@@ -304,7 +308,7 @@ int faceCoverageValue(const Points& p, const Points& q, float tolerance)
     pointBounds(q, minQ, maxQ);
     if (cornerOnly(minP, maxP, minQ, maxQ, tolerance))
         return 0;
-    if (TU::magnitude(TU::subtract(maxP, maxQ)) < tolerance && TU::magnitude(TU::subtract(minP, minQ)) < tolerance)
+    if (boxmath::magnitude(boxmath::sub(maxP, maxQ)) < tolerance && boxmath::magnitude(boxmath::sub(minP, minQ)) < tolerance)
         return 2;
     return 1;
 }
@@ -313,9 +317,9 @@ int segmentPlane(const bvxmath::Tuple<float, 4>& plane, const Vec3& p1, const Ve
 {
     const Vec3 n(plane[0], plane[1], plane[2]);
     const Vec3 p0 = bvxmath::PlaneUtils::getPointOnPlane(plane);
-    const Vec3 along = TU::subtract(p1, p2);
-    const float d1 = TU::dot(n, along);
-    const float d2 = TU::dot(n, TU::subtract(p2, p0));
+    const Vec3 along = boxmath::sub(p1, p2);
+    const float d1 = boxmath::dot(n, along);
+    const float d2 = boxmath::dot(n, boxmath::sub(p2, p0));
     if (std::fabs(d1) < tolerance)
         return -d2 == 0.0f ? 2 : 0;
     const float t = -d2 / d1;
@@ -332,9 +336,9 @@ bool pointInPolygon(const Points& polygon, const Vec3& point, bool& onEdge)
     const float tol = 0.0017453292f;
     float sum = 0;
     for (size_t i = 0; i < polygon.size(); ++i) {
-        const Vec3 a = TU::subtract(point, polygon[i]);
-        const Vec3 b = TU::subtract(point, polygon[(i + 1) % polygon.size()]);
-        if (TU::magnitude(a) == 0.0f || TU::magnitude(b) == 0.0f)
+        const Vec3 a = boxmath::sub(point, polygon[i]);
+        const Vec3 b = boxmath::sub(point, polygon[(i + 1) % polygon.size()]);
+        if (boxmath::magnitude(a) == 0.0f || boxmath::magnitude(b) == 0.0f)
             return false;
         const float angle = TU::angle(unit(a), unit(b));
         if (std::fabs(angle) < tol || std::fabs(angle - 3.1415927f) < tol)
@@ -366,9 +370,9 @@ float widthAlong(const Vec3& direction, const Vec3& origin, const Points& points
 {
     if (points.empty())
         return 0;
-    float m = TU::dot(direction, TU::subtract(points[0], origin));
+    float m = boxmath::dot(direction, boxmath::sub(points[0], origin));
     for (const Vec3& p : points)
-        m = std::max(m, TU::dot(direction, TU::subtract(p, origin)));
+        m = std::max(m, boxmath::dot(direction, boxmath::sub(p, origin)));
     return 2.0f * m;
 }
 

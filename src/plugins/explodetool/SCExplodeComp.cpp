@@ -6,6 +6,7 @@
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "plugins/assemblycommon/ModelKind.h"
 #include "plugins/assemblycommon/RuntimeMatrixWriter.h"
 
 namespace bvxex {
@@ -67,7 +68,7 @@ void SCExplodeComp::snapshotScene(const std::shared_ptr<bvx::IDocument>& documen
 bool SCExplodeComp::isExplodeAvailable(const std::shared_ptr<bvx::IDocument>& document)
 {
     auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    return info && info->infoValue1 == 1;
+    return info && bvxasm::isAssembly(*info);
 }
 
 RuntimeTransformBBoxUpdater::RuntimeTransformBBoxUpdater(std::shared_ptr<bvxsg::SCSceneRT> runtime,
