@@ -17,6 +17,8 @@
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/MaterialRenderers.h"
 
+#include "../MinTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,17 +34,7 @@ namespace {
 constexpr unsigned int kSize = 512;
 constexpr int kNodes = 1000;
 
-double minTime()
-{
-    std::ifstream in("/proc/self/cmdline");
-    std::string arg;
-    const std::string key = "--benchmark_min_time=";
-    while (std::getline(in, arg, '\0')) {
-        if (arg.compare(0, key.size(), key) == 0)
-            return std::atof(arg.c_str() + key.size());
-    }
-    return 0.5;
-}
+using benchsupport::minTime;
 
 double residentBytes()
 {

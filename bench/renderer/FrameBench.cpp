@@ -11,6 +11,8 @@
 #include "data/SCSceneTopo.h"
 #include "testsupport/DocumentBuilder.h"
 
+#include "../MinTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,17 +27,7 @@ constexpr int kMeshes = 100;
 constexpr unsigned int kSize = 256;
 
 // The minimum time given on the command line, or 0.5 s (the library's default).
-double minTime()
-{
-    std::ifstream in("/proc/self/cmdline");
-    std::string arg;
-    const std::string key = "--benchmark_min_time=";
-    while (std::getline(in, arg, '\0')) {
-        if (arg.compare(0, key.size(), key) == 0)
-            return std::atof(arg.c_str() + key.size());
-    }
-    return 0.5;
-}
+using benchsupport::minTime;
 
 struct Scene
 {

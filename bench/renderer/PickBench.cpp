@@ -14,6 +14,8 @@
 #include "rendertools/PickFilters.h"
 #include "testsupport/DocumentBuilder.h"
 
+#include "../MinTime.h"
+
 #include <benchmark/benchmark.h>
 
 
@@ -28,17 +30,7 @@ constexpr unsigned int kSize = 256;
 constexpr int kMeshes = 1000;
 constexpr int kTrianglesPerMesh = 1000;
 
-double minTime()
-{
-    std::ifstream in("/proc/self/cmdline");
-    std::string arg;
-    const std::string key = "--benchmark_min_time=";
-    while (std::getline(in, arg, '\0')) {
-        if (arg.compare(0, key.size(), key) == 0)
-            return std::atof(arg.c_str() + key.size());
-    }
-    return 0.5;
-}
+using benchsupport::minTime;
 
 struct PickScene
 {

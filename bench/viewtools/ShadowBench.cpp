@@ -21,6 +21,8 @@
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
 
+#include "../MinTime.h"
+
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
 
@@ -32,16 +34,7 @@
 
 namespace {
 
-double minTime()
-{
-    std::ifstream in("/proc/self/cmdline");
-    std::string arg;
-    const std::string key = "--benchmark_min_time=";
-    while (std::getline(in, arg, '\0'))
-        if (arg.compare(0, key.size(), key) == 0)
-            return std::atof(arg.c_str() + key.size());
-    return 0.5;
-}
+using benchsupport::minTime;
 
 // One triangle strip of about `triangles` triangles: rows of a grid joined by degenerate
 // triangles, over a gentle wave so the shadow has a shape.

@@ -603,6 +603,9 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     return 0;
 }
 
+// The export's data lives from the call until FinishExport hands its answer over.
+bool BvxsApp::isExportRunning() { return m_exportData != nullptr; }
+
 void BvxsApp::addUsageEvent(const std::wstring& event)
 {
     if (m_analytics)

@@ -302,6 +302,8 @@ void BvxsView::onSize(wxSizeEvent& event)
 
 void BvxsView::onMouse(wxMouseEvent& e)
 {
+    // Hover and click picks draw while the event is handled: on this view's context.
+    activateContext();
     PointerState s;
     s.left = e.LeftIsDown();
     s.middle = e.MiddleIsDown();
@@ -342,16 +344,20 @@ void BvxsView::onMouse(wxMouseEvent& e)
 
 void BvxsView::onKey(wxKeyEvent& e, bool down)
 {
+    activateContext();
     const unsigned int key = protocolKey(e.GetKeyCode());
+    bool consumed = false;
     if (key != 0) {
         // Repeat count 1; bit 30 of the flags: the key was down before (auto-repeat).
         const unsigned int flags = e.IsAutoRepeat() ? 0x4000u : 0u;
         if (down)
-            m_input.keyDown(key, 1, flags);
+            consumed = m_input.keyDown(key, 1, flags);
         else
             m_input.keyUp(key, 1, flags);
     }
-    e.Skip();
+    // A key the view used (an arrow turning the model) must not move the focus as well.
+    if (!consumed)
+        e.Skip();
 }
 
 void BvxsView::onSetCursor(wxSetCursorEvent& e)
@@ -364,6 +370,7 @@ void BvxsView::onSetCursor(wxSetCursorEvent& e)
 void BvxsView::onKillFocus(wxFocusEvent& e)
 {
     e.Skip();
+    activateContext();
     if (m_services.tools.highlight)
         m_services.tools.highlight->init();
     invalidateCanvases();
@@ -371,6 +378,7 @@ void BvxsView::onKillFocus(wxFocusEvent& e)
 
 void BvxsView::onZoomGesture(wxZoomGestureEvent& e)
 {
+    activateContext();
     if (e.IsGestureStart())
         m_lastZoom = 1.0;
     GestureData d;
@@ -385,6 +393,10 @@ void BvxsView::onZoomGesture(wxZoomGestureEvent& e)
 
 void BvxsView::onPanGesture(wxPanGestureEvent& e)
 {
+    // GTK makes its pan gesture out of a mouse drag as well; the mouse events carry that drag.
+    if (currentEventFromMouse())
+        return;
+    activateContext();
     GestureData d;
     d.x = e.GetPosition().x;
     d.y = e.GetPosition().y;
@@ -395,6 +407,7 @@ void BvxsView::onPanGesture(wxPanGestureEvent& e)
 
 void BvxsView::onTwoFingerTap(wxTwoFingerTapEvent& e)
 {
+    activateContext();
     GestureData d;
     d.x = e.GetPosition().x;
     d.y = e.GetPosition().y;
@@ -418,6 +431,7 @@ void BvxsView::startTimer(unsigned int id, unsigned int intervalMs)
     if (!timer) {
         timer = std::make_unique<wxTimer>();
         timer->Bind(wxEVT_TIMER, [this, id](wxTimerEvent&) {
+            activateContext();
             if (id == kAnimationTimer)
                 animationStep();
         });

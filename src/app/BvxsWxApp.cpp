@@ -91,6 +91,7 @@ int BvxsWxApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
 {
     return m_core->exportDocument(path, callback);
 }
+bool BvxsWxApp::isExportRunning() { return m_core->isExportRunning(); }
 void BvxsWxApp::closeAllDocuments() { m_core->closeAllDocuments(); }
 void BvxsWxApp::setStatusText(const wchar_t* text) { m_core->setStatusText(text); }
 void BvxsWxApp::showOptions(bvx::HINSTANCE module) { m_core->showOptions(module); }

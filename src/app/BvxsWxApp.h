@@ -28,6 +28,7 @@ public:
     int reloadDocument() override;
     int reloadDocument(LoadDoneCallback callback) override;
     int exportDocument(const wchar_t* path, ExportDoneCallback callback) override;
+    bool isExportRunning() override;
     void closeAllDocuments() override;
     void setStatusText(const wchar_t* text) override;
     void showOptions(bvx::HINSTANCE module) override;

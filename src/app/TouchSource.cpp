@@ -26,22 +26,28 @@ struct Gdk
     DeviceSourceFn deviceSource = reinterpret_cast<DeviceSourceFn>(dlsym(RTLD_DEFAULT, "gdk_device_get_source"));
 };
 
-} // namespace
+enum class Source { None, Touch, Other };
 
-bool currentEventFromTouch()
+Source currentSource()
 {
     static const Gdk gdk;
     if (!gdk.currentEvent || !gdk.freeEvent)
-        return false;
+        return Source::None;
     void* event = gdk.currentEvent();
     if (!event)
-        return false;
+        return Source::None;
     bool touch = gdk.emulated && gdk.emulated(event) != 0;
     if (!touch && gdk.sourceDevice && gdk.deviceSource)
         if (void* device = gdk.sourceDevice(event))
             touch = gdk.deviceSource(device) == kSourceTouchscreen;
     gdk.freeEvent(event);
-    return touch;
+    return touch ? Source::Touch : Source::Other;
 }
+
+} // namespace
+
+bool currentEventFromTouch() { return currentSource() == Source::Touch; }
+
+bool currentEventFromMouse() { return currentSource() == Source::Other; }
 
 } // namespace bvxview

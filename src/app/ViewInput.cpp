@@ -84,9 +84,9 @@ void ViewInput::wheel(unsigned int keyFlags, int delta)
         m_target.repaintView();
 }
 
-void ViewInput::keyDown(unsigned int key, unsigned int repeat, unsigned int flags)
+bool ViewInput::keyDown(unsigned int key, unsigned int repeat, unsigned int flags)
 {
-    keys(true, key, repeat, flags);
+    return keys(true, key, repeat, flags);
 }
 
 void ViewInput::keyUp(unsigned int key, unsigned int repeat, unsigned int flags)
@@ -96,11 +96,11 @@ void ViewInput::keyUp(unsigned int key, unsigned int repeat, unsigned int flags)
     keys(false, key, repeat, flags);
 }
 
-void ViewInput::keys(bool down, unsigned int key, unsigned int repeat, unsigned int flags)
+bool ViewInput::keys(bool down, unsigned int key, unsigned int repeat, unsigned int flags)
 {
     if (!m_target.renderer())
-        return;
-    untilHandled([&](bvxgl::IManipulator& m, FrameStatus& s) {
+        return false;
+    const FrameStatus status = untilHandled([&](bvxgl::IManipulator& m, FrameStatus& s) {
         s = down ? m.keyDown(s, key, repeat, flags) : m.keyUp(s, key, repeat, flags);
         return true;
     });
@@ -108,6 +108,7 @@ void ViewInput::keys(bool down, unsigned int key, unsigned int repeat, unsigned 
         m_target.invalidateCanvases();
         m_target.repaintMainWindow();
     }
+    return status == CONSUMED;
 }
 
 void ViewInput::gesture(Gesture kind, const GestureData& d)
@@ -118,7 +119,8 @@ void ViewInput::gesture(Gesture kind, const GestureData& d)
             return false;
         switch (kind) {
         case Gesture::Zoom: s = touch->OnGestureZoom(s, d.x, d.y, d.value); break;
-        case Gesture::Pan: s = touch->OnGesturePan(s, d.x, d.y, d.dx, d.dy); break;
+        // The manipulator takes the finger's last and present positions.
+        case Gesture::Pan: s = touch->OnGesturePan(s, d.x - d.dx, d.y - d.dy, d.x, d.y); break;
         case Gesture::TwoFingerTap: s = touch->OnGestureTwoFingerTap(s, d.x, d.y); break;
         }
         return true;

@@ -47,7 +47,7 @@ struct GestureData
 {
     int x = 0;
     int y = 0;
-    int dx = 0;        // pan
+    int dx = 0;        // pan: the move since the last pan event
     int dy = 0;
     long value = 0;    // zoom distance
 };
@@ -61,7 +61,9 @@ public:
     void button(Button kind, unsigned int keyFlags, bvxgl::MouseButton button, int x, int y);
     void motion(unsigned int keyFlags, int x, int y);
     void wheel(unsigned int keyFlags, int delta);
-    void keyDown(unsigned int key, unsigned int repeat, unsigned int flags);
+    // True when a manipulator consumed the key (the window then keeps it from the toolkit's
+    // own use, such as moving the focus with the arrow keys).
+    bool keyDown(unsigned int key, unsigned int repeat, unsigned int flags);
     void keyUp(unsigned int key, unsigned int repeat, unsigned int flags);
     // Rotate and press-and-tap are taken and do nothing: they never reach this call.
     void gesture(Gesture kind, const GestureData& data);
@@ -74,7 +76,7 @@ public:
 private:
     bool gated() const { return !m_target.hasDocument() || m_target.busy(); }
     bool hasCanvas() const;
-    void keys(bool down, unsigned int key, unsigned int repeat, unsigned int flags);
+    bool keys(bool down, unsigned int key, unsigned int repeat, unsigned int flags);
     template <class Call>
     bvxgl::FrameStatus untilHandled(Call call);
 

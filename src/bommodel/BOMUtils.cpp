@@ -1,5 +1,7 @@
 #include "bommodel/BOMUtils.h"
 
+#include "data/SCInfo.h"
+
 #include "bommodel/BomWalkers.h"
 #include "bommodel/SCBom.h"
 #include "data/Hierarchy.h"
@@ -172,6 +174,16 @@ void BOMUtils::getLevelofTree(int& count, std::shared_ptr<bvxsg::SCSceneTopo>& t
         }
     }
     count += deepest < 1 ? 1 : deepest;
+}
+
+bool BOMUtils::offersBom(const bvxsg::SCInfo* info, const bvxsg::SCSceneTopo* topology)
+{
+    if (!info)
+        return false;
+    if (info->infoValue1 == 1)
+        return true;
+    const int root = info->rootNode;
+    return topology && root >= 0 && root < topology->nodeTree.size() && !topology->nodeTree.getValue(root).empty();
 }
 
 } // namespace bvxsgutils

@@ -9,6 +9,7 @@
 namespace bvxsg {
 class Hierarchy;
 class SCBom;
+class SCInfo;
 class SCSceneTopo;
 } // namespace bvxsg
 
@@ -60,6 +61,10 @@ public:
     // Adds the node to an existing entry; std::out_of_range for an entry beyond the list.
     static void modifyBomEntry(const std::shared_ptr<bvxsg::SCBom>& bom, const int& node,
                                const int& entry);
+
+    // True when the document is an assembly that has a bill of materials: by the model kind,
+    // or by its tree where the import left the kind unset (a root with children).
+    static bool offersBom(const bvxsg::SCInfo* info, const bvxsg::SCSceneTopo* topology);
 
     // Adds to count the number of level columns of an assembly-structure table: the level of
     // its deepest row (a child of key 0 is level 0, its children level 1, ...), at least 1

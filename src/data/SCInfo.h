@@ -41,6 +41,7 @@ public:
     float tolerance = 0.001f;  // model tolerance
 
     int infoValue3 = 0;        // open
+    int owner = 0;             // owner code of the document (set by the share-by-mail road)
 
 private:
     std::wstring m_file;

@@ -39,6 +39,10 @@ public:
     /// Hands the export to the loader thread and returns 0 at once; the result reaches
     /// `callback`.
     virtual int exportDocument(const wchar_t* path, ExportDoneCallback callback) = 0;
+    /// True from `exportDocument` until its answer reaches the callback. An exporter reads the
+    /// open document on the loader thread meanwhile, so tools whose commands change the
+    /// document disable them while it answers true. False by default.
+    virtual bool isExportRunning();
     virtual void closeAllDocuments() = 0;
     virtual void setStatusText(const wchar_t* text) = 0;
     /// The options sheet; the settings page of `module` (a plug-in library, or null)

@@ -12,6 +12,7 @@
 namespace bvx {
 
 IApplication::~IApplication() = default;
+bool IApplication::isExportRunning() { return false; }
 IFrame::~IFrame() = default;
 IHint::~IHint() = default;
 IAboutFunctor::~IAboutFunctor() = default;

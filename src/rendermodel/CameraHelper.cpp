@@ -24,7 +24,9 @@ const float kEpsilon = 0.001f;        // matrix inversion threshold
 const float kFitHalfAngle = 0.155f;   // half angle of the view a fitted eye distance gives
 const float kPi = 3.1415927f;
 const float kDegreesPerPixel = 0.3f;
-const float kMinExtent = 1e-6f;       // smallest sphere radius and visible size
+// Smallest sphere radius and visible size: far below any part (a tenth of a micron is 1e-7 in
+// the scene's metres), only there to keep an empty scene's projection finite.
+const float kMinExtent = 1e-20f;
 
 void addTranslation(bvxmath::Tuple<float, 16>& m, const bvxmath::Tuple<float, 3>& t)
 {
@@ -199,9 +201,9 @@ void CameraHelper::place(const Vector& eye, const Vector& target, const Vector& 
 void CameraHelper::lookAt(const Vector& eye, const Vector& target, const Vector& up, bool fit,
                           const Vector& sphereCenter, CameraPtr cam)
 {
-    const bvxmath::TupleEqualTo<float, 3> same(kEpsilon);
-    const Vector origin;
-    if (same(eye, origin) && same(target, origin))
+    // Only an eye on its target gives no view; a part of a tenth of a millimetre near the
+    // origin is looked at like any other.
+    if (!(V3::distance(eye, target) > 0.0f))
         return;
     place(eye, target, up, fit, sphereCenter, true, *cam);
     adjustProjection(cam);
@@ -233,7 +235,9 @@ void CameraHelper::lookAt(const bvxsg::BBox& box, CameraPtr cam)
     if (box.valid)
         bvxsgutils::BBoxUtils::getSphere(box, center, radius);
     bvxsgutils::BBoxUtils::updateCameraPosition(radius);
-    if (!(radius >= 0.001f))  // also catches a box with non-finite corners
+    // Any size fits (a part of a tenth of a micron as well as a plant); an empty box or one
+    // with non-finite corners gets a unit sphere.
+    if (!(radius > 0.0f) || !std::isfinite(radius))
         radius = 1.0f;
     lookAt(center, radius, cam);
 }

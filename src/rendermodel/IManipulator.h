@@ -71,7 +71,8 @@ public:
 
     // Default: pressed button := -1.
     void init() override;
-    virtual FrameStatus OnGesturePan(FrameStatus status, int x, int y, int dx, int dy) = 0;
+    // The finger moved from (x0, y0) to (x1, y1).
+    virtual FrameStatus OnGesturePan(FrameStatus status, int x0, int y0, int x1, int y1) = 0;
     virtual FrameStatus OnGestureZoom(FrameStatus status, int x, int y, long distance) = 0;
     virtual FrameStatus OnGestureTwoFingerTap(FrameStatus status, int x, int y) = 0;
 };

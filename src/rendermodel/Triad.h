@@ -117,6 +117,7 @@ public:
     SnappingData snapping;
     int highlightMode;  // non-zero: the active and marked handles opaque, the others faded
     int secondMode;
+    float size = 0.0f;  // the triad size a tool last gave (0: none yet)
 };
 
 // Builds the triad geometry.

@@ -1,9 +1,10 @@
-// One importer plug-in module of the build, bound and parented as the program's plug-in list
-// does it (its folder is bin/), for tests that open files the way the program opens them.
+// One plug-in module of the build, bound and parented as the program's plug-in list does it
+// (its folder is bin/), for tests that use importers and exporters as the program does.
 #pragma once
 
 #include "framework/DLLFuncPtrHelper.h"
 #include "framework/IPlugin.h"
+#include "framework/exp/IExporter.h"
 #include "framework/imp/IImporter.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
@@ -12,28 +13,44 @@
 
 namespace bvxtest {
 
-class ImporterModule {
+// Interface: the plug-in kind's interface (bvximp::IImporter, bvxexp::IExporter).
+template <class Interface>
+class PluginModule {
 public:
-    // library: the module's name without ".so", below binFolder/plugins/importer.
-    ImporterModule(const std::string& binFolder, const std::string& library)
-        : m_binding(bvxsys::fromUtf8(binFolder + "/plugins/importer/" + library + ".so"), "createPlugin",
+    // library: the module's name without ".so", below binFolder/plugins/<kind>.
+    PluginModule(const std::string& binFolder, const std::string& kind, const std::string& library)
+        : m_binding(bvxsys::fromUtf8(binFolder + "/plugins/" + kind + "/" + library + ".so"), "createPlugin",
                     "destroyPlugin")
     {
         m_binding.create(m_plugin);
         if (m_plugin)
             m_plugin->setParent(bvxsys::Module::findLoaded("libframework.so"));
     }
-    ~ImporterModule() { m_binding.destroy(m_plugin); }
-    ImporterModule(const ImporterModule&) = delete;
-    ImporterModule& operator=(const ImporterModule&) = delete;
+    ~PluginModule() { m_binding.destroy(m_plugin); }
+    PluginModule(const PluginModule&) = delete;
+    PluginModule& operator=(const PluginModule&) = delete;
 
-    // The importer, or null when the module did not bind.
-    bvximp::IImporter* get() const { return dynamic_cast<bvximp::IImporter*>(m_plugin); }
-    bvximp::IImporter* operator->() const { return get(); }
+    // The plug-in, or null when the module did not bind.
+    Interface* get() const { return dynamic_cast<Interface*>(m_plugin); }
+    Interface* operator->() const { return get(); }
 
 private:
     bvx::DLLFuncPtrHelper<bvx::IPlugin> m_binding;
     bvx::IPlugin* m_plugin = nullptr;
+};
+
+struct ImporterModule : PluginModule<bvximp::IImporter> {
+    ImporterModule(const std::string& binFolder, const std::string& library)
+        : PluginModule(binFolder, "importer", library)
+    {
+    }
+};
+
+struct ExporterModule : PluginModule<bvxexp::IExporter> {
+    ExporterModule(const std::string& binFolder, const std::string& library)
+        : PluginModule(binFolder, "exporter", library)
+    {
+    }
 };
 
 } // namespace bvxtest

@@ -9,9 +9,13 @@
 #include "framework/imp/IDocument.h"
 #include "platform/TextCodec.h"
 #include "renderer/RenderContexts.h"
+#include "data/SchemaIds.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendermodel/SCRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +185,35 @@ TEST_F(OpenFrame, MissingUnknownAndBrokenFilesFailWithAMessageAndTheNextOpenWork
     const Frame f = draw(good, "box-after-failures");
     ASSERT_FALSE(f.rgba.empty());
     EXPECT_GT(f.count(model), 1000);
+}
+
+// The view is free of scale: a box part of any size is fitted, drawn, and still drawn after
+// the camera is turned as a left drag turns it.
+TEST_F(OpenFrame, BoxesFromATenthOfAMicronToAHundredMetresAreFittedAndDrawn)
+{
+    for (const double size : {1e-4, 1e-2, 1.0, 1e3, 1e5}) {
+        SCOPED_TRACE(size);
+        const fs::path file = scratch("box-" + std::to_string(size) + ".step");
+        ASSERT_EQ(bvxcad::engine::fixtures::writeBox(file, {size, 1.2 * size, 0.3 * size}, "MM"), "");
+        const std::string name = "scale-" + std::to_string(static_cast<int>(std::log10(size)));
+        const Frame fitted = draw(file, name);
+        ASSERT_FALSE(fitted.rgba.empty());
+        const int shown = fitted.count(model);
+        EXPECT_GT(shown, static_cast<int>(kWidth * kHeight / 20)) << "not drawn";
+        EXPECT_TRUE(background(fitted.at(1, 1)) && background(fitted.at(kWidth - 2, kHeight - 2))) << "not fitted";
+
+        const auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(opened.document->getSchema(bvxsg::SID_RENDERER));
+        ASSERT_TRUE(renderer && renderer->camera);
+        bvxgl::CameraHelper::rotate(60, 20, renderer->camera);
+        ASSERT_TRUE(display.drawFrame(opened.document));
+        context->activate();
+        Frame turned;
+        turned.rgba = bvxopen::readPixels(kWidth, kHeight);
+        std::string message;
+        EXPECT_TRUE(bvxopen::writePng(turned.rgba, kWidth, kHeight, "gl-frames/" + name + "-turned.png", message));
+        EXPECT_GT(turned.count(model), shown / 2) << "lost after the turn";
+        EXPECT_NE(turned.rgba, fitted.rgba) << "the turn changed nothing";
+    }
 }
 
 } // namespace

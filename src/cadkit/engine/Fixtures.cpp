@@ -79,7 +79,7 @@ struct Doc {
     return c;
   }
   void colour(const TDF_Label& l, double r, double g, double b) {
-    colours->SetColor(l, Quantity_Color(r, g, b, Quantity_TOC_RGB), XCAFDoc_ColorSurf);
+    colours->SetColor(l, Quantity_Color(r, g, b, Quantity_TOC_sRGB), XCAFDoc_ColorSurf);
   }
   void layer(const TDF_Label& l, const char* name) { layers->SetLayer(l, TCollection_ExtendedString(name)); }
 };

@@ -10,6 +10,7 @@
 #include <assimp/ProgressHandler.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -40,6 +41,27 @@ Transform transformOf(const aiMatrix4x4& a) {
   t.x = {a.a1, a.b1, a.c1};
   t.y = {a.a2, a.b2, a.c2};
   return t;
+}
+
+// The file a model names, inside the model's folder only: '\\' read as '/', a path that leaves
+// the folder (absolute, or up through "..") taken by its file name, and a name that differs
+// only in letter case (files made on Windows) found as it is spelt on disk.
+std::filesystem::path fileInFolder(const std::filesystem::path& folder, std::string ref) {
+  namespace fs = std::filesystem;
+  std::replace(ref.begin(), ref.end(), '\\', '/');
+  fs::path p = fs::path(ref).lexically_normal();
+  if (p.is_absolute() || (!p.empty() && *p.begin() == "..")) p = p.filename();
+  const fs::path wanted = folder / p;
+  std::error_code ec;
+  if (p.empty() || fs::exists(wanted, ec)) return wanted;
+  const auto lower = [](std::string t) {
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return t;
+  };
+  const std::string name = lower(wanted.filename().string());
+  for (fs::directory_iterator it(wanted.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    if (lower(it->path().filename().string()) == name) return it->path();
+  return wanted;
 }
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
@@ -201,9 +223,7 @@ private:
           pic.bytes.insert(pic.bytes.end(), {t->pcData[i].r, t->pcData[i].g, t->pcData[i].b, t->pcData[i].a});
       }
     } else {
-      std::replace(ref.begin(), ref.end(), '\\', '/');
-      std::filesystem::path p = std::filesystem::path(ref).lexically_normal();
-      if (p.is_relative()) p = m_folder / p;
+      const std::filesystem::path p = fileInFolder(m_folder, ref);
       pic.bytes = readFile(p);
       std::string ext = p.extension().string();
       if (!ext.empty()) ext.erase(0, 1);

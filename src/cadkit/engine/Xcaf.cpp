@@ -5,6 +5,7 @@
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/Pmi.h"
 #include "cadkit/engine/Shapes.h"
+#include "cadkit/engine/VrmlLines.h"
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -46,8 +47,10 @@
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 
+#include <cmath>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <malloc.h>
 #include <fstream>
 #include <exception>
@@ -81,9 +84,16 @@ std::string text(const TCollection_ExtendedString& e) {
   return s;
 }
 
+// A label's own name. The engine names a reference it made without a name after the entry
+// of the label it refers to ("=>[0:1:1:2]"): such a reference takes the name of what it refers
+// to, and a label without any name gives an empty text (the caller finds a name).
 std::string labelName(const TDF_Label& l) {
   Handle(TDataStd_Name) n;
-  if (!l.IsNull() && l.FindAttribute(TDataStd_Name::GetID(), n)) return text(n->Get());
+  if (l.IsNull() || !l.FindAttribute(TDataStd_Name::GetID(), n)) return {};
+  std::string name = text(n->Get());
+  if (name.rfind("=>[", 0) != 0 || name.back() != ']') return name;
+  TDF_Label ref;
+  if (XCAFDoc_ShapeTool::GetReferredShape(l, ref) && !ref.IsNull() && ref != l) return labelName(ref);
   return {};
 }
 
@@ -137,6 +147,11 @@ public:
     TDF_LabelSequence free;
     m_shapes->GetFreeShapes(free);
     for (int i = 1; i <= free.Length(); ++i) m_model.roots.push_back(definition(free.Value(i)));
+    // A root without a name is named after its file.
+    for (const Occurrence* root : m_model.roots) {
+      auto* o = const_cast<Occurrence*>(root);
+      if (o->name.empty()) o->name = utf8(m_model.source.stem());
+    }
   }
 
   struct PartJob { TopoDS_Shape shape; std::vector<RepItem*> items; FaceStyles styles; };
@@ -147,8 +162,11 @@ private:
     Quantity_ColorRGBA c;
     if (m_colours->GetColor(l, XCAFDoc_ColorSurf, c) || m_colours->GetColor(l, XCAFDoc_ColorGen, c)) {
       Standard_Real r, g, b;
-      c.GetRGB().Values(r, g, b, Quantity_TOC_RGB);
-      e.graphics.style = m_styles.colourStyle({r, g, b}, c.Alpha());
+      // The engine keeps linear values in single precision; the file (and the view) mean sRGB
+      // ones. Rounded to the millionth, a file's value comes back as the file states it.
+      c.GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
+      const auto exact = [](Standard_Real v) { return std::round(v * 1e6) / 1e6; };
+      e.graphics.style = m_styles.colourStyle({exact(r), exact(g), exact(b)}, c.Alpha());
     }
     e.graphics.shown = m_colours->IsVisible(l);
     Handle(TColStd_HSequenceOfExtendedString) layers;
@@ -403,8 +421,13 @@ Result readBrep(const std::filesystem::path& path, ProgressRelay& progress, cons
 }
 
 Result readVrml(const std::filesystem::path& path, ProgressRelay& progress, const Handle(TDocStd_Document)& doc) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {Status::ReadFailed, "The VRML file could not be opened."};
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {Status::ReadFailed, "The VRML file could not be opened."};
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string fit = breakLongVrmlLines(text.str());
+  clampVrmlMaterials(fit);
+  std::istringstream in(fit);
   VrmlData_Scene scene;
   scene.SetVrmlDir(TCollection_ExtendedString(utf8(path.parent_path()).c_str(), true));
   scene << in;

@@ -2,7 +2,10 @@
 // engine, OBJ, 3DS and COLLADA through assimp with materials and textures.
 #include "KitFixture.h"
 
+#include "cadkit/engine/VrmlLines.h"
+
 #include <cmath>
+#include <functional>
 
 namespace bvxcad::test {
 namespace {
@@ -52,6 +55,65 @@ TEST_F(CadkitTest, OcctSampleStlReads) {
   auto m = mustLoad(p);
   ASSERT_TRUE(m);
   EXPECT_GT(onlyMesh(*m).tess->faces[0].sizes[0], 1000u);
+}
+
+// The VRML text made fit for the engine's reader. Long lines are broken at white space outside
+// strings and comments, so that each line fits the reader's buffer (a stretch without such
+// white space stays whole); numbers of Material nodes outside 0..1 are brought into range,
+// the rest of the file is left as it is.
+TEST(VrmlText, LongLinesBreakAndMaterialValuesComeIntoRange) {
+  const auto lines = [](std::string t) { return engine::breakLongVrmlLines(t, 10); };
+  const auto materials = [](std::string t) { engine::clampVrmlMaterials(t); return t; };
+  struct Case { const char* name; std::function<std::string(std::string)> fit; std::string in, out; };
+  const Case cases[] = {
+      {"short lines stay", lines, "a b c\nd e\n", "a b c\nd e\n"},
+      {"break at the last space in reach", lines, "aaaa bbbb cccc dddd", "aaaa bbbb\ncccc dddd"},
+      {"a comma stays before the break", lines, "1111,2222,3333,4444", "1111,2222,\n3333,4444"},
+      {"no break in a string", lines, "x \"s s s s s s\" y z", "x\n\"s s s s s s\"\ny z"},
+      {"an escaped quote keeps the string open", lines, "\"a\\\" b c d\" e f g", "\"a\\\" b c d\"\ne f g"},
+      {"no break in a comment", lines, "# c c c c c c c c\nx", "# c c c c c c c c\nx"},
+      {"a stretch without white space stays", lines, "abcdefghijklmnop q", "abcdefghijklmnop\nq"},
+      {"colour and shininess", materials, "Material { diffuseColor 1.5 0.5 -0.2 shininess 2 }",
+       "Material { diffuseColor 1 0.5 0 shininess 1 }"},
+      {"material in range stays", materials, "DEF M Material{ambientIntensity 0.2 transparency 1e-1}",
+       "DEF M Material{ambientIntensity 0.2 transparency 1e-1}"},
+      {"other nodes stay", materials, "Coordinate { point [ 2 3 4 ] } Material { specularColor 9 9 9 }",
+       "Coordinate { point [ 2 3 4 ] } Material { specularColor 1 1 1 }"},
+      {"names and strings stay", materials, "WorldInfo { title \"Material { x 5 }\" } MyMaterial { a 5 }",
+       "WorldInfo { title \"Material { x 5 }\" } MyMaterial { a 5 }"},
+      {"a comment in the node", materials, "Material { # 5 7\n shininess 128 }", "Material { # 5 7\n shininess 1 }"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.fit(c.in), c.out) << c.name;
+}
+
+// Through the kit: a coordinate list on one line of some 50 KB, and a material with values
+// out of range (as exporters write them), both read; the material's colour is the file's
+// sRGB value.
+TEST_F(CadkitTest, VrmlWithALongLineAndOutOfRangeMaterialReads) {
+  const int n = 60;  // an n x n grid of points, (n-1)^2 quads
+  std::string points;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) points += std::to_string(x) + ".125 " + std::to_string(y) + ".125 0.0625, ";
+  std::string quads;
+  for (int y = 0; y + 1 < n; ++y)
+    for (int x = 0; x + 1 < n; ++x) {
+      const int a = y * n + x;
+      quads += std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + n + 1) + " " +
+               std::to_string(a + n) + " -1 ";
+    }
+  ASSERT_GT(points.size(), 50000u);
+  const auto p = write("long.wrl", "#VRML V2.0 utf8\nShape {\n appearance Appearance { material Material {"
+                                   " diffuseColor 1.2 0.148 0.5 shininess 12.8 } }\n"
+                                   " geometry IndexedFaceSet {\n  coord Coordinate { point [ " + points +
+                                   "] }\n  coordIndex [ " + quads + "]\n }\n}\n");
+  auto m = mustLoad(p);
+  ASSERT_TRUE(m);
+  std::size_t triangles = 0;
+  for (const RepItem* r : items(*m, ItemKind::PolyBrep))
+    for (const TessFace& f : r->tess->faces) triangles += f.sizes[0];
+  EXPECT_EQ(triangles, 2u * (n - 1) * (n - 1));
+  ASSERT_EQ(m->graphics.colours.size(), 1u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(m->graphics.colours[0][i], (Vec3{1, 0.148, 0.5})[i], 1e-9);
 }
 
 TEST_F(CadkitTest, Vrml2MeshWithAppearance) {
@@ -151,6 +213,29 @@ TEST_F(CadkitTest, AssimpInvalidSamplesFailWithTheirReason) {
       EXPECT_FALSE(r.message.empty());
       EXPECT_FALSE(m);
     }
+  }
+}
+
+// Textures a model names are found in the model's folder as files made on Windows name them
+// (letters in another case); a name that leaves the folder is looked up inside it only.
+TEST_F(CadkitTest, TexturesAreFoundInTheModelsFolderWhateverTheLetterCase) {
+  // A 1 x 1 PNG.
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde\0\0\0\x0cIDATx\x9cc\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef\0\0\0\0IEND\xae" "B`\x82", 69);
+  const std::filesystem::path folder = dir / "model";
+  std::filesystem::create_directories(folder);
+  write("model/wall.png", png);
+  write("outside.png", png);
+  struct Case { const char* name; const char* map; bool found; };
+  const Case cases[] = {{"another case", "WALL.PNG", true}, {"a Windows path", "maps\\..\\Wall.png", true},
+                        {"up out of the folder", "../outside.png", false}, {"absolute", "/nonexistent/wall.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("model/quad.mtl", std::string("newmtl m\nKd 1 1 1\nmap_Kd ") + c.map + "\n");
+    const auto obj = write("model/quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                                             "usemtl m\nf 1/1 2/2 3/3\n");
+    auto m = mustLoad(obj);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->graphics.pictures.size(), c.found ? 1u : 0u);
   }
 }
 

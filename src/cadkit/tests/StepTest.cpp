@@ -4,8 +4,17 @@
 
 #include "bvxcad/testing.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Trsf.hxx>
+
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 
 namespace bvxcad::test {
 namespace {
@@ -316,6 +325,105 @@ TEST_F(CadkitTest, OtherCallsAnswerWithoutCrashing) {
   EXPECT_EQ(kit->physicalProperties(*foreign, item, p).status, Status::BadInput);
   EXPECT_EQ(kit->tessellate(*foreign, item, 3), item.tess);
   EXPECT_TRUE(kit->recognisePlane(*foreign, item.brep->faces[0], 1e-6));
+}
+
+// The COLOUR_RGB triples of a STEP text, in file order.
+std::vector<Vec3> stepColours(const std::string& text) {
+  std::vector<Vec3> out;
+  const std::regex rgb(R"(COLOUR_RGB\('[^']*',\s*([-0-9.eE+]+)\s*,\s*([-0-9.eE+]+)\s*,\s*([-0-9.eE+]+)\s*\))");
+  for (std::sregex_iterator it(text.begin(), text.end(), rgb), end; it != end; ++it)
+    out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+  return out;
+}
+
+std::string readText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool near(const Vec3& a, const Vec3& b, double tolerance) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (std::abs(a[i] - b[i]) > tolerance) return false;
+  return true;
+}
+
+// A file's colours are sRGB values: they come out of the kit as the file states them, and
+// the fixtures' writer puts the values it is given into the file (the engine keeps linear
+// values in between).
+TEST_F(CadkitTest, ColoursComeBackExactlyAsTheFileStatesThem) {
+  ASSERT_EQ(engine::fixtures::writeTwoInstanceAssembly(file("pair.step")), "");
+  const std::string written = readText(file("pair.step"));
+  // The writer names pure red and blue by their predefined colours.
+  ASSERT_NE(written.find("DRAUGHTING_PRE_DEFINED_COLOUR('red')"), std::string::npos);
+  ASSERT_NE(written.find("DRAUGHTING_PRE_DEFINED_COLOUR('blue')"), std::string::npos);
+
+  // The part colour and the instance colour edited by hand into the text: dark, mid and
+  // light tones, where a linear/sRGB mix-up is widest.
+  struct Case { Vec3 part, instance; };
+  const Case cases[] = {
+      {{0.148, 0.145, 0.145}, {0.5, 0.5, 0.5}},
+      {{0.02, 0.35, 0.9}, {0.75, 0.25, 0.6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part[0]);
+    std::string text = written;
+    auto replace = [&text](const std::string& what, const Vec3& v) {
+      std::ostringstream o;
+      o.precision(6);
+      o << "COLOUR_RGB(''," << v[0] << "," << v[1] << "," << v[2] << ")";
+      text.replace(text.find(what), what.size(), o.str());
+    };
+    replace("DRAUGHTING_PRE_DEFINED_COLOUR('red')", c.part);
+    replace("DRAUGHTING_PRE_DEFINED_COLOUR('blue')", c.instance);
+    ASSERT_NE(text, written) << "no colour of the fixture found to edit";
+    const auto edited = write("edited.step", text);
+    auto m = mustLoad(edited);
+    ASSERT_TRUE(m);
+    const Occurrence* left = named(*m, "Left");
+    const Occurrence* right = named(*m, "Right");
+    ASSERT_TRUE(left && left->part && right);
+    EXPECT_TRUE(near(colourOf(*m, *left->part), c.part, 1e-6));
+    EXPECT_TRUE(near(colourOf(*m, *right), c.instance, 1e-6));
+  }
+
+  // The writer: the sample's bracket orange and gear red are in the file as given.
+  ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("sample.step")), "");
+  const std::vector<Vec3> sample = stepColours(readText(file("sample.step")));
+  for (const Vec3& given : {Vec3{0.95, 0.55, 0.1}, Vec3{0.8, 0.15, 0.15}, Vec3{0.45, 0.55, 0.65}}) {
+    bool found = false;
+    for (const Vec3& v : sample) found = found || near(v, given, 1e-6);  // single precision in between
+    EXPECT_TRUE(found) << given[0] << " " << given[1] << " " << given[2];
+  }
+}
+
+// A record without a name of its own is named after the file or its shape kind, never after
+// the engine's label entry ("=>[0:1:1:2]").
+TEST_F(CadkitTest, UnnamedShapesAreNeverNamedByTheirEntry) {
+  gp_Trsf moved;
+  moved.SetTranslation(gp_Vec(5, 0, 0));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+  TopoDS_Compound two;
+  BRep_Builder b;
+  b.MakeCompound(two);
+  b.Add(two, box);
+  b.Add(two, box.Moved(TopLoc_Location(moved)));
+  struct Case { const char* file; TopoDS_Shape shape; };
+  const Case cases[] = {{"plain.brep", box}, {"located.brep", box.Moved(TopLoc_Location(moved))},
+                        {"two.brep", two}, {"moved-two.brep", two.Moved(TopLoc_Location(moved))}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(BRepTools::Write(c.shape, file(c.file).string().c_str()));
+    auto m = mustLoad(file(c.file));
+    ASSERT_TRUE(m);
+    ASSERT_FALSE(m->roots.empty());
+    for (const Occurrence* o : occurrences(*m)) {
+      EXPECT_FALSE(o->name.empty());
+      EXPECT_EQ(o->name.find("=>"), std::string::npos) << o->name;
+      if (o->part) EXPECT_EQ(o->part->name.find("=>"), std::string::npos) << o->part->name;
+    }
+  }
 }
 
 }  // namespace

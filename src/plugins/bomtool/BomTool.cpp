@@ -13,23 +13,17 @@
 #include "framework/SCApplication.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Hint.h"
+#include "bommodel/BOMUtils.h"
 
 namespace bvxbom {
 
 namespace {
 
-// An assembly by the model kind, or by its tree where the import left the kind unset (0): a
-// root with children.
 bool isAssembly(const bvx::IDocument& document)
 {
     auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document.getSchema(bvxsg::SID_INFO));
-    if (!info)
-        return false;
-    if (info->infoValue1 == 1)
-        return true;
     auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document.getSchema(bvxsg::SID_SCENE_TOPO));
-    const int root = info->rootNode;
-    return topo && root >= 0 && root < topo->nodeTree.size() && !topo->nodeTree.getValue(root).empty();
+    return bvxsgutils::BOMUtils::offersBom(info.get(), topo.get());
 }
 
 } // namespace

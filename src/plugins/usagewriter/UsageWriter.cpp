@@ -12,7 +12,7 @@
 
 namespace bvxusagewriter {
 
-UsageWriter::UsageWriter() : bvxexp::IExporter(L"{DB1AFD53-ABAC-4E93-9BBB-04038EED5407}") {}
+UsageWriter::UsageWriter() : bvxexp::PlainExporter(L"{DB1AFD53-ABAC-4E93-9BBB-04038EED5407}") {}
 
 void UsageWriter::getSupportedFormats(wchar_t* buffer, int size) const
 {

@@ -2,21 +2,14 @@
 // exports the document to a ".anlt" path. It offers nothing to the Save dialogs.
 #pragma once
 
-#include "framework/exp/IExporter.h"
+#include "framework/exp/PlainExporter.h"
 
 namespace bvxusagewriter {
 
-class UsageWriter : public bvxexp::IExporter {
+class UsageWriter : public bvxexp::PlainExporter {
 public:
     UsageWriter();
     std::wstring getName() const override { return L"Analytics Exporter"; }
-    PluginType getType() const override { return EXPORTER; }
-    std::shared_ptr<bvx::Preferences> loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override
-    {
-        return nullptr;
-    }
-    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&,
-                         const std::shared_ptr<bvx::Preferences>&) override {}
     void getSupportedFormats(wchar_t* buffer, int size) const override;
     bool canExport(const wchar_t* path) const override;
     Status save(const wchar_t* path, const std::shared_ptr<bvx::IDocument>& document,

@@ -221,7 +221,8 @@ FrameStatus CameraManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
         if (dragged)
             result = m_moved == 1 ? CONSUMED : NOT_CONSUMED;
     }
-    setPressedButton(BUTTON_LEFT);  // forgotten by the next motion without a held button
+    // No button: a right press straight after a left click is a zoom, not a chord.
+    setPressedButton(-1);
     m_moved = 0;
     resetSizeCulling();
     return result;

@@ -58,7 +58,12 @@ PreHighlightRenderer& PreHighlightRenderer::operator=(const PreHighlightRenderer
 PreHighlightRenderer::~PreHighlightRenderer() = default;
 
 short PreHighlightRenderer::order() { return 300; }
-void PreHighlightRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
+// A pick pass draws the hovered entity like any other: hidden from it, the hover would find
+// and a click would select what lies behind. The next frame's render puts the predicates back.
+void PreHighlightRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>)
+{
+    withdraw();
+}
 void PreHighlightRenderer::choose(const FilterResult&) const {}
 
 void PreHighlightRenderer::set(bool meshes, std::shared_ptr<bvxsg::IPairFunctor> meshPredicate, bool polylines,
@@ -240,6 +245,8 @@ FrameStatus HighlightManipulator::mouseMotion(unsigned int keyFlags, int x, int 
     const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
     if (!rt || !r)
         return NOT_CONSUMED;
+    // The pick image is redrawn here when the camera moved: with the hovered entity in it.
+    m_pre->withdraw();
     PickingHelper::pick(r->pickCanvas, m_filter, m_selector, keyFlags, x, y, kHoverAperture);
     if (!m_filter)
         return NOT_CONSUMED;

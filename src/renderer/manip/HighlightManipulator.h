@@ -31,6 +31,7 @@ public:
     // Puts the predicates of the highlighted kinds into the runtime visibility chains.
     void render() const override;
     short order() override;  // 300
+    // Withdraws the predicates: the pick image holds the hovered entities.
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
     void set(bool meshes, std::shared_ptr<bvxsg::IPairFunctor> meshPredicate, bool polylines,

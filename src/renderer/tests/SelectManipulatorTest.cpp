@@ -160,6 +160,28 @@ TEST_F(Clicks, HoverThenOffLeavesNothingHidden)
     EXPECT_EQ(canvas->draws, draws);
 }
 
+// The frame hides the hovered row from the scene pass; the pick image drawn after a camera
+// motion must still hold it, or the next hover and a click find what lies behind.
+TEST_F(Clicks, TheHoveredRowStaysInThePickImage)
+{
+    HighlightManipulator hover(v.doc, nullptr);
+    hover.customize(std::make_shared<bvxglutils::HighlightFilter>(v.rt, static_cast<PICKFLAGS>(39)), nullptr);
+    hover.setActive(true);
+    hover.mouseMotion(0, 20, 20);
+    hover.preRenderer()->render();
+    ASSERT_FALSE(v.rt->visibility.filter1.apply(7));
+    EXPECT_EQ(hover.mouseMotion(0, 21, 20), CONSUMED);
+    EXPECT_TRUE(canvas->meshRowPassed) << "the hover pick drew the image without the hovered row";
+
+    // A pick pass of any other manipulator draws the pre-renderers' pick step first.
+    hover.preRenderer()->render();
+    ASSERT_FALSE(v.rt->visibility.filter1.apply(7));
+    hover.preRenderer()->pick(nullptr, nullptr);
+    EXPECT_TRUE(v.rt->visibility.filter1.apply(7));
+    hover.preRenderer()->render();  // and the next frame hides it again
+    EXPECT_FALSE(v.rt->visibility.filter1.apply(7));
+}
+
 TEST_F(Clicks, HoverOverEmptySpaceClearsTheHighlight)
 {
     HighlightManipulator hover(v.doc, nullptr);

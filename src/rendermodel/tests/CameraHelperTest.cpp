@@ -300,9 +300,15 @@ TEST(CameraHelper, GuardedOperationsChangeNothingOrStaySound)
     CameraHelper::reInit(V(9, 9, 9), 4.0f, cam);  // equal radius: nothing, not even the centre
     CameraHelper::reInit(V(9, 9, 9), 3.0f, cam);
     EXPECT_FLOAT_EQ(cam->center()[0], 1.0f);
-    CameraHelper::lookAt(V(0.0005f, 0, 0), V(0, 0, -0.0005f), V(0, 1, 0), false, V(), cam);
-    expectMatrixNear(cam->modelView(), before.modelView(), 0.0f, "lookAt at origin");
+    // An eye on its target gives no view; a small view near the origin is a view like any other.
+    CameraHelper::lookAt(V(0.0005f, 0, 0), V(0.0005f, 0, 0), V(0, 1, 0), false, V(), cam);
+    expectMatrixNear(cam->modelView(), before.modelView(), 0.0f, "eye on its target");
     EXPECT_FLOAT_EQ(cam->orbit(), before.orbit());
+    {
+        auto small = camera(V(1, 2, 3), 4.0f, 200, 100);
+        CameraHelper::lookAt(V(0.0005f, 0, 0), V(0, 0, -0.0005f), V(0, 1, 0), false, V(), small);
+        EXPECT_NEAR(small->orbit(), std::sqrt(2.0f) * 0.0005f, 1e-7f) << "a small view near the origin";
+    }
     CameraHelper::reInit(V(9, 9, 9), 6.0f, cam);
     EXPECT_FLOAT_EQ(cam->radius(), 6.0f);
     EXPECT_FLOAT_EQ(cam->center()[0], 9.0f);

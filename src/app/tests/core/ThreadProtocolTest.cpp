@@ -94,9 +94,11 @@ TEST(ThreadProtocol, OpensThroughAnImporterExportsThroughAnExporterAndShutsDown)
     const std::wstring target = writeFile("out.fxo", "");
     s.app->exportDocument(target.c_str(), exportDone);
     EXPECT_FALSE(s.app->OnUpdateFileCommand()); // file commands wait for the export
+    EXPECT_TRUE(s.app->isExportRunning());        // and so do the tools that change the document
     ASSERT_TRUE(pumpUntil(*s.app, [] { return g_exportStatus != 99; }));
     EXPECT_EQ(g_exportStatus, 0);
     EXPECT_TRUE(s.app->OnUpdateFileCommand());
+    EXPECT_FALSE(s.app->isExportRunning());
     EXPECT_GT(std::filesystem::file_size(std::filesystem::path(bvxsys::toUtf8(target))), 0u);
     EXPECT_EQ(s.app->ExitInstance(), 0);
 }

@@ -12,6 +12,7 @@
 #include "app/GUIResourceManager.h"
 #include "app/MainFrame.h"
 #include "app/PluginLoader.h"
+#include "rendermodel/IManipulator.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
 #include "app/ViewToolsFactory.h"

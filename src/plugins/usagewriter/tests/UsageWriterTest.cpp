@@ -1,7 +1,7 @@
 // The usage exporter module as the program's export road binds it.
 #include "data/SCAnalytics.h"
 #include "data/SchemaIds.h"
-#include "framework/DLLFuncPtrHelper.h"
+#include "testsupport/ImporterModule.h"
 #include "framework/IDocument.h"
 #include "framework/IPlugin.h"
 #include "framework/exp/IExporter.h"
@@ -15,17 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Exporter {
-    Exporter()
-        : binding(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/exporter/usagewriter.so"), "createPlugin",
-                  "destroyPlugin")
-    {
-        binding.create(plugin);
-    }
-    ~Exporter() { binding.destroy(plugin); }
-    bvxexp::IExporter* operator->() const { return dynamic_cast<bvxexp::IExporter*>(plugin); }
-    bvx::DLLFuncPtrHelper<bvx::IPlugin> binding;
-    bvx::IPlugin* plugin = nullptr;
+struct Exporter : bvxtest::ExporterModule {
+    Exporter() : ExporterModule(BVX_BIN_DIR, "usagewriter") {}
 };
 
 } // namespace
@@ -33,7 +24,7 @@ struct Exporter {
 TEST(UsageWriter, TakesAnltPathsOnlyAndOffersNoSaveDialogEntry)
 {
     Exporter exporter;
-    ASSERT_NE(exporter.operator->(), nullptr);
+    ASSERT_NE(exporter.get(), nullptr);
     EXPECT_EQ(exporter->getName(), L"Analytics Exporter");
     for (const wchar_t* yes : {L"/u/winanalytics.anlt", L"/u/W.ANLT"})
         EXPECT_TRUE(exporter->canExport(yes)) << yes;
@@ -47,7 +38,7 @@ TEST(UsageWriter, TakesAnltPathsOnlyAndOffersNoSaveDialogEntry)
 TEST(UsageWriter, WritesTheUsageTableAndNothingWithoutOne)
 {
     Exporter exporter;
-    ASSERT_NE(exporter.operator->(), nullptr);
+    ASSERT_NE(exporter.get(), nullptr);
     const fs::path file = fs::temp_directory_path() / "winanalytics.anlt";
     const std::wstring path = bvxsys::fromUtf8(file.string());
 

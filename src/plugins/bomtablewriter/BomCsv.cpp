@@ -1,0 +1,159 @@
+#include "BomCsv.h"
+
+#include "bommodel/BOMUtils.h"
+#include "bommodel/SCBom.h"
+#include "data/SCAttributes.h"
+#include "data/SCSceneTopo.h"
+#include "data/Value.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
+namespace bvxbomtable {
+
+namespace {
+
+bool plainNumber(const std::wstring& t)
+{
+    if (t.empty())
+        return false;
+    std::size_t i = (t[0] == L'+' || t[0] == L'-') ? 1 : 0;
+    bool digit = false, dot = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= L'0' && t[i] <= L'9')
+            digit = true;
+        else if (t[i] == L'.' && !dot)
+            dot = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// Level of a node: keys on the path from the root to it, itself left out, less one.
+int levelOf(const bvxsg::SCSceneTopo& topo, int root, int node)
+{
+    // Parents from the tree, walked up from the node (the tree holds each child once).
+    std::vector<int> parent(static_cast<std::size_t>(std::max(topo.nodes.size(), topo.nodeTree.size())), -1);
+    for (int p = 0; p < topo.nodeTree.size(); ++p)
+        for (const int c : topo.nodeTree.getValue(p))
+            if (c >= 0 && static_cast<std::size_t>(c) < parent.size() && parent[static_cast<std::size_t>(c)] < 0)
+                parent[static_cast<std::size_t>(c)] = p;
+    int depth = 0;
+    int k = node;
+    for (int guard = 0; k != root && guard <= topo.nodes.size(); ++guard) {
+        if (k < 0 || static_cast<std::size_t>(k) >= parent.size() || parent[static_cast<std::size_t>(k)] < 0)
+            return -1;   // not below the root
+        k = parent[static_cast<std::size_t>(k)];
+        ++depth;
+    }
+    return k == root ? depth - 1 : -1;
+}
+
+// Names and texts of the attributes of a node that the table shows: kept attributes whose key
+// lies in both columns.
+std::vector<std::pair<std::wstring, std::wstring>> attributesOf(const bvxsg::SCAttributes& a, int node)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    if (node < 0 || node >= a.owners.size())
+        return out;
+    for (const int key : a.owners.getValue(node)) {
+        if (key < 0 || key >= a.attributes.size() || key >= a.flags.size())
+            continue;
+        if (a.flags.getValue(key) == bvxsg::SCAttributes::FLAG_SKIPPED)
+            continue;
+        const auto& value = a.attributes.getValue(key);
+        if (!value)
+            continue;
+        const wchar_t* text = value->get().get();
+        out.emplace_back(value->key(), text ? text : L"");
+    }
+    return out;
+}
+
+} // namespace
+
+std::string csvField(const std::wstring& text, bool quoted)
+{
+    std::wstring t = text;
+    if (!t.empty() && (t[0] == L'=' || t[0] == L'+' || t[0] == L'-' || t[0] == L'@') && !plainNumber(t))
+        t.insert(t.begin(), L'\'');
+    const bool needs = quoted || t.find_first_of(L",\"\r\n") != std::wstring::npos;
+    if (!needs)
+        return bvxsys::toUtf8(t);
+    std::wstring q = L"\"";
+    for (const wchar_t c : t) {
+        if (c == L'"')
+            q += L'"';
+        q += c;
+    }
+    q += L'"';
+    return bvxsys::toUtf8(q);
+}
+
+std::string bomCsv(const CsvInput& in)
+{
+    std::string out = "\xEF\xBB\xBF";
+    auto line = [&](const std::wstring& s) {
+        // The table's texts carry "\n" for a line break: written as CRLF.
+        for (const wchar_t c : s) {
+            if (c == L'\n')
+                out += "\r\n";
+            else
+                out += bvxsys::toUtf8(std::wstring(1, c));
+        }
+    };
+    const bvxsg::SCBom& bom = *in.bom;
+    static const unsigned int kKindText[] = {124, 125, 126, 133};
+    const std::wstring kind = bom.strategy >= 0 && bom.strategy <= 3 ? in.text(kKindText[bom.strategy]) : L"";
+    out += csvField(in.modelFile, false);
+    line(in.text(103) + kind + in.text(104));
+
+    int levels = 0;
+    if (bom.strategy == bvxsg::PRODUCTSTRUCT && in.topology) {
+        std::vector<int> scratch;
+        auto topo = in.topology;
+        bvxsgutils::BOMUtils::getLevelofTree(levels, topo, scratch);
+    }
+    std::vector<std::wstring> names;
+    if (bom.withAttributes && in.attributes)
+        for (const auto& nodes : bom.entryNodes)
+            if (!nodes.empty())
+                for (const auto& [name, value] : attributesOf(*in.attributes, nodes.front()))
+                    if (std::find(names.begin(), names.end(), name) == names.end())
+                        names.push_back(name);
+
+    line(in.text(105) + in.text(106));
+    for (int k = 0; k < levels; ++k)
+        out += ",\"\"";
+    line(in.text(107));
+    for (const std::wstring& n : names)
+        out += "," + csvField(n, true);
+
+    for (std::size_t e = 0; e < bom.entryNames.size(); ++e) {
+        const std::vector<int>& nodes = e < bom.entryNodes.size() ? bom.entryNodes[e] : std::vector<int>();
+        out += "\r\n" + csvField(std::to_wstring(e + 1), true);
+        int level = 0;
+        if (levels > 0 && !nodes.empty() && in.topology)
+            level = std::max(levelOf(*in.topology, in.rootKey, nodes.front()), 0);
+        for (int k = 0; k < level; ++k)
+            out += ",\"\"";
+        out += "," + csvField(bom.entryNames[e], false);
+        for (int k = level; k < levels; ++k)
+            out += ",\"\"";
+        out += "," + csvField(std::to_wstring(nodes.size()), true);
+        if (!names.empty()) {
+            std::vector<std::wstring> row(names.size());
+            if (!nodes.empty() && in.attributes)
+                for (const auto& [name, value] : attributesOf(*in.attributes, nodes.front()))
+                    row[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())] = value;
+            for (const std::wstring& v : row)
+                out += "," + csvField(v, true);
+        }
+    }
+    return out;
+}
+
+} // namespace bvxbomtable

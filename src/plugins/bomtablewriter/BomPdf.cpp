@@ -1,0 +1,286 @@
+#include "BomPdf.h"
+
+#include "BomTableWriter.h"
+
+#include "ReplacingFile.h"
+#include "bommodel/SCBom.h"
+#include "data/BBox.h"
+#include "data/SCInfo.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "datatools/InfoUtils.h"
+#include "framework/IDocument.h"
+#include "framework/IStatusManager.h"
+#include "framework/SchemaOf.h"
+#include "platform/FontLookup.h"
+#include "platform/TextCodec.h"
+
+#include <hpdf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace bvxbomtable {
+
+namespace pdflayout {
+
+int rowsPerPage(float h)
+{
+    int rows = 0;
+    for (float y = h - 40.0f; y >= 100.0f; y -= kRowHeight)
+        ++rows;
+    return rows;
+}
+
+float rowTextY(int n, float h, int& page)
+{
+    const int perPage = std::max(rowsPerPage(h), 1);
+    page = (n - 1) / perPage;
+    const int onPage = (n - 1) % perPage;
+    return h - 90.0f - kRowHeight * onPage;
+}
+
+std::vector<std::wstring> wrap(const std::wstring& text, std::size_t w)
+{
+    std::vector<std::wstring> lines;
+    if (text.size() < w || w == 0) {
+        lines.push_back(text);
+        return lines;
+    }
+    for (std::size_t i = 0; i < text.size(); i += w)
+        lines.push_back(text.substr(i, w));
+    return lines;
+}
+
+std::wstring dimensionText(const bvxsg::BBox& box, float f)
+{
+    if (!box.valid)
+        return {};
+    float e[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto k = static_cast<unsigned char>(i);
+        e[i] = std::fabs(box.max[k] * f - box.min[k] * f);
+        if (!(e[i] > 0.001f))
+            return {};
+    }
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%0.2f x %0.2f x %0.2f", e[0], e[1], e[2]);
+    return bvxsys::fromUtf8(buffer);
+}
+
+} // namespace pdflayout
+
+namespace {
+
+std::mutex g_picturesMutex;
+EntryPictures g_pictures;
+
+struct Fonts {
+    HPDF_Font latin = nullptr;
+    HPDF_Font fallback = nullptr;
+};
+
+void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data)
+{
+    std::fprintf(stderr, "bomtablewriter: PDF error %04X, detail %u\n", static_cast<unsigned>(error),
+                 static_cast<unsigned>(detail));
+    *static_cast<bool*>(data) = true;
+}
+
+HPDF_Font loadFont(HPDF_Doc pdf, const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    const char* name = HPDF_LoadTTFontFromFile(pdf, path.c_str(), HPDF_TRUE);
+    return name ? HPDF_GetFont(pdf, name, "UTF-8") : nullptr;
+}
+
+bool latinCovers(const std::wstring& text)
+{
+    for (const wchar_t c : text)
+        if (static_cast<std::uint32_t>(c) >= 0x2E80)
+            return false;
+    return true;
+}
+
+void drawText(HPDF_Page page, const Fonts& fonts, float x, float y, const std::wstring& text)
+{
+    HPDF_Font font = fonts.latin && (latinCovers(text) || !fonts.fallback) ? fonts.latin : fonts.fallback;
+    if (!font)
+        return;
+    HPDF_Page_SetFontAndSize(page, font, 10);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_TextOut(page, x, y, bvxsys::toUtf8(text).c_str());
+    HPDF_Page_EndText(page);
+}
+
+void line(HPDF_Page page, float x0, float y0, float x1, float y1)
+{
+    HPDF_Page_MoveTo(page, x0, y0);
+    HPDF_Page_LineTo(page, x1, y1);
+    HPDF_Page_Stroke(page);
+}
+
+HPDF_Page newPage(HPDF_Doc pdf)
+{
+    HPDF_Page page = HPDF_AddPage(pdf);
+    HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+    HPDF_Page_SetGrayFill(page, 0.5f);
+    HPDF_Page_SetGrayStroke(page, 0.0f);
+    HPDF_Page_SetLineWidth(page, 0.5f);
+    return page;
+}
+
+std::wstring unitName(int unit)
+{
+    if (unit >= 0 && unit <= 13)
+        return tableText(110 + static_cast<unsigned int>(unit));
+    return tableText(110);
+}
+
+bvxsg::BBox boxOf(const std::shared_ptr<bvx::IDocument>& document, int node)
+{
+    const auto topo = bvx::schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    if (!topo || node < 0 || node >= topo->nodeBox.size())
+        return {};
+    const int key = topo->nodeBox.getValue(node);
+    if (key < 0)
+        return {};
+    if (const auto scene = bvx::schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE))
+        if (key < scene->boxes.size())
+            return scene->boxes.getValue(key);
+    if (const auto res = bvx::schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES))
+        if (key < res->boxes.size())
+            return res->boxes.getValue(key);
+    return {};
+}
+
+} // namespace
+
+void setEntryPictures(EntryPictures pictures)
+{
+    std::lock_guard<std::mutex> lock(g_picturesMutex);
+    g_pictures = std::move(pictures);
+}
+
+bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::shared_ptr<bvx::IDocument>& document,
+                                         const bvxsg::SCBom& bom, bvx::IStatusManager*)
+{
+    using bvxexp::IDelayExporter;
+    if (!document || bom.entryNames.empty())
+        return IDelayExporter::FAILURE;
+    bool failed = false;
+    HPDF_Doc pdf = HPDF_New(onError, &failed);
+    if (!pdf)
+        return IDelayExporter::FAILURE;
+    HPDF_UseUTFEncodings(pdf);
+    Fonts fonts;
+    bvxsys::FontFile face;
+    if (bvxsys::findFont(L"Arial", false, false, face))
+        fonts.latin = loadFont(pdf, face.path);
+    fonts.fallback = loadFont(pdf, "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+    if (!fonts.latin)
+        fonts.latin = fonts.fallback;
+    if (!fonts.latin) {
+        HPDF_Free(pdf);
+        return IDelayExporter::FAILURE;
+    }
+
+    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const int unit = info ? static_cast<int>(info->units) : 0;
+    const float toUnit =
+        bvxsgutils::InfoUtils::getMeterToUnitFactor(static_cast<bvxsg::SCInfo::UNITS>(unit));
+
+    std::vector<HPDF_Page> pages{newPage(pdf)};
+    const float h = std::floor(HPDF_Page_GetHeight(pages[0]));
+    const int rows = static_cast<int>(bom.entryNames.size());
+    const int perPage = pdflayout::rowsPerPage(h);
+    if (perPage < 1) {
+        HPDF_Free(pdf);
+        return IDelayExporter::FAILURE;
+    }
+    // Heading band of the first page.
+    const float borders[] = {20, 70, 270, 320, 440, 540};
+    const float headingX[] = {25, 140, 275, 350, 470};
+    const unsigned int headingText[] = {128, 129, 130, 131, 132};
+    for (int c = 0; c < 5; ++c) {
+        line(pages[0], borders[c], h - 10, borders[c], h - 40);
+        drawText(pages[0], fonts, headingX[c], h - 25, tableText(headingText[c]));
+    }
+    drawText(pages[0], fonts, 350, h - 35, L"(" + unitName(unit) + L")");
+    line(pages[0], 540, h - 10, 540, h - 40);
+    line(pages[0], 20, h - 10, 540, h - 10);
+    // Grids, page by page.
+    for (int placed = 0, p = 0; placed < rows; ++p) {
+        if (p > 0)
+            pages.push_back(newPage(pdf));
+        const int here = std::min(perPage, rows - placed);
+        for (const float x : borders)
+            line(pages[static_cast<std::size_t>(p)], x, h - 40, x, h - 40 - pdflayout::kRowHeight * here);
+        for (int r = 0; r <= here; ++r)
+            line(pages[static_cast<std::size_t>(p)], 20, h - 40 - pdflayout::kRowHeight * r, 540,
+                 h - 40 - pdflayout::kRowHeight * r);
+        placed += here;
+    }
+    // Rows.
+    std::vector<std::string> pictures;
+    {
+        std::lock_guard<std::mutex> lock(g_picturesMutex);
+        if (g_pictures)
+            pictures = g_pictures(document, bom);
+    }
+    for (int n = 1; n <= rows; ++n) {
+        int pageIndex = 0;
+        const float y = pdflayout::rowTextY(n, h, pageIndex);
+        HPDF_Page page = pages[static_cast<std::size_t>(pageIndex)];
+        const std::size_t e = static_cast<std::size_t>(n - 1);
+        drawText(page, fonts, 40, y, std::to_wstring(n));
+        float ly = y;
+        for (const std::wstring& l : pdflayout::wrap(bom.entryNames[e], 30)) {
+            drawText(page, fonts, 75, ly, l);
+            ly -= 10;
+        }
+        const std::vector<int>& nodes = e < bom.entryNodes.size() ? bom.entryNodes[e] : std::vector<int>();
+        drawText(page, fonts, 285, y, std::to_wstring(nodes.size()));
+        if (!nodes.empty()) {
+            const std::wstring dimension = pdflayout::dimensionText(boxOf(document, nodes.front()), toUnit);
+            if (dimension.empty()) {
+                drawText(page, fonts, 375, y, L"-");
+            } else {
+                ly = y;
+                for (const std::wstring& l : pdflayout::wrap(dimension, 22)) {
+                    drawText(page, fonts, 325, ly, l);
+                    ly -= 10;
+                }
+            }
+        }
+        struct stat st {};
+        if (e < pictures.size() && !pictures[e].empty() && ::stat(pictures[e].c_str(), &st) == 0)
+            if (HPDF_Image image = HPDF_LoadJpegImageFromFile(pdf, pictures[e].c_str()))
+                HPDF_Page_DrawImage(page, image, 440.5f, y - 49, 99.5f, 99.0f);
+    }
+    // Written beside the target and renamed into place when whole.
+    IDelayExporter::Status result = IDelayExporter::FAILURE;
+    if (HPDF_SaveToStream(pdf) == HPDF_OK && !failed) {
+        std::string bytes(HPDF_GetStreamSize(pdf), '\0');
+        HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+        if (HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size) == HPDF_OK ||
+            size == bytes.size()) {
+            bytes.resize(size);
+            bvxmesh::ReplacingFile file(bvxsys::toUtf8(target));
+            if (file.isOpen() && file.write(bytes) && file.commit())
+                result = IDelayExporter::SUCCESS;
+            else
+                file.discard();
+        }
+    }
+    HPDF_Free(pdf);
+    return result;
+}
+
+} // namespace bvxbomtable

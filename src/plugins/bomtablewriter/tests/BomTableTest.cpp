@@ -1,0 +1,217 @@
+// The bill-of-materials tables: CSV bytes on a small assembly, the quoting and formula rules,
+// the PDF layout, a PDF read back by qpdf and pdftotext, and the writer's choices.
+#include "BomCsv.h"
+#include "BomPdf.h"
+#include "BomTableWriter.h"
+
+#include "bommodel/BOMUtils.h"
+#include "bommodel/SCBom.h"
+#include "data/BBox.h"
+#include "data/SCAnalytics.h"
+#include "data/SCInfo.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "data/Value.h"
+#include "framework/IDocument.h"
+#include "framework/Preferences.h"
+#include "testsupport/DocumentBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The plug-in's texts come from its module, found among the loaded ones by its file name.
+const bool kModuleLoaded = [] {
+    return ::dlopen((std::string(BVX_BIN_DIR) + "/plugins/exporter/bomtablewriter.so").c_str(),
+                    RTLD_NOW | RTLD_LOCAL) != nullptr;
+}();
+
+using bvxbomtable::csvField;
+namespace fs = std::filesystem;
+
+// Root with a sub-assembly "Frame" (two "Bolt" instances) and a part "=Cover, large".
+struct Assembly {
+    bvxtest::TestDocument td;
+    std::shared_ptr<bvx::IDocument> doc = std::make_shared<bvx::IDocument>();
+    Assembly()
+    {
+        bvxtest::DocumentBuilder b;
+        const int root = b.addNode(L"Root");
+        const int frame = b.addNode(L"Frame", root);
+        const int bolt1 = b.addNode(L"Bolt", frame);
+        const int bolt2 = b.addNode(L"Bolt", frame);
+        b.setInstance(bolt1, 7, 7);
+        b.setInstance(bolt2, 8, 7);
+        const int cover = b.addNode(L"=Cover, large", root);
+        b.setBox(cover, {0, 0, 0}, {0.1f, 0.02f, 0.0000005f});   // flat: no dimension
+        b.addNode(L"\u6b6f\u8eca", root);   // a Japanese part name
+        b.setBox(bolt1, {0, 0, 0}, {0.01f, 0.01f, 0.05f});
+        b.addAttribute(bolt1, L"Material", L"Steel");
+        b.addAttribute(bolt1, L"Mass", L"0.1");
+        b.addAttribute(cover, L"Mass", L"2.5");
+        td = b.build();
+        td.topo->nodePeers.addChild(bolt1, bolt2);
+        td.topo->nodePeers.addChild(bolt2, bolt1);
+        td.info->infoValue1 = 1;
+        td.info->units = bvxsg::SCInfo::UNIT_MILLIMETER;
+        for (const auto& [id, schema] : td.schemas)
+            doc->setSchema(id, schema);
+        doc->setSchema(bvxsg::SID_ANALYTICS, std::make_shared<bvxsg::SCAnalytics>());
+    }
+    std::shared_ptr<bvxsg::SCBom> bom(int strategy, bool attributes)
+    {
+        auto bom = std::make_shared<bvxsg::SCBom>(td.topo);
+        bom->strategy = strategy;
+        bom->withAttributes = attributes ? 1 : 0;
+        bvxsgutils::BOMUtils::createBOM(td.topo, bom, td.info->rootNode);
+        return bom;
+    }
+    std::string csv(int strategy, bool attributes)
+    {
+        const auto b = bom(strategy, attributes);
+        bvxbomtable::CsvInput in;
+        in.bom = b.get();
+        in.topology = td.topo;
+        in.attributes = td.attributes.get();
+        in.modelFile = L"/m/asm.step";
+        in.text = bvxbomtable::tableText;
+        return bvxbomtable::bomCsv(in);
+    }
+};
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BomCsv, FieldsQuotedWhereNeededAndFormulasDefused)
+{
+    struct Case {
+        std::wstring text;
+        bool quoted;
+        std::string field;
+    };
+    const Case cases[] = {
+        {L"Bolt M8", false, "Bolt M8"},       {L"a,b", false, "\"a,b\""},
+        {L"say \"hi\"", false, "\"say \"\"hi\"\"\""}, {L"two\nlines", false, "\"two\nlines\""},
+        {L"=SUM(A1)", false, "'=SUM(A1)"},    {L"@cmd", false, "'@cmd"},
+        {L"-12.5", false, "-12.5"},           {L"+3", false, "+3"},
+        {L"-rf", true, "\"'-rf\""},           {L"3", true, "\"3\""},
+        {L"Gr\u00fc\u00dfe", false, "Gr\xc3\xbc\xc3\x9f" "e"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csvField(c.text, c.quoted), c.field) << c.field;
+}
+
+TEST(BomCsv, PartLevelAndStructureTables)
+{
+    ASSERT_TRUE(kModuleLoaded);
+    Assembly a;
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(a.csv(bvxsg::PART, false),
+              bom + "/m/asm.step \r\nBOM Table : Part Level\r\n\"Item No.\",\"Part Number\",\"Quantity\""
+                    "\r\n\"1\",Bolt,\"2\"\r\n\"2\",\"'=Cover, large\",\"1\"\r\n\"3\",\xe6\xad\xaf\xe8\xbb\x8a,\"1\"");
+    // Assembly structure: level columns as fields of their own, the name in column 2 + level.
+    const std::string structure = a.csv(bvxsg::PRODUCTSTRUCT, false);
+    EXPECT_NE(structure.find("\"Item No.\",\"Part Number\",\"\",\"Quantity\""), std::string::npos) << structure;
+    EXPECT_NE(structure.find("\r\n\"1\",Frame,\"\",\"1\""), std::string::npos) << structure;
+    EXPECT_NE(structure.find("\r\n\"2\",\"\",Bolt,\"1\""), std::string::npos) << structure;
+    // Attribute columns in the order of first appearance; a missing one stays empty.
+    const std::string attributes = a.csv(bvxsg::PART, true);
+    EXPECT_NE(attributes.find("\"Quantity\",\"Material\",\"Mass\""), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("Bolt,\"2\",\"Steel\",\"0.1\""), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("large\",\"1\",\"\",\"2.5\""), std::string::npos) << attributes;
+}
+
+TEST(BomPdf, Layout)
+{
+    using namespace bvxbomtable::pdflayout;
+    EXPECT_EQ(rowsPerPage(841), 8);
+    int page = -1;
+    EXPECT_FLOAT_EQ(rowTextY(1, 841, page), 751);
+    EXPECT_EQ(page, 0);
+    EXPECT_FLOAT_EQ(rowTextY(8, 841, page), 51);
+    EXPECT_FLOAT_EQ(rowTextY(9, 841, page), 751);
+    EXPECT_EQ(page, 1);
+    const std::wstring name(65, L'x');
+    const auto lines = wrap(name, 30);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].size(), 5u);
+    EXPECT_EQ(wrap(L"\u90e8\u54c1", 30).size(), 1u);
+    bvxsg::BBox box;
+    box.valid = true;
+    box.max = bvxmath::Tuple<float, 3>(0.1f, 0.02f, 0.03f);
+    EXPECT_EQ(dimensionText(box, 1000.0f), L"100.00 x 20.00 x 30.00");
+    box.max = bvxmath::Tuple<float, 3>(0.1f, 0.02f, 0.0000005f);
+    EXPECT_EQ(dimensionText(box, 1000.0f), L"");
+}
+
+TEST(BomTableWriter, ChoicesAndAPdfThatReadsBack)
+{
+    Assembly a;
+    bvxbomtable::BOMTableWriter writer;
+    for (const wchar_t* yes : {L"/a.CSV", L"/a.BomPdf"})
+        EXPECT_TRUE(writer.canExport(yes)) << yes;
+    for (const wchar_t* no : {L"/a.pdf", L"/a.txt"})
+        EXPECT_FALSE(writer.canExport(no)) << no;
+
+    const fs::path folder = fs::temp_directory_path();
+    // No table in the document: built for this save with the options, not kept.
+    auto options = std::make_shared<bvx::Preferences>();
+    options->add(std::make_shared<bvxsg::Value<int, 3>>(L"bom_strategy", bvxsg::TOP), nullptr);
+    const fs::path csv = folder / "a.csv";
+    ASSERT_EQ(writer.save(csv.wstring().c_str(), a.doc, options, nullptr), 0);
+    EXPECT_FALSE(a.doc->getSchema(bvxsg::SCBom::BOM));
+    std::stringstream text;
+    text << std::ifstream(csv).rdbuf();
+    EXPECT_NE(text.str().find("BOM Table : Top Level"), std::string::npos);
+
+    // A ".csv" target writes CSV even with the PDF flag of the document's table set.
+    auto own = a.bom(bvxsg::PART, false);
+    own->pdfOutput = 1;
+    a.doc->setSchema(bvxsg::SCBom::BOM, own);
+    ASSERT_EQ(writer.save(csv.wstring().c_str(), a.doc, nullptr, nullptr), 0);
+    EXPECT_FALSE(fs::exists(folder / "a.pdf"));
+
+    // ".bompdf" writes "<name>.pdf", a PDF that qpdf and pdftotext read.
+    a.td.topo->nodes.getValue(1);
+    ASSERT_EQ(writer.save((folder / "a.bompdf").wstring().c_str(), a.doc, nullptr, nullptr), 0);
+    const fs::path pdf = folder / "a.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    if (std::system("command -v qpdf >/dev/null && command -v pdftotext >/dev/null") == 0) {
+        EXPECT_NE(run("qpdf --check '" + pdf.string() + "' 2>&1").find("No syntax or stream encoding errors"),
+                  std::string::npos);
+        const std::string words = run("pdftotext '" + pdf.string() + "' - 2>&1");
+        for (const char* w : {"Item No.", "Part Number", "millimeters", "Bolt", "=Cover, large", "-",
+                              "\xe6\xad\xaf\xe8\xbb\x8a"})
+            EXPECT_NE(words.find(w), std::string::npos) << w << "\n" << words;
+    }
+    std::system(("pdftoppm -r 60 -png -singlefile '" + pdf.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
+                 "/bomtable_page' 2>/dev/null").c_str());
+    // Two events counted: the two CSV saves and the PDF.
+    const auto usage = std::dynamic_pointer_cast<bvxsg::SCAnalytics>(a.doc->getSchema(bvxsg::SID_ANALYTICS));
+    EXPECT_EQ(usage->eventValue(L"fileexported-bom"), L"3");
+
+    // Not an assembly: nothing written, nothing counted.
+    a.td.info->infoValue1 = 0;
+    a.td.topo->nodeTree.setValue(0, {});
+    EXPECT_EQ(writer.save((folder / "b.csv").wstring().c_str(), a.doc, nullptr, nullptr), -1);
+    EXPECT_FALSE(fs::exists(folder / "b.csv"));
+    EXPECT_EQ(usage->eventValue(L"fileexported-bom"), L"3");
+}

@@ -1,0 +1,44 @@
+// The section files of a package written in the archive road's order, from the open document
+// and its export document: "meshes", "meshtypes", the material sections, "transforms",
+// "bboxes", "bom" (when the open document has a bill of materials with rows), the polyline
+// sections, "points", "nodePoints", the structure sections, the
+// attribute sections, "property" and the model-view sections. Texture copies, making the bill of
+// materials when the document has none, and the pictures are the save road's.
+#pragma once
+
+#include "math/Tuple.h"
+#include "plugins/packagewriter/core/ExportDocument.h"
+#include "plugins/packagewriter/core/ExportOptions.h"
+#include "plugins/packagewriter/core/SectionFile.h"
+
+#include <memory>
+#include <vector>
+
+namespace bvx {
+class IDocument;
+class IStatusManager;
+} // namespace bvx
+
+namespace bvxpkg {
+
+struct PackageInput {
+    std::wstring folder;
+    std::shared_ptr<bvx::IDocument> source;
+    std::shared_ptr<bvx::IDocument> exported;
+    const ExportNodeMap* nodes = nullptr;
+    ExportOptions options;
+    bvxmath::Tuple<float, 16> home; // the home view's matrix
+    bvx::IStatusManager* status = nullptr;
+};
+
+struct WrittenSections {
+    std::vector<Section> sections; // in writing order, the failed one last
+    bool ok = true;                // every section written whole
+    bool cancelled = false;        // stopped after "meshtypes"
+};
+
+// Stops at the first section that was not written whole, and after "meshtypes" when the
+// status manager reports a cancel.
+WrittenSections writePackageSections(const PackageInput& input);
+
+} // namespace bvxpkg
