@@ -21,7 +21,6 @@
 #include "math/MatrixUtils.h"
 #include "platform/DataFolder.h"
 #include "platform/TextCodec.h"
-#include "renderer/manip/CameraManipulator.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/RenderDataTools.h"
@@ -159,16 +158,11 @@ void ExplodeTool::OnUpdate(bvx::IHint* hint)
         break;
     case bvx::HINT_HOME_STATE: {
         if (hasSchema) {
-            restore(doc);
+            restore(doc, false);
             exploded = false;
         }
-        if (auto renderer = schemaOf<bvxgl::SCRenderer>(doc, bvxsg::SID_RENDERER))
-            for (const auto& m : renderer->manipulators)
-                if (auto camera = std::dynamic_pointer_cast<bvxgl::CameraManipulator>(m)) {
-                    camera->animate();
-                    camera->play(bvxgl::CameraManipulator::Orientation(bvxsg::SCView::OR_ISOMETRIC), 50);
-                    break;
-                }
+        // The senders of the home view (camera commands, gestures) animate the camera to the
+        // isometric view themselves before this hint.
         break;
     }
     case bvx::HINT_ANIMATION_RESET:
@@ -218,7 +212,7 @@ void ExplodeTool::explode(const std::shared_ptr<bvx::IDocument>& doc)
         bvxmath::Tuple<float, 3> centre;
         float radius = 0;
         bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
-        if (s.renderer && s.renderer->camera) {
+        if (s.renderer && s.renderer->camera && box.valid) {
             bvxgl::CameraHelper::reInit(centre, radius, s.renderer->camera);
             bvxgl::CameraHelper::lookAt(centre, radius, s.renderer->camera);
         }
@@ -227,7 +221,7 @@ void ExplodeTool::explode(const std::shared_ptr<bvx::IDocument>& doc)
         logExplodeTime(start, s.info->file());
 }
 
-void ExplodeTool::restore(const std::shared_ptr<bvx::IDocument>& doc)
+void ExplodeTool::restore(const std::shared_ptr<bvx::IDocument>& doc, bool fitCamera)
 {
     Scene s(doc);
     if (!s.explode)
@@ -256,7 +250,9 @@ void ExplodeTool::restore(const std::shared_ptr<bvx::IDocument>& doc)
     bvxmath::Tuple<float, 3> centre;
     float radius = 0;
     bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
-    if (s.renderer && s.renderer->camera) {
+    // Without a box (a model of scene records, nothing stored) the camera stays as it is: a
+    // camera fitted to an empty box shows nothing.
+    if (fitCamera && s.renderer && s.renderer->camera && box.valid) {
         bvxgl::CameraHelper::init(centre, radius, s.renderer->camera);
         bvxgl::CameraHelper::lookAt(box, s.renderer->camera);
     }

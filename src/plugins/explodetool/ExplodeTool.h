@@ -47,7 +47,8 @@ public:
 
     // The driver.
     void explode(const std::shared_ptr<bvx::IDocument>& document);
-    void restore(const std::shared_ptr<bvx::IDocument>& document);
+    // fitCamera false: the parts only (the home view has placed the camera and animates it).
+    void restore(const std::shared_ptr<bvx::IDocument>& document, bool fitCamera = true);
     // Appends "<file> exploded in <elapsed>" to the timing log of the user's data folder.
     void logExplodeTime(std::uint64_t startTick, const wchar_t* fileName);
     // The elapsed-time text of the log line.
