@@ -31,6 +31,20 @@ bool parallel(const Vec3& a, const Vec3& b, float tolerance)
     return tolerance > std::fabs(1.0f - std::fabs(boxmath::dot(a, b)));
 }
 
+// A box's six face polygons and normals, made once for the many face pairs of one test.
+struct BoxFaces
+{
+    explicit BoxFaces(const PartBox& b)
+    {
+        for (int f = 0; f < 6; ++f) {
+            corners[f] = b.faceCorners(f);
+            normals[f] = b.faceNormal(f);
+        }
+    }
+    Points corners[6];
+    Vec3 normals[6];
+};
+
 } // namespace
 
 IGraph::~IGraph() = default;
@@ -263,14 +277,15 @@ void markFaceCoverage(const PartBox& target, const PartBox& other, float toleran
     Vec3 n;
     if (target.flatNormal(tolerance, n) || other.flatNormal(tolerance, n))
         return;
+    const BoxFaces ft(target), fo(other);
     for (int f = 0; f < 6; ++f) {
-        const Vec3 nt = target.faceNormal(f);
-        const Points pt = target.faceCorners(f);
+        const Vec3& nt = ft.normals[f];
+        const Points& pt = ft.corners[f];
         for (int g = 0; g < 6; ++g) {
-            const Vec3 ni = other.faceNormal(g);
+            const Vec3& ni = fo.normals[g];
             if (!parallel(ni, nt, kCoverageTolerance))
                 continue;
-            const Points pi = other.faceCorners(g);
+            const Points& pi = fo.corners[g];
             if (polygonsOverlap(pi, pt, ni, nt, kCoverageTolerance)) {
                 const int c = faceCoverageValue(pi, pt, kCoverageTolerance);
                 if (c != 0)
@@ -304,14 +319,16 @@ void ExplosionGraph::markCoveredFaces(const std::shared_ptr<bvxsg::SCSceneTopo>&
 
 // ---- contact confirmation ----
 
-void collectPiercings(const Points& face, int faceIndex, const Vec3& normal, const PartBox& other, float tolerance,
-                      bool& coplanar, std::map<int, Points>& pointsOnOther, EdgeFlags& edgeFlags)
+namespace {
+
+void piercings(const Points& face, int faceIndex, const Vec3& normal, const BoxFaces& other, float tolerance,
+               bool& coplanar, std::map<int, Points>& pointsOnOther, EdgeFlags& edgeFlags)
 {
     const auto planeF = bvxmath::PlaneUtils::create(face[0], normal);
     bool faceFlags[6] = {false, false, false, false, false, false};
     for (int e = 0; e < 6; ++e) {
-        const Points pe = other.faceCorners(e);
-        const Vec3 ne = other.faceNormal(e);
+        const Points& pe = other.corners[e];
+        const Vec3& ne = other.normals[e];
         const auto planeE = bvxmath::PlaneUtils::create(pe[0], ne);
         Points points;
         Vec3 l1, l2;
@@ -344,6 +361,14 @@ void collectPiercings(const Points& face, int faceIndex, const Vec3& normal, con
         coplanar = coplanar || f;
 }
 
+} // namespace
+
+void collectPiercings(const Points& face, int faceIndex, const Vec3& normal, const PartBox& other, float tolerance,
+                      bool& coplanar, std::map<int, Points>& pointsOnOther, EdgeFlags& edgeFlags)
+{
+    piercings(face, faceIndex, normal, BoxFaces(other), tolerance, coplanar, pointsOnOther, edgeFlags);
+}
+
 ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tolerance)
 {
     ContactClassification c;
@@ -357,10 +382,11 @@ ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tol
     EdgeFlags flagsA{}, flagsB{};
     std::map<int, Points> onB, onA;
     bool coplanarA[6] = {}, coplanarB[6] = {};
+    const BoxFaces facesA(a), facesB(b);
     for (int f = 0; f < 6; ++f)
-        collectPiercings(a.faceCorners(f), f, a.faceNormal(f), b, tolerance, coplanarA[f], onB, flagsA);
+        piercings(facesA.corners[f], f, facesA.normals[f], facesB, tolerance, coplanarA[f], onB, flagsA);
     for (int g = 0; g < 6; ++g)
-        collectPiercings(b.faceCorners(g), g, b.faceNormal(g), a, tolerance, coplanarB[g], onA, flagsB);
+        piercings(facesB.corners[g], g, facesB.normals[g], facesA, tolerance, coplanarB[g], onA, flagsB);
     auto count = [](const std::map<int, Points>& m, int f) {
         auto it = m.find(f);
         return it == m.end() ? size_t(0) : it->second.size();
@@ -405,18 +431,19 @@ ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tol
     return c;
 }
 
-bool faceContact(const PartBox& y, const ContactFormationInfo& fy, const PartBox& x, int face, const Vec3& nx,
-                 float tolerance, ContactInfo& ey, ContactInfo& ex)
+namespace {
+
+bool faceContactOn(const BoxFaces& y, const ContactFormationInfo& fy, const Points& px, const Vec3& nx,
+                   float tolerance, ContactInfo& ey, ContactInfo& ex)
 {
-    const Points px = x.faceCorners(face);
     for (int p = 0; p < 6; ++p) {
         auto cov = fy.faceCoverage.find(p);
         if (cov != fy.faceCoverage.end() && cov->second == 2)
             continue;
-        const Vec3 ny = y.faceNormal(p);
+        const Vec3& ny = y.normals[p];
         if (!parallel(ny, nx, tolerance))
             continue;
-        const Points py = y.faceCorners(p);
+        const Points& py = y.corners[p];
         if (polygonsOverlap(py, px, ny, nx, tolerance) && moreThanCornerTouch(py, px, tolerance)) {
             ey.direction = TU::scale(ny, -1.0f);
             ey.point = py[0];
@@ -430,17 +457,26 @@ bool faceContact(const PartBox& y, const ContactFormationInfo& fy, const PartBox
     return true;
 }
 
+} // namespace
+
+bool faceContact(const PartBox& y, const ContactFormationInfo& fy, const PartBox& x, int face, const Vec3& nx,
+                 float tolerance, ContactInfo& ey, ContactInfo& ex)
+{
+    return faceContactOn(BoxFaces(y), fy, x.faceCorners(face), nx, tolerance, ey, ex);
+}
+
 void meshPairContact(const PartBox& a, const ContactFormationInfo& fa, const PartBox& b,
                      const ContactFormationInfo& fb, float tolerance, ContactInfo& ea, ContactInfo& eb)
 {
     Vec3 n;
     if (a.flatNormal(tolerance, n) || b.flatNormal(tolerance, n))
         return;
+    const BoxFaces facesA(a), facesB(b);
     for (int q = 0; q < 6; ++q) {
         auto cov = fa.faceCoverage.find(q);
         if (cov != fa.faceCoverage.end() && cov->second == 2)
             continue;
-        if (!faceContact(b, fb, a, q, a.faceNormal(q), kContactTolerance, eb, ea))
+        if (!faceContactOn(facesB, fb, facesA.corners[q], facesA.normals[q], kContactTolerance, eb, ea))
             return;
     }
 }
