@@ -213,7 +213,8 @@ private:
         auto it = texts.find(s);
         if (it != texts.end())
             return it->second;
-        const std::int32_t id = atom(guids::StringProperty, kBaseProperty, [&](ByteWriter& w) { w.mbString(s); });
+        const std::int32_t id = newId();
+        appendStringAtom(atoms, id, s);
         texts[s] = id;
         return id;
     }
@@ -529,27 +530,11 @@ private:
         endOfElements(lsg);
         lsg.raw(atoms.bytes().data(), atoms.size());
         endOfElements(lsg);
-        lsg.i16(1);  // table version
-        lsg.i32(static_cast<std::int32_t>(table.size()));
-        for (const auto& [element, pairs] : table) {
-            lsg.i32(element);
-            for (const auto& [k, v] : pairs)
-                lsg.i32(k), lsg.i32(v);
-            lsg.i32(0);
-        }
-        uLongf packed = compressBound(static_cast<uLong>(lsg.size()));
-        std::vector<std::uint8_t> z(packed);
-        compress2(z.data(), &packed, lsg.bytes().data(), static_cast<uLong>(lsg.size()), Z_DEFAULT_COMPRESSION);
-        z.resize(packed);
+        appendPropertyTable(lsg, 1, table);
         Segment s;
         s.id = guidSource.next();
         s.type = SegLSG;
-        ByteWriter body;
-        body.i32(2);  // compressed
-        body.i32(static_cast<std::int32_t>(z.size() + 1));
-        body.u8(2);  // zlib
-        body.raw(z.data(), z.size());
-        s.body = std::move(body.bytes());
+        s.body = lsgSegmentBody(lsg.bytes());
         segments.insert(segments.begin(), std::move(s));
         return container();
     }
@@ -602,6 +587,42 @@ private:
 };
 
 } // namespace
+
+void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text)
+{
+    const std::size_t at = beginElement(w, guids::StringProperty, kBaseProperty);
+    w.i32(id);
+    w.u32(0);  // state flags
+    w.mbString(text);
+    endElement(w, at);
+}
+
+void appendPropertyTable(ByteWriter& w, std::int16_t version,
+                         const std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>>& table)
+{
+    w.i16(version);
+    w.i32(static_cast<std::int32_t>(table.size()));
+    for (const auto& [element, pairs] : table) {
+        w.i32(element);
+        for (const auto& [k, v] : pairs)
+            w.i32(k), w.i32(v);
+        w.i32(0);
+    }
+}
+
+std::vector<std::uint8_t> lsgSegmentBody(const std::vector<std::uint8_t>& elements)
+{
+    uLongf packed = compressBound(static_cast<uLong>(elements.size()));
+    std::vector<std::uint8_t> z(packed);
+    compress2(z.data(), &packed, elements.data(), static_cast<uLong>(elements.size()), Z_DEFAULT_COMPRESSION);
+    z.resize(packed);
+    ByteWriter body;
+    body.i32(2);  // compressed
+    body.i32(static_cast<std::int32_t>(z.size() + 1));
+    body.u8(2);  // zlib
+    body.raw(z.data(), z.size());
+    return std::move(body.bytes());
+}
 
 bool buildJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::vector<OutputFile>& out,
                   std::string& error)

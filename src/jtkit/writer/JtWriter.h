@@ -5,6 +5,7 @@
 #include "jtkit/jtkit_export.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@ class JtkHierarchy;
 }
 
 namespace bvxjt::detail {
+
+class ByteWriter;
+struct Guid;
+
+// A string property atom (the scene graph's value and key texts).
+JTKIT_API void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text);
+// The property table: per element its (key atom, value atom) pairs, each list ended by 0.
+JTKIT_API void appendPropertyTable(ByteWriter& w, std::int16_t version,
+                                   const std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>>& table);
+// The compressed body of a scene graph segment (after the segment header).
+JTKIT_API std::vector<std::uint8_t> lsgSegmentBody(const std::vector<std::uint8_t>& elements);
 
 struct OutputFile {
     std::string path;
