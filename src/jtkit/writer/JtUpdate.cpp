@@ -77,10 +77,24 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
     for (const NodeEdit& edit : edits) {
         if (!lsg.nodes.count(edit.id))
             continue;  // not a node of this file
-        std::set<std::string> drop(edit.remove.begin(), edit.remove.end());
-        for (const auto& [k, v] : edit.set)
-            drop.insert(k);
         auto& pairs = table[edit.id];
+        // A key already holding that text, or a typed (number or date) value the document only
+        // shows as text, stays as it is.
+        std::map<std::string, const LsgAtom*> current;
+        for (const auto& [k, v] : pairs) {
+            auto ka = lsg.atoms.find(k), va = lsg.atoms.find(v);
+            if (ka != lsg.atoms.end() && va != lsg.atoms.end() && ka->second.kind == AtomKind::String)
+                current[ka->second.text] = &va->second;
+        }
+        std::vector<std::pair<std::string, std::string>> changes;
+        for (const auto& [k, v] : edit.set) {
+            auto it = current.find(k);
+            if (it == current.end() || (it->second->kind == AtomKind::String && it->second->text != v))
+                changes.emplace_back(k, v);
+        }
+        std::set<std::string> drop(edit.remove.begin(), edit.remove.end());
+        for (const auto& [k, v] : changes)
+            drop.insert(k);
         pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                                    [&](const std::pair<std::int32_t, std::int32_t>& p) {
                                        auto a = lsg.atoms.find(p.first);
@@ -88,7 +102,7 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
                                               drop.count(a->second.text);
                                    }),
                     pairs.end());
-        for (const auto& [k, v] : edit.set)
+        for (const auto& [k, v] : changes)
             pairs.emplace_back(text(k), text(v));
     }
 

@@ -12,7 +12,8 @@ namespace bvxjt::detail {
 
 struct NodeEdit {
     int id = -1;                                               // the node's JT id
-    std::vector<std::pair<std::string, std::string>> set;      // text properties given to it
+    // Text properties given to it; a key that holds a number or a date keeps that value.
+    std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> remove;                           // keys taken off it
 };
 

@@ -53,6 +53,8 @@ bool JTWriter::canExport(const wchar_t* path) const
 
 std::shared_ptr<bvx::Preferences> JTWriter::loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>& registry)
 {
+    // A fresh list each time: loading twice must not repeat the entries.
+    m_preferences = std::make_shared<bvx::Preferences>();
     const std::wstring subPath = text(104);
     for (const Option& o : kOptions) {
         std::uint32_t value = o.byDefault ? 1 : 0;

@@ -233,3 +233,184 @@ TEST(JTSceneRoad, MillimetreModelReadsBackThroughTheImporter)
     ASSERT_GE(t2, 0);
     EXPECT_NEAR(res->transforms.getValue(t2).matrix[13], 2.0f, 1e-5);
 }
+
+namespace {
+
+// A copy of conrod.jt (named with a capital extension) opened as the program opens it.
+struct JtSource {
+    fs::path path;
+    std::shared_ptr<bvximp::IDocument> doc;
+    explicit JtSource(const std::string& name)
+    {
+        path = scratch(name);
+        fs::copy_file(kConrod, path, fs::copy_options::overwrite_existing);
+        doc = openThroughImporter(path);
+    }
+    std::shared_ptr<bvxsg::SCAttributes> attributes() const { return table<bvxsg::SCAttributes>(doc, bvxsg::SID_ATTRIBUTES); }
+    std::shared_ptr<bvxsg::SCPmi> pmi() const { return table<bvxsg::SCPmi>(doc, bvxsg::SID_PMI); }
+    std::shared_ptr<bvxsg::SCSceneTopo> topo() const { return table<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO); }
+    int addAttribute(int node, const wchar_t* key, const wchar_t* value)
+    {
+        auto a = attributes();
+        const int k = a->attributes.insert(std::make_shared<bvxsg::StringValue>(key, bvxsg::makeSharedString(value)));
+        a->owners.addChild(node, k);
+        a->flags.insert(k, bvxsg::SCAttributes::FLAG_MODEL, bvxsg::SCAttributes::FLAG_DEFAULT);
+        a->attributesChanged = true;
+        return k;
+    }
+};
+
+std::string fileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Properties of the kit node of a JT id, by key.
+std::map<std::string, std::string> propertiesOf(bvxjt::JtkHierarchy* node, int id)
+{
+    std::map<std::string, std::string> out;
+    if (!node)
+        return out;
+    if (node->getId() == id)
+        for (int i = 0; i < node->numProperties(); ++i) {
+            std::string key, value;
+            bvxjt::JtkProperty* p = nullptr;
+            if (node->getProperty(i, key, p) && p->getString(value))
+                out[key] = value;
+        }
+    for (int i = 0; i < node->numChildren() && out.empty(); ++i)
+        out = propertiesOf(node->getChild(i), id);
+    if (auto* inst = dynamic_cast<bvxjt::JtkInstance*>(node); inst && out.empty())
+        out = propertiesOf(inst->getOriginal(), id);
+    return out;
+}
+
+} // namespace
+
+TEST(JTExportRoads, StatusesAndWhatIsWritten)
+{
+    {  // every node hidden: nothing unless hidden nodes are asked for
+        Model m;
+        m.td.rt->visibility.nodeVisible.assign(3, false);
+        const fs::path path = scratch("hidden.jt");
+        fs::remove(path);
+        EXPECT_EQ(save(m.doc, path, checkBoxes({{L"Export Hidden Component", L"x", false}})), -1);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(save(m.doc, path, checkBoxes({{L"Export Hidden Component", L"x", true}})), 0);
+        EXPECT_TRUE(fs::exists(path));
+    }
+    {  // a hidden child is left out with its subtree
+        Model m;
+        m.td.rt->visibility.nodeVisible = {true, false, true};
+        const fs::path path = scratch("one-hidden.jt");
+        ASSERT_EQ(save(m.doc, path, checkBoxes({{L"Export Hidden Component", L"x", false}})), 0);
+        auto root = readKit(path);
+        ASSERT_TRUE(root);
+        ASSERT_EQ(root->numChildren(), 1);
+        EXPECT_EQ(root->getChild(0)->getName(), "Plate");
+    }
+    {  // no information table; no target name
+        Model m;
+        m.doc->setSchema(bvxsg::SID_INFO, nullptr);
+        EXPECT_EQ(save(m.doc, scratch("noinfo.jt")), -1);
+        EXPECT_EQ(save(Model().doc, ""), -1);
+    }
+    {  // a folder that does not exist: nothing written, the change flag kept
+        Model m;
+        m.td.attributes->attributesChanged = true;
+        EXPECT_EQ(save(m.doc, scratch("missing") / "model.jt"), JTWriteBridge::kNothingWritten);
+        EXPECT_TRUE(m.td.attributes->attributesChanged);
+        EXPECT_EQ(save(m.doc, scratch("written.jt")), 0);
+        EXPECT_FALSE(m.td.attributes->attributesChanged);
+    }
+}
+
+TEST(JTExportRoads, JtSourceUnchangedCopiedOrLeft)
+{
+    if (!fs::exists(kConrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    JtSource src("unchanged.JT");
+    ASSERT_TRUE(src.doc);
+    const std::string before = fileBytes(src.path);
+    // Onto itself: nothing to write.
+    EXPECT_EQ(save(src.doc, src.path), JTWriteBridge::kNothingWritten);
+    EXPECT_EQ(fileBytes(src.path), before);
+    // Elsewhere: the source copied, every segment but the scene graph byte for byte.
+    const fs::path copy = scratch("copy.jt");
+    ASSERT_EQ(save(src.doc, copy), 0);
+    std::string error;
+    auto a = bvxjt::detail::JtFile::open(src.path.string(), error);
+    auto b = bvxjt::detail::JtFile::open(copy.string(), error);
+    ASSERT_TRUE(a && b) << error;
+    ASSERT_EQ(a->toc().size(), b->toc().size());
+    for (std::size_t i = 0; i < a->toc().size(); ++i) {
+        const auto& ea = a->toc()[i];
+        const auto& eb = b->toc()[i];
+        EXPECT_TRUE(ea.id == eb.id);
+        if (ea.type() == bvxjt::detail::SegLSG)
+            continue;
+        EXPECT_EQ(std::string(a->bytes().begin() + ea.offset, a->bytes().begin() + ea.offset + ea.length),
+                  std::string(b->bytes().begin() + eb.offset, b->bytes().begin() + eb.offset + eb.length))
+            << "segment " << i;
+    }
+    auto root = readKit(copy);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getName(), "conrod.asm");
+}
+
+TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
+{
+    if (!fs::exists(kConrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    JtSource src("edited.jt");
+    ASSERT_TRUE(src.doc);
+    auto topo = src.topo();
+    ASSERT_GT(topo->nodes.size(), 3);
+    const int node = topo->nodes.size() - 1;
+    const int id = topo->nodes.getValue(node).id;
+    ASSERT_GE(id, 0);
+    src.addAttribute(node, L"Checked by", L"Bea");
+    // A removed attribute takes the property of its key off the node.
+    auto source = readKit(src.path);
+    const auto had = propertiesOf(source.get(), id);
+    ASSERT_FALSE(had.empty());
+    const std::string gone = had.begin()->first;
+    bool flagged = false;
+    for (int a : src.attributes()->owners.getValue(node))
+        if (bvxsys::toUtf8(src.attributes()->attributes.getValue(a)->key()) == gone) {
+            src.attributes()->flags.setValue(a, bvxsg::SCAttributes::FLAG_SKIPPED);
+            flagged = true;
+        }
+    ASSERT_TRUE(flagged) << gone;
+    const fs::path target = scratch("edited-out.jt");
+    ASSERT_EQ(save(src.doc, target), 0);
+    EXPECT_FALSE(src.attributes()->attributesChanged);
+
+    auto root = readKit(target);
+    ASSERT_TRUE(root);
+    const auto props = propertiesOf(root.get(), id);
+    ASSERT_TRUE(props.count("Checked by"));
+    EXPECT_EQ(props.at("Checked by"), "Bea");
+    EXPECT_FALSE(props.count(gone)) << gone;
+    // Everything else the node had is still there, unchanged; the date stays a date.
+    for (const auto& [k, v] : had)
+        if (k != gone)
+            EXPECT_EQ(props.count(k) ? props.at(k) : "(missing)", v) << k;
+    EXPECT_FALSE(props.count("Translation Date::"));
+    // The source's shapes still decode from the copied segments.
+    auto back = openThroughImporter(target);
+    ASSERT_TRUE(back);
+    auto res = table<bvxsg::SCSceneRes>(back, bvxsg::SID_SCENE_RES);
+    auto orig = table<bvxsg::SCSceneRes>(src.doc, bvxsg::SID_SCENE_RES);
+    EXPECT_EQ(res->meshPrimitives.size(), orig->meshPrimitives.size());
+
+    // New PMI cannot be written into a JT file: the save fails and keeps the lists.
+    src.pmi()->addedViews.push_back(0);
+    src.attributes()->attributesChanged = true;
+    const fs::path refused = scratch("refused.jt");
+    EXPECT_EQ(save(src.doc, refused), -1);
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(src.pmi()->addedViews.size(), 1u);
+    EXPECT_TRUE(src.attributes()->attributesChanged);
+}
