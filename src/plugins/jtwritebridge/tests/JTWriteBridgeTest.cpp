@@ -3,6 +3,7 @@
 #include "JTExportOptions.h"
 #include "JTSceneWriter.h"
 #include "JTWriteBridge.h"
+#include "MeshSource.h"
 
 #include "data/Materials.h"
 #include "data/SCAttributes.h"
@@ -413,4 +414,55 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     EXPECT_FALSE(fs::exists(refused));
     EXPECT_EQ(src.pmi()->addedViews.size(), 1u);
     EXPECT_TRUE(src.attributes()->attributesChanged);
+}
+
+TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
+{
+    if (!fs::exists(kConrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    JtSource src("scene-source.jt");
+    ASSERT_TRUE(src.doc);
+    // As if the model had come from another format: the scene road writes it anew.
+    table<bvxsg::SCInfo>(src.doc, bvxsg::SID_INFO)->setFile(L"/models/conrod.stp");
+    const fs::path target = scratch("conrod-scene.jt");
+    ASSERT_EQ(save(src.doc, target), 0);
+    auto back = openThroughImporter(target);
+    ASSERT_TRUE(back);
+    auto a = src.topo();
+    auto b = table<bvxsg::SCSceneTopo>(back, bvxsg::SID_SCENE_TOPO);
+    auto resA = table<bvxsg::SCSceneRes>(src.doc, bvxsg::SID_SCENE_RES);
+    auto resB = table<bvxsg::SCSceneRes>(back, bvxsg::SID_SCENE_RES);
+    // Leaf names in order, and the same number of triangles.
+    auto leaves = [](const bvxsg::SCSceneTopo& t) {
+        std::vector<std::wstring> out;
+        for (int i = 0; i < t.nodes.size(); ++i)
+            if (i >= t.nodeTree.size() || t.nodeTree.getValue(i).empty())
+                out.push_back(t.nodes.getValue(i).name());
+        return out;
+    };
+    EXPECT_EQ(leaves(*a), leaves(*b));
+    // Triangles per leaf in order (the source shares a mesh between the nodes that show one
+    // part; the written file gives each node its own).
+    auto triangles = [](const bvxsg::SCSceneTopo& t, const bvxsg::SCSceneRes& res) {
+        std::vector<long> out;
+        for (int i = 0; i < t.nodes.size(); ++i) {
+            if (i < t.nodeTree.size() && !t.nodeTree.getValue(i).empty())
+                continue;
+            long n = 0;
+            if (i < t.nodeMeshes.size())
+                for (int m : t.nodeMeshes.getValue(i)) {
+                    const auto mesh = bvxmesh::MeshVertices::ofPrimitive(res, m);
+                    if (mesh.valid())
+                        n += static_cast<long>(mesh.triangles().size());
+                }
+            out.push_back(n);
+        }
+        return out;
+    };
+    const auto before = triangles(*a, *resA);
+    long total = 0;
+    for (long n : before)
+        total += n;
+    EXPECT_GT(total, 10000);
+    EXPECT_EQ(before, triangles(*b, *resB));
 }
