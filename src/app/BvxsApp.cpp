@@ -606,6 +606,17 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
 // The export's data lives from the call until FinishExport hands its answer over.
 bool BvxsApp::isExportRunning() { return m_exportData != nullptr; }
 
+bool BvxsApp::runOnUiThread(const std::function<void()>& work)
+{
+    if (!work)
+        return true;
+    // A send from the UI thread itself is handled at once; the wait ends when the program
+    // closes its queue.
+    auto* call = new std::shared_ptr<std::function<void()>>(std::make_shared<std::function<void()>>(work));
+    const auto answer = bvxsys::sendMessage(m_queue->target(), WM_APP_RUNCALL, 0, reinterpret_cast<std::intptr_t>(call));
+    return answer.has_value();
+}
+
 void BvxsApp::addUsageEvent(const std::wstring& event)
 {
     if (m_analytics)

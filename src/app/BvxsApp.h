@@ -115,6 +115,7 @@ public:
     int reloadDocument(LoadDoneCallback callback) override;
     int exportDocument(const wchar_t* path, ExportDoneCallback callback) override;
     bool isExportRunning() override;
+    bool runOnUiThread(const std::function<void()>& work) override;
     void closeAllDocuments() override;
     void setStatusText(const wchar_t* text) override;
     void showOptions(bvx::HINSTANCE module) override;
