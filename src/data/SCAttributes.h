@@ -32,7 +32,6 @@ public:
     Hierarchy owners;                                          // node key -> attribute keys
     Container<int, unsigned char> flags;                       // by attribute key
     std::int32_t attributeValue = 0;                           // open
-    bool attributesChanged = false;                            // edited since the last save
 };
 
 } // namespace bvxsg

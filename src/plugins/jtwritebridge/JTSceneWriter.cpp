@@ -107,7 +107,9 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     m_scene = bvx::schemaOf<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
     m_topo = bvx::schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
     m_runtime = bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    if (info && hasJtExtension(info->file()) && !hasExternalFiles(m_document) && !(m_attributes && m_attributes->attributesChanged))
+    // The attributes table's value marks edited attributes.
+    const bool edited = m_attributes && m_attributes->attributeValue != 0;
+    if (info && hasJtExtension(info->file()) && !hasExternalFiles(m_document) && !edited)
         return Result::NothingToWrite;  // an unchanged JT source
     if (!info || !m_res || !m_topo || m_topo->nodes.empty()) {
         m_error = "the document holds no model";
@@ -152,7 +154,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
         return Result::Failed;
     }
     if (m_attributes)
-        m_attributes->attributesChanged = false;
+        m_attributes->attributeValue = 0;
     return Result::Written;
 }
 

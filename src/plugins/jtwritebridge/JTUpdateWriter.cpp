@@ -63,7 +63,7 @@ bool JTUpdateWriter::run(const std::wstring& path)
     if (!bvxjt::detail::updateJtFile(bvxsys::toUtf8(info->file()), bvxsys::toUtf8(path), edits, m_error))
         return false;
     if (attributes)
-        attributes->attributesChanged = false;
+        attributes->attributeValue = 0;
     return true;
 }
 

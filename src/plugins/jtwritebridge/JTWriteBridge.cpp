@@ -50,7 +50,7 @@ bvxexp::IDelayExporter::Status JTWriteBridge::save(const wchar_t* path, const st
     }
     const std::wstring source = info->file();
     const bool jtSource = bvxsys::equalNoCase(bvx::FilePath(source.c_str()).getExt(), L".jt");
-    const bool changed = (attributes && attributes->attributesChanged) ||
+    const bool changed = (attributes && attributes->attributeValue != 0) ||
                          (pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty()));
     const bool hasExtFiles = hasExternalFiles(document);
     if (jtSource && (changed || (!hasExtFiles && !sameFile(source, path)))) {

@@ -256,7 +256,7 @@ struct JtSource {
         const int k = a->attributes.insert(std::make_shared<bvxsg::StringValue>(key, bvxsg::makeSharedString(value)));
         a->owners.addChild(node, k);
         a->flags.insert(k, bvxsg::SCAttributes::FLAG_MODEL, bvxsg::SCAttributes::FLAG_DEFAULT);
-        a->attributesChanged = true;
+        a->attributeValue = 1;
         return k;
     }
 };
@@ -319,11 +319,11 @@ TEST(JTExportRoads, StatusesAndWhatIsWritten)
     }
     {  // a folder that does not exist: nothing written, the change flag kept
         Model m;
-        m.td.attributes->attributesChanged = true;
+        m.td.attributes->attributeValue = 1;
         EXPECT_EQ(save(m.doc, scratch("missing") / "model.jt"), JTWriteBridge::kNothingWritten);
-        EXPECT_TRUE(m.td.attributes->attributesChanged);
+        EXPECT_NE(m.td.attributes->attributeValue, 0);
         EXPECT_EQ(save(m.doc, scratch("written.jt")), 0);
-        EXPECT_FALSE(m.td.attributes->attributesChanged);
+        EXPECT_EQ(m.td.attributes->attributeValue, 0);
     }
 }
 
@@ -386,7 +386,7 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     ASSERT_TRUE(flagged) << gone;
     const fs::path target = scratch("edited-out.jt");
     ASSERT_EQ(save(src.doc, target), 0);
-    EXPECT_FALSE(src.attributes()->attributesChanged);
+    EXPECT_EQ(src.attributes()->attributeValue, 0);
 
     auto root = readKit(target);
     ASSERT_TRUE(root);
@@ -408,12 +408,12 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
 
     // New PMI cannot be written into a JT file: the save fails and keeps the lists.
     src.pmi()->addedViews.push_back(0);
-    src.attributes()->attributesChanged = true;
+    src.attributes()->attributeValue = 1;
     const fs::path refused = scratch("refused.jt");
     EXPECT_EQ(save(src.doc, refused), -1);
     EXPECT_FALSE(fs::exists(refused));
     EXPECT_EQ(src.pmi()->addedViews.size(), 1u);
-    EXPECT_TRUE(src.attributes()->attributesChanged);
+    EXPECT_NE(src.attributes()->attributeValue, 0);
 }
 
 TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
