@@ -3,7 +3,9 @@
 // binary STL through the kit's own reader against the engine's STL reader. Counters: triangles
 // and resident bytes per triangle while the model is held. Physical properties (exact volume,
 // area and centre, plus density) of 1,000 solid bodies of the same model, one body after the
-// other against one worker per processor.
+// other against one worker per processor. The kit's loads through a reader process against
+// the same in this process; two STEP files at once against one after the other; an OBJ of
+// large polygon faces.
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/Fixtures.h"
 
@@ -88,12 +90,24 @@ std::size_t triangles(const ModelFile& m) {
   return n;
 }
 
-void kitLoad(benchmark::State& state, const std::filesystem::path& file, unsigned threads) {
-  auto kit = engine::makeKit();
+// The reader program of the build (bin/bvx-kit-reader beside the bench folder).
+std::filesystem::path readerProgram() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "bin" / "bvx-kit-reader";
+}
+
+void kitLoad(benchmark::State& state, const std::filesystem::path& file, unsigned threads, bool throughReader = false) {
+  auto kit = throughReader ? engine::makeReaderKit(readerProgram()) : engine::makeKit();
   LoadOptions opts;
   opts.threads = threads;
   std::size_t tris = 0;
   double perTriangle = 0;
+  {
+    // As in the viewer, which holds the kit from its start: the file is in the page cache and a
+    // reader process is ready.
+    std::shared_ptr<const ModelFile> warm;
+    kit->load(file, opts, nullptr, warm);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     ::malloc_trim(0);
@@ -117,6 +131,54 @@ void kitLoad(benchmark::State& state, const std::filesystem::path& file, unsigne
 }
 
 void BM_StepKitParallel(benchmark::State& state) { kitLoad(state, stepFile(), 0); }
+// The same through a reader process (start, read, hand-back through shared memory), as the
+// viewer reads; the resident bytes are this process's share.
+void BM_StepKitThroughReader(benchmark::State& state) { kitLoad(state, stepFile(), 0, true); }
+void BM_StlKitThroughReader(benchmark::State& state) { kitLoad(state, stlFile(), 0, true); }
+
+// Two STEP files read at once, each in its reader, against one after the other.
+void twoSteps(benchmark::State& state, bool atOnce) {
+  auto kit = engine::makeReaderKit(readerProgram());
+  const std::filesystem::path second = folder() / "many-2.step";
+  if (!std::filesystem::exists(second)) std::filesystem::copy_file(stepFile(), second);
+  for (auto _ : state) {
+    std::shared_ptr<const ModelFile> a, b;
+    if (atOnce) {
+      std::thread t([&] { kit->load(second, {}, nullptr, b); });
+      kit->load(stepFile(), {}, nullptr, a);
+      t.join();
+    } else {
+      kit->load(stepFile(), {}, nullptr, a);
+      kit->load(second, {}, nullptr, b);
+    }
+    if (!a || !b) {
+      state.SkipWithError("a read failed");
+      return;
+    }
+  }
+}
+void BM_TwoStepFilesAtOnce(benchmark::State& state) { twoSteps(state, true); }
+void BM_TwoStepFilesOneAfterTheOther(benchmark::State& state) { twoSteps(state, false); }
+
+// An OBJ of 20 faces of 30,000 corners each (4 MB): their triangulation.
+void BM_ObjTwentyBigFaces(benchmark::State& state) {
+  const std::filesystem::path file = folder() / "bigfaces.obj";
+  if (!std::filesystem::exists(file)) {
+    std::ofstream out(file);
+    constexpr int kCorners = 30000;
+    for (int f = 0; f < 20; ++f)
+      for (int i = 0; i < kCorners; ++i) {
+        const double a = 2 * M_PI * i / kCorners, r = 1000 * (1 + 0.1 * std::sin(40 * a));
+        out << "v " << r * std::cos(a) << ' ' << r * std::sin(a) << ' ' << 10 * f << '\n';
+      }
+    for (int f = 0; f < 20; ++f) {
+      out << 'f';
+      for (int i = 1; i <= kCorners; ++i) out << ' ' << f * kCorners + i;
+      out << '\n';
+    }
+  }
+  kitLoad(state, file, 0);
+}
 void BM_StepKitSerial(benchmark::State& state) { kitLoad(state, stepFile(), 1); }
 
 // The engine alone: XCAF read and transfer, then one parallel mesh of every free shape at the
@@ -240,7 +302,12 @@ void BM_PropertiesParallel(benchmark::State& state) { properties(state, std::max
 BENCHMARK(BM_PropertiesSerial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertiesParallel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepKitParallel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepKitThroughReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoStepFilesAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoStepFilesOneAfterTheOther)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjTwentyBigFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepKitSerial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepEngineOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StlKit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StlKitThroughReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StlEngineReader)->Unit(benchmark::kMillisecond);

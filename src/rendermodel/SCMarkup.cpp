@@ -19,6 +19,7 @@ void SCMarkup::tmpReset()
     tmpResult.reset();
     for (auto& renderer : tmpRenderers)
         renderer.reset();
+    snapMarker.reset();
 }
 
 void SCMarkup::clearAll()

@@ -28,7 +28,7 @@ public:
 
     // Empties everything but the markups by PMI key, the count and the point.
     void clearAll();
-    // Drops the markup in progress.
+    // Drops the markup in progress: its result, its three renderers and the snap marker.
     void tmpReset();
 
     int count;
@@ -42,6 +42,7 @@ public:
     std::vector<std::shared_ptr<MeasureRT>> markups;    // in entity-index order
     std::shared_ptr<MeasureRT> tmpResult;
     std::shared_ptr<IRenderer> tmpRenderers[3];
+    std::shared_ptr<IRenderer> snapMarker;               // the snapped point under the pointer
     std::map<int, std::shared_ptr<MeasureRT>> markupsByPmi;
     MeasureMap markupsById;                             // by overlay pick name
     std::vector<bvxmath::Tuple<float, 4>> quadruples;

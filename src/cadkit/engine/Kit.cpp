@@ -16,15 +16,27 @@
 #include <Message_Messenger.hxx>
 #include <Message_Printer.hxx>
 #include <Standard_Failure.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <XCAFDoc_MaterialTool.hxx>
 #include <gce_MakeCirc.hxx>
 #include <BRepAdaptor_Curve.hxx>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 namespace bvxcad::engine {
+
+namespace {
+std::atomic<void (*)()> g_outOfMemory{nullptr};
+}
+
+void setOutOfMemoryHandler(void (*handler)()) { g_outOfMemory = handler; }
+
+void reportOutOfMemory() {
+  if (void (*h)() = g_outOfMemory.load()) h();
+}
 
 std::mutex& readerMutex() {
   static std::mutex m;
@@ -46,7 +58,7 @@ std::string readHead(const std::filesystem::path& path, std::size_t n) {
 // A PDF answers an empty model without 3D streams, else the reader its first stream needs.
 Result loadPdf(const std::filesystem::path& path, std::shared_ptr<const ModelFile>& out) {
   std::vector<Stream3D> streams;
-  const Result r = pdfStreams(path, streams);
+  const Result r = pdfStreams(path, streams, false);  // only the kinds: nothing is unpacked
   if (r.status != Status::Ok) return r;
   if (!streams.empty()) return {Status::NoReader, noReaderMessage(streams[0].kind == Stream3D::Prc ? "PRC" : "U3D")};
   out = newModel(std::make_shared<ModelStore>(), path);
@@ -88,6 +100,8 @@ public:
       if (bad == "VRML 1.0 is not supported") return {Status::NoReader, bad};
       return {Status::BadInput, bad};
     }
+    if (info.format == Format::Step || info.format == Format::Iges || info.format == Format::Brep || info.format == Format::Vrml)
+      startEngines();  // (the reader process may still be starting them in the background)
     if (!waitForReader(info.format, progress)) return cancelledResult();
     ProgressRelay relay(progress, "Reading " + utf8(path.filename()));
     Result r;
@@ -102,6 +116,10 @@ public:
         default: r = {Status::NoReader, noReaderMessage(info.name)};
       }
     } catch (const std::bad_alloc&) {
+      reportOutOfMemory();
+      r = {Status::ReadFailed, "The file is too large to read into memory."};
+    } catch (const Standard_OutOfMemory&) {
+      reportOutOfMemory();
       r = {Status::ReadFailed, "The file is too large to read into memory."};
     } catch (const Standard_Failure& e) {
       r = {Status::ReadFailed, std::string("The file could not be read: ") + e.GetMessageString() + "."};
@@ -298,10 +316,15 @@ std::unique_ptr<Kit> makeKit() {
   return std::make_unique<OcctKit>();
 }
 
+std::unique_ptr<Kit> makeKitStartingEngines() {
+  std::thread([] { startEngines(); }).detach();
+  return std::make_unique<OcctKit>();
+}
+
 Kit* openKit(std::uint32_t apiVersion) {
   if (apiVersion != kApiVersion) return nullptr;
   std::lock_guard<std::mutex> lock(g_openMutex);
-  if (!g_kit) g_kit = makeKit().release();
+  if (!g_kit) g_kit = makeReaderKit().release();
   ++g_opens;
   return g_kit;
 }

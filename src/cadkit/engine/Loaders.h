@@ -16,8 +16,11 @@ Result loadStl(const std::filesystem::path& path, const LoadOptions& options, Pr
 Result loadMesh(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                 std::shared_ptr<const ModelFile>& out);
 
-// The 3D streams of a PDF's 3D annotations, in page order.
-Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out);
+// The 3D streams of a PDF's 3D annotations, in page order, known by their dictionaries; with
+// data, each unpacked within pdfStreamLimit() (a larger one fails the call).
+Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData = true);
+// Setting "ReaderStreamMaxMB" below the limits key, 1 GB by default.
+std::uint64_t pdfStreamLimit();
 
 // A path as UTF-8 text, as the engines take file names.
 std::string utf8(const std::filesystem::path& p);

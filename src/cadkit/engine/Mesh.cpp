@@ -2,8 +2,12 @@
 // items (one face record each), materials styles, and textures pictures copied into the
 // import's own temporary folder.
 #include "cadkit/engine/Loaders.h"
+#include "cadkit/engine/References.h"
 #include "cadkit/engine/Store.h"
+#include "cadkit/engine/Triangulate.h"
 
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unistd.h>
 
 namespace bvxcad::engine {
 namespace {
@@ -30,6 +35,91 @@ private:
   ProgressRelay& m_relay;
 };
 
+// A file assimp reads, through its descriptor.
+class FileStream final : public Assimp::IOStream {
+public:
+  FileStream(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+  ~FileStream() override { ::close(m_fd); }
+  size_t Read(void* buffer, size_t size, size_t count) override {
+    if (size == 0 || count == 0) return 0;
+    const std::uint64_t left = m_at < m_size ? m_size - m_at : 0;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::uint64_t(size) * count));
+    std::size_t done = 0;
+    while (done < want) {
+      const ssize_t n = ::pread(m_fd, static_cast<char*>(buffer) + done, want - done, static_cast<off_t>(m_at + done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    m_at += done;
+    return done / size;
+  }
+  size_t Write(const void*, size_t, size_t) override { return 0; }
+  aiReturn Seek(size_t offset, aiOrigin origin) override {
+    const std::uint64_t base = origin == aiOrigin_SET ? 0 : origin == aiOrigin_CUR ? m_at : m_size;
+    const std::uint64_t to = base + offset;
+    if (to > m_size) return aiReturn_FAILURE;
+    m_at = to;
+    return aiReturn_SUCCESS;
+  }
+  size_t Tell() const override { return static_cast<size_t>(m_at); }
+  size_t FileSize() const override { return static_cast<size_t>(m_size); }
+  void Flush() override {}
+
+private:
+  int m_fd;
+  std::uint64_t m_size, m_at = 0;
+};
+
+// What assimp may open: the model itself and the files it names inside its folder (see
+// findReferenced), regular files only, within the size limit; nothing is written.
+class FolderFiles final : public Assimp::IOSystem {
+public:
+  explicit FolderFiles(const std::filesystem::path& model) : m_model(model), m_folder(model.parent_path()) {}
+  bool Exists(const char* name) const override { return resolve(name).has_value(); }
+  char getOsSeparator() const override { return '/'; }
+  Assimp::IOStream* Open(const char* name, const char* mode) override {
+    if (!name || !mode || std::string(mode).find_first_of("wa+") != std::string::npos) return nullptr;
+    const std::optional<std::filesystem::path> p = resolve(name);
+    if (!p) return nullptr;
+    ReadRefusal why;
+    std::uint64_t size = 0;
+    const bool own = *p == m_model;
+    const int fd = openRegularFile(*p, own ? UINT64_MAX : referencedFileLimit(), why, size);
+    if (fd < 0) return nullptr;
+    m_openedOthers = m_openedOthers || !own;
+    return new FileStream(fd, size);
+  }
+  void Close(Assimp::IOStream* file) override { delete file; }
+  // Whether a file other than the model itself was read.
+  bool openedOthers() const { return m_openedOthers; }
+
+private:
+  std::optional<std::filesystem::path> resolve(const char* name) const {
+    if (!name) return std::nullopt;
+    if (std::filesystem::path(name) == m_model) return m_model;
+    return findReferenced(m_folder, name);
+  }
+  std::filesystem::path m_model, m_folder;
+  bool m_openedOthers = false;
+};
+
+// The reader's reason without what it quotes: the text may come from a file the model names.
+std::string withoutQuotes(const std::string& why) {
+  std::string out;
+  bool quoted = false;
+  for (char c : why) {
+    if (c == '"') {
+      if (!quoted) out += "...";
+      quoted = !quoted;
+    } else if (!quoted) {
+      out += c;
+    }
+  }
+  constexpr std::size_t kMax = 200;
+  if (out.size() > kMax) out = out.substr(0, kMax) + "...";
+  return out;
+}
+
 Transform transformOf(const aiMatrix4x4& a) {
   Transform t;
   t.form = Transform::General;
@@ -43,33 +133,6 @@ Transform transformOf(const aiMatrix4x4& a) {
   return t;
 }
 
-// The file a model names, inside the model's folder only: '\\' read as '/', a path that leaves
-// the folder (absolute, or up through "..") taken by its file name, and a name that differs
-// only in letter case (files made on Windows) found as it is spelt on disk.
-std::filesystem::path fileInFolder(const std::filesystem::path& folder, std::string ref) {
-  namespace fs = std::filesystem;
-  std::replace(ref.begin(), ref.end(), '\\', '/');
-  fs::path p = fs::path(ref).lexically_normal();
-  if (p.is_absolute() || (!p.empty() && *p.begin() == "..")) p = p.filename();
-  const fs::path wanted = folder / p;
-  std::error_code ec;
-  if (p.empty() || fs::exists(wanted, ec)) return wanted;
-  const auto lower = [](std::string t) {
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return t;
-  };
-  const std::string name = lower(wanted.filename().string());
-  for (fs::directory_iterator it(wanted.parent_path(), ec), end; !ec && it != end; it.increment(ec))
-    if (lower(it->path().filename().string()) == name) return it->path();
-  return wanted;
-}
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return {};
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 class SceneConverter {
 public:
   SceneConverter(const aiScene& scene, const std::filesystem::path& path, ModelStore& store, ModelFile& model)
@@ -77,7 +140,8 @@ public:
 
   void run() {
     for (unsigned i = 0; i < m_scene.mNumMaterials; ++i) m_materialStyle.push_back(material(*m_scene.mMaterials[i]));
-    m_items.assign(m_scene.mNumMeshes, nullptr);
+    m_items.assign(m_scene.mNumMeshes, {});
+    m_done.assign(m_scene.mNumMeshes, false);
     if (m_scene.mRootNode) m_model.roots.push_back(node(*m_scene.mRootNode));
   }
 
@@ -92,23 +156,24 @@ private:
       PartDefinition& p = m_store.part(n.mName.C_Str());
       for (unsigned i = 0; i < n.mNumMeshes; ++i)
         if (n.mMeshes[i] < m_scene.mNumMeshes)
-          if (const RepItem* item = meshItem(n.mMeshes[i])) p.items.push_back(item);
+          for (const RepItem* item : meshItems(n.mMeshes[i])) p.items.push_back(item);
       o.part = &p;
     }
     for (unsigned i = 0; i < n.mNumChildren; ++i) o.sons.push_back(node(*n.mChildren[i]));
     return &o;
   }
 
-  const RepItem* meshItem(unsigned index) {
-    if (m_items[index]) return m_items[index];
+  // A mesh's surface item (its triangles and polygons) and its line item, each when present.
+  const std::vector<const RepItem*>& meshItems(unsigned index) {
+    std::vector<const RepItem*>& made = m_items[index];
+    if (m_done[index]) return made;
+    m_done[index] = true;
     const aiMesh& m = *m_scene.mMeshes[index];
     const std::uint16_t style = m.mMaterialIndex < m_materialStyle.size() ? m_materialStyle[m.mMaterialIndex] : kNone;
-    RepItem* item = nullptr;
-    if (m.mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON)) item = triangles(m, style);
-    else if (m.mPrimitiveTypes & aiPrimitiveType_LINE) item = lines(m);
-    if (item) item->graphics.style = style;
-    m_items[index] = item;
-    return item;
+    if (m.mPrimitiveTypes & (aiPrimitiveType_TRIANGLE | aiPrimitiveType_POLYGON)) made.push_back(triangles(m, style));
+    if (m.mPrimitiveTypes & aiPrimitiveType_LINE) made.push_back(lines(m));
+    for (const RepItem* item : made) const_cast<RepItem*>(item)->graphics.style = style;
+    return made;
   }
 
   RepItem* triangles(const aiMesh& m, std::uint16_t style) {
@@ -133,14 +198,28 @@ private:
     face.behaviour = style != kNone ? 0x100 : 0;
     std::uint32_t count = 0;
     auto byte = [](float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    std::vector<std::uint32_t> corners;
+    std::vector<std::array<double, 3>> polygon;
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
       const aiFace& af = m.mFaces[f];
-      if (af.mNumIndices != 3) continue;
+      if (af.mNumIndices < 3) continue;
       bool ok = true;
-      for (unsigned k = 0; k < 3; ++k) ok = ok && af.mIndices[k] < m.mNumVertices;
+      for (unsigned k = 0; k < af.mNumIndices; ++k) ok = ok && af.mIndices[k] < m.mNumVertices;
       if (!ok) continue;
-      for (unsigned k = 0; k < 3; ++k) {
-        const std::uint32_t v = af.mIndices[k];
+      if (af.mNumIndices == 3) {
+        corners.assign(af.mIndices, af.mIndices + 3);
+      } else {
+        polygon.clear();
+        for (unsigned k = 0; k < af.mNumIndices; ++k) {
+          const aiVector3D& p = m.mVertices[af.mIndices[k]];
+          polygon.push_back({p.x, p.y, p.z});
+        }
+        corners = triangulatePolygon(polygon);
+        for (std::uint32_t& c : corners) c = af.mIndices[c];
+      }
+      for (std::size_t t = 0; t + 2 < corners.size(); t += 3, ++count)
+      for (std::size_t k = t; k < t + 3; ++k) {
+        const std::uint32_t v = corners[k];
         tess->indices.push_back(v);          // normal
         if (uv) tess->indices.push_back(v);  // texture coordinate
         tess->indices.push_back(v);          // point
@@ -149,7 +228,6 @@ private:
           face.rgb.insert(face.rgb.end(), {byte(c.r), byte(c.g), byte(c.b)});
         }
       }
-      ++count;
     }
     face.sizes = {count};
     tess->faces.push_back(std::move(face));
@@ -164,7 +242,7 @@ private:
       wire->coords.insert(wire->coords.end(), {m.mVertices[v].x, m.mVertices[v].y, m.mVertices[v].z});
     for (unsigned f = 0; f < m.mNumFaces; ++f) {
       const aiFace& af = m.mFaces[f];
-      if (af.mNumIndices < 2) continue;
+      if (af.mNumIndices != 2) continue;  // polygons of a mixed mesh are in its surface item
       wire->sizesAndIndices.push_back(af.mNumIndices);
       for (unsigned k = 0; k < af.mNumIndices; ++k) wire->sizesAndIndices.push_back(std::min(af.mIndices[k], m.mNumVertices - 1));
     }
@@ -223,9 +301,9 @@ private:
           pic.bytes.insert(pic.bytes.end(), {t->pcData[i].r, t->pcData[i].g, t->pcData[i].b, t->pcData[i].a});
       }
     } else {
-      const std::filesystem::path p = fileInFolder(m_folder, ref);
-      pic.bytes = readFile(p);
-      std::string ext = p.extension().string();
+      const std::optional<std::filesystem::path> p = findReferenced(m_folder, ref);
+      if (p) readRegularFile(*p, referencedFileLimit(), pic.bytes);
+      std::string ext = p ? p->extension().string() : std::string();
       if (!ext.empty()) ext.erase(0, 1);
       std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
       pic.format = ext;
@@ -257,7 +335,8 @@ private:
   ModelFile& m_model;
   StyleTable m_styles;
   std::vector<std::uint16_t> m_materialStyle;
-  std::vector<const RepItem*> m_items;
+  std::vector<std::vector<const RepItem*>> m_items;
+  std::vector<bool> m_done;
   std::map<std::string, std::int32_t> m_textures;
 };
 
@@ -266,13 +345,18 @@ private:
 Result loadMesh(const std::filesystem::path& path, const LoadOptions&, ProgressRelay& progress,
                 std::shared_ptr<const ModelFile>& out) {
   Assimp::Importer importer;
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  auto* files = new FolderFiles(file);
+  importer.SetIOHandler(files);  // owned by the importer
   importer.SetProgressHandler(new AssimpProgress(progress));  // owned by the importer
-  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT);
-  const aiScene* scene = importer.ReadFile(utf8(path), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                           aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+  // Polygons are split here (see triangulatePolygon): the library's own split takes time that
+  // grows with the square of a face's corners. Points are left out.
+  const aiScene* scene = importer.ReadFile(utf8(file), aiProcess_JoinIdenticalVertices | aiProcess_ValidateDataStructure);
   if (progress.cancelled()) return cancelledResult();
   if (!scene) {
     std::string why = importer.GetErrorString();
+    if (files->openedOthers()) why = withoutQuotes(why);
     if (why.empty()) why = "the reader gave no reason";
     return {Status::ReadFailed, "The file could not be read: " + why + "."};
   }

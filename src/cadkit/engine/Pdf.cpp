@@ -2,12 +2,16 @@
 // is installed, else found by a scan for a 3D annotation (no stream data then).
 #include "cadkit/engine/Loaders.h"
 
+#include "platform/Limits.h"
+
 #include <fstream>
+#include <stdexcept>
 
 #ifdef BVX_HAVE_QPDF
 // Use qpdf's std::shared_ptr interface only.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -31,15 +35,41 @@ bool scanFor3D(const std::filesystem::path& path) {
 }
 #endif
 
+#ifdef BVX_HAVE_QPDF
+// Collects unpacked bytes up to a limit and then stops the unpacking.
+class LimitedBytes final : public Pipeline {
+public:
+  LimitedBytes(std::vector<std::uint8_t>& out, std::uint64_t limit) : Pipeline("3D data", nullptr), m_out(out), m_limit(limit) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (m_over) return;
+    if (m_out.size() + len > m_limit) {
+      m_over = true;
+      m_out.clear();
+      m_out.shrink_to_fit();
+      throw std::length_error("limit");
+    }
+    m_out.insert(m_out.end(), data, data + len);
+  }
+  void finish() override {}
+  bool over() const { return m_over; }
+
+private:
+  std::vector<std::uint8_t>& m_out;
+  std::uint64_t m_limit;
+  bool m_over = false;
+};
+#endif
+
 }  // namespace
 
-Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out) {
+Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData) {
   out.clear();
 #ifdef BVX_HAVE_QPDF
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(utf8(path).c_str());
+    const std::uint64_t limit = pdfStreamLimit();
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
       QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
       if (!annots.isArray()) continue;
@@ -50,10 +80,20 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out)
         // A 3D reference dictionary points at the stream of another annotation.
         if (data.isDictionary() && !data.isStream()) data = data.getKey("/3DD");
         if (!data.isStream()) continue;
+        // The kind is in the stream's dictionary: nothing needs inflating to know it.
+        QPDFObjectHandle subtype = data.getDict().getKey("/Subtype");
         Stream3D s;
-        s.kind = data.getDict().getKey("/Subtype").isNameAndEquals("/PRC") ? Stream3D::Prc : Stream3D::U3d;
-        const std::shared_ptr<Buffer> bytes = data.getStreamData(qpdf_dl_generalized);
-        s.bytes.assign(bytes->getBuffer(), bytes->getBuffer() + bytes->getSize());
+        if (subtype.isNameAndEquals("/PRC")) s.kind = Stream3D::Prc;
+        else if (subtype.isNameAndEquals("/U3D")) s.kind = Stream3D::U3d;
+        else continue;
+        if (withData) {
+          LimitedBytes sink(s.bytes, limit);
+          bool filtered = false;
+          if (!data.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, false) || sink.over())
+            return {Status::ReadFailed, sink.over() ? "The PDF file's 3D data is larger than the limit of " +
+                                                          std::to_string(limit >> 20) + " MB when unpacked."
+                                                    : std::string("The PDF file's 3D data could not be unpacked.")};
+        }
         out.push_back(std::move(s));
       }
     }
@@ -62,9 +102,12 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out)
     return {Status::ReadFailed, std::string("The PDF file could not be read: ") + e.what()};
   }
 #else
+  (void)withData;
   if (scanFor3D(path)) out.push_back(Stream3D{Stream3D::U3d, {}});
 #endif
   return {};
 }
+
+std::uint64_t pdfStreamLimit() { return bvxsys::limitSettingBytes(L"ReaderStreamMaxMB", 1024); }
 
 }  // namespace bvxcad::engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bvxcad/kit.h"
+#include "cadkit/engine/Records.h"
 
 #include <TDF_Label.hxx>
 #include <TDocStd_Document.hxx>
@@ -28,13 +29,7 @@ private:
   std::filesystem::path m_path;
 };
 
-struct ModelStore {
-  std::deque<Occurrence> occurrences;
-  std::deque<PartDefinition> parts;
-  std::deque<RepItem> items;
-  std::deque<Markup> markups;
-  std::deque<Annotation> annotations;
-  std::deque<ModelView> views;
+struct ModelStore : Records {
   std::uint32_t nextId = 1;
 
   Handle(TDocStd_Document) doc;

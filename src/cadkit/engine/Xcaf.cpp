@@ -4,6 +4,7 @@
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/Pmi.h"
+#include "cadkit/engine/References.h"
 #include "cadkit/engine/Shapes.h"
 #include "cadkit/engine/VrmlLines.h"
 
@@ -31,6 +32,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <VrmlData_Appearance.hxx>
 #include <VrmlData_Material.hxx>
 #include <VrmlData_Scene.hxx>
@@ -54,7 +56,11 @@
 #include <malloc.h>
 #include <fstream>
 #include <exception>
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <mutex>
 
 namespace bvxcad::engine {
@@ -420,17 +426,93 @@ Result readBrep(const std::filesystem::path& path, ProgressRelay& progress, cons
   return {};
 }
 
+// The file's text as the engine's parser gets it: every url field's names (Inline files,
+// textures) rewritten to the file they mean inside the model's folder, or to nothing when they
+// lead outside it (see findReferenced); and how deep its nodes and lists nest ({ and [ outside
+// strings and comments; the parser recurses once per level), counted up to a little past
+// `limit`.
+struct VrmlText {
+  std::string text;
+  int depth = 0;
+  std::string missing;  // the first name not found inside the folder
+};
+VrmlText prepareVrml(const std::string& in, const std::filesystem::path& folder, int limit) {
+  VrmlText out;
+  out.text.reserve(in.size());
+  int depth = 0;
+  bool comment = false, urlField = false, urlList = false;
+  std::string word;
+  for (std::size_t i = 0; i < in.size() && out.depth <= limit; ++i) {
+    const char c = in[i];
+    if (comment) {
+      comment = c != '\n' && c != '\r';
+      out.text += c;
+      continue;
+    }
+    if (c == '"') {
+      std::size_t end = i + 1;
+      std::string value;
+      for (; end < in.size() && in[end] != '"'; ++end) {
+        if (in[end] == '\\' && end + 1 < in.size()) ++end;
+        value += in[end];
+      }
+      if (urlField) {
+        std::string name;
+        if (const auto found = findReferenced(folder, value)) {
+          std::error_code ec;
+          name = found->lexically_relative(std::filesystem::weakly_canonical(folder, ec)).generic_string();
+        } else if (out.missing.empty()) {
+          out.missing = value.substr(0, 200);
+        }
+        value = name;
+        if (!urlList) urlField = false;
+      }
+      out.text += '"';
+      for (char v : value) {
+        if (v == '"' || v == '\\') out.text += '\\';
+        out.text += v;
+      }
+      out.text += '"';
+      i = end;
+      word.clear();
+      continue;
+    }
+    out.text += c;
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += c;
+      continue;
+    }
+    if (!word.empty()) {
+      if (!urlList) urlField = word == "url";
+      word.clear();
+    }
+    if (c == '#') comment = true;
+    else if (c == '{' || c == '[') {
+      out.depth = std::max(out.depth, ++depth);
+      if (c == '[' && urlField) urlList = true;
+    } else if (c == '}' || c == ']') {
+      if (depth > 0) --depth;
+      if (c == ']' && urlList) urlList = urlField = false;
+    }
+  }
+  return out;
+}
+
 Result readVrml(const std::filesystem::path& path, ProgressRelay& progress, const Handle(TDocStd_Document)& doc) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return {Status::ReadFailed, "The VRML file could not be opened."};
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::string fit = breakLongVrmlLines(text.str());
+  constexpr int kMaxDepth = 256;
+  const VrmlText vrml = prepareVrml(std::string(std::istreambuf_iterator<char>(file), {}), path.parent_path(), kMaxDepth);
+  if (vrml.depth > kMaxDepth)
+    return {Status::ReadFailed, "The VRML file could not be read: its nodes are nested too deep (more than " + std::to_string(kMaxDepth) + " levels)."};
+  std::string fit = breakLongVrmlLines(vrml.text);
   clampVrmlMaterials(fit);
   std::istringstream in(fit);
   VrmlData_Scene scene;
   scene.SetVrmlDir(TCollection_ExtendedString(utf8(path.parent_path()).c_str(), true));
   scene << in;
+  if (scene.Status() != VrmlData_StatusOK && !vrml.missing.empty())
+    return {Status::ReadFailed, "The VRML file could not be read: the file \"" + vrml.missing + "\" it names is not in its folder."};
   if (scene.Status() != VrmlData_StatusOK)
     return {Status::ReadFailed, "The VRML file could not be read: syntax error near line " + std::to_string(scene.GetLineError()) + "."};
   progress.reach(0.5);
@@ -477,6 +559,9 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
       case Format::Brep: r = readBrep(path, progress, store->doc); break;
       default: r = readVrml(path, progress, store->doc); break;
     }
+  } catch (const Standard_OutOfMemory&) {
+    reportOutOfMemory();
+    r = {Status::ReadFailed, "The file is too large to read into memory."};
   } catch (const Standard_Failure& e) {
     r = {Status::ReadFailed, std::string("The file could not be read: ") + (e.GetMessageString() && *e.GetMessageString() ? e.GetMessageString() : e.DynamicType()->Name()) + "."};
   } catch (const std::exception& e) {

@@ -52,19 +52,24 @@ TEST(CadkitModule, CountingInTheEngine) {
   EXPECT_EQ(engine::openCount(), 0);
 }
 
-TEST_F(CadkitTest, ParallelLoadsAreSerialisedSafely) {
+// In this process the engines' readers take turns; through reader processes each load has its
+// own.
+TEST_F(CadkitTest, ParallelLoadsAreSafe) {
   ASSERT_EQ(engine::fixtures::writeTwoInstanceAssembly(file("pair.step")), "");
   ASSERT_EQ(engine::fixtures::writeCylinder(file("cyl.igs"), 3, 4), "");
-  std::vector<std::thread> threads;
-  std::atomic<int> ok{0};
-  for (int i = 0; i < 6; ++i)
-    threads.emplace_back([&, i] {
-      std::shared_ptr<const ModelFile> m;
-      const Result r = kit->load(file(i % 2 ? "pair.step" : "cyl.igs"), {}, nullptr, m);
-      if (r.status == Status::Ok && m && !m->roots.empty()) ++ok;
-    });
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(ok, 6);
+  auto reader = engine::makeReaderKit(std::filesystem::path(BVX_BIN_DIR) / "bvx-kit-reader");
+  for (Kit* k : {kit.get(), reader.get()}) {
+    std::vector<std::thread> threads;
+    std::atomic<int> ok{0};
+    for (int i = 0; i < 6; ++i)
+      threads.emplace_back([&, i] {
+        std::shared_ptr<const ModelFile> m;
+        const Result r = k->load(file(i % 2 ? "pair.step" : "cyl.igs"), {}, nullptr, m);
+        if (r.status == Status::Ok && m && !m->roots.empty()) ++ok;
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok, 6) << (k == kit.get() ? "in this process" : "in reader processes");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // a pivot that is negligible against the matrix's own scale counts as singular.
 #pragma once
 
+#include "renderer/renderer_export.h"
 #include "math/Ray.h"
 #include "math/Tuple.h"
 
@@ -19,11 +20,11 @@ class Camera;
 namespace manip {
 
 // False (inverse untouched) when m is singular relative to its own scale.
-bool invert(const bvxmath::Tuple<float, 16>& m, double inverse[16]);
+RENDERER_API bool invert(const bvxmath::Tuple<float, 16>& m, double inverse[16]);
 
 // The ray through window pixel (x, y), y counted from the top, of a width x height view of
 // the camera; the direction is a unit vector. False when the camera's matrix is singular.
-bool screenRay(const std::shared_ptr<Camera>& camera, int x, int y, bvxmath::Ray& ray);
+RENDERER_API bool screenRay(const std::shared_ptr<Camera>& camera, int x, int y, bvxmath::Ray& ray);
 
 } // namespace manip
 } // namespace bvxgl

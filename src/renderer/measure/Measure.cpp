@@ -1,6 +1,8 @@
 #include "renderer/measure/Measure.h"
 
 #include "renderer/measure/IMeasureManipulator.h"
+#include "renderer/measure/AnnotationFrame.h"
+#include "renderer/measure/MarkupPmi.h"
 #include "renderer/measure/MeasurePickKinds.h"
 #include "renderer/measure/MeasureStrips.h"
 #include "renderer/measure/NodeFinder.h"
@@ -131,67 +133,7 @@ void Measure::getText(const std::wstring& label, const Vec3& position, const Mat
 Measure::Matrix Measure::getAnnoPlaneMatrix(const Vec3& direction, const Vec3& normal)
 {
     auto renderer = get<SCRenderer>(bvxsg::SID_RENDERER);
-    Matrix inv = bvxmath::MatrixUtils::createIdentity();
-    if (renderer && renderer->camera)
-        inv = bvxmath::MatrixUtils::inverse(renderer->camera->modelView(), kTolerance);
-    const Vec3 X(inv[0], inv[1], inv[2]);     // camera right
-    const Vec3 Y(inv[4], inv[5], inv[6]);     // camera up
-    const Vec3 Z(inv[8], inv[9], inv[10]);    // camera backward
-    const Vec3 P(inv[12], inv[13], inv[14]);  // camera position
-
-    // A zero normal reads as the direction towards the viewer.
-    Vec3 n = length(normal) > 0.0f ? normalized(normal) : Z;
-    const float zn = dot(Z, n);
-    const float yn = dot(Y, n);
-    Vec3 axis = Y;
-    float angle = 0.0f;
-    if (std::fabs(1.0f - std::fabs(yn)) <= kTolerance) {
-        if (yn < 0.0f)
-            n = -n;
-        // Turning about the line to the camera; a camera at the origin gives no such line
-        // and then no rotation.
-        if (length(P) > kTolerance) {
-            axis = -P;
-            angle = 1.5707964f;
-        }
-    } else if (std::fabs(1.0f - std::fabs(zn)) <= kTolerance) {
-        if (zn < 0.0f)
-            n = -n;
-    } else {
-        if (zn < 0.0f)
-            n = -n;
-        axis = normalized(cross(Z, n));
-        angle = static_cast<float>(std::acos(std::min(1.0f, std::fabs(zn))));
-    }
-    const Matrix R = bvxmath::QuatUtils::create(bvxmath::QuatUtils::create(axis, angle));
-    const Vec3 Yr = bvxmath::MatrixUtils::transformVector(R, Y);
-    const Vec3 Pr = bvxmath::MatrixUtils::transformVector(R, P);
-
-    // The reading direction; one that is zero or along the normal takes the camera's axes.
-    Vec3 t = direction;
-    const Vec3 candidates[] = {direction, X, Y};
-    for (const Vec3& c : candidates) {
-        const float len = length(c);
-        if (len > 0.0f && length(cross(n, c / len)) > kTolerance) {
-            t = c / len;
-            break;
-        }
-    }
-    if (dot(Pr, t) < 0.0f)
-        t = -t;
-    Vec3 u = normalized(cross(n, t));
-    if (dot(u, Yr) < 0.0f)
-        u = -u;
-    t = cross(u, n);
-
-    Matrix m;
-    for (unsigned char i = 0; i < 3; ++i) {
-        m[i] = t[i];
-        m[4 + i] = u[i];
-        m[8 + i] = n[i];
-    }
-    m[15] = 1.0f;
-    return m;
+    return annotationFrame(renderer ? renderer->camera : nullptr, direction, normal);
 }
 
 bvxsg::BBox Measure::getRootBounds()
@@ -206,94 +148,10 @@ bvxsg::BBox Measure::getRootBounds()
 
 void Measure::addMarkup(const Entity& entity, bvxsg::Text)
 {
-    auto pmi = get<bvxsg::SCPmi>(bvxsg::SID_PMI);
-    auto scene = get<bvxsg::SCScene>(bvxsg::SID_SCENE);
-    auto topo = get<bvxsg::SCSceneTopo>(bvxsg::SID_SCENE_TOPO);
-    auto res = get<bvxsg::SCSceneRes>(bvxsg::SID_SCENE_RES);
-    auto rt = get<bvxsg::SCSceneRT>(bvxsg::SID_SCENE_RT);
-    auto strip = get<SCStripRenderer>(bvxsg::SID_STRIP_RENDERER);
-    auto list = get<SCListRenderer>(bvxsg::SID_LIST_RENDERER);
-    auto info = get<bvxsg::SCInfo>(bvxsg::SID_INFO);
-    auto view = get<bvxsg::SCView>(bvxsg::SID_VIEW);
-    auto renderer = get<SCRenderer>(bvxsg::SID_RENDERER);
-    auto markup = get<SCMarkup>(bvxsg::SID_MARKUP);
-    if (!pmi)
+    if (fileMarkupPmi(m_document, m_rendererFactory, m_updater, bvxsg::PMI::PMI_MEASURE,
+                      text(kDimensionString, L"Dimension"), entity, text(kViewString, L"View") + L"_") == -1)
         return;
-
-    const std::wstring name = text(kDimensionString, L"Dimension");
-    auto record = std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMI_MEASURE);
-    record->setName(name.c_str());
-    int k = pmi->pmis.insert(record);
-    bvxglutils::pmicolumns::markupKeys(*pmi).insert(k);
-    int root = info ? info->rootNode : 0;
-
-    if (entity.second != -1 && rt) {
-        const int kind = static_cast<int>(entity.first);
-        auto valueAt = [](const bvxsg::Container<int, int>& c, int key) {
-            return key >= 0 && key < c.size() ? c.getValue(key) : -1;
-        };
-        if (kind == MEASURE_PICK_FACE) {
-            const int f = valueAt(rt->mesh.rowKeys3, entity.second);
-            if (f != -1)
-                pmi->pmiFaces.addChild(k, f);
-        } else if (kind == MEASURE_PICK_EDGE) {
-            const int e = valueAt(rt->polyline.rowKeys3, entity.second);
-            if (e != -1)
-                pmi->pmiEdges.addChild(k, e);
-        }
-    }
-    pmi->nodePmis.addChild(root, k);
-    pmi->pmiNode.insert(k, root, 0);
-
-    DCHandle dc = renderer && renderer->renderContext ? renderer->renderContext->currentDC() : nullptr;
-    if (res && topo && rt) {
-        if (list) {
-            bvxglutils::RenderDataTools::optimizeInfo(m_rendererFactory, res, list);
-            if (renderer)
-                bvxglutils::RenderDataTools::optimizeFonts(res->fonts, renderer->fonts);
-            bvxglutils::RenderDataTools::optimizePrimitives(m_rendererFactory, res, list);
-            if (renderer)
-                bvxglutils::RenderDataTools::optimizeTexts(dc, renderer->fonts, res->texts, res->textFont,
-                                                           list->textRenderers);
-        }
-        bvxsgutils::DataTools::insertPmi(res, topo, rt, pmi, root, k);
-    } else if (scene && topo && rt) {
-        if (renderer)
-            bvxglutils::RenderDataTools::optimize(m_rendererFactory, scene, renderer);
-        if (strip)
-            bvxglutils::RenderDataTools::optimize(m_rendererFactory, scene, strip);
-        if (renderer) {
-            bvxglutils::RenderDataTools::optimizeFonts(scene->fonts, renderer->fonts);
-            if (strip)
-                bvxglutils::RenderDataTools::optimizeTexts(dc, renderer->fonts, scene->texts, scene->textFont,
-                                                           strip->textRenderers);
-        }
-        bvxsgutils::DataTools::insertPmi(scene, topo, rt, pmi, root, k);
-    }
-
-    if (markup && !markup->markups.empty()) {
-        markup->markupsByPmi.insert({k, markup->markups.back()});
-        bvxglutils::pmicolumns::markupIndex(*pmi).insert(
-            {k, static_cast<std::int32_t>(markup->markups.size() - 1)});
-    }
-
-    int v = view ? view->viewValue2 : -1;
-    if (bvxglutils::ViewHelper::isNewView(v, pmi)) {
-        std::wstring viewName = text(kViewString, L"View") + L"_" + std::to_wstring(pmi->views.size());
-        if (viewName.size() > 1023)
-            viewName.resize(1023);
-        v = bvxglutils::ViewHelper::createCurrentView(v, pmi, view, renderer, viewName);
-        if (v != -1)
-            bvxglutils::ViewHelper::associateVisibleEntities(pmi, rt, v);
-    } else {
-        pmi->viewPmis.addChild(v, k);
-    }
-
-    if (m_updater) {
-        bvxui::Hint hint(bvx::HINT_PMI_FROM_MARKUP, m_document);
-        m_updater->update(&hint);
-    }
-
+    auto renderer = get<SCRenderer>(bvxsg::SID_RENDERER);
     if (renderer) {
         for (const auto& manipulator : renderer->manipulators) {
             if (auto tool = dynamic_cast<IMeasureManipulator*>(manipulator.get())) {

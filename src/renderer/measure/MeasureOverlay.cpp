@@ -10,7 +10,9 @@
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/MeasureRT.h"
+#include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderLists.h"
+#include "rendertools/ClipplaneUtils.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/RenderDataTools.h"
 
@@ -183,6 +185,8 @@ struct LeafCache::Entry
     std::weak_ptr<MeasureRT> owner;
     Stamp lines, fills, label;
     Leaves leaves;
+    std::vector<Stamp> textStamps;
+    std::vector<std::shared_ptr<IRenderer>> texts;
 };
 
 LeafCache::LeafCache() = default;
@@ -236,6 +240,27 @@ void LeafCache::draw(IRendererFactory& factory, const SCRenderer& renderer, cons
         renderOnce(leaves.label);
 }
 
+void LeafCache::drawTexts(IRendererFactory& factory, const SCRenderer& renderer, const std::shared_ptr<Font>& font,
+                          const std::shared_ptr<MeasureRT>& result, const std::vector<bvxsg::Text>& texts)
+{
+    if (!result)
+        return;
+    std::unique_ptr<Entry>& slot = m_entries[result.get()];
+    if (!slot || slot->owner.lock() != result) {
+        slot.reset(new Entry);
+        slot->owner = result;
+    }
+    Entry& e = *slot;
+    e.textStamps.resize(texts.size());
+    e.texts.resize(texts.size());
+    const DCHandle dc = renderer.renderContext ? renderer.renderContext->currentDC() : DCHandle();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (e.textStamps[i].stale(signature(texts[i], font.get(), dc)))
+            e.texts[i] = factory.createTextRenderer(dc, font, texts[i]);
+        renderOnce(e.texts[i]);
+    }
+}
+
 void LeafCache::prune()
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
@@ -259,6 +284,44 @@ void SceneRows::drawEdge(int key) const
         drawRow(rt->polyline.rows, key, strip ? &strip->polylineRenderers : nullptr,
                 list ? &list->lineRenderers : nullptr, list ? list->lineCallback : std::shared_ptr<IRenderCallback>());
 }
+
+// A segment of the section profile, unclipped by its own plane. key: the segment's pick name.
+void drawProfileSegment(const std::shared_ptr<SCClipping>& clipping, int key)
+{
+    const long long index = static_cast<long long>(key) - clipping->firstProfileName;
+    if (clipping->firstProfileName >= 0 && index >= 0 && index < clipping->profilePrimitives.size() &&
+        index < clipping->profiledPlanes.size()) {
+        const int segment = static_cast<int>(index);
+        const int plane = clipping->profiledPlanes.getValue(segment);
+        const bvxsg::PrimitiveInfo& primitive = clipping->profilePrimitives.getValue(segment);
+        if (plane >= 0 && plane < static_cast<int>(clipping->profilePoints.size()) &&
+            plane < static_cast<int>(clipping->profileSegments.size())) {
+            const auto& points = clipping->profilePoints[static_cast<std::size_t>(plane)];
+            const auto& indices = clipping->profileSegments[static_cast<std::size_t>(plane)];
+            const long long first = primitive.first;
+            const long long count = primitive.count;
+            // Never read outside the index list, nor index outside the points.
+            bool inside = first >= 0 && count > 0 && first + count <= static_cast<long long>(indices.size());
+            for (long long i = first; inside && i < first + count; ++i)
+                inside = indices[static_cast<std::size_t>(i)] >= 0 &&
+                         3u * static_cast<std::size_t>(indices[static_cast<std::size_t>(i)]) + 2u < points.size();
+            if (inside) {
+                bvxglutils::ClipplaneUtils::toggleClipPlaneState(clipping, plane);
+                if (glBindBuffer) {
+                    glBindBuffer(GL_ARRAY_BUFFER, 0);
+                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+                }
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glVertexPointer(3, GL_FLOAT, 0, points.data());
+                glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               indices.data() + static_cast<std::size_t>(first));
+            }
+        }
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);
+}
+
 
 } // namespace overlay
 } // namespace bvxgl

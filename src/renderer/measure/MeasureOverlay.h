@@ -4,6 +4,7 @@
 #pragma once
 
 #include "renderer/manip/ManipSupport.h"
+#include "renderer/renderer_export.h"
 #include "math/Tuple.h"
 
 #include <cstddef>
@@ -24,6 +25,7 @@ class Font;
 class IRenderer;
 class IRendererFactory;
 class MeasureRT;
+class SCClipping;
 class SCListRenderer;
 class SCRenderer;
 class SCStripRenderer;
@@ -33,16 +35,16 @@ namespace overlay {
 typedef bvxmath::Tuple<float, 16> Matrix;
 
 // The rotation that turns a label towards the viewer; the identity without a camera.
-Matrix billboard(const SCRenderer& renderer);
+RENDERER_API Matrix billboard(const SCRenderer& renderer);
 
 // The polyline's renderer, made and drawn at once; a missing or empty polyline draws nothing.
-void drawPolyline(IRendererFactory& factory, const std::shared_ptr<bvxsg::Polyline>& polyline);
+RENDERER_API void drawPolyline(IRendererFactory& factory, const std::shared_ptr<bvxsg::Polyline>& polyline);
 
 // Marker dots in the current colour: smooth points of 8 pixels, all in one draw call, as that
 // many vertex renderers draw them one by one. Points are drawn each on their own, so the dots
 // of many results drawn together look the same as drawn result by result in one colour.
 // Leaves point smoothing off and the point size at 8.
-void drawDots(const std::vector<bvxmath::Tuple<float, 3>>& points);
+RENDERER_API void drawDots(const std::vector<bvxmath::Tuple<float, 3>>& points);
 
 // The leaf renderers of the results an overlay draws, kept while a result's parts stay as they
 // are: a stored result is otherwise rebuilt (buffer objects and all) on every frame and every
@@ -50,7 +52,7 @@ void drawDots(const std::vector<bvxmath::Tuple<float, 3>>& points);
 // replaced, its label's text, size or placement changed, the camera turned a facing label);
 // entries of results that are gone are dropped. The renderers belong to the GL context (or
 // share group) that drew them first. Marker dots need no renderer of their own (drawDots).
-class LeafCache
+class RENDERER_API LeafCache
 {
 public:
     enum Part : unsigned { LINES = 1, FILLS = 2, LABEL = 4, ALL = 7 };
@@ -75,6 +77,10 @@ public:
     // Draws the asked parts: lines, fills, label in that order.
     void draw(IRendererFactory& factory, const SCRenderer& renderer, const std::shared_ptr<Font>& font,
               const std::shared_ptr<MeasureRT>& result, const Matrix& facing, bool faceViewer, unsigned parts);
+    // Draws the given texts of the result (already placed), one renderer per text, each kept
+    // while its text stays as it is.
+    void drawTexts(IRendererFactory& factory, const SCRenderer& renderer, const std::shared_ptr<Font>& font,
+                   const std::shared_ptr<MeasureRT>& result, const std::vector<bvxsg::Text>& texts);
     // Drops the entries of results no longer held by anyone.
     void prune();
 
@@ -84,7 +90,7 @@ private:
 };
 
 // The scene's own renderers of the runtime rows, as the frame draws them.
-struct SceneRows
+struct RENDERER_API SceneRows
 {
     std::shared_ptr<bvxsg::SCSceneRT> rt;
     std::shared_ptr<SCStripRenderer> strip;
@@ -96,6 +102,10 @@ struct SceneRows
     void drawFace(int key) const;
     void drawEdge(int key) const;
 };
+
+// A segment of the section profile (key: its pick name) drawn unclipped by its own plane; a
+// name outside the profile draws nothing. Leaves every clip plane enabled again.
+RENDERER_API void drawProfileSegment(const std::shared_ptr<SCClipping>& clipping, int key);
 
 } // namespace overlay
 } // namespace bvxgl

@@ -60,43 +60,6 @@ void drawEntity2D(const bvx2d::SCScene2D& scene, int key)
     glEnd();
 }
 
-// A segment of the section profile, unclipped by its own plane. key: the segment's pick name.
-void drawProfileSegment(const std::shared_ptr<SCClipping>& clipping, int key)
-{
-    const long long index = static_cast<long long>(key) - clipping->firstProfileName;
-    if (clipping->firstProfileName >= 0 && index >= 0 && index < clipping->profilePrimitives.size() &&
-        index < clipping->profiledPlanes.size()) {
-        const int segment = static_cast<int>(index);
-        const int plane = clipping->profiledPlanes.getValue(segment);
-        const bvxsg::PrimitiveInfo& primitive = clipping->profilePrimitives.getValue(segment);
-        if (plane >= 0 && plane < static_cast<int>(clipping->profilePoints.size()) &&
-            plane < static_cast<int>(clipping->profileSegments.size())) {
-            const auto& points = clipping->profilePoints[static_cast<std::size_t>(plane)];
-            const auto& indices = clipping->profileSegments[static_cast<std::size_t>(plane)];
-            const long long first = primitive.first;
-            const long long count = primitive.count;
-            // Never read outside the index list, nor index outside the points.
-            bool inside = first >= 0 && count > 0 && first + count <= static_cast<long long>(indices.size());
-            for (long long i = first; inside && i < first + count; ++i)
-                inside = indices[static_cast<std::size_t>(i)] >= 0 &&
-                         3u * static_cast<std::size_t>(indices[static_cast<std::size_t>(i)]) + 2u < points.size();
-            if (inside) {
-                bvxglutils::ClipplaneUtils::toggleClipPlaneState(clipping, plane);
-                if (glBindBuffer) {
-                    glBindBuffer(GL_ARRAY_BUFFER, 0);
-                    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-                }
-                glEnableClientState(GL_VERTEX_ARRAY);
-                glVertexPointer(3, GL_FLOAT, 0, points.data());
-                glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                               indices.data() + static_cast<std::size_t>(first));
-            }
-        }
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);
-}
-
 } // namespace
 
 SmartMeasureRenderer::SmartMeasureRenderer(std::shared_ptr<bvx::IDocument> document,
@@ -275,7 +238,7 @@ void SmartMeasureRenderer::renderHighlitedEntity(const Entity& entity, const ove
         if (measure && measure->tmpRenderers[TMP_POINT])
             break;
         if (const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING))
-            drawProfileSegment(clipping, entity.second);
+            overlay::drawProfileSegment(clipping, entity.second);
         break;
     }
     default:

@@ -173,6 +173,34 @@ TEST_F(ProgramGuiTest, ABrokenFileLeavesTheWindowUsableWithTheReason)
     EXPECT_GT(hues(image, viewBox()).orange, 800);
 }
 
+// A file that crashes the CAD engine (the sample with one entity renamed) ends only its reader
+// process: the window says why, stays usable and opens the sample next.
+TEST_F(ProgramGuiTest, AFileThatCrashesTheReaderLeavesTheWindowUsable)
+{
+    std::ifstream in(kSample, std::ios::binary);
+    std::string step((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = step.find("= FACE_BOUND(");
+    ASSERT_NE(at, std::string::npos);
+    step.replace(at, 13, "= FACE_BOUNDX(");
+    const std::string crashing = std::string(BVX_TEST_BIN_DIR) + "/app_gui_crashing.step";
+    std::ofstream(crashing, std::ios::binary) << step;
+
+    start({crashing});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(waitForLoad()) << statusText();
+    EXPECT_TRUE(statusText().Contains("app_gui_crashing.step")) << statusText();
+    EXPECT_FALSE(drawsModel(m_app->core().document().rendererSchema()));
+    EXPECT_TRUE(m_app->core().OnUpdateFileCommand());
+    shot("crashing");
+
+    m_app->core().openDocument(bvxsys::fromUtf8(kSample).c_str());
+    ASSERT_TRUE(waitForLoad()) << statusText();
+    EXPECT_TRUE(contains(tree(), "Bracket"));
+    const wxImage image = shot("after_crash");
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_GT(hues(image, viewBox()).orange, 800);
+}
+
 TEST_F(ProgramGuiTest, AMissingFileOnTheCommandLineStartsAnEmptyUsableWindow)
 {
     start({std::string(BVX_TEST_BIN_DIR) + "/no-such-model.step"});

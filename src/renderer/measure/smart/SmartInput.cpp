@@ -3,6 +3,7 @@
 #include "renderer/measure/smart/SmartMeasureManipulator.h"
 #include "renderer/measure/smart/SmartSupport.h"
 
+#include "renderer/manip/PickChainSwap.h"
 #include "renderer/manip/PickingHelper.h"
 #include "renderer/measure/AngularMeasure.h"
 #include "renderer/measure/LinearMeasure.h"
@@ -44,44 +45,7 @@ SmartMeasureManipulator::Entity entity(int kind, int key)
     return SmartMeasureManipulator::Entity(static_cast<bvxsg::EntityType>(kind), key);
 }
 
-// Replaces the runtime scene's three pick chains by the tool's own functors for the life of
-// the guard; the saved chains come back however the scope is left.
-class PickChainSwap
-{
-public:
-    PickChainSwap(bvxsg::SCSceneRT& rt, const std::shared_ptr<bvxsg::IPairFunctor>& mesh,
-                  const std::shared_ptr<bvxsg::IPairFunctor>& polyline, const std::shared_ptr<bvxsg::IPairFunctor>& text)
-        : m_rt(rt)
-    {
-        chain(0).copyTo(m_saved[0]);
-        chain(1).copyTo(m_saved[1]);
-        chain(2).copyTo(m_saved[2]);
-        for (int i = 0; i < 3; ++i)
-            chain(i).clear();
-        chain(0).push_front(mesh);
-        chain(1).push_front(polyline);
-        chain(2).push_front(text);
-    }
-    ~PickChainSwap()
-    {
-        for (int i = 0; i < 3; ++i) {
-            chain(i).clear();
-            chain(i).copyFrom(m_saved[i]);
-        }
-    }
-    PickChainSwap(const PickChainSwap&) = delete;
-    PickChainSwap& operator=(const PickChainSwap&) = delete;
-
-private:
-    // The mesh, polyline and text chains of the runtime scene.
-    bvxsg::PairFunctorHelper& chain(int i)
-    {
-        return i == 0 ? m_rt.visibility.filter1 : i == 1 ? m_rt.visibility.filter2 : m_rt.visibility.filter4;
-    }
-
-    bvxsg::SCSceneRT& m_rt;
-    bvxsg::PairFunctorHelper m_saved[3];
-};
+using manip::PickChainSwap;
 
 } // namespace
 

@@ -88,6 +88,9 @@ public:
     // to a circular segment's centre; the plane through a straight segment normal to the clip
     // plane becomes the measure schema's annotation plane. False when nothing was snapped.
     bool getPointOnProfileEdge(int x, int y, const Entity& pick, Vec3& out);
+    // Snaps an edge pick to its start, end or middle (a circle to its centre) by the snapping
+    // filter's rule; the markup tool shares it. False when nothing was snapped.
+    bool getPointOnEdge(int x, int y, const Entity& pick, Vec3& out);
 
 private:
     friend struct SmartMeasureAccess;  // the tests' view of the computations
@@ -106,7 +109,6 @@ private:
 
     // ---- pick and snap helpers ----
     bool getFilteredEntity(const FilterResult& result, const short& filter, Entity& out);
-    bool getPointOnEdge(int x, int y, const Entity& pick, Vec3& out);
     bool getPointInWorld(int x, int y, Vec3& point, Vec3& normal) const;
     bvxsg::BBox getRootBounds();
 

@@ -49,6 +49,9 @@ TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)
 {
     start({kSample});
     ASSERT_TRUE(m_frame);
+    // Wide enough that the Home category shows every tool's panel open (the markup and
+    // sectioning tools put theirs there too; a narrower frame folds some into a drop-down).
+    m_frame->SetSize(1560, 760);
     ASSERT_TRUE(guitest::pumpUntil([this] { return *core().document().GetLoadState() != 1; }));
     guitest::pumpFor(500);
     ASSERT_TRUE(engine()) << "the measuring tool is not in the view";

@@ -1,0 +1,141 @@
+#include "MarkupGeometry.h"
+
+#include "data/IndexInfo.h"
+#include "data/PMIRecords.h"
+#include "data/PrimitiveInfo.h"
+#include "data/Polyline.h"
+#include "data/SCInfo.h"
+#include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/VertexInfo.h"
+#include "math/TupleEqualTo.h"
+#include "rendertools/MeasureUtils.h"
+#include "rendertools/VecOps.h"
+
+#include <cmath>
+
+namespace bvxmarkup {
+
+using namespace bvxglutils::vec;
+
+void appendPolylinePrimitives(int pmiKey, int materialKey, const bvxsg::Polyline& polyline, bvxsg::SCSceneRes& res,
+                              bvxsg::SCPmi& pmi)
+{
+    auto vertices = std::make_shared<bvxsg::VertexInfo>();
+    vertices->type = bvxsg::VertexInfo::CONTENT_V;
+    vertices->count = static_cast<int>(polyline.points.size());
+    vertices->data = std::shared_ptr<float[]>(new float[3 * polyline.points.size() + 1]);
+    for (std::size_t i = 0; i < polyline.points.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            vertices->data[3 * i + c] = polyline.points[i][c];
+    const int V = res.vertexBuffers.insert(vertices);
+    auto indices = std::make_shared<bvxsg::IndexInfo>();
+    const int I = res.indexBuffers.insert(indices);
+    res.vertexBufferIndices.addChild(V, I);
+    res.indexBufferVertices.insert(I, V, -1);
+
+    std::vector<int> list;
+    int k = 0;
+    for (std::size_t j = 0; j + 1 < polyline.starts.size(); ++j) {
+        bvxsg::PrimitiveInfo primitive;
+        primitive.mode = bvxsg::PrimitiveInfo::MODE_LINE_STRIP;
+        primitive.first = k;
+        primitive.count = polyline.starts[j + 1] - polyline.starts[j];
+        for (int n = 0; n < primitive.count; ++n)
+            list.push_back(k++);
+        const int P = res.polylinePrimitives.insert(primitive);
+        res.indexBufferPolylines.addChild(I, P);
+        res.polylineIndexBuffer.insert(P, I, -1);
+        res.polylineMaterial.insert(P, materialKey, -1);
+        pmi.pmiPolylines.addChild(pmiKey, P);
+    }
+    indices->count = static_cast<int>(list.size());
+    indices->data = std::shared_ptr<int[]>(new int[list.size() + 1]);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        indices->data[i] = list[i];
+}
+
+void appendCirclePoints(const Vec3& u, const Vec3& v, const Vec3& centre, const Vec3& rim, unsigned short count,
+                        bvxsg::Polyline& polyline)
+{
+    const float r = distance(centre, rim);
+    const int s = static_cast<int>(polyline.points.size());
+    polyline.starts.push_back(s);
+    for (unsigned i = 0; i < count; ++i) {
+        const float a = static_cast<float>(i) * 6.283185f / static_cast<float>(count);
+        polyline.points.push_back(centre + u * (std::cos(a) * r) + v * (std::sin(a) * r));
+    }
+    if (s < static_cast<int>(polyline.points.size()))
+        polyline.points.push_back(polyline.points[static_cast<std::size_t>(s)]);
+    polyline.starts.push_back(static_cast<int>(polyline.points.size()));
+}
+
+bvxsg::BBox getMarkupModelBox(const std::shared_ptr<bvx::IDocument>& document)
+{
+    return bvxglutils::MeasureUtils::getRootBounds(
+        schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE), schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES),
+        schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO), schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO),
+        schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI), schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT));
+}
+
+void computeScreenAlignedAxes(const Vec3& n, const Vec3& p, const std::shared_ptr<bvxgl::Camera>& camera, Vec3& x,
+                              Vec3& y)
+{
+    Vec3 ref(1, 0, 0);
+    if (1.0f - std::fabs(dot(ref, n)) <= 0.001f)
+        ref = dot(ref, n) < 0 ? Vec3(0, -1, 0) : Vec3(0, 1, 0);
+    y = normalized(cross(n, ref));
+    x = normalized(cross(y, n));
+    if (!camera)
+        return;
+    const Vec3 s = bvxglutils::MeasureUtils::screenPoint(p, camera);
+    if (bvxglutils::MeasureUtils::screenPoint(p + x * 20.0f, camera)[0] - s[0] < 0)
+        x = -x;
+    if (bvxglutils::MeasureUtils::screenPoint(p + y * 20.0f, camera)[1] - s[1] < 0)
+        y = -y;
+}
+
+Matrix computePlaneFrameMatrix(const std::shared_ptr<bvxgl::Camera>& camera, const Plane& plane, const Vec3& p)
+{
+    Vec3 x, y;
+    computeScreenAlignedAxes(Vec3(plane[0], plane[1], plane[2]), p, camera, x, y);
+    const Vec3 z = normalized(cross(y, x));
+    Matrix m = Matrix();
+    m[0] = x[0], m[1] = x[1], m[2] = x[2];
+    m[4] = y[0], m[5] = y[1], m[6] = y[2];
+    m[8] = z[0], m[9] = z[1], m[10] = z[2];
+    m[12] = p[0], m[13] = p[1], m[14] = p[2];
+    m[15] = 1.0f;
+    return m;
+}
+
+bool isRightOnScreen(const Vec3& a, const Vec3& b, const std::shared_ptr<bvxgl::Camera>& camera)
+{
+    if (!camera)
+        return false;
+    const Vec3 d = bvxglutils::MeasureUtils::screenPoint(b, camera) - bvxglutils::MeasureUtils::screenPoint(a, camera);
+    return d[0] > 0;
+}
+
+bool findOrAddColour(const std::shared_ptr<bvx::IDocument>& document, const Plane& colour, int& index)
+{
+    index = -1;
+    auto markup = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP);
+    if (!markup)
+        return false;
+    auto& colours = fields::palette(*markup);
+    const bvxmath::TupleEqualTo<float, 4> same(0.001f);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        if (same(colours[i], colour)) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    colours.push_back(colour);
+    index = static_cast<int>(colours.size()) - 1;
+    return false;
+}
+
+} // namespace bvxmarkup

@@ -1,0 +1,644 @@
+#include "MarkupManipulator.h"
+
+#include "DimensionBuilders.h"
+#include "DimensionRelayout.h"
+#include "MarkupRenderer.h"
+#include "NoteEditAction.h"
+#include "NoteMarkupBuilder.h"
+
+#include "renderer/TempGraphicsRenderer.h"
+#include "renderer/manip/PickChainSwap.h"
+#include "renderer/manip/PickingHelper.h"
+#include "renderer/measure/smart/SmartMeasureManipulator.h"
+
+#include "data/BBox.h"
+#include "data/Font.h"
+#include "data/Mesh.h"
+#include "data/Polyline.h"
+#include "data/SCInfo.h"
+#include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SCTempGraphics.h"
+#include "datatools/PairVisibility.h"
+#include "framework/HintCodes.h"
+#include "framework/IApplication.h"
+#include "framework/IUpdater.h"
+#include "framework/ui/Hint.h"
+#include "math/PlaneUtils.h"
+#include "math/TupleEqualTo.h"
+#include "renderer/manip/InputFlags.h"
+#include "rendermodel/Cursor.h"
+#include "rendermodel/FilterResult.h"
+#include "rendermodel/Font.h"
+#include "rendermodel/IPickCanvas.h"
+#include "rendermodel/IRendererFactory.h"
+#include "rendermodel/InputCodes.h"
+#include "rendermodel/RFactory.h"
+#include "rendermodel/SCClipping.h"
+#include "rendermodel/SCMeasure.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendertools/ClipplaneUtils.h"
+#include "rendertools/MarkupUtils.h"
+#include "rendertools/MeasureUtils.h"
+#include "rendertools/PickFilters.h"
+#include "rendertools/VecOps.h"
+
+namespace bvxmarkup {
+
+using namespace bvxglutils::vec;
+using bvxgl::CONSUMED;
+using bvxgl::FrameStatus;
+using bvxgl::NOT_CONSUMED;
+
+unsigned short pickFlagsOf(unsigned short f)
+{
+    return static_cast<unsigned short>(((f & 1) ? 28 : 0) | ((f & (2 | 4)) ? 26 : 0) | ((f & 8) ? 25 : 0));
+}
+
+namespace {
+
+struct Tables
+{
+    explicit Tables(const std::shared_ptr<bvx::IDocument>& d)
+        : scene(schemaOf<bvxsg::SCScene>(d, bvxsg::SID_SCENE)), res(schemaOf<bvxsg::SCSceneRes>(d, bvxsg::SID_SCENE_RES)),
+          rt(schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT)),
+          topo(schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO)),
+          renderer(schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER)),
+          markup(schemaOf<bvxgl::SCMarkup>(d, bvxsg::SID_MARKUP)), measure(schemaOf<bvxgl::SCMeasure>(d, bvxsg::SID_MEASURE)),
+          info(schemaOf<bvxsg::SCInfo>(d, bvxsg::SID_INFO)), pmi(schemaOf<bvxsg::SCPmi>(d, bvxsg::SID_PMI)),
+          clipping(schemaOf<bvxgl::SCClipping>(d, bvxsg::SID_CLIPPING)),
+          graphics(schemaOf<bvxsg::SCTempGraphics>(d, bvxsg::SID_TEMP_GRAPHICS))
+    {
+    }
+    std::shared_ptr<bvxsg::SCScene> scene;
+    std::shared_ptr<bvxsg::SCSceneRes> res;
+    std::shared_ptr<bvxsg::SCSceneRT> rt;
+    std::shared_ptr<bvxsg::SCSceneTopo> topo;
+    std::shared_ptr<bvxgl::SCRenderer> renderer;
+    std::shared_ptr<bvxgl::SCMarkup> markup;
+    std::shared_ptr<bvxgl::SCMeasure> measure;
+    std::shared_ptr<bvxsg::SCInfo> info;
+    std::shared_ptr<bvxsg::SCPmi> pmi;
+    std::shared_ptr<bvxgl::SCClipping> clipping;
+    std::shared_ptr<bvxsg::SCTempGraphics> graphics;
+};
+
+void cleanGraphics(const Tables& t)
+{
+    if (t.graphics)
+        t.graphics->cleanup();
+}
+
+void invalidatePick(const Tables& t)
+{
+    if (t.renderer && t.renderer->pickCanvas)
+        t.renderer->pickCanvas->Invalidate();
+}
+
+int valueAt(const bvxsg::Container<int, int>& c, int key) { return key >= 0 && key < c.size() ? c.getValue(key) : -1; }
+
+MarkupPtr newMarkup(const Tables& t)
+{
+    const int save = t.measure ? t.measure->m_saveMode : bvxgl::SAVE_MEASURE;
+    return std::make_shared<bvxgl::MeasureRT>(static_cast<bvxgl::MeasureRT::MType>(KIND_NOTE),
+                                              static_cast<bvxgl::SaveMode>(save));
+}
+
+// The stored markup a pick names, when it is shown.
+MarkupPtr storedMarkup(const Tables& t, const Pick& pick)
+{
+    if (!t.markup || kindOf(pick) != PICK_NAMED)
+        return nullptr;
+    const auto& byName = fields::markupsByName(*t.markup);
+    const auto it = byName.find(static_cast<unsigned>(pick.second));
+    return it != byName.end() && it->second && it->second->shown ? it->second : nullptr;
+}
+
+} // namespace
+
+MarkupManipulator::MarkupManipulator(std::shared_ptr<bvx::IDocument> document, std::shared_ptr<bvxgl::Cursor> cursors,
+                                     std::shared_ptr<bvx::IUpdater> updater, std::shared_ptr<INoteDialog> dialog)
+    : bvxgl::IMarkupManipulator(cursors ? cursors : std::make_shared<bvxgl::Cursor>()), m_document(std::move(document)),
+      m_rendererFactory(bvxgl::createRendererFactory()),
+      m_highlightFilter(std::make_shared<bvxglutils::SmartHighlightFilter>(static_cast<bvxgl::PICKFLAGS>(63))),
+      m_updater(std::move(updater)), m_dialog(std::move(dialog))
+{
+    bvxsg::Font face;
+    face.setName(markupText(137, L"Arial Unicode MS").c_str());
+    m_labelFont = std::make_shared<bvxgl::Font>(face);
+    m_markupRenderer = std::make_shared<MarkupRenderer>(m_document, m_rendererFactory, m_labelFont);
+    m_tempRenderer = std::make_shared<bvxgl::TempGraphicsRenderer>(m_document, m_rendererFactory);
+    m_snapper = std::make_shared<bvxgl::SmartMeasureManipulator>(m_document, std::make_shared<bvxgl::Cursor>(), nullptr);
+}
+
+MarkupManipulator::~MarkupManipulator()
+{
+    if (auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+        renderer->postRenderers.remove(m_markupRenderer);
+        renderer->postRenderers.remove(m_tempRenderer);
+    }
+}
+
+unsigned short MarkupManipulator::pickFlags() const { return m_highlightFilter->flags(); }
+
+void MarkupManipulator::init()
+{
+    IManipulator::init();
+    const Tables t(m_document);
+    m_polylinePick = std::make_shared<bvxsgutils::PolylinePickVisibility>(t.pmi, t.rt);
+    m_textPick = std::make_shared<bvxsgutils::TextPickVisibility>(t.pmi, t.rt);
+    m_meshPick = std::make_shared<bvxsgutils::MeshPickVisibility>(t.pmi, t.rt);
+    m_anchorPoint = Vec3();
+    setMode(-1);
+}
+
+void MarkupManipulator::setMode(const int& mode)
+{
+    m_mode = mode;
+    m_size = -1.0f;
+    const Tables t(m_document);
+    if (!t.renderer || !t.rt)
+        return;
+    m_highlightFilter->set(t.rt);
+    m_highlightFilter->set(static_cast<bvxgl::PICKFLAGS>(mode == 4 ? 1 : 63));
+    invalidatePick(t);
+    if (!t.renderer->postRenderers.contains(m_markupRenderer))
+        t.renderer->postRenderers.insert(m_markupRenderer);
+    if (!t.renderer->postRenderers.contains(m_tempRenderer))
+        t.renderer->postRenderers.insert(m_tempRenderer);
+}
+
+void MarkupManipulator::setFilter(const unsigned short& filter)
+{
+    m_entityFilter = filter;
+    const unsigned short flags = pickFlagsOf(filter);
+    const unsigned short old = m_highlightFilter->flags();
+    m_highlightFilter->set(static_cast<bvxgl::PICKFLAGS>(flags));
+    m_snapper->setFilter(static_cast<short>(filter));
+    if (flags != old)
+        invalidatePick(Tables(m_document));
+}
+
+bool MarkupManipulator::setCursor()
+{
+    short id = -1;
+    if (m_mode == 0)
+        id = 0;
+    else if (m_mode == 1 || m_mode == 2 || m_mode == 4 || m_mode == 5 || m_mode == 8)
+        id = 1;
+    if (id < 0 || !cursors() || !cursors()->get(id))
+        return false;
+    return bvxgl::CursorService::show(cursors()->get(id));
+}
+
+FrameStatus MarkupManipulator::mouseButtonDown(FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
+                                               int x, int y)
+{
+    return IManipulator::mouseButtonDown(status, keyFlags, button, x, y) == CONSUMED ? CONSUMED : NOT_CONSUMED;
+}
+
+bool MarkupManipulator::getFilteredEntity(const bvxgl::FilterResult& result, Pick& out) const
+{
+    if (!result.polylines.empty() && (m_entityFilter & (1 | 2 | 4))) {
+        out = makePick(PICK_EDGE, result.polylines.front());
+        return true;
+    }
+    if (!result.meshes.empty() && (m_entityFilter & 8)) {
+        out = makePick(PICK_FACE, result.meshes.front());
+        return true;
+    }
+    if (!result.objects.empty()) {
+        out = makePick(PICK_NAMED, result.objects.size() >= 2 ? result.objects[1] : result.objects[0]);
+        return true;
+    }
+    return false;
+}
+
+void MarkupManipulator::hoverPick(int x, int y, unsigned int keyFlags, FrameStatus& result)
+{
+    const Tables t(m_document);
+    if (t.renderer) {
+        bvxgl::manip::PickChainSwap swap(*t.rt, m_meshPick, m_polylinePick, m_textPick);
+        bvxgl::PickingHelper::pick(t.renderer->pickCanvas, m_highlightFilter, nullptr, keyFlags, x, y,
+                                   fields::pickSize(*t.markup));
+    }
+    auto& hover = fields::hoverPicks(*t.markup);
+    hover.clear();
+    t.markup->snapMarker.reset();
+    Pick pick;
+    if (!getFilteredEntity(m_highlightFilter->get(), pick))
+        return;
+    result = CONSUMED;
+    auto snapped = [&](const Pick& p, const Vec3& point) {
+        hover.insert(p);
+        fields::hoverPoint(*t.markup) = point;
+        t.markup->snapMarker = m_rendererFactory->createVertexRenderer(point);
+    };
+    Vec3 point;
+    switch (kindOf(pick)) {
+    case PICK_EDGE:
+        if ((m_entityFilter & 1) && m_snapper->getPointOnEdge(x, y, pick, point)) {
+            snapped(makePick(PICK_POINT, pick.second), point);
+        } else if ((m_entityFilter & (2 | 4)) && valueAt(t.rt->polyline.rowKeys3, pick.second) != -1) {
+            hover.insert(pick);
+        }
+        break;
+    case PICK_FACE:
+        if (valueAt(t.rt->mesh.rowKeys3, pick.second) != -1)
+            hover.insert(pick);
+        break;
+    case PICK_POINT:
+        if (m_snapper->getPointOnEdge(x, y, pick, point))
+            snapped(pick, point);
+        break;
+    case PICK_NAMED:
+        if (t.clipping && t.clipping->firstProfileName != -1 && pick.second >= t.clipping->firstProfileName &&
+            m_entityFilter == 1) {
+            if (m_snapper->getPointOnProfileEdge(x, y, pick, point))
+                snapped(pick, point);
+        } else {
+            hover.insert(pick);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MarkupManipulator::previewPlane(int x, int y)
+{
+    const Tables t(m_document);
+    auto& hover = fields::hoverPicks(*t.markup);
+    auto& picked = fields::pickedEntities(*t.markup);
+    Vec3 point;
+    Plane plane;
+    if (!hover.empty() || !picked.empty()) {
+        const Pick p = !hover.empty() ? hover.getValue(0) : picked.getValue(0);
+        bvxglutils::MeasureUtils::getAnnoPlane(x, y, t.scene, t.res, t.rt, t.topo, t.renderer, p, point, plane);
+    } else if (m_mode == 0) {
+        bvxglutils::MeasureUtils::getAnnoPlane(x, y, t.scene, t.res, t.rt, t.topo, t.renderer, makePick(0, -1), point,
+                                               plane);
+    }
+    if (!t.graphics)
+        return;
+    const bvxsg::BBox box = bvxglutils::MeasureUtils::getRootBounds(t.scene, t.res, t.info, t.topo, t.pmi, t.rt);
+    const Vec3 n(plane[0], plane[1], plane[2]);
+    t.graphics->polylines1.clear();
+    if (!box.valid || (n[0] == 0 && n[1] == 0 && n[2] == 0))
+        return;
+    auto mesh = std::make_shared<bvxsg::Mesh>();
+    auto outline = std::make_shared<bvxsg::Polyline>();
+    bvxsg::BBox around = box;
+    const Vec3 half = (box.max - box.min) * 0.5f;
+    around.min = point - half;
+    around.max = point + half;
+    bvxglutils::ClipplaneUtils::createClipPlane(around, n, mesh, outline);
+    for (Vec3& q : outline->points)
+        q = bvxmath::PlaneUtils::project(q, plane);
+    t.graphics->polylines1.push_back(outline);
+}
+
+FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
+{
+    if (IManipulator::mouseMotion(keyFlags, x, y) == CONSUMED)
+        return NOT_CONSUMED;
+    if (pressedButton() != -1) {
+        m_movedSinceUp = true;
+        return NOT_CONSUMED;
+    }
+    const Tables t(m_document);
+    m_movedSinceUp = true;
+    if (!t.rt || !t.topo || !t.markup)
+        return NOT_CONSUMED;
+    auto& picked = fields::pickedEntities(*t.markup);
+    if (m_mode == -1) {
+        if (picked.size() != 1)
+            return NOT_CONSUMED;
+        moveMarkup(x, y, picked.getValue(0), true);
+        return CONSUMED;
+    }
+    FrameStatus result = NOT_CONSUMED;
+    if (m_mode == 1 && !picked.empty()) {
+        createMarkup(x, y, true);
+        result = CONSUMED;
+    } else {
+        hoverPick(x, y, keyFlags, result);
+    }
+    previewPlane(x, y);
+    return result;
+}
+
+void MarkupManipulator::resetPicks()
+{
+    const Tables t(m_document);
+    if (!t.markup)
+        return;
+    fields::pickedEntities(*t.markup).clear();
+    fields::hoverPicks(*t.markup).clear();
+    t.markup->tmpReset();
+    fields::leaderPoints(*t.markup).clear();
+}
+
+FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
+                                             int x, int y)
+{
+    const FrameStatus base = IManipulator::mouseButtonUp(status, keyFlags, button, x, y);
+    if (base == CONSUMED)
+        return CONSUMED;
+    const Tables t(m_document);
+    if (!t.markup)
+        return base;
+    FrameStatus result = base;
+    auto& picked = fields::pickedEntities(*t.markup);
+    auto& hover = fields::hoverPicks(*t.markup);
+    if (button == bvxgl::BUTTON_LEFT) {
+        fields::measuredValue(*t.markup) = 0;
+        if (picked.size() == 1)
+            m_markupManager.discard();
+        if (m_mode == 0) {
+            createNote(x, y);
+            resetPicks();
+            m_mode = -1;
+            cleanGraphics(t);
+            invalidatePick(t);
+            result = CONSUMED;
+        } else if (m_mode == 1 && !hover.empty()) {
+            const Pick first = hover.getValue(0);
+            Vec3 point;
+            Plane plane;
+            bvxglutils::MeasureUtils::getAnnoPlane(x, y, t.scene, t.res, t.rt, t.topo, t.renderer, first, point, plane);
+            fields::annotationPlane(*t.markup) = plane;
+            if (picked.empty())
+                m_anchorPoint = point;
+            Vec3 snap;
+            if (kindOf(first) == PICK_POINT && m_snapper->getPointOnEdge(x, y, first, snap))
+                fields::leaderPoints(*t.markup).push_back(snap);
+            for (int i = 0; i < hover.size(); ++i)
+                picked.insert(hover.getValue(i));
+            hover.clear();
+            result = CONSUMED;
+        } else if (m_mode == -1 && picked.size() == 1 && m_movedSinceUp) {
+            moveMarkup(x, y, picked.getValue(0), false);
+            resetPicks();
+            m_movedSinceUp = false;
+            result = CONSUMED;
+        } else if (!picked.empty()) {
+            createMarkup(x, y, false);
+            resetPicks();
+            m_mode = -1;
+            m_movedSinceUp = false;
+            cleanGraphics(t);
+            invalidatePick(t);
+            result = CONSUMED;
+        }
+    }
+    setPressedButton(-1);
+    m_movedSinceUp = false;
+    m_size = -1.0f;  // the model or the zoom may change before the next drag
+    return result;
+}
+
+FrameStatus MarkupManipulator::mouseButtonDblClk(FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
+                                                 int x, int y)
+{
+    const FrameStatus base = IManipulator::mouseButtonUp(status, keyFlags, button, x, y);
+    if (base == CONSUMED)
+        return CONSUMED;
+    const Tables t(m_document);
+    if (button == bvxgl::BUTTON_LEFT && t.markup && !fields::pickedEntities(*t.markup).empty())
+        editNote(x, y);
+    return base;
+}
+
+FrameStatus MarkupManipulator::keyDown(FrameStatus, unsigned int key, unsigned int, unsigned int)
+{
+    const Tables t(m_document);
+    if (!t.markup)
+        return NOT_CONSUMED;
+    auto& picked = fields::pickedEntities(*t.markup);
+    auto& hover = fields::hoverPicks(*t.markup);
+    if (key == bvxgl::KEY_ESCAPE) {
+        m_size = -1.0f;
+        cleanGraphics(t);
+        m_mode = -1;
+        if (!hover.empty()) {
+            hover.clear();
+            t.markup->tmpReset();
+        } else if (picked.empty()) {
+            fields::auxPoints(*t.markup).clear();
+            fields::leaderPoints(*t.markup).clear();
+            t.markup->tmpReset();
+            return NOT_CONSUMED;
+        } else if (kindOf(picked.getValue(0)) != PICK_NAMED) {
+            picked.removeAt(picked.size() - 1);
+            t.markup->tmpReset();
+            fields::measuredValue(*t.markup) = 0;
+        } else {
+            const MarkupPtr stored = storedMarkup(t, picked.getValue(0));
+            picked.clear();
+            hover.clear();
+            fields::auxPoints(*t.markup).clear();
+            fields::leaderPoints(*t.markup).clear();
+            t.markup->tmpReset();
+            if (stored) {
+                fields::moving(*stored) = false;
+                m_markupManager.restore(stored);
+            }
+        }
+        return CONSUMED;
+    }
+    if (key == bvxgl::KEY_DELETE) {
+        if (picked.size() != 1 || kindOf(picked.getValue(0)) != PICK_NAMED)
+            return NOT_CONSUMED;
+        const auto it = fields::markupsByName(*t.markup).find(static_cast<unsigned>(picked.getValue(0).second));
+        if (it == fields::markupsByName(*t.markup).end())
+            return NOT_CONSUMED;
+        if (!bvxglutils::MarkupUtils::deleteMarkup(t.markup, t.pmi, it->second))
+            return NOT_CONSUMED;
+        if (m_updater) {
+            bvxui::Hint hint(bvx::HINT_PMI_CHANGED, m_document);
+            m_updater->update(&hint);
+        }
+        return CONSUMED;
+    }
+    return NOT_CONSUMED;
+}
+
+void MarkupManipulator::buildNote(const MarkupPtr& markup, const Vec3& anchor, int mode, int x, int y, bool preview,
+                                  bool leader)
+{
+    NoteMarkupBuilder builder(m_application, m_rendererFactory, m_document, m_updater, m_labelFont, markup, anchor,
+                              mode, m_dialog);
+    builder.setSize(markerSize());
+    builder.build(x, y, preview, leader);
+}
+
+void MarkupManipulator::createNote(int x, int y)
+{
+    const Tables t(m_document);
+    if (!t.markup)
+        return;
+    MarkupPtr markup = newMarkup(t);
+    markup->value = static_cast<float>(fields::measuredValue(*t.markup));
+    fields::attachedNodes(*markup).push_back(t.info ? t.info->rootNode : 0);
+    Vec3 point;
+    Plane plane;
+    bvxglutils::MeasureUtils::getAnnoPlane(x, y, t.scene, t.res, t.rt, t.topo, t.renderer, makePick(0, -1), point,
+                                           plane);
+    markup->plane = plane;
+    buildNote(markup, point, m_mode, x, y, false, false);
+}
+
+void MarkupManipulator::createMarkup(int x, int y, bool preview)
+{
+    const Tables t(m_document);
+    if (!t.markup)
+        return;
+    fields::measuredValue(*t.markup) = 0;
+    MarkupPtr markup = newMarkup(t);
+    const auto& picked = fields::pickedEntities(*t.markup);
+    bvxgl::EntityColumn local;
+    for (int i = 0; i < picked.size(); ++i) {
+        const Pick p = picked.getValue(i);
+        local.insert(p);
+        if (kindOf(p) == PICK_NAMED)
+            return;
+        if (p.second == -1)
+            continue;
+        if (kindOf(p) == PICK_POINT) {
+            markup->value = 0.0f;
+            markup->plane = Plane(1, 0, 0, 0);
+            fields::attachedEntities(*markup) = local;
+            const auto& leader = fields::leaderPoints(*t.markup);
+            buildNote(markup, leader.empty() ? m_anchorPoint : leader.front(), m_mode, x, y, preview, true);
+            return;
+        }
+    }
+    if (picked.empty())
+        return;
+    Vec3 point;
+    Plane plane;
+    bvxglutils::MeasureUtils::getAnnoPlane(x, y, t.scene, t.res, t.rt, t.topo, t.renderer, picked.getValue(0), point,
+                                           plane);
+    fields::annotationPlane(*t.markup) = plane;
+    markup->value = 0.0f;
+    markup->plane = plane;
+    fields::attachedEntities(*markup) = picked;
+    buildNote(markup, m_anchorPoint, m_mode, x, y, preview, true);
+}
+
+void MarkupManipulator::moveMarkup(int x, int y, const Pick& pick, bool preview)
+{
+    const Tables t(m_document);
+    const MarkupPtr markup = storedMarkup(t, pick);
+    if (!markup)
+        return;
+    if (preview && !m_markupManager.isHolding())
+        m_markupManager.store(markup);
+    const int kind = fields::markupKind(*markup);
+    if (kind == KIND_NOTE) {
+        fields::moving(*markup) = preview;
+        fields::auxPoints(*t.markup).clear();
+        // Read anchor and leader before the note is re-shaped: each build draws the whole
+        // leader and arrow again, so the old ones go first.
+        const Vec3 anchor = markup->points.empty() ? Vec3() : markup->points.front();
+        const bool leader = markup->m_polyline && !markup->m_polyline->points.empty();
+        clearMarkupGeometry(*markup);
+        // The final build appends the anchor and the text point again.
+        if (!preview)
+            markup->points.clear();
+        buildNote(markup, anchor, -1, x, y, preview, leader);
+        return;
+    }
+    const auto& attached = fields::attachedEntities(*markup);
+    const bool namedAmongTwo = attached.size() == 2 && (kindOf(attached.getValue(0)) == PICK_NAMED ||
+                                                        kindOf(attached.getValue(1)) == PICK_NAMED);
+    if (attached.size() == 1 || namedAmongTwo) {
+        updateSingleEntity(x, y, markup, preview);
+    } else if (attached.size() == 2) {
+        t.markup->tmpReset();
+        relayoutPair(context(), m_entityFilter, markup, x, y, preview);
+        fields::auxPoints(*t.markup).clear();
+        fields::leaderPoints(*t.markup).clear();
+    } else if (attached.empty() && kind == KIND_LINEAR && markup->points.size() >= 2) {
+        updateP2P(x, y, markup, preview);
+    } else if (attached.empty() && kind == KIND_POINT_LABEL && markup->points.size() == 1) {
+        fields::moving(*markup) = preview;
+        fields::auxPoints(*t.markup).clear();
+        clearMarkupGeometry(*markup);
+        PointLabelBuilder(context(), markup).build(x, y, preview);
+    }
+}
+
+float MarkupManipulator::markerSize()
+{
+    if (m_size <= 0.0f)
+        m_size = markupSize(m_document);
+    return m_size;
+}
+
+BuilderContext MarkupManipulator::context()
+{
+    BuilderContext c;
+    c.application = m_application;
+    c.factory = m_rendererFactory;
+    c.document = m_document;
+    c.updater = m_updater;
+    c.font = m_labelFont;
+    c.mode = m_mode;
+    c.size = markerSize();
+    return c;
+}
+
+void MarkupManipulator::abortRelayout()
+{
+    const Tables t(m_document);
+    if (!t.markup)
+        return;
+    fields::pickedEntities(*t.markup).clear();
+    fields::leaderPoints(*t.markup).clear();
+    fields::auxPoints(*t.markup).clear();
+    t.markup->tmpReset();
+}
+
+void MarkupManipulator::updateP2P(int x, int y, const MarkupPtr& markup, bool preview)
+{
+    const Tables t(m_document);
+    if (!t.markup || markup->points.size() < 2)
+        return;
+    const Vec3 p1 = markup->points[0], p2 = markup->points[1];
+    if (bvxmath::TupleEqualTo<float, 3>(0.001f)(p1, p2)) {
+        abortRelayout();
+        return;
+    }
+    fields::measuredValue(*t.markup) = static_cast<int>(distance(p1, p2));
+    fields::auxPoints(*t.markup).clear();
+    clearMarkupGeometry(*markup);
+    DimensionMarkupBuilder(context(), markup, p1, p2).buildLinear(x, y, preview);
+}
+
+void MarkupManipulator::updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview)
+{
+    const Tables t(m_document);
+    relayoutSingle(context(), markup, x, y, preview);
+    if (!t.markup)
+        return;
+    t.markup->tmpReset();
+    fields::leaderPoints(*t.markup).clear();
+}
+
+void MarkupManipulator::editNote(int x, int y)
+{
+    const Tables t(m_document);
+    if (!t.markup || fields::pickedEntities(*t.markup).empty())
+        return;
+    const MarkupPtr markup = storedMarkup(t, fields::pickedEntities(*t.markup).getValue(0));
+    if (!markup || fields::markupKind(*markup) != KIND_NOTE)
+        return;
+    NoteEditAction(m_document, markup, m_application ? m_application->getView() : nullptr, m_dialog).run(x, y);
+}
+
+} // namespace bvxmarkup

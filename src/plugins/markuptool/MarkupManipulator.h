@@ -1,0 +1,130 @@
+// The view input handler of the markup tool. In a markup mode it highlights the entity under
+// the pointer (snapping edges to their ends, middles and centres), previews the annotation
+// plane, collects the picks of a note with a leader and hands over to the note builder on the
+// final click. Idle (mode -1), it drags the one stored markup picked, puts it back on Escape,
+// deletes it on Delete and edits a note on a double click.
+//
+// Modes: -1 none, 0 note, 1 note with a leader, 3 dimension (the measuring tool makes it); 2,
+// 4, 5 and 8 (balloon, datum feature, datum target, feature control frame) highlight and
+// preview only.
+#pragma once
+
+#include "MarkupFields.h"
+#include "MarkupManager.h"
+#include "NotePrompts.h"
+
+#include "renderer/manip/IMarkupManipulator.h"
+
+#include <memory>
+
+namespace bvx {
+class IUpdater;
+}
+namespace bvxsgutils {
+class MeshPickVisibility;
+class PolylinePickVisibility;
+class TextPickVisibility;
+}
+namespace bvxglutils {
+class SmartHighlightFilter;
+}
+namespace bvxgl {
+class FilterResult;
+class Font;
+class IRendererFactory;
+class SmartMeasureManipulator;
+class TempGraphicsRenderer;
+}
+
+namespace bvxmarkup {
+
+class MarkupRenderer;
+
+class MarkupManipulator : public bvxgl::IMarkupManipulator
+{
+public:
+    // cursors: the note cursor under id 0, the leader cursor under id 1 (either may be
+    // missing). dialog: the note dialog the builders and the editor ask.
+    MarkupManipulator(std::shared_ptr<bvx::IDocument> document, std::shared_ptr<bvxgl::Cursor> cursors,
+                      std::shared_ptr<bvx::IUpdater> updater, std::shared_ptr<INoteDialog> dialog);
+    ~MarkupManipulator() override;
+
+    bvxgl::FrameStatus mouseButtonDown(bvxgl::FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
+                                       int x, int y) override;
+    bvxgl::FrameStatus mouseButtonUp(bvxgl::FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
+                                     int x, int y) override;
+    bvxgl::FrameStatus mouseMotion(unsigned int keyFlags, int x, int y) override;
+    // Zooming changes the marker size: worked out again.
+    bvxgl::FrameStatus mouseWheel(unsigned int, int) override
+    {
+        m_size = -1.0f;
+        return bvxgl::NOT_CONSUMED;
+    }
+    bvxgl::FrameStatus keyDown(bvxgl::FrameStatus status, unsigned int key, unsigned int repeat,
+                               unsigned int flags) override;
+    bvxgl::FrameStatus keyUp(bvxgl::FrameStatus, unsigned int, unsigned int, unsigned int) override
+    {
+        return bvxgl::NOT_CONSUMED;
+    }
+    void init() override;
+    short order() override { return 201; }
+    bool setCursor() override;
+    bvxgl::FrameStatus mouseButtonDblClk(bvxgl::FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
+                                         int x, int y) override;
+    void setMode(const int& mode) override;
+    int getMode() override { return m_mode; }
+    void setApplication(const std::shared_ptr<bvx::IApplication>& application) override { m_application = application; }
+    void setContext(std::shared_ptr<void>, std::shared_ptr<void>) override {}
+
+    void setFilter(const unsigned short& filter);
+    void setUpdater(const std::shared_ptr<bvx::IUpdater>& updater) { m_updater = updater; }
+
+    unsigned short pickFlags() const;
+    const std::shared_ptr<MarkupRenderer>& markupRenderer() const { return m_markupRenderer; }
+    const std::shared_ptr<bvxgl::Font>& labelFont() const { return m_labelFont; }
+    MarkupManager& markupManager() { return m_markupManager; }
+
+private:
+    bool getFilteredEntity(const bvxgl::FilterResult& result, Pick& out) const;
+    void hoverPick(int x, int y, unsigned int keyFlags, bvxgl::FrameStatus& result);
+    void previewPlane(int x, int y);
+    void resetPicks();
+    void createNote(int x, int y);
+    void createMarkup(int x, int y, bool preview);
+    void moveMarkup(int x, int y, const Pick& pick, bool preview);
+    void editNote(int x, int y);
+    // Re-layout of a dragged dimension or point label.
+    void updateP2P(int x, int y, const MarkupPtr& markup, bool preview);
+    void updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview);
+    void abortRelayout();
+    struct BuilderContext context();
+    // The marker size, worked out once per drag or placement.
+    float markerSize();
+    void buildNote(const MarkupPtr& markup, const Vec3& anchor, int mode, int x, int y, bool preview, bool leader);
+
+    std::shared_ptr<bvx::IDocument> m_document;
+    std::shared_ptr<bvxgl::IRendererFactory> m_rendererFactory;
+    std::shared_ptr<bvxglutils::SmartHighlightFilter> m_highlightFilter;
+    std::shared_ptr<bvxgl::Font> m_labelFont;
+    std::shared_ptr<MarkupRenderer> m_markupRenderer;
+    std::shared_ptr<bvxsgutils::PolylinePickVisibility> m_polylinePick;
+    std::shared_ptr<bvxsgutils::TextPickVisibility> m_textPick;
+    std::shared_ptr<bvxsgutils::MeshPickVisibility> m_meshPick;
+    std::shared_ptr<bvxgl::SmartMeasureManipulator> m_snapper;  // the edge and profile snap rules
+    Vec3 m_anchorPoint;
+    bool m_movedSinceUp = false;
+    unsigned short m_entityFilter = 0;
+    int m_mode = -1;
+    std::shared_ptr<bvx::IApplication> m_application;
+    std::shared_ptr<bvx::IUpdater> m_updater;
+    std::shared_ptr<bvxgl::TempGraphicsRenderer> m_tempRenderer;
+    MarkupManager m_markupManager;
+    std::shared_ptr<INoteDialog> m_dialog;
+    float m_size = -1.0f;
+};
+
+// The highlight pick flags of a snapping filter: bit 1 gives 28, bits 2 or 4 give 26, bit 8
+// gives 25, or-ed together.
+unsigned short pickFlagsOf(unsigned short filter);
+
+} // namespace bvxmarkup

@@ -1,0 +1,112 @@
+// Frames of the markup renderer on the headless context: stored notes in their colour facing
+// the viewer, hidden notes picked but not drawn, a moving note left to its preview.
+#include "MarkupScene.h"
+
+#include "renderer/manip/PickingHelper.h"
+#include "renderer/manip/UCPickCanvas.h"
+
+#include "math/MatrixUtils.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendertools/VecOps.h"
+#include "rendermodel/FilterResult.h"
+#include "rendermodel/PickNames.h"
+#include "rendertools/PickFilters.h"
+
+using namespace bvxmarkup;
+using namespace markuptest;
+
+class MarkupFrames : public MarkupScene
+{
+public:
+    void SetUp() override
+    {
+        MarkupScene::SetUp();
+        start();
+        factory = bvxgl::createRendererFactory();
+        dialog->ok(L"MMMM\nMMMM", L"N", L"20", bvxmath::Tuple<float, 4>(1, 0, 0, 1));
+        tool->setMode(0);
+        click(V3(0.03f, 0.05f, 0.1f));
+        ASSERT_EQ(d.markup->markups.size(), 1u);
+        note = d.markup->markups[0];
+    }
+    // Red pixels of the markups drawn over a black frame.
+    int drawRed()
+    {
+        clear();
+        factory->createCameraRenderer(d.renderer->camera)->render();
+        tool->markupRenderer()->render();
+        glFinish();
+        return countRed();
+    }
+    int countRed() const
+    {
+        const auto p = pixels();
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < p.size(); i += 4)
+            if (p[i] > 150 && p[i + 1] < 60 && p[i + 2] < 60)
+                ++n;
+        return n;
+    }
+
+    std::shared_ptr<bvxgl::IRendererFactory> factory;
+    MarkupPtr note;
+};
+
+TEST_F(MarkupFrames, StoredNoteFacesTheScreen)
+{
+    const int straight = drawRed();
+    EXPECT_GT(straight, 20);
+    saveFrame("note_front");
+    // Turned away by 60 degrees, the note still faces the viewer: about as many pixels.
+    bvxgl::CameraHelper::rotate(120, 0, d.renderer->camera);
+    const int turned = drawRed();
+    saveFrame("note_turned");
+    EXPECT_GT(turned, straight / 2);
+    // Each drawn line is the camera's billboard rotation, 1.4 heights apart on the screen.
+    Matrix billboard = bvxmath::MatrixUtils::createIdentity();
+    bvxgl::CameraHelper::getBillboardRotation(d.renderer->camera, billboard);
+    const auto lines = facingLines(note->m_texts, billboard);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines)
+        for (int i = 0; i < 11; ++i)
+            EXPECT_NEAR(line.placement[i], billboard[i], 1e-5f);
+    const V3 a(lines[0].placement[12], lines[0].placement[13], lines[0].placement[14]);
+    const V3 b(lines[1].placement[12], lines[1].placement[13], lines[1].placement[14]);
+    const V3 up(billboard[4], billboard[5], billboard[6]);
+    using namespace bvxglutils::vec;
+    EXPECT_NEAR(dot(b - a, up), 1.4f * note->m_texts[0].height, 1e-5f);
+}
+
+TEST_F(MarkupFrames, HiddenNoteIsPickedNotDrawn)
+{
+    note->shown = false;
+    EXPECT_EQ(drawRed(), 0);
+    auto canvas = std::make_shared<bvxgl::RBOPickCanvas>(nullptr, d.doc);
+    canvas->OnSize(0, 0, kW, kH);
+    canvas->Invalidate();
+    d.renderer->pickCanvas = canvas;
+    d.renderer->cameraRenderer = factory->createCameraRenderer(d.renderer->camera);
+    auto filter = std::make_shared<bvxglutils::SmartHighlightFilter>(static_cast<bvxgl::PICKFLAGS>(63));
+    filter->set(d.td.rt);
+    int x, y;
+    window(V3(note->m_texts[0].placement[12], note->m_texts[0].placement[13], note->m_texts[0].placement[14]), x, y);
+    bvxgl::PickingHelper::pick(canvas, filter, nullptr, 0, x + 3, y - 3, 10);
+    ASSERT_FALSE(filter->get().objects.empty());
+    const auto it = fields::markupsByName(*d.markup).find(static_cast<unsigned>(filter->get().objects.front()));
+    ASSERT_NE(it, fields::markupsByName(*d.markup).end());
+    EXPECT_EQ(it->second, note);
+    // Choosing it highlights its outline only when it has one (a free note has none).
+    tool->markupRenderer()->choose(filter->get());
+    EXPECT_FALSE(fields::previewPolyline(*d.markup));
+}
+
+TEST_F(MarkupFrames, MovingNoteIsLeftToItsPreview)
+{
+    fields::moving(*note) = true;
+    EXPECT_EQ(drawRed(), 0);
+    fields::moving(*note) = false;
+    d.renderer->viewMoving = true;
+    EXPECT_EQ(drawRed(), 0);
+    d.renderer->viewMoving = false;
+    EXPECT_GT(drawRed(), 0);
+}

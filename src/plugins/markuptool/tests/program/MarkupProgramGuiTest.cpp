@@ -1,0 +1,127 @@
+// The markup tool in the running program on the sample assembly: the "Note" button pressed
+// with the pointer, a click on the model, the note dialog typed into and confirmed, and the
+// note shown in the view and stored as PMI. Saves markup_program_note.png.
+#include "FrameTestSupport.h"
+
+#include "data/PMIRecords.h"
+#include "data/SCPmi.h"
+#include "data/SchemaIds.h"
+#include "rendermodel/SCMarkup.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendertools/PmiColumns.h"
+#include "uikit/RibbonTools.h"
+
+#include <wx/dialog.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/panel.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+using guitest::pumpFor;
+using guitest::pumpUntil;
+
+const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
+
+// The open dialog captioned title, or null.
+wxDialog* openDialog(const wxString& title)
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w))
+            if (d->IsShown() && d->GetTitle() == title)
+                return d;
+    return nullptr;
+}
+
+void collectTexts(wxWindow* w, std::vector<wxTextCtrl*>& out)
+{
+    for (wxWindow* child : w->GetChildren()) {
+        if (auto* t = dynamic_cast<wxTextCtrl*>(child))
+            out.push_back(t);
+        collectTexts(child, out);
+    }
+}
+
+class MarkupProgramGui : public guitest::ProgramTest
+{
+protected:
+    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
+    // The Markup panel's buttons on the active (Home) page.
+    wxRibbonButtonBar* markupBar()
+    {
+        wxRibbonPage* page = m_frame->ribbon()->GetPage(m_frame->ribbon()->GetActivePage());
+        for (wxWindow* child : page->GetChildren())
+            if (auto* panel = dynamic_cast<wxRibbonPanel*>(child))
+                if (panel->GetLabel() == "Markup")
+                    return bvxui::PanelButtons(panel);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    pumpFor(500);
+    wxRibbonButtonBar* bar = markupBar();
+    ASSERT_TRUE(bar) << "no Markup panel on the active page";
+    // Home holds: Text With Leader, Note, Dimension, Add View, Add Section.
+    ASSERT_GE(bar->GetButtonCount(), 2u);
+    const int note = bar->GetItemId(bar->GetItem(1));
+    wxUIActionSimulator sim;
+    const wxRect r = bar->GetItemRect(note);
+    sim.MouseMove(bar->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
+    pumpFor(200);
+    sim.MouseClick();
+    pumpFor(300);
+
+    // The dialog opens from the click in the view: answer it when it shows.
+    bool answered = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* dialog = openDialog("Add Markup");
+        if (!dialog)
+            return;
+        timer.Stop();
+        std::vector<wxTextCtrl*> texts;
+        collectTexts(dialog, texts);
+        for (wxTextCtrl* t : texts)
+            if (t->IsMultiLine()) {
+                t->SetFocus();
+                pumpFor(100);
+                wxUIActionSimulator().Text("Check bore");
+                pumpFor(200);
+            }
+        answered = true;
+        dialog->EndModal(wxID_OK);
+    });
+    timer.Start(100);
+    wxWindow* view = m_frame->view();
+    const wxPoint at = view->ClientToScreen(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+    sim.MouseMove(at);
+    pumpFor(300);
+    sim.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return answered; }, 10000)) << "no note dialog";
+    pumpFor(500);
+
+    auto doc = &m_app->core().document();
+    auto markup = std::dynamic_pointer_cast<bvxgl::SCMarkup>(doc->getSchema(bvxsg::SID_MARKUP));
+    ASSERT_TRUE(markup);
+    ASSERT_EQ(markup->markups.size(), 1u);
+    ASSERT_FALSE(markup->markups[0]->m_texts.empty());
+    EXPECT_EQ(std::wstring(markup->markups[0]->m_texts[0].get()), L"Check bore");
+    auto pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(doc->getSchema(bvxsg::SID_PMI));
+    ASSERT_TRUE(pmi);
+    ASSERT_EQ(markup->markupsByPmi.size(), 1u);
+    EXPECT_EQ(std::wstring(pmi->pmis.getValue(markup->markupsByPmi.begin()->first)->name()), L"Note (0)");
+    pumpFor(300);
+    const wxImage image = m_frame->screenshot().ConvertToImage();
+    ASSERT_TRUE(image.IsOk());
+    image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/markup_program_note.png", wxBITMAP_TYPE_PNG);
+}
