@@ -67,6 +67,8 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
 {
     start({kSample});
     ASSERT_TRUE(m_frame);
+    // Wide enough for every panel of Home to show its buttons (a narrower ribbon folds panels).
+    m_frame->SetSize(1500, 760);
     ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
     pumpFor(500);
     wxRibbonButtonBar* bar = markupBar();
