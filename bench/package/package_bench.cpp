@@ -11,9 +11,12 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/VertexInfo.h"
+#include "data/Value.h"
 #include "framework/IDocument.h"
+#include "framework/Preferences.h"
 #include "math/MatrixUtils.h"
 #include "plugins/packagewriter/core/ExportDocument.h"
+#include "plugins/packagewriter/core/PackageBuilder.h"
 #include "plugins/packagewriter/core/PackageSections.h"
 #include "plugins/packagewriter/core/PointIndex.h"
 #include "plugins/packagewriter/core/TriangleStripper.h"
@@ -257,6 +260,32 @@ void writeSections(benchmark::State& state, bool quantized)
 void BM_WriteSectionsFloat1MTriangles10kNodes(benchmark::State& state) { writeSections(state, false); }
 void BM_WriteSectionsQuantized1MTriangles10kNodes(benchmark::State& state) { writeSections(state, true); }
 
+// A whole save as the exporter makes it (the archive road, the second mobile format): work
+// folder, preparation, sections, archive, rename. The document has no view, so the preview
+// stays empty here.
+void BM_SavePackage1MTriangles10kNodes(benchmark::State& state)
+{
+    const std::shared_ptr<bvx::IDocument> source = largeDocument(true);
+    const std::filesystem::path target = std::filesystem::temp_directory_path() / "bvx_package_bench.brimvex";
+    auto preferences = std::make_shared<bvx::Preferences>();
+    preferences->add(std::make_shared<bvxsg::BoolValue>(L"BRIMVEX2_MOBILE_FORMAT", true), nullptr);
+    long long extra = 0;
+    for (auto _ : state) {
+        const long long before = g_live.load();
+        g_peak.store(before);
+        {
+            bvxpkg::PackageBuilder builder(preferences, nullptr);
+            if (!builder.writeArchive(target.wstring(), source))
+                state.SkipWithError("the package was not written");
+        }
+        extra = std::max(extra, g_peak.load() - before);
+    }
+    state.counters["package_bytes"] = static_cast<double>(std::filesystem::file_size(target));
+    std::filesystem::remove(target);
+    state.counters["peak_bytes_per_triangle"] = static_cast<double>(extra) / static_cast<double>(kTriangles);
+    state.SetItemsProcessed(state.iterations() * kTriangles);
+}
+
 } // namespace
 
 BENCHMARK(BM_Stripify1MTriangles)->Unit(benchmark::kMillisecond);
@@ -265,3 +294,4 @@ BENCHMARK(BM_PrepareBuffers1MTriangles10kNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DedupePointsOf100kStraightEdges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSectionsFloat1MTriangles10kNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSectionsQuantized1MTriangles10kNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePackage1MTriangles10kNodes)->Unit(benchmark::kMillisecond);

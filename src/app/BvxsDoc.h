@@ -3,6 +3,7 @@
 // broadcaster of update hints to the registered views. Opening or creating a document resets
 // and re-creates its schemas; the render schemas that the view made survive. Saving is an export
 // on the loader thread (BvxsApp::exportDocument). UI thread only.
+#include "framework/DocumentLinks.h"
 #include "framework/ui/IWDocument.h"
 
 #include <memory>
@@ -39,8 +40,10 @@ private:
     bool m_modified = false;
 };
 
-class BvxsDoc : public bvxui::IWDocument<DocumentBase> {
+class BvxsDoc : public bvxui::IWDocument<DocumentBase>, public bvx::IModifiedFlag {
 public:
+    // Plug-ins that change the document (the attributes pane) mark it for saving.
+    void markModified() override { SetModifiedFlag(true); }
     // What File Save does for the current model.
     enum class SaveKind { InPlace, SaveAs };
 

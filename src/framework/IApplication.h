@@ -4,6 +4,7 @@
 #include "framework/Handles.h"
 #include "framework/framework_export.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,11 @@ public:
     virtual void setOverlayIcon(HICON icon, const wchar_t* description) = 0;
     /// Owned by the program.
     virtual IStatusManager* getStatusManager() = 0;
+    /// Runs `work` on the UI thread and waits for it (at once when called there): an exporter
+    /// on the loader thread draws its pictures this way, on the view's render context, which
+    /// the UI thread keeps current. False when the UI thread did not take it. By default
+    /// `work` runs on the calling thread.
+    virtual bool runOnUiThread(const std::function<void()>& work);
 };
 
 } // namespace bvx

@@ -13,6 +13,12 @@ namespace bvx {
 
 IApplication::~IApplication() = default;
 bool IApplication::isExportRunning() { return false; }
+bool IApplication::runOnUiThread(const std::function<void()>& work)
+{
+    if (work)
+        work();
+    return true;
+}
 IFrame::~IFrame() = default;
 IHint::~IHint() = default;
 IAboutFunctor::~IAboutFunctor() = default;

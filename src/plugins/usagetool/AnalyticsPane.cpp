@@ -8,6 +8,7 @@
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/IHint.h"
+#include "plugins/guicommon/PropertyGridStart.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
@@ -16,6 +17,7 @@ namespace bvxusage {
 
 AnalyticsPane::AnalyticsPane(wxWindow* parent, wxWindowID id) : wxPanel(parent, id)
 {
+    bvxguitools::startPropertyGrid();
     m_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -69,7 +69,7 @@ WrittenSections writePackageSections(const PackageInput& in)
                 return;
         }
         // The bill of materials as it stands now: the UI thread may rebuild it meanwhile.
-        const auto bom = std::dynamic_pointer_cast<bvxsg::SCBom>(in.source->getSchema(bvxsg::SCBom::BOM));
+        const auto bom = in.bom ? in.bom : std::dynamic_pointer_cast<bvxsg::SCBom>(in.source->getSchema(bvxsg::SCBom::BOM));
         if (bom) {
             bvxsg::SCBom rows = bom->snapshot();
             if (!rows.entryNames.empty() &&

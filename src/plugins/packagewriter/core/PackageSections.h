@@ -19,6 +19,10 @@ class IDocument;
 class IStatusManager;
 } // namespace bvx
 
+namespace bvxsg {
+class SCBom;
+} // namespace bvxsg
+
 namespace bvxpkg {
 
 struct PackageInput {
@@ -29,6 +33,9 @@ struct PackageInput {
     ExportOptions options;
     bvxmath::Tuple<float, 16> home; // the home view's matrix
     bvx::IStatusManager* status = nullptr;
+    // The bill of materials to write instead of the source's own (one made for this save when
+    // the source has none).
+    std::shared_ptr<bvxsg::SCBom> bom;
 };
 
 struct WrittenSections {

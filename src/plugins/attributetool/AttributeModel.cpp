@@ -1,0 +1,285 @@
+#include "AttributeModel.h"
+
+#include "data/Node.h"
+#include "data/SCAttributes.h"
+#include "data/SCInfo.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "data/Value.h"
+#include "datatools/AttributeUtils.h"
+#include "framework/DocumentLinks.h"
+#include "framework/SchemaOf.h"
+#include "platform/Registry.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace bvxattr {
+
+const wchar_t* const kAttributeSettingsKey = L"Software\\Brimvex\\brimvex\\Settings\\Attribute";
+
+namespace {
+
+std::wstring trimmed(const std::wstring& text)
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), [](wchar_t c) { return std::iswspace(c); }).base();
+    return first < last ? std::wstring(first, last) : std::wstring();
+}
+
+bool sameIgnoringCase(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(x) == std::towlower(y);
+           });
+}
+
+bool validKey(const bvxsg::SCAttributes& table, int key)
+{
+    return key >= 0 && key < table.attributes.size() && key < table.flags.size() && table.attributes.getValue(key);
+}
+
+std::wstring nameOf(const bvxsg::SCAttributes& table, int key)
+{
+    return validKey(table, key) ? std::wstring(table.attributes.getValue(key)->key()) : std::wstring();
+}
+
+std::wstring valueOf(const bvxsg::SCAttributes& table, int key)
+{
+    if (!validKey(table, key))
+        return {};
+    const wchar_t* text = table.attributes.getValue(key)->get().get();
+    return text ? std::wstring(text) : std::wstring();
+}
+
+} // namespace
+
+std::shared_ptr<bvxsg::SCAttributes> AttributeModel::attributes() const
+{
+    return bvx::schemaOf<bvxsg::SCAttributes>(m_document, bvxsg::SID_ATTRIBUTES);
+}
+
+std::shared_ptr<bvxsg::SCSceneTopo> AttributeModel::topology() const
+{
+    return bvx::schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+}
+
+void AttributeModel::setDocument(std::shared_ptr<bvx::IDocument> document)
+{
+    m_document = std::move(document);
+    m_parent.clear();
+    const auto topo = topology();
+    if (!topo)
+        return;
+    m_parent.assign(static_cast<std::size_t>(std::max(topo->nodes.size(), topo->nodeTree.size())), -1);
+    // The first parent (lowest key) that lists a node is its parent, as a scan from key 0 finds it.
+    for (int p = 0; p < topo->nodeTree.size(); ++p)
+        for (int child : topo->nodeTree.getValue(p))
+            if (child >= 0 && child < static_cast<int>(m_parent.size()) && m_parent[child] < 0)
+                m_parent[child] = p;
+}
+
+std::wstring AttributeModel::nodeName(int node) const
+{
+    const auto topo = topology();
+    return topo && node >= 0 && node < topo->nodes.size() ? std::wstring(topo->nodes.getValue(node).name())
+                                                          : std::wstring();
+}
+
+std::wstring AttributeModel::pathOf(int node) const
+{
+    std::wstring caption = nodeName(node);
+    std::vector<bool> met(m_parent.size(), false);
+    int at = node;
+    while (at >= 0 && at < static_cast<int>(m_parent.size()) && !met[at]) {
+        met[at] = true;
+        const int parent = m_parent[at];
+        if (parent < 0 || (parent < static_cast<int>(met.size()) && met[parent]))
+            break;
+        caption = nodeName(parent) + L" / " + caption;
+        at = parent;
+    }
+    return caption;
+}
+
+bool AttributeModel::showCurrentNode()
+{
+    const auto topo = topology();
+    const auto rt = bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    if (!topo || topo->nodes.empty() || !rt)
+        return false;
+    const bool hasCurrent = !rt->selection.nodes.empty();
+    showNode(bvxsgutils::AttributeUtils::getCurrentNode(rt), hasCurrent);
+    return true;
+}
+
+void AttributeModel::clear()
+{
+    m_group = false;
+    m_caption.clear();
+    m_rows.clear();
+}
+
+void AttributeModel::showNode(int node, bool hasCurrent)
+{
+    clear();
+    m_node = node;
+    if (hasCurrent) {
+        m_caption = pathOf(node);
+    } else {
+        const auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+        m_caption = nodeName(info ? info->rootNode : 0);
+    }
+    const auto table = attributes();
+    if (!table || node < 0 || node >= table->owners.size())
+        return;
+    m_group = true;
+    const std::vector<int>& keys = table->owners.getValue(node);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int key = keys[i];
+        if (validKey(*table, key) && table->flags.getValue(key) != bvxsg::SCAttributes::FLAG_SKIPPED)
+            m_rows.push_back({static_cast<int>(i), nameOf(*table, key), valueOf(*table, key)});
+    }
+}
+
+std::vector<bool> AttributeModel::matches(const std::wstring& text) const
+{
+    std::vector<bool> shown(m_rows.size(), text.empty());
+    const auto table = attributes();
+    if (text.empty() || !table || m_node < 0 || m_node >= table->owners.size())
+        return shown;
+    std::vector<long> found;
+    bvxsgutils::AttributeUtils::SearchOnPropNames(table, m_node, text, found);
+    bvxsgutils::AttributeUtils::SearchOnPropValues(table, m_node, text, found);
+    // The search counts the entries it does not pass over; map those back to list positions.
+    const std::vector<int>& keys = table->owners.getValue(m_node);
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int key = keys[i];
+        if (!(key >= 0 && key < table->flags.size() && table->flags.getValue(key) == bvxsg::SCAttributes::FLAG_SKIPPED))
+            positions.push_back(static_cast<int>(i));
+    }
+    for (long index : found) {
+        if (index < 0 || index >= static_cast<long>(positions.size()))
+            continue;
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            if (m_rows[r].position == positions[static_cast<std::size_t>(index)])
+                shown[r] = true;
+    }
+    return shown;
+}
+
+std::vector<int> AttributeModel::nodeAndInstances() const
+{
+    std::vector<int> nodes{m_node};
+    std::vector<int> others;
+    bvxsgutils::AttributeUtils::findInstanceNodes(topology(), m_node, others);
+    for (int n : others)
+        if (std::find(nodes.begin(), nodes.end(), n) == nodes.end())
+            nodes.push_back(n);
+    return nodes;
+}
+
+int AttributeModel::keyFor(int node, const AttributeRow& row, bool sameNode) const
+{
+    const auto table = attributes();
+    if (!table || node < 0 || node >= table->owners.size())
+        return -1;
+    const std::vector<int>& keys = table->owners.getValue(node);
+    if (row.position >= 0 && row.position < static_cast<int>(keys.size())) {
+        const int key = keys[static_cast<std::size_t>(row.position)];
+        if (validKey(*table, key) && (sameNode || nameOf(*table, key) == row.name))
+            return key;
+    }
+    if (sameNode)
+        return -1;
+    // An instance whose list differs: its attribute of the same name, not one it deleted.
+    for (int key : keys)
+        if (validKey(*table, key) && table->flags.getValue(key) != bvxsg::SCAttributes::FLAG_SKIPPED &&
+            nameOf(*table, key) == row.name)
+            return key;
+    return -1;
+}
+
+void AttributeModel::changed()
+{
+    if (const auto table = attributes())
+        table->attributeValue = 1;
+    bvx::markModified(m_document.get());
+}
+
+bool AttributeModel::commit(std::size_t row, const std::wstring& value)
+{
+    const auto table = attributes();
+    if (!table || row >= m_rows.size() || m_rows[row].value == value || table->owners.empty())
+        return false;
+    AttributeRow& r = m_rows[row];
+    bool stored = false;
+    for (int node : nodeAndInstances()) {
+        const int key = keyFor(node, r, node == m_node);
+        if (key < 0)
+            continue;
+        table->attributes.setValue(key, std::make_shared<bvxsg::StringValue>(
+                                            r.name.c_str(), bvxsg::makeSharedString(value.c_str())));
+        table->flags.setValue(key, 2);
+        stored = true;
+    }
+    if (!stored)
+        return false;
+    r.value = value;
+    changed();
+    return true;
+}
+
+AddOutcome AttributeModel::add(const std::wstring& name, const std::wstring& value)
+{
+    const std::wstring n = trimmed(name);
+    const std::wstring v = trimmed(value);
+    if (n.empty())
+        return AddOutcome::BlankName;
+    const auto table = attributes();
+    if (!table || !m_group || m_node < 0)
+        return AddOutcome::NoNode;
+    for (const AttributeRow& r : m_rows)
+        if (sameIgnoringCase(r.name, n))
+            return AddOutcome::NameShown;
+    const int position = m_node < table->owners.size() ? static_cast<int>(table->owners.getValue(m_node).size()) : 0;
+    const int key = table->attributes.insert(
+        std::make_shared<bvxsg::StringValue>(n.c_str(), bvxsg::makeSharedString(v.c_str())));
+    for (int node : nodeAndInstances())
+        table->owners.addChild(node, key);
+    table->flags.insert(key, 4, 0);
+    m_rows.push_back({position, n, v});
+    changed();
+    return AddOutcome::Added;
+}
+
+bool AttributeModel::remove(std::size_t row)
+{
+    const auto table = attributes();
+    if (!table || row >= m_rows.size() || !topology())
+        return false;
+    if (!table->owners.empty()) {
+        for (int node : nodeAndInstances()) {
+            const int key = keyFor(node, m_rows[row], node == m_node);
+            if (key >= 0)
+                table->flags.setValue(key, bvxsg::SCAttributes::FLAG_SKIPPED);
+        }
+        changed();
+    }
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
+    return true;
+}
+
+std::wstring ensureDensity()
+{
+    const std::wstring current =
+        bvxsys::RegistryKey::open(kAttributeSettingsKey, true).readText(L"Density").value_or(L"");
+    if (!current.empty())
+        return current;
+    bvxsys::RegistryKey::open(kAttributeSettingsKey, true).writeText(L"Density", L"7860.0");
+    return L"7860.0";
+}
+
+} // namespace bvxattr

@@ -1,0 +1,299 @@
+#include "AttributePane.h"
+
+#include "data/SCAnalytics.h"
+#include "data/SCPmi.h"
+#include "data/SCView.h"
+#include "data/SchemaIds.h"
+#include "datatools/ResourceLoader.h"
+#include "framework/HintCodes.h"
+#include "framework/IHint.h"
+#include "framework/SchemaOf.h"
+#include "plugins/guicommon/PropertyGridStart.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace bvxattr {
+
+namespace {
+
+enum : unsigned int { kTextAddNew = 101, kTextSearch = 102, kTextAddTitle = 103, kTextName = 104,
+                      kTextValue = 105, kTextNameShown = 106 };
+enum : int { kSearchEdit = 196, kSearchLabel = 197, kClearButton = 201, kNameEdit = 204, kValueEdit = 205 };
+const wxColour kEmptySearch(223, 237, 255);
+const wxColour kActiveSearch(255, 255, 213);
+const wxColour kAddNewText(87, 87, 87);
+
+// An attribute row: a text with a button that deletes the row's attribute.
+class AttributeProperty : public wxStringProperty {
+public:
+    AttributeProperty(const wxString& label, const wxString& name, const wxString& value, AttributePane* pane)
+        : wxStringProperty(label, name, value), m_pane(pane)
+    {
+    }
+    const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+    bool OnEvent(wxPropertyGrid*, wxWindow*, wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_BUTTON) {
+            m_pane->CallAfter([pane = m_pane] { pane->deleteSelected(); });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    AttributePane* m_pane;
+};
+
+// The add dialog: name and value; OK only with a name holding more than spaces.
+class AddAttributeDialog : public wxDialog {
+public:
+    AddAttributeDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, attributeText(kTextAddTitle))
+    {
+        auto* grid = new wxFlexGridSizer(2, 5, 5);
+        grid->AddGrowableCol(1);
+        grid->Add(new wxStaticText(this, wxID_ANY, attributeText(kTextName)), 0, wxALIGN_CENTER_VERTICAL);
+        m_name = new wxTextCtrl(this, kNameEdit, "", wxDefaultPosition, wxSize(220, -1));
+        grid->Add(m_name, 1, wxEXPAND);
+        grid->Add(new wxStaticText(this, wxID_ANY, attributeText(kTextValue)), 0, wxALIGN_CENTER_VERTICAL);
+        m_value = new wxTextCtrl(this, kValueEdit, "");
+        grid->Add(m_value, 1, wxEXPAND);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(grid, 1, wxEXPAND | wxALL, 10);
+        sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
+        SetSizerAndFit(sizer);
+        FindWindow(wxID_OK)->Disable();
+        m_name->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            FindWindow(wxID_OK)->Enable(m_name->GetValue().find_first_not_of(' ') != wxString::npos);
+        });
+    }
+    std::wstring name() const { return m_name->GetValue().ToStdWstring(); }
+    std::wstring value() const { return m_value->GetValue().ToStdWstring(); }
+
+private:
+    wxTextCtrl* m_name;
+    wxTextCtrl* m_value;
+};
+
+} // namespace
+
+std::wstring attributeText(unsigned int id)
+{
+    std::wstring text = bvxsgutils::ResourceLoader::getString(L"attributetool.so", id);
+    if (!text.empty())
+        return text;
+    switch (id) {
+    case kTextAddNew: return L"<Add New>";
+    case kTextSearch: return L"<Search Attributes>";
+    case kTextAddTitle: return L"Add Attribute";
+    case kTextName: return L"Name:";
+    case kTextValue: return L"Value:";
+    default: return L"This node already has an attribute of that name.";
+    }
+}
+
+AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, id)
+{
+    m_searchBar = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 30));
+    m_searchBar->SetBackgroundColour(kEmptySearch);
+    auto* bar = new wxBoxSizer(wxHORIZONTAL);
+    bar->Add(new wxStaticText(m_searchBar, kSearchLabel, wxString::FromUTF8("\xF0\x9F\x94\x8D")), 0,
+             wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    m_search = new wxTextCtrl(m_searchBar, kSearchEdit, "");
+    m_search->SetHint(attributeText(kTextSearch));
+    bar->Add(m_search, 1, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, 4);
+    m_clear = new wxButton(m_searchBar, kClearButton, "x", wxDefaultPosition, wxSize(24, -1), wxBU_EXACTFIT);
+    m_clear->Hide();
+    bar->Add(m_clear, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    m_searchBar->SetSizer(bar);
+    m_message = new wxStaticText(this, wxID_ANY, "");
+    m_message->Hide();
+    bvxguitools::startPropertyGrid();
+    m_grid = new wxPropertyGrid(this, 1, wxDefaultPosition, wxDefaultSize,
+                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_searchBar, 0, wxEXPAND);
+    sizer->Add(m_message, 0, wxEXPAND | wxALL, 3);
+    sizer->Add(m_grid, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    m_search->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { onSearchText(); });
+    m_clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_search->SetValue(""); });
+    m_grid->Bind(wxEVT_PG_CHANGED, &AttributePane::onChanged, this);
+    m_grid->Bind(wxEVT_PG_SELECTED, [this](wxPropertyGridEvent& e) {
+        if (e.GetProperty() && e.GetProperty() == m_addRow)
+            CallAfter([this] { openAddDialog(); });
+    });
+    m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_DELETE && !m_grid->GetEditorControl())
+            deleteSelected();
+        else
+            e.Skip();
+    });
+}
+
+void AttributePane::onSearchText()
+{
+    const bool empty = m_search->GetValue().empty();
+    m_searchBar->SetBackgroundColour(empty ? kEmptySearch : kActiveSearch);
+    m_clear->Show(!empty);
+    m_searchBar->Layout();
+    m_searchBar->Refresh();
+    applySearch(m_search->GetValue().ToStdWstring());
+}
+
+void AttributePane::showMessage(const wxString& text)
+{
+    m_messageText = text;
+    m_message->SetLabel(text);
+    m_message->Show(!text.empty());
+    Layout();
+}
+
+void AttributePane::fillGrid()
+{
+    m_grid->Freeze();
+    m_grid->Clear();
+    m_group = nullptr;
+    m_addRow = nullptr;
+    m_rowProperties.clear();
+    showMessage("");
+    if (m_model.hasGroup()) {
+        m_group = m_grid->Append(new wxPropertyCategory(m_model.caption(), "group"));
+        int n = 0;
+        for (const AttributeRow& row : m_model.rows()) {
+            auto* property = new AttributeProperty(row.name, wxString::Format("row%d", n++), row.value, this);
+            m_grid->AppendIn(m_group, property);
+            m_rowProperties.push_back(property);
+        }
+        m_addRow = m_grid->AppendIn(m_group, new wxStringProperty(attributeText(kTextAddNew), "addnew", ""));
+        m_addRow->ChangeFlag(wxPG_PROP_READONLY, true);
+        m_grid->SetPropertyTextColour(m_addRow, kAddNewText);
+    }
+    m_grid->Thaw();
+}
+
+void AttributePane::applySearch(const std::wstring& text)
+{
+    if (!m_group)
+        return;
+    const std::vector<bool> shown = m_model.matches(text);
+    for (std::size_t i = 0; i < shown.size() && i < m_rowProperties.size(); ++i)
+        m_grid->HideProperty(m_rowProperties[i], !shown[i]);
+}
+
+int AttributePane::rowOf(wxPGProperty* property) const
+{
+    for (std::size_t i = 0; i < m_rowProperties.size(); ++i)
+        if (m_rowProperties[i] == property)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void AttributePane::onChanged(wxPropertyGridEvent& event)
+{
+    const int row = rowOf(event.GetProperty());
+    if (row >= 0)
+        m_model.commit(static_cast<std::size_t>(row), event.GetProperty()->GetValueAsString().ToStdWstring());
+}
+
+void AttributePane::deleteSelected()
+{
+    const int row = rowOf(m_grid->GetSelection());
+    if (row < 0 || !m_model.remove(static_cast<std::size_t>(row)))
+        return;
+    wxPGProperty* property = m_rowProperties[static_cast<std::size_t>(row)];
+    m_rowProperties.erase(m_rowProperties.begin() + row);
+    m_grid->DeleteProperty(property);
+}
+
+AddOutcome AttributePane::addAttribute(const std::wstring& name, const std::wstring& value)
+{
+    const AddOutcome outcome = m_model.add(name, value);
+    if (outcome == AddOutcome::NameShown) {
+        showMessage(attributeText(kTextNameShown));
+    } else if (outcome == AddOutcome::Added) {
+        showMessage("");
+        const AttributeRow& row = m_model.rows().back();
+        auto* property = new AttributeProperty(row.name, wxString::Format("row%zu", m_model.rows().size() - 1),
+                                               row.value, this);
+        m_grid->Insert(m_addRow, property);
+        m_rowProperties.push_back(property);
+        m_grid->SelectProperty(property);
+    }
+    return outcome;
+}
+
+void AttributePane::openAddDialog()
+{
+    if (!m_addRow)
+        return;
+    AddAttributeDialog dialog(this);
+    if (dialog.ShowModal() == wxID_OK)
+        addAttribute(dialog.name(), dialog.value());
+    m_grid->ClearSelection();
+}
+
+void AttributePane::OnUpdate(bvx::IHint* hint)
+{
+    if (!hint)
+        return;
+    const short code = hint->getType();
+    if (code == bvx::HINT_STARTUP)
+        ensureDensity();
+    if (hint->getDocument() && hint->getDocument() != m_model.document())
+        m_model.setDocument(hint->getDocument());
+    switch (code) {
+    case bvx::HINT_NEW_DOCUMENT:
+    case bvx::HINT_DOCUMENT_DISPLAYED:
+    case bvx::HINT_DISPLAY_FIT:
+    case bvx::HINT_PHYSICAL_PROPERTIES:
+        // A document hint: the parent table is made again for the tree now shown.
+        m_model.setDocument(hint->getDocument());
+        if (m_model.showCurrentNode())
+            fillGrid();
+        Refresh();
+        break;
+    case bvx::HINT_VISIBILITY_CHANGED:
+        if (m_model.showCurrentNode())
+            fillGrid();
+        applySearch(m_search->GetValue().ToStdWstring());
+        Refresh();
+        break;
+    case bvx::HINT_ANIMATION_RESET: {
+        const auto view = bvx::schemaOf<bvxsg::SCView>(m_model.document(), bvxsg::SID_VIEW);
+        const auto pmi = bvx::schemaOf<bvxsg::SCPmi>(m_model.document(), bvxsg::SID_PMI);
+        const int active = view ? view->viewValue2 : -1;
+        if (active >= 0 && pmi && active < pmi->viewNode.size())
+            m_model.showNode(pmi->viewNode.getValue(active), true);
+        else
+            m_model.showNode(0, false);
+        fillGrid();
+        applySearch(m_search->GetValue().ToStdWstring());
+        Refresh();
+        break;
+    }
+    case bvx::HINT_BEFORE_OPEN:
+        m_model.clear();
+        fillGrid();
+        m_search->ChangeValue("");
+        onSearchText();
+        break;
+    default:
+        break;
+    }
+}
+
+void AttributePane::OnActivateChange(bool active)
+{
+    if (!active)
+        return;
+    if (const auto analytics = bvx::schemaOf<bvxsg::SCAnalytics>(m_model.document(), bvxsg::SID_ANALYTICS))
+        analytics->addEvent(L"attributestab");
+}
+
+} // namespace bvxattr

@@ -1,0 +1,61 @@
+// The outlook-bar pane of the attributes viewer: a search box above a property grid with the
+// current node's attributes (one group row captioned with the node's path, a row per attribute,
+// "<Add New>" last). Values are edited in place; a row's button or Delete removes the
+// attribute; "<Add New>" opens the add dialog.
+#pragma once
+
+#include "AttributeModel.h"
+
+#include "framework/IOutlookPane.h"
+
+#include <wx/panel.h>
+
+class wxButton;
+class wxPGProperty;
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+class wxStaticText;
+class wxTextCtrl;
+
+namespace bvxattr {
+
+std::wstring attributeText(unsigned int id);
+
+class AttributePane : public wxPanel, public bvx::IOutlookPane {
+public:
+    AttributePane(wxWindow* parent, wxWindowID id);
+    void OnUpdate(bvx::IHint* hint) override;
+    void OnActivateChange(bool active) override;
+
+    AttributeModel& model() { return m_model; }
+    wxPropertyGrid* grid() const { return m_grid; }
+    wxTextCtrl* searchBox() const { return m_search; }
+    const wxString& message() const { return m_messageText; }
+
+    void fillGrid();
+    void applySearch(const std::wstring& text);
+    // What the add dialog's OK does.
+    AddOutcome addAttribute(const std::wstring& name, const std::wstring& value);
+    // The attribute of the grid's selected row goes; nothing on "<Add New>".
+    void deleteSelected();
+    void openAddDialog();
+
+private:
+    void onChanged(wxPropertyGridEvent& event);
+    void onSearchText();
+    void showMessage(const wxString& text);
+    int rowOf(wxPGProperty* property) const;
+
+    AttributeModel m_model;
+    wxPanel* m_searchBar;
+    wxTextCtrl* m_search;
+    wxButton* m_clear;
+    wxStaticText* m_message;
+    wxString m_messageText;
+    wxPropertyGrid* m_grid;
+    wxPGProperty* m_group = nullptr;
+    wxPGProperty* m_addRow = nullptr;
+    std::vector<wxPGProperty*> m_rowProperties;
+};
+
+} // namespace bvxattr

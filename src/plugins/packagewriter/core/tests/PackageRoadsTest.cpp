@@ -1,0 +1,356 @@
+// The package save roads end to end: the archive read back with libzip (entries, their order,
+// their sections through the section reader), the folder road, the outcomes that do not
+// complete, what a save leaves behind and what it leaves of the open document.
+#include "ExportFixtures.h"
+#include "SectionReader.h"
+
+#include "bommodel/SCBom.h"
+#include "data/SCView.h"
+#include "data/Texture.h"
+#include "data/Value.h"
+#include "framework/IStatusManager.h"
+#include "framework/PreferenceControls.h"
+#include "framework/Preferences.h"
+#include "platform/TempFiles.h"
+#include "platform/TextCodec.h"
+#include "plugins/packagewriter/core/PackageBuilder.h"
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+
+using bvxtest::DocumentBuilder;
+using bvxtest::GeometryForm;
+using bvxtest::P3;
+using namespace bvxpkgtest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Root > A (red strip, an attribute, a straight edge), Root > B (blue strip, a curve line); a
+// model view owned by the root.
+bvxtest::TestDocument model(const std::vector<std::wstring>& textures = {})
+{
+    DocumentBuilder b(GeometryForm::Records);
+    const int root = b.addNode(L"Root");
+    const int a = b.addNode(L"A", root);
+    const int bNode = b.addNode(L"B", root);
+    const int line = b.addLineMaterial(0, 0, 1);
+    for (int n : {root, a, bNode}) {
+        b.setUnsetTransform(n);
+        b.setBox(n, P3(0, 0, 0), P3(2, 1, 1));
+    }
+    b.addTriangleStrip(a, {P3(0, 0, 0), P3(1, 0, 0), P3(0, 1, 0), P3(1, 1, 0)}, -1, b.addMaterial(1, 0, 0));
+    b.addTriangleStrip(bNode, {P3(1, 0, 0), P3(2, 0, 0), P3(1, 1, 0), P3(2, 1, 0)}, -1, b.addMaterial(0, 0, 1));
+    b.addAttribute(a, L"material", L"steel");
+    const int edge = b.addEdge(a);
+    bvxsg::Edge e;
+    e.kind = 0;
+    b.doc().topo->edges.setValue(edge, e);
+    b.addPolyline(a, {P3(0, 0, 1), P3(1, 0, 1)}, edge, line);
+    const int curve = b.addCurve(bNode);
+    b.doc().topo->curvePolylines.addChild(curve, b.addPolyline(bNode, {P3(1, 0, 1), P3(2, 0, 1)}, -1, line));
+    b.addView(root, L"Front", {}, {});
+    for (const auto& t : textures)
+        b.addTexture(t);
+    return b.build();
+}
+
+struct Entry {
+    std::string name;
+    std::string bytes;
+};
+
+// Every entry of the archive in its stored order; empty when it cannot be opened.
+std::vector<Entry> entriesOf(const fs::path& archive)
+{
+    std::vector<Entry> entries;
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!z)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+        Entry e{st.name, std::string(static_cast<std::size_t>(st.size), '\0')};
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        if (f) {
+            zip_fread(f, e.bytes.data(), st.size);
+            zip_fclose(f);
+        }
+        entries.push_back(std::move(e));
+    }
+    zip_close(z);
+    return entries;
+}
+
+std::vector<std::string> namesOf(const std::vector<Entry>& entries)
+{
+    std::vector<std::string> names;
+    for (const auto& e : entries)
+        names.push_back(e.name);
+    return names;
+}
+
+std::shared_ptr<bvx::Preferences> options(std::initializer_list<std::pair<const wchar_t*, bool>> boxes)
+{
+    auto p = std::make_shared<bvx::Preferences>();
+    for (const auto& b : boxes)
+        p->add(std::make_shared<bvxsg::BoolValue>(b.first, b.second), std::make_shared<bvx::CheckBoxPrefUI>(b.first, true));
+    return p;
+}
+
+// Everything in a folder but the given names.
+std::vector<std::string> othersIn(const fs::path& folder, const std::set<std::string>& expected = {})
+{
+    std::vector<std::string> others;
+    for (const auto& f : fs::directory_iterator(folder))
+        if (!expected.count(f.path().filename().string()))
+            others.push_back(f.path().filename().string());
+    return others;
+}
+
+fs::path targetFolder()
+{
+    const fs::path p = fs::temp_directory_path() / "target";
+    fs::create_directories(p);
+    return p;
+}
+
+const std::vector<std::string> kHead = {"meshes", "meshtypes", "materials"};
+const std::vector<std::string> kMiddle = {"plmaterials", "unqplmaterials", "transforms", "bboxes", "bom", "polylines",
+                                          "polylinetypes", "points", "nodePoints", "nodenames", "nodevisibility",
+                                          "nodemap", "matpartgeompairmap", "matpartplpairmap", "nodepolylinemap",
+                                          "geompartmap"};
+const std::vector<std::string> kAttributes = {"attributes", "nodeattributes"};
+const std::vector<std::string> kViews = {"mvnames", "mvcameras", "mvnodes", "sections", "mvsections", "mvpolylines"};
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class CancellingStatus : public bvx::IStatusManager
+{
+public:
+    void setStatusText(const wchar_t*, bool) override {}
+    void setProgress(int, bool) override {}
+    bool isCancelled() override { return true; }
+    void reset() override {}
+    int getProgressCount() override { return 0; }
+    void showProgress(bool, bool) override {}
+};
+
+} // namespace
+
+TEST(PackageRoads, TheArchiveHoldsTheSectionsInWritingOrderForEachOptionSet)
+{
+    const struct {
+        const char* name;
+        std::shared_ptr<bvx::Preferences> preferences;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"defaults", nullptr, join({kHead, kMiddle, kAttributes, {"property"}, kViews, {"preview.png"}})},
+        {"no model views, no attributes",
+         options({{L"Export Model Views", false}, {L"EXPORT ATTRIBUTE", false}}),
+         join({kHead, kMiddle, {"property"}, {"preview.png"}})},
+        {"shown only", options({{L"Export Hidden Component", false}}),
+         join({kHead, kMiddle, kAttributes, {"property"}, kViews, {"preview.png"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = model();
+        const fs::path target = targetFolder() / "gear.brimvex";
+        std::wstring work;
+        {
+            bvxpkg::PackageBuilder builder(c.preferences, nullptr);
+            work = builder.workFolder();
+            ASSERT_TRUE(builder.writeArchive(bvxsys::fromUtf8(target.string()), documentOf(doc)));
+        }
+        const auto entries = entriesOf(target);
+        EXPECT_EQ(namesOf(entries), c.entries);
+        EXPECT_FALSE(fs::exists(bvxsys::toUtf8(work))) << "the work folder goes with the builder";
+        EXPECT_TRUE(othersIn(targetFolder(), {"gear.brimvex"}).empty()) << "no temporary archive is left";
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+
+        // The sections read back: the node names and the bill of materials' rows.
+        std::map<std::string, std::string> bytes;
+        for (const auto& e : entries)
+            bytes[e.name] = e.bytes;
+        SectionReader names(bytes["nodenames"]);
+        ASSERT_EQ(names.i32(), 3);
+        EXPECT_EQ(names.text(), "Root");
+        EXPECT_EQ(names.text(), "A");
+        EXPECT_EQ(names.text(), "B");
+        EXPECT_TRUE(names.atEnd());
+        SectionReader bom(bytes["bom"]);
+        ASSERT_EQ(bom.i32(), 2);
+        EXPECT_EQ(bom.text(), "A");
+        EXPECT_EQ(bom.ints(), std::vector<int>{1});
+        EXPECT_EQ(bom.text(), "B");
+        EXPECT_EQ(bom.ints(), std::vector<int>{2});
+        EXPECT_TRUE(bom.atEnd());
+        fs::remove(target);
+    }
+}
+
+TEST(PackageRoads, ASaveThatDoesNotCompleteLeavesTheTargetAndNothingElse)
+{
+    const fs::path folder = targetFolder();
+    const fs::path target = folder / "gear.brimvex";
+    const auto writeOld = [&] {
+        std::ofstream(target) << "old package";
+    };
+    const auto old = [&] {
+        std::ifstream in(target);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    {   // Nothing shown and hidden components not exported.
+        writeOld();
+        auto doc = model();
+        for (int n = 0; n < 3; ++n)
+            hide(doc, n);
+        bvxpkg::PackageBuilder builder(options({{L"Export Hidden Component", false}}), nullptr);
+        EXPECT_FALSE(builder.writeArchive(bvxsys::fromUtf8(target.string()), documentOf(doc)));
+        EXPECT_EQ(builder.failure(), bvxpkg::PackageFailure::NOTHING_TO_EXPORT);
+    }
+    EXPECT_EQ(old(), "old package");
+    EXPECT_TRUE(othersIn(folder, {"gear.brimvex"}).empty());
+
+    {   // Cancelled after "meshtypes".
+        CancellingStatus cancel;
+        std::wstring work;
+        {
+            bvxpkg::PackageBuilder builder(nullptr, &cancel);
+            work = builder.workFolder();
+            EXPECT_FALSE(builder.writeArchive(bvxsys::fromUtf8(target.string()), documentOf(model())));
+            EXPECT_EQ(builder.failure(), bvxpkg::PackageFailure::CANCELLED);
+        }
+        EXPECT_FALSE(fs::exists(bvxsys::toUtf8(work)));
+    }
+    EXPECT_EQ(old(), "old package");
+    EXPECT_TRUE(othersIn(folder, {"gear.brimvex"}).empty());
+
+    if (::geteuid() != 0) { // A folder that cannot be written to.
+        const fs::path locked = fs::temp_directory_path() / "locked";
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        bvxpkg::PackageBuilder builder(nullptr, nullptr);
+        EXPECT_FALSE(builder.writeArchive(bvxsys::fromUtf8((locked / "gear.brimvex").string()), documentOf(model())));
+        EXPECT_EQ(builder.failure(), bvxpkg::PackageFailure::TARGET_NOT_WRITABLE);
+        fs::permissions(locked, fs::perms::owner_all);
+        EXPECT_TRUE(othersIn(locked).empty());
+    }
+
+    {   // The old package is replaced when the new one is complete.
+        bvxpkg::PackageBuilder builder(nullptr, nullptr);
+        EXPECT_TRUE(builder.writeArchive(bvxsys::fromUtf8(target.string()), documentOf(model())));
+    }
+    EXPECT_EQ(namesOf(entriesOf(target)).front(), "meshes");
+    EXPECT_TRUE(othersIn(folder, {"gear.brimvex"}).empty());
+}
+
+TEST(PackageRoads, OnlyRegularImageFilesBecomeTextureEntries)
+{
+    const fs::path maps = fs::temp_directory_path() / "maps";
+    fs::create_directories(maps);
+    std::ofstream(maps / "wood.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    std::ofstream(maps / "steel.JPG", std::ios::binary) << std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11);
+    std::ofstream(maps / "notes.png") << "not a picture";
+    fs::create_symlink(maps / "notes.png", maps / "link.png");
+    const std::vector<std::wstring> textures = {bvxsys::fromUtf8((maps / "wood.png").string()),
+                                                bvxsys::fromUtf8((maps / "steel.JPG").string()),
+                                                bvxsys::fromUtf8((maps / "notes.png").string()),
+                                                bvxsys::fromUtf8((maps / "link.png").string()), L"/etc"};
+    const fs::path target = targetFolder() / "textured.brimvex";
+    {
+        bvxpkg::PackageBuilder builder(nullptr, nullptr);
+        ASSERT_TRUE(builder.writeArchive(bvxsys::fromUtf8(target.string()), documentOf(model(textures))));
+    }
+    const auto names = namesOf(entriesOf(target));
+    const std::vector<std::string> head = {"meshes", "meshtypes", "materials", "mattexmap", "0.png", "1.JPG",
+                                           "plmaterials"};
+    ASSERT_GE(names.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(head.size())), head);
+    for (const char* left : {"2.png", "3.png", "4"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), left), 0) << left;
+}
+
+TEST(PackageRoads, SavesLeaveTheOpenDocumentAsItWas)
+{
+    auto doc = model();
+    const auto source = documentOf(doc);
+    const bvxsg::SCPmi pmiBefore = *doc.pmi;
+    const int polylines = doc.scene->polylines.size();
+    const int meshes = doc.scene->meshes.size();
+    for (int save = 0; save < 2; ++save) {
+        bvxpkg::PackageBuilder builder(nullptr, nullptr);
+        ASSERT_TRUE(builder.writeArchive(bvxsys::fromUtf8((targetFolder() / "twice.brimvex").string()), source));
+    }
+    EXPECT_FALSE(source->getSchema(bvxsg::SCBom::BOM)) << "the bill of materials was made for the saves only";
+    EXPECT_EQ(doc.pmi->pmis.size(), pmiBefore.pmis.size());
+    EXPECT_EQ(doc.pmi->views.size(), pmiBefore.views.size());
+    EXPECT_EQ(doc.scene->polylines.size(), polylines);
+    EXPECT_EQ(doc.scene->meshes.size(), meshes);
+}
+
+TEST(PackageRoads, TheFolderRoadWritesTheFilesBesideTheTarget)
+{
+    const fs::path folder = fs::temp_directory_path() / "folder";
+    fs::create_directories(folder);
+    std::ofstream(folder / "meshes") << "an old file of the same name";
+    std::ofstream(folder / "keep.txt") << "the user's";
+    {
+        bvxpkg::PackageBuilder builder(bvxsys::fromUtf8((folder / "gear.brimvex").string()), nullptr, nullptr);
+        EXPECT_FALSE(builder.folderCreated());
+        ASSERT_TRUE(builder.writeFolder(documentOf(model())));
+        std::vector<std::wstring> pictures;
+        EXPECT_FALSE(builder.writeItemPictures(documentOf(model()), pictures, 10, 10)) << "no folder of its own";
+    }
+    std::set<std::string> expected;
+    for (const auto& n : join({kHead, kMiddle, kAttributes, {"property"}, kViews, {"preview.png", "mvimages-0.png", "keep.txt"}}))
+        expected.insert(n);
+    EXPECT_EQ(othersIn(folder, expected), std::vector<std::string>{}) << "nothing more";
+    for (const auto& n : expected)
+        EXPECT_TRUE(fs::exists(folder / n)) << n << " stays after the builder";
+    SectionReader meshes(readFile((folder / "meshes").string()));
+    EXPECT_EQ(meshes.i32(), 2) << "the old file of that name is replaced";
+}
+
+TEST(PackageRoads, ReadOptionsTakesTheKnownNamesInAnyCaseAndTheLastEntryWins)
+{
+    bvxpkg::PackageBuilder fresh(nullptr, nullptr);
+    EXPECT_TRUE(fresh.options().exportHidden);
+    EXPECT_TRUE(fresh.options().exportPmi);
+    EXPECT_FLOAT_EQ(fresh.options().meshSize, 100.0f);
+    EXPECT_FALSE(fresh.options().mobile2Format);
+
+    auto p = options({{L"export pmi", false}, {L"Export Hidden Component", false}, {L"Export Hidden Component", true},
+                      {L"Something Else", false}});
+    p->add(std::make_shared<bvxsg::BoolValue>(L"Export Model Views", false), nullptr); // not a check box: ignored
+    p->add(std::make_shared<bvxsg::BoolValue>(L"brimvex2_mobile_format", true), nullptr);
+    for (float size : {0.0f, -5.0f, 250.0f})
+        p->add(std::make_shared<bvxsg::FloatValue>(L"BVX_MESH_SIZE", size), nullptr);
+    p->add(std::make_shared<bvxsg::FloatValue>(L"BVX_MESH_SIZE", -1.0f), nullptr);
+    p->add(nullptr, nullptr);
+    bvxpkg::PackageBuilder builder(p, nullptr);
+    EXPECT_FALSE(builder.options().exportPmi);
+    EXPECT_TRUE(builder.options().exportHidden);
+    EXPECT_TRUE(builder.options().exportModelViews);
+    EXPECT_TRUE(builder.options().exportAttributes);
+    EXPECT_TRUE(builder.options().mobile2Format);
+    EXPECT_FLOAT_EQ(builder.options().meshSize, 250.0f);
+}

@@ -1,0 +1,93 @@
+// The attributes viewer in the program on the sample assembly: the program loads it from its
+// folder, a part chosen in the document shows its attributes under its path in the
+// "Attributes" tab, and a value changed there marks the document modified.
+// Screenshot: viewtools_program_attributes.png.
+#include "app/tests/gui/FrameTestSupport.h"
+
+#include "data/SCAttributes.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "framework/HintCodes.h"
+#include "framework/ui/Hint.h"
+
+#include <gtest/gtest.h>
+#include <wx/propgrid/propgrid.h>
+
+namespace {
+
+using guitest::pumpFor;
+using guitest::pumpUntil;
+
+class ViewToolsProgramGui : public guitest::ProgramTest
+{
+protected:
+    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
+};
+
+wxPropertyGrid* gridBelow(wxWindow* window)
+{
+    if (auto* grid = dynamic_cast<wxPropertyGrid*>(window))
+        return grid;
+    for (wxWindow* child : window->GetChildren())
+        if (wxPropertyGrid* grid = gridBelow(child))
+            return grid;
+    return nullptr;
+}
+
+TEST_F(ViewToolsProgramGui, AttributesOfAChosenPartAreShownAndChanged)
+{
+    start({std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step"});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    BvxsDoc& doc = m_app->core().document();
+    ASSERT_EQ(*doc.GetLoadState(), 2) << statusText();
+
+    auto* bar = m_frame->outlookBar();
+    int tab = -1;
+    for (std::size_t i = 0; i < bar->GetPageCount(); ++i)
+        if (bar->GetPageText(i) == "Attributes")
+            tab = static_cast<int>(i);
+    ASSERT_GE(tab, 0);
+    bar->SetSelection(static_cast<std::size_t>(tab));
+    pumpFor(200);
+    wxPropertyGrid* grid = gridBelow(bar->GetTabWindow(tab));
+    ASSERT_NE(grid, nullptr);
+
+    // The first node with attributes becomes the current node, as a pick in the view makes it.
+    const auto attributes = std::dynamic_pointer_cast<bvxsg::SCAttributes>(doc.getSchema(bvxsg::SID_ATTRIBUTES));
+    const auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(doc.getSchema(bvxsg::SID_SCENE_RT));
+    const auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
+    ASSERT_TRUE(attributes && rt && topo);
+    int node = -1;
+    for (int k = 1; k < attributes->owners.size() && node < 0; ++k)
+        if (!attributes->owners.getValue(k).empty())
+            node = k;
+    ASSERT_GE(node, 0) << "the sample has no attributes";
+    rt->selection.nodes.clear();
+    rt->selection.nodes.insert(node);
+    bvxui::Hint chosen(bvx::HINT_VISIBILITY_CHANGED, std::shared_ptr<bvx::IDocument>(&doc, [](bvx::IDocument*) {}));
+    doc.update(&chosen);
+    pumpFor(300);
+
+    std::vector<wxPGProperty*> rows;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it)
+        rows.push_back(*it);
+    ASSERT_GE(rows.size(), 2u);   // an attribute and "<Add New>"
+    wxPGProperty* category = grid->GetIterator(wxPG_ITERATE_CATEGORIES).GetProperty();
+    ASSERT_NE(category, nullptr);
+    EXPECT_NE(category->GetLabel().find(wxString(topo->nodes.getValue(node).name())), wxString::npos);
+    EXPECT_EQ(rows.back()->GetLabel(), "<Add New>");
+    const wxImage before = m_frame->screenshot().ConvertToImage();
+    ASSERT_TRUE(before.IsOk());
+    before.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/viewtools_program_attributes.png", wxBITMAP_TYPE_PNG);
+
+    EXPECT_FALSE(doc.IsModified());
+    grid->ChangePropertyValue(rows.front(), wxString("changed here"));
+    EXPECT_TRUE(doc.IsModified());
+    const int key = attributes->owners.getValue(node).front();
+    EXPECT_EQ(std::wstring(attributes->attributes.getValue(key)->get().get()), L"changed here");
+    doc.SetModifiedFlag(false);   // no save question when the test closes the window
+}
+
+} // namespace
