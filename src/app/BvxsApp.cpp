@@ -615,8 +615,9 @@ bool BvxsApp::runOnUiThread(const std::function<void()>& work)
         return true;
     // A send from the UI thread itself is handled at once; the wait ends when the program
     // closes its queue.
-    auto* call = new std::shared_ptr<std::function<void()>>(std::make_shared<std::function<void()>>(work));
-    const auto answer = bvxsys::sendMessage(m_queue->target(), WM_APP_RUNCALL, 0, reinterpret_cast<std::intptr_t>(call));
+    // The message owns the call, so a refused send frees it.
+    const auto answer = bvxsys::sendMessage(m_queue->target(), WM_APP_RUNCALL, 0, 0, std::chrono::milliseconds(-1),
+                                            std::any(std::make_shared<std::function<void()>>(work)));
     return answer.has_value();
 }
 
