@@ -168,7 +168,7 @@ public:
 
         bvxsg::SCSceneRT& rt = *runtime;
         if (bvxsgutils::DataTools::updateRenderState(rt.polyline.rows, &rt.visibility.filter2, rt.polyline.rowFlags)) {
-            bvxgl::PairMaterialRenderer material(res->polylineMaterials.begin(), rt.polyline.rowKeys5.begin());
+            bvxgl::PairMaterialRenderer material(res->polylineMaterials, rt.polyline.rowKeys5);
             drawRows(rt.polyline, list->lineRenderers, list->lineCallback, material);
         }
         if (bvxsgutils::DataTools::updateRenderState(rt.mesh.rows, &rt.visibility.filter1, rt.mesh.rowFlags)) {

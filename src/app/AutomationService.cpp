@@ -21,19 +21,17 @@
 
 namespace {
 
-// A call for the UI thread's queue: a heap-held shared function, which the queue's handler
-// runs and frees.
-std::shared_ptr<std::function<void()>>* callHandle(std::function<void()> work)
+// A call for the UI thread's queue, carried by the message.
+std::any callHandle(std::function<void()> work)
 {
-    return new std::shared_ptr<std::function<void()>>(std::make_shared<std::function<void()>>(std::move(work)));
+    return std::make_shared<std::function<void()>>(std::move(work));
 }
 
 // Runs `work` on the UI thread and waits for it; false when the UI thread did not take it.
 bool onUiThread(BvxsApp& app, std::function<void()> work)
 {
-    auto* handle = callHandle(std::move(work));
-    const auto answer = bvxsys::sendMessage(app.queue()->target(), WM_APP_RUNCALL, 0,
-                                            reinterpret_cast<std::intptr_t>(handle), std::chrono::seconds(120));
+    const auto answer = bvxsys::sendMessage(app.queue()->target(), WM_APP_RUNCALL, 0, 0, std::chrono::seconds(120),
+                                            callHandle(std::move(work)));
     return answer.has_value();
 }
 
@@ -48,13 +46,11 @@ namespace {
 void postServiceNotification(BvxsApp& app)
 {
     const std::uint32_t message = bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
-    auto* handle = callHandle([&app, message] {
-        if (IMainWindow* window = app.mainWindow())
-            if (const bvxsys::TargetId target = window->messageTarget())
-                bvxsys::postMessage(target, message);
-    });
-    if (!bvxsys::postMessage(app.queue()->target(), WM_APP_RUNCALL, 0, reinterpret_cast<std::intptr_t>(handle)))
-        delete handle;
+    bvxsys::postMessage(app.queue()->target(), WM_APP_RUNCALL, 0, 0, callHandle([&app, message] {
+                            if (IMainWindow* window = app.mainWindow())
+                                if (const bvxsys::TargetId target = window->messageTarget())
+                                    bvxsys::postMessage(target, message);
+                        }));
 }
 
 bvxauto::Variant fromBus(const sdbus::Variant& v)

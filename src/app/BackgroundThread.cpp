@@ -144,29 +144,31 @@ void BackgroundThread::ExitInstance()
 void BackgroundThread::dispatch(const bvxsys::Message& m)
 {
     switch (m.id) {
-    case WM_LOADER_LOADPLUGINS:
-        OnLoadPlugins(reinterpret_cast<bvx::PreferenceManager*>(m.lParam));
+    case WM_LOADER_LOADPLUGINS: {
+        const auto* preferences = bvxsys::payloadAs<std::shared_ptr<bvx::PreferenceManager>>(m);
+        OnLoadPlugins(preferences ? preferences->get() : nullptr);
         break;
+    }
     case WM_LOADER_IMPORT:
-        OnImport(m.lParam);
+        OnImport(m);
         break;
     case WM_LOADER_EXPORT:
-        OnExport(m.wParam, m.lParam);
+        OnExport(m);
         break;
     case WM_LOADER_RESCAN:
         OnRescan();
         break;
     case WM_LOADER_RUNTASK:
-        OnRunTask(m.wParam, m.lParam);
+        OnRunTask(m);
         break;
     default:
         break;
     }
 }
 
-FilterStrings* BackgroundThread::buildFilters() const
+std::shared_ptr<FilterStrings> BackgroundThread::buildFilters() const
 {
-    auto* filters = new FilterStrings;
+    auto filters = std::make_shared<FilterStrings>();
     if (m_importManager)
         m_importManager->populateFilterString(filters->importFilter, filters->importFilterCount);
     if (m_exportManager)
@@ -175,23 +177,22 @@ FilterStrings* BackgroundThread::buildFilters() const
     return filters;
 }
 
-void BackgroundThread::answer(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
+void BackgroundThread::answer(std::uint32_t id, std::any payload)
 {
     const bvxsys::TargetId target = m_answerTarget ? m_answerTarget() : m_appThread;
-    if (!bvxsys::postMessage(target ? target : m_appThread, id, wParam, lParam) && target != m_appThread)
-        bvxsys::postMessage(m_appThread, id, wParam, lParam);
+    if (!bvxsys::postMessage(target ? target : m_appThread, id, 0, 0, payload) && target != m_appThread)
+        bvxsys::postMessage(m_appThread, id, 0, 0, std::move(payload));
 }
 
-void BackgroundThread::answerApp(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
+void BackgroundThread::answerApp(std::uint32_t id, std::any payload)
 {
-    if (!bvxsys::postMessage(m_appThread, id, wParam, lParam) && (id == WM_LOADER_PLUGINSLOADED || id == WM_LOADER_RESCANDONE))
-        delete reinterpret_cast<FilterStrings*>(lParam);
+    bvxsys::postMessage(m_appThread, id, 0, 0, std::move(payload));
 }
 
 void BackgroundThread::OnLoadPlugins(bvx::PreferenceManager* preferences)
 {
     m_preferenceManager = preferences;
-    FilterStrings* filters = buildFilters();
+    std::shared_ptr<FilterStrings> filters = buildFilters();
     if (m_preferenceManager) {
         for (const auto& importer : *m_importManager)
             if (auto p = importer->loadPreferences(m_registry))
@@ -202,31 +203,31 @@ void BackgroundThread::OnLoadPlugins(bvx::PreferenceManager* preferences)
     }
     if (m_canPostEvent)
         m_canPostEvent->wait();
-    answerApp(WM_LOADER_PLUGINSLOADED, 0, reinterpret_cast<std::intptr_t>(filters));
+    answerApp(WM_LOADER_PLUGINSLOADED, filters);
 }
 
 void BackgroundThread::OnRescan()
 {
     loadNew<bvximp::ImportHelper>(bvx::IPlugin::IMPORTER, m_importManager, m_importManager->getLoadedImporter());
     loadNew<bvxexp::ExportHelper>(bvx::IPlugin::EXPORTER, m_exportManager, m_exportManager->getLoadedExporter());
-    answerApp(WM_LOADER_RESCANDONE, 0, reinterpret_cast<std::intptr_t>(buildFilters()));
+    answerApp(WM_LOADER_RESCANDONE, buildFilters());
 }
 
-void BackgroundThread::OnImport(std::intptr_t raw)
+void BackgroundThread::OnImport(const bvxsys::Message& m)
 {
-    std::shared_ptr<LoadDisplayHelper> helper;
+    const auto* sender = bvxsys::payloadAs<std::weak_ptr<LoadDisplayHelper>>(m);
+    std::shared_ptr<LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
     {
         std::lock_guard<std::mutex> lock(m_helperMutex);
-        if (m_loadDisplayHelper &&
-            static_cast<bvximp::ILoadHelper*>(m_loadDisplayHelper.get()) == reinterpret_cast<bvximp::ILoadHelper*>(raw))
-            helper = m_loadDisplayHelper;
+        if (helper != m_loadDisplayHelper)
+            helper.reset();
     }
     if (!helper)
         return; // the load was finished or abandoned meanwhile: nobody waits for an answer
     if (m_exporting.load()) {
         // Only reachable when an exporter runs this thread's queue itself: take the import
         // once the export has answered instead of losing it.
-        m_queue->post(WM_LOADER_IMPORT, 0, raw);
+        m_queue->post(WM_LOADER_IMPORT, 0, 0, m.payload);
         return;
     }
     std::shared_ptr<bvx::Preferences> preferences = helper->getPreferences();
@@ -236,7 +237,7 @@ void BackgroundThread::OnImport(std::intptr_t raw)
             m_preferenceManager->getImport(preferences);
         helper->setPreferences(preferences);
     }
-    const std::wstring path = helper->path();
+    const std::wstring path = helper->getPath();
     if (path.empty()) {
         helper->loaded(-1);
         return;
@@ -257,12 +258,13 @@ void BackgroundThread::OnImport(std::intptr_t raw)
     helper->releaseAnswers();
 }
 
-void BackgroundThread::OnExport(std::uintptr_t statusParam, std::intptr_t dataParam)
+void BackgroundThread::OnExport(const bvxsys::Message& m)
 {
     m_ready = false;
     m_exporting = true;
-    auto* data = reinterpret_cast<ExportFileData*>(dataParam);
-    auto* status = reinterpret_cast<bvx::IStatusManager*>(statusParam);
+    const auto* request = bvxsys::payloadAs<std::shared_ptr<ExportRequest>>(m);
+    ExportFileData* data = request && *request ? (*request)->data : nullptr;
+    bvx::IStatusManager* status = request && *request ? (*request)->status : nullptr;
     if (data && m_exportManager) {
         std::shared_ptr<bvxexp::ExportHelper> exporter = m_exportManager->getPlugin(data->getPath());
         if (!exporter) {
@@ -280,14 +282,14 @@ void BackgroundThread::OnExport(std::uintptr_t statusParam, std::intptr_t dataPa
     }
     m_ready = true;
     m_exporting = false;
-    answer(WM_LOADER_EXPORTDONE, 0, dataParam);
+    answer(WM_LOADER_EXPORTDONE, m.payload);
 }
 
-void BackgroundThread::OnRunTask(std::uintptr_t task, std::intptr_t callback)
+void BackgroundThread::OnRunTask(const bvxsys::Message& m)
 {
-    if (auto* t = reinterpret_cast<bvx::IBackgroundTask*>(task))
-        t->execute();
-    answer(WM_LOADER_TASKDONE, task, callback);
+    if (const auto* request = bvxsys::payloadAs<std::shared_ptr<TaskRequest>>(m); request && *request && (*request)->task)
+        (*request)->task->execute();
+    answer(WM_LOADER_TASKDONE, m.payload);
 }
 
 LoadDisplayHelper* BackgroundThread::CreateLoadDisplayHelper(std::shared_ptr<bvximp::ImportFactoryManager> importFactories,

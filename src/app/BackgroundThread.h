@@ -71,14 +71,16 @@ private:
     void ExitInstance();
     void dispatch(const bvxsys::Message& message);
     void OnLoadPlugins(bvx::PreferenceManager* preferences);
-    void OnImport(std::intptr_t helper);
-    void OnExport(std::uintptr_t status, std::intptr_t data);
+    void OnImport(const bvxsys::Message& m);
+    void OnExport(const bvxsys::Message& m);
     void OnRescan();
-    void OnRunTask(std::uintptr_t task, std::intptr_t callback);
+    void OnRunTask(const bvxsys::Message& m);
     // A new copy of the filters for the application, which owns and frees it.
-    FilterStrings* buildFilters() const;
-    void answer(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam);
-    void answerApp(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam);
+    std::shared_ptr<FilterStrings> buildFilters() const;
+    // Answers go to the window's queue when there is one, else to the application thread's;
+    // the payload goes with the message.
+    void answer(std::uint32_t id, std::any payload);
+    void answerApp(std::uint32_t id, std::any payload);
 
     const bvxsys::TargetId m_appThread;
     AnswerTarget m_answerTarget;

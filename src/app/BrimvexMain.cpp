@@ -1,6 +1,7 @@
 // The program's entry point: the wx application runs the viewer.
 #include "app/BvxsView.h"
 #include "app/BvxsWxApp.h"
+#include "app/ToolkitPaths.h"
 
 #include <malloc.h>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     // taken again at the next (page faults on every frame: a million-triangle frame on Mesa's
     // software renderer took twice as long). Keep 64 MB of slack at the top instead.
     mallopt(M_TOP_PAD, 64 << 20);
+    keepArgumentBytes(argc, argv);
     return wxEntry(argc, argv);
 }

@@ -87,14 +87,12 @@ BvxsApp::~BvxsApp()
 {
     if (m_backgroundThread)
         ExitInstance();
-    // Texts and paths that nobody took are freed here.
-    for (const bvxsys::Message& m : m_queue->close())
-        if (m.id == WM_APP_OPENPATH || m.id == WM_APP_STATUSTEXT || m.id == WM_STATUS_TEXT)
-            delete[] reinterpret_cast<wchar_t*>(m.wParam);
-        else if (m.id == WM_LOADER_PLUGINSLOADED || m.id == WM_LOADER_RESCANDONE)
-            delete reinterpret_cast<FilterStrings*>(m.lParam);
-        else if (m.id == WM_APP_RUNCALL)
-            delete reinterpret_cast<std::shared_ptr<std::function<void()>>*>(m.lParam);
+    {
+        std::lock_guard<std::mutex> lock(m_answerRoute->mutex);
+        m_answerRoute->window = nullptr;   // a loader thread that never ended answers the application's queue
+    }
+    // What messages nobody took carry goes with them.
+    m_queue->close();
 }
 
 void BvxsApp::markStartTick() { m_startTick = bvxapp::tickCount(); }
@@ -190,18 +188,18 @@ bool BvxsApp::StartBackgroundThread()
 {
     m_canPostEvent = makeCanPostEvent();
     m_preferenceManager = std::make_shared<bvx::PreferenceManager>();
-    m_backgroundThread = std::make_unique<BackgroundThread>(m_queue->target(), [this]() {
-        IMainWindow* w = m_mainWindow;
-        const bvxsys::TargetId t = w ? w->messageTarget() : 0;
-        return t ? t : m_queue->target();
-    });
+    m_backgroundThread = std::make_unique<BackgroundThread>(
+        m_queue->target(), [route = m_answerRoute, app = m_queue->target()]() -> bvxsys::TargetId {
+            std::lock_guard<std::mutex> lock(route->mutex);
+            const bvxsys::TargetId t = route->window ? route->window->messageTarget() : 0;
+            return t ? t : app;
+        });
     m_backgroundThread->setCanPostEvent(m_canPostEvent);
     if (!m_backgroundThread->start()) {
         m_backgroundThread.reset();
         return false;
     }
-    bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_LOADPLUGINS, 0,
-                        reinterpret_cast<std::intptr_t>(m_preferenceManager.get()));
+    bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_LOADPLUGINS, 0, 0, m_preferenceManager);
     return true;
 }
 
@@ -247,40 +245,43 @@ std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
 {
     switch (m.id) {
     case WM_LOADER_PLUGINSLOADED:
-        OnFiltersReady(reinterpret_cast<FilterStrings*>(m.lParam));
+    case WM_LOADER_RESCANDONE: {
+        const auto* filters = bvxsys::payloadAs<std::shared_ptr<FilterStrings>>(m);
+        auto record = filters && *filters ? std::make_unique<FilterStrings>(**filters) : nullptr;
+        if (m.id == WM_LOADER_PLUGINSLOADED)
+            OnFiltersReady(std::move(record));
+        else
+            OnRescanDone(std::move(record));
         return 1;
-    case WM_LOADER_RESCANDONE:
-        OnRescanDone(reinterpret_cast<FilterStrings*>(m.lParam));
-        return 1;
+    }
     case WM_LOADER_IMPORTDONE: {
-        auto* helper = reinterpret_cast<LoadDisplayHelper*>(m.lParam);
+        const auto* sender = bvxsys::payloadAs<std::weak_ptr<LoadDisplayHelper>>(m);
+        const std::shared_ptr<LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
         int status = 0;
         bool more = false;
         LoadDisplayHelper::decodeAnswer(m.wParam, status, more);
-        if (m_backgroundThread && m_backgroundThread->isCurrent(helper))
-            OnLoadFinished(helper, status, more);
+        if (helper && m_backgroundThread && m_backgroundThread->isCurrent(helper.get()))
+            OnLoadFinished(helper.get(), status, more);
         return 1;
     }
     case WM_LOADER_EXPORTDONE:
         OnExportDone();
         return 1;
     case WM_LOADER_TASKDONE:
-        OnBackgroundTaskDone(reinterpret_cast<bvx::IBackgroundTask*>(m.wParam),
-                             reinterpret_cast<TaskDoneCallback>(m.lParam));
+        if (const auto* request = bvxsys::payloadAs<std::shared_ptr<TaskRequest>>(m); request && *request)
+            OnBackgroundTaskDone(**request);
         return 1;
     case WM_APP_OPENPATH: {
-        std::unique_ptr<wchar_t[]> path(reinterpret_cast<wchar_t*>(m.wParam));
-        if (path)
-            OpenDocumentFile(path.get());
+        const std::wstring path = textOf(m);
+        if (!path.empty())
+            OpenDocumentFile(path.c_str());
         return 1;
     }
     case WM_APP_STATUSTEXT:
-    case WM_STATUS_TEXT: {
-        std::unique_ptr<wchar_t[]> text(reinterpret_cast<wchar_t*>(m.wParam));
-        if (text)
-            setStatusText(text.get());
+    case WM_STATUS_TEXT:
+        if (m.payload.has_value())
+            setStatusText(textOf(m).c_str());
         return 1;
-    }
     case WM_STATUS_SHOWPROGRESS:
         if (m_mainWindow)
             m_mainWindow->ShowProgress(m.wParam != 0);
@@ -291,42 +292,39 @@ std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
         return 1;
     case WM_APP_TASKBARPROGRESS:
         return 1; // no taskbar progress on this desktop
-    case WM_APP_RUNCALL: {
-        std::unique_ptr<std::shared_ptr<std::function<void()>>> call(
-            reinterpret_cast<std::shared_ptr<std::function<void()>>*>(m.lParam));
-        if (call && *call && **call)
+    case WM_APP_RUNCALL:
+        if (const auto* call = bvxsys::payloadAs<std::shared_ptr<std::function<void()>>>(m); call && *call && **call)
             (**call)();
         return 1;
-    }
     default:
         return 0;
     }
 }
 
-void BvxsApp::OnFiltersReady(FilterStrings* record)
+void BvxsApp::OnFiltersReady(std::unique_ptr<FilterStrings> record)
 {
     if (!record)
         return;
-    m_filterRecord.reset(record);
-    m_appSchema->openFilters = record->importItems();
+    m_filterRecord = std::move(record);
+    m_appSchema->openFilters = m_filterRecord->importItems();
     if (auto frame = getFrame())
         sendFrameHint(frame, bvx::HINT_FILTERS_BUILT);
 }
 
-void BvxsApp::OnRescanDone(FilterStrings* record)
+void BvxsApp::OnRescanDone(std::unique_ptr<FilterStrings> record)
 {
     if (record)
-        m_filterRecord.reset(record);
+        m_filterRecord = std::move(record);
     if (m_filterRecord)
         m_appSchema->openFilters = m_filterRecord->importItems();
     if (m_mainWindow && m_mainWindow->ReloadGuiPlugins())
         sendFrameHint(getFrame(), bvx::HINT_PLUGINS_RESCANNED);
 }
 
-void BvxsApp::OnBackgroundTaskDone(bvx::IBackgroundTask* task, TaskDoneCallback callback)
+void BvxsApp::OnBackgroundTaskDone(const TaskRequest& request)
 {
-    if (task && callback)
-        callback(task, this);
+    if (request.task && request.callback)
+        request.callback(request.task, this);
 }
 
 // ---------------------------------------------------------------- main window
@@ -334,6 +332,10 @@ void BvxsApp::OnBackgroundTaskDone(bvx::IBackgroundTask* task, TaskDoneCallback 
 void BvxsApp::setMainWindow(IMainWindow* window)
 {
     m_mainWindow = window;
+    {
+        std::lock_guard<std::mutex> lock(m_answerRoute->mutex);
+        m_answerRoute->window = window;
+    }
     m_frame.reset();
     if (window)
         ShowLoadProgress();
@@ -363,7 +365,7 @@ void BvxsApp::ShowLoadProgress()
     if (!m_mainWindow || !m_backgroundThread)
         return;
     if (LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
-        setStatusText(FormatOpeningText(helper->path().c_str()).c_str());
+        setStatusText(FormatOpeningText(helper->getPath().c_str()).c_str());
         m_mainWindow->ShowProgress(true);
     }
 }
@@ -438,8 +440,8 @@ void BvxsApp::showOptions() { showOptions(bvx::HINSTANCE()); }
 void BvxsApp::postBackgroundTask(bvx::IBackgroundTask* task, TaskDoneCallback callback)
 {
     if (m_backgroundThread)
-        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RUNTASK, reinterpret_cast<std::uintptr_t>(task),
-                            reinterpret_cast<std::intptr_t>(callback));
+        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RUNTASK, 0, 0,
+                            std::make_shared<TaskRequest>(TaskRequest{task, callback}));
 }
 
 void BvxsApp::setOverlayIcon(bvx::HICON, const wchar_t*) {}
@@ -573,7 +575,7 @@ int BvxsApp::reload(LoadDoneCallback callback, bool fromFile)
     // A helper made for this reload knows no path yet: the document's own file is read again.
     if (!fromFile)
         helper->setPath(L"");
-    else if (helper->path().empty())
+    else if (helper->getPath().empty())
         helper->setPath(doc->GetPathName().c_str());
     m_loadStartTick = bvxapp::tickCount();
     return helper->load(nullptr, -1);
@@ -594,9 +596,10 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     // Counted before the loader thread takes the export: the usage file written by it then
     // holds its own export.
     addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
-    bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT,
-                        reinterpret_cast<std::uintptr_t>(static_cast<bvx::IStatusManager*>(m_statusManager.get())),
-                        reinterpret_cast<std::intptr_t>(m_exportData.get()));
+    auto request = std::make_shared<ExportRequest>();
+    request->data = m_exportData.get();
+    request->status = m_statusManager.get();
+    bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT, 0, 0, request);
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
     setStatusText(bvxapp::formatString(bvxapp::IDS_SAVING, path ? path : L"").c_str());
@@ -612,8 +615,9 @@ bool BvxsApp::runOnUiThread(const std::function<void()>& work)
         return true;
     // A send from the UI thread itself is handled at once; the wait ends when the program
     // closes its queue.
-    auto* call = new std::shared_ptr<std::function<void()>>(std::make_shared<std::function<void()>>(work));
-    const auto answer = bvxsys::sendMessage(m_queue->target(), WM_APP_RUNCALL, 0, reinterpret_cast<std::intptr_t>(call));
+    // The message owns the call, so a refused send frees it.
+    const auto answer = bvxsys::sendMessage(m_queue->target(), WM_APP_RUNCALL, 0, 0, std::chrono::milliseconds(-1),
+                                            std::any(std::make_shared<std::function<void()>>(work)));
     return answer.has_value();
 }
 
@@ -681,7 +685,7 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         postBackgroundTask(task, task->callback);
     std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
     std::shared_ptr<bvx::IFrame> frame = getFrame();
-    const std::wstring path = helper->path();
+    const std::wstring path = helper->getPath();
     showImportStatus(path, status);
     if (m_openPending && status == 0)
         replaceShownModel(frame, path);
@@ -789,7 +793,7 @@ void BvxsApp::FinishLoad()
     if (LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
         if (LoadDoneCallback callback = helper->getCallback()) {
             const int status = helper->getStatus();
-            const std::wstring path = helper->path();
+            const std::wstring path = helper->getPath();
             callback(status, path.c_str(), this);
         }
     }

@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -137,7 +139,7 @@ public:
     void OnExportDone();
     void FinishLoad();
     void FinishExport();
-    void OnBackgroundTaskDone(bvx::IBackgroundTask* task, TaskDoneCallback callback);
+    void OnBackgroundTaskDone(const struct TaskRequest& request);
     std::wstring GetElapsedText() const;
     std::wstring FormatOpeningText(const wchar_t* path) const;
     void UpdateStatusButtons();
@@ -195,8 +197,8 @@ private:
     int reload(LoadDoneCallback callback, bool fromFile);
     // The first pass of a file being opened has loaded: the shown model is closed for it.
     void replaceShownModel(const std::shared_ptr<bvx::IFrame>& frame, const std::wstring& path);
-    void OnFiltersReady(FilterStrings* record);
-    void OnRescanDone(FilterStrings* record);
+    void OnFiltersReady(std::unique_ptr<FilterStrings> record);
+    void OnRescanDone(std::unique_ptr<FilterStrings> record);
     void showImportStatus(const std::wstring& path, int status);
     void addUsageEvent(const std::wstring& event);
     std::shared_ptr<bvx::IDocument> selfDocument();
@@ -226,6 +228,14 @@ private:
     std::unique_ptr<BvxsDoc> m_document;
     std::unique_ptr<BvxsCmdLineInfo> m_cmdInfo;
     IMainWindow* m_mainWindow = nullptr;
+    // Where the loader thread sends its answers: the main window's queue when there is a window
+    // that takes them, else the application's. Shared with the loader thread, under its own
+    // lock, so that it outlives the application for a loader thread that never ended.
+    struct AnswerRoute {
+        std::mutex mutex;
+        IMainWindow* window = nullptr;
+    };
+    std::shared_ptr<AnswerRoute> m_answerRoute = std::make_shared<AnswerRoute>();
     std::function<void()> m_windowMaker;
     OptionsSheet m_optionsSheet;
     std::wstring m_lastStatusText;

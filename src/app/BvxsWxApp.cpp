@@ -4,6 +4,7 @@
 #include "app/BvxsApp.h"
 #include "app/BvxsCmdLineInfo.h"
 #include "app/MainWindowFactory.h"
+#include "app/ToolkitPaths.h"
 #include "framework/CrashDumper.h"
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
@@ -29,9 +30,13 @@ bool BvxsWxApp::OnInit()
                                           if (m_core)
                                               m_core->pump();
                                       }); });
-    std::vector<std::wstring> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i].ToStdWstring());
+    // The arguments from their bytes, when the entry point kept them for this command line.
+    std::vector<std::wstring> args = keptArguments();
+    if (args.size() != static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)) {
+        args.clear();
+        for (int i = 1; i < argc; ++i)
+            args.push_back(pathFromToolkit(argv[i]));
+    }
     if (!m_core->InitInstance(args))
         return false;
     m_core->setWindowMaker([this]() { makeWindow(); });

@@ -4,9 +4,7 @@
 
 void CoreStatusManager::setStatusText(const wchar_t* text, bool)
 {
-    wchar_t* copy = newPostedText(text);
-    if (!bvxsys::postMessage(m_target.load(), WM_STATUS_TEXT, reinterpret_cast<std::uintptr_t>(copy)))
-        delete[] copy;
+    bvxsys::postMessage(m_target.load(), WM_STATUS_TEXT, 0, 0, postedText(text));
 }
 
 void CoreStatusManager::setProgress(int percent, bool)

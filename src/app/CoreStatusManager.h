@@ -12,7 +12,7 @@
 // Messages of the status bar (the application forwards them to the main window).
 constexpr std::uint32_t WM_STATUS_SHOWPROGRESS = bvxsys::kAppMessageBase + 400; // wParam: 1 show, 0 hide
 constexpr std::uint32_t WM_STATUS_PROGRESS = bvxsys::kAppMessageBase + 401;     // wParam: percent
-constexpr std::uint32_t WM_STATUS_TEXT = bvxsys::kAppMessageBase + 402;         // wParam: new wchar_t[] text
+constexpr std::uint32_t WM_STATUS_TEXT = bvxsys::kAppMessageBase + 402;         // the text (postedText)
 
 class CoreStatusManager : public bvx::IStatusManager {
 public:

@@ -3,8 +3,14 @@
 #include "app/ImportFactory.h"
 #include "app/LoadDisplayHelper.h"
 
+#include "data/IPairFunctor.h"
 #include "data/SCExtFile.h"
+#include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
+#include "datatools/BBoxUtils.h"
 #include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
@@ -83,6 +89,38 @@ void copyToInstances(bvxsg::SCSceneTopo& topo, int node)
     }
 }
 
+// The box of node's subtree (visible content, no PMI) from the scene table when there is one,
+// else from the resource table, stored as node's box there; the box key, or -1 when the box is
+// not valid or there is no table.
+template <class Scene>
+int storeSubtreeBox(std::shared_ptr<Scene> scene, std::shared_ptr<bvxsg::SCSceneTopo>& topo,
+                    std::shared_ptr<bvxsg::SCPmi>& pmi, std::shared_ptr<bvxsg::SCSceneRT>& runtime, int node)
+{
+    if (!scene || !topo || node < 0 || node >= topo->nodes.size())
+        return -1;
+    const bvxsg::BBox box = bvxsgutils::BBoxUtils::get(scene, topo, pmi, runtime, node, false, true);
+    if (!box.valid)
+        return -1;
+    int key = node < topo->nodeBox.size() ? topo->nodeBox.getValue(node) : -1;
+    if (key >= 0 && key < scene->boxes.size()) {
+        scene->boxes.setValue(key, box);
+    } else {
+        key = scene->boxes.insert(box);
+        topo->nodeBox.insert(node, key, -1);
+    }
+    return key;
+}
+
+int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<bvxsg::SCSceneTopo>& topo,
+                    int node)
+{
+    auto pmi = schema<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
+    auto runtime = schema<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    if (auto scene = schema<bvxsg::SCScene>(document, bvxsg::SID_SCENE))
+        return storeSubtreeBox(scene, topo, pmi, runtime, node);
+    return storeSubtreeBox(schema<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES), topo, pmi, runtime, node);
+}
+
 } // namespace
 
 int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
@@ -116,20 +154,30 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             visible = true;
             m_counter = 0;
         }
+        int record = -1;
         if (node >= 0 && node < ext->nodeFile.size()) {
-            const int record = ext->nodeFile.getValue(node);
+            record = ext->nodeFile.getValue(node);
             if (record >= 0 && record < records) {
                 bvxsg::ExtFile file = ext->files.getValue(record);
                 file.status = status == 0 ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
                 ext->files.setValue(record, file);
             }
         }
-        if (visible) {
+        // The table's predicate over file keys chooses the records whose passes are shown.
+        const bool chosen = !ext->functor || ext->functor->apply(record);
+        if (visible && chosen) {
             displaysteps::optimise(document, node);
-            if (filling && linkSameName(*topo, node)) {
-                copyToInstances(*topo, node);
-                for (int peer : topo->nodePeers.getValue(node))
-                    displaysteps::optimise(document, peer);
+            if (filling) {
+                const bool linked = linkSameName(*topo, node);
+                if (linked)
+                    copyToInstances(*topo, node);
+                const int box = storeSubtreeBox(document, topo, node);
+                if (node < topo->nodePeers.size())
+                    for (int peer : topo->nodePeers.getValue(node)) {
+                        displaysteps::optimise(document, peer);
+                        if (box >= 0)
+                            topo->nodeBox.insert(peer, box, -1);
+                    }
             }
             displaysteps::initVisibility(document);
             displaysteps::sendHint(frame, bvx::HINT_DISPLAY_STAGE_2);

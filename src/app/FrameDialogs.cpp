@@ -3,6 +3,7 @@
 #include "app/AppStrings.h"
 
 #include "app/SelectDialog.h"
+#include "app/ToolkitPaths.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -30,9 +31,9 @@ FileAnswer showFileDialog(wxWindow* parent, const FileRequest& r)
         wxArrayString paths;
         dialog.GetPaths(paths);
         for (const wxString& p : paths)
-            answer.paths.push_back(p.ToStdWstring());
+            answer.paths.push_back(pathFromToolkit(p));
     } else {
-        answer.paths.push_back(dialog.GetPath().ToStdWstring());
+        answer.paths.push_back(pathFromToolkit(dialog.GetPath()));
     }
     return answer;
 }

@@ -116,7 +116,7 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
         return;
     }
     auto* helper = dynamic_cast<LoadDisplayHelper*>(display);
-    std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath(), true);
+    std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath().c_str(), true);
     if (!document) {
         display->loaded(-1);
         return;
@@ -133,7 +133,11 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
         const int status = document->load(display->getOption(), load->getLoadMode(), load->getPreferences(),
                                           load->getStatusManager().get());
         if (status == 0) {
-            if (helper)
+            // The importer's tables go to the UI thread: a copy while further passes write
+            // them, the tables themselves after the last pass.
+            if (helper && document->isLoaded())
+                helper->handOver(document);
+            else if (helper)
                 helper->copyIn(document);
             else
                 bvximp::copy(document, display->getDocument(), true);

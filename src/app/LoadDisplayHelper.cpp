@@ -44,8 +44,7 @@ int LoadDisplayHelper::load(const wchar_t* path, const int& option)
             m_path = path;
         m_option = option;
     }
-    return bvxsys::postMessage(m_thread, WM_LOADER_IMPORT, 0,
-                               reinterpret_cast<std::intptr_t>(static_cast<bvximp::ILoadHelper*>(this)))
+    return bvxsys::postMessage(m_thread, WM_LOADER_IMPORT, 0, 0, weak_from_this())
                ? 1
                : 0;
 }
@@ -74,10 +73,22 @@ void LoadDisplayHelper::setPreferences(std::shared_ptr<bvx::Preferences> prefere
     m_preferences = std::move(preferences);
 }
 
-const wchar_t* LoadDisplayHelper::getPath() const
+std::wstring LoadDisplayHelper::getPath() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_path.c_str();
+    return m_path;
+}
+
+int LoadDisplayHelper::getLoadMode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_loadMode;
+}
+
+int LoadDisplayHelper::getOption() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_option;
 }
 
 void LoadDisplayHelper::setPath(const wchar_t* path)
@@ -86,11 +97,6 @@ void LoadDisplayHelper::setPath(const wchar_t* path)
     m_path = path ? path : L"";
 }
 
-std::wstring LoadDisplayHelper::path() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_path;
-}
 
 std::uintptr_t LoadDisplayHelper::encodeAnswer(int status, bool more)
 {
@@ -107,7 +113,7 @@ void LoadDisplayHelper::post(int status, bool more)
 {
     m_status.store(status);
     const bvxsys::TargetId target = m_answerTarget ? m_answerTarget() : 0;
-    bvxsys::postMessage(target, WM_LOADER_IMPORTDONE, encodeAnswer(status, more), reinterpret_cast<std::intptr_t>(this));
+    bvxsys::postMessage(target, WM_LOADER_IMPORTDONE, encodeAnswer(status, more), 0, weak_from_this());
 }
 
 void LoadDisplayHelper::loaded(const int& status)
@@ -183,13 +189,19 @@ std::shared_ptr<bvximp::IDisplayer> LoadDisplayHelper::getDisplayer(std::shared_
 void LoadDisplayHelper::copyIn(const std::shared_ptr<bvx::IDocument>& source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    bvximp::copy(source, m_staging, true);
+    bvximp::copyTables(source, m_staging);
 }
 
-void LoadDisplayHelper::copyOut(const std::shared_ptr<bvx::IDocument>& target) const
+void LoadDisplayHelper::handOver(const std::shared_ptr<bvx::IDocument>& source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    bvximp::copy(m_staging, target, true);
+    bvximp::moveTables(source, m_staging);
+}
+
+void LoadDisplayHelper::copyOut(const std::shared_ptr<bvx::IDocument>& target)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    bvximp::moveTables(m_staging, target);
 }
 
 void LoadDisplayHelper::clearStaging()

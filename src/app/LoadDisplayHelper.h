@@ -32,7 +32,9 @@ class ImportFactoryManager;
 } // namespace bvximp
 class ICanvasFactories;
 
-class LoadDisplayHelper : public bvximp::ILoadHelper, public bvximp::IDisplayHelper {
+class LoadDisplayHelper : public bvximp::ILoadHelper,
+                          public bvximp::IDisplayHelper,
+                          public std::enable_shared_from_this<LoadDisplayHelper> {
 public:
     using LoadDoneCallback = bvx::IApplication::LoadDoneCallback;
     // Where the import requests go, and where each pass is answered (the main window's queue
@@ -49,7 +51,7 @@ public:
 
     // bvximp::ILoadHelper
     int load(const wchar_t* path, const int& option) override;
-    const int& getLoadMode() const override { return m_loadMode; }
+    int getLoadMode() const override;
     std::shared_ptr<bvx::IStatusManager> getStatusManager() const override;
     std::shared_ptr<bvx::Preferences> getPreferences() const override;
     std::shared_ptr<bvxsg::IFactory> getFactory() const override;
@@ -58,8 +60,8 @@ public:
     void loaded(const int& status) override;
     bool display(std::shared_ptr<bvx::IFrame> frame) override;
     std::shared_ptr<bvx::IDocument> getDocument() const override { return m_staging; }
-    const wchar_t* getPath() const override;
-    const int& getOption() const override { return m_option; }
+    std::wstring getPath() const override;
+    int getOption() const override;
 
     void setPreferences(std::shared_ptr<bvx::Preferences> preferences);
     std::shared_ptr<bvximp::ILoader> getLoader(const wchar_t* path, std::shared_ptr<bvx::IDocument> document);
@@ -77,12 +79,16 @@ public:
     void setStatus(int status) { m_status.store(status); }
     // Keeps the path without asking for a load.
     void setPath(const wchar_t* path);
-    std::wstring path() const;
 
-    // Staging document, under the helper's lock: `copyIn` stores every schema of `source` but
-    // the runtime and renderer ones, `copyOut` hands them to `target`, `clearStaging` empties it.
+    // Staging document, under the helper's lock. The loader thread's documents and the UI
+    // thread's never share a table (each is written by one thread at a time): `copyIn` stores a
+    // copy of every data table of `source`, which stays in use; `handOver` takes the tables of a
+    // source that is done with them (and empties it); `copyOut` hands the staged tables to
+    // `target` and empties the staging; `clearStaging` empties it. No table of the renderer goes
+    // through (bvximp::copyTables).
     void copyIn(const std::shared_ptr<bvx::IDocument>& source);
-    void copyOut(const std::shared_ptr<bvx::IDocument>& target) const;
+    void handOver(const std::shared_ptr<bvx::IDocument>& source);
+    void copyOut(const std::shared_ptr<bvx::IDocument>& target);
     void clearStaging();
 
     // While held, the answer of the newest pass waits until the next pass or release(); the

@@ -14,6 +14,7 @@
 #include "app/RecentFileList.h"
 #include "app/SceneTree.h"
 #include "app/StatusBar.h"
+#include "app/ToolkitPaths.h"
 #include "data/NULLDeleter.h"
 #include "framework/HintCodes.h"
 #include "framework/IHint.h"
@@ -297,7 +298,7 @@ bool CMainFrame::openDropped(const wxArrayString& files)
 {
     if (files.empty())
         return false;
-    const std::wstring path = files[0].ToStdWstring();
+    const std::wstring path = pathFromToolkit(files[0]);
     CallAfter([this, path] { openUserFile(path); });
     return true;
 }

@@ -1,13 +1,12 @@
 #include "app/Messages.h"
 
-#include <cwchar>
-
-wchar_t* newPostedText(const wchar_t* text)
+std::any postedText(const wchar_t* text)
 {
-    const std::size_t n = text ? std::wcslen(text) : 0;
-    auto* copy = new wchar_t[n + 1];
-    if (n)
-        std::wmemcpy(copy, text, n);
-    copy[n] = L'\0';
-    return copy;
+    return std::make_shared<std::wstring>(text ? text : L"");
+}
+
+std::wstring textOf(const bvxsys::Message& message)
+{
+    const auto* text = bvxsys::payloadAs<std::shared_ptr<std::wstring>>(message);
+    return text && *text ? **text : std::wstring();
 }

@@ -66,6 +66,8 @@ public:
     std::shared_ptr<IActionFunctor> shared;             // the section activator (open)
     std::map<int, std::int32_t> map1;                   // PMI key -> markup index (open)
     std::map<int, std::int32_t> map2;                   // open
+    std::vector<int> addedPmis;                         // PMI keys added in the viewer, unsaved
+    std::vector<int> addedViews;                        // view keys added in the viewer, unsaved
 };
 
 } // namespace bvxsg

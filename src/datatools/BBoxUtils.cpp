@@ -178,7 +178,11 @@ bvxsg::BBox BBoxUtils::get(std::shared_ptr<bvxsg::SCScene>& scene,
                            std::shared_ptr<bvxsg::SCSceneRT>& runtime, const int& start,
                            bool includePmi, bool visibleOnly)
 {
-    return getBox(*scene, *topo, pmi, *runtime, start, includePmi, visibleOnly);
+    // Without a runtime table every node counts as visible.
+    if (!scene || !topo)
+        return bvxsg::BBox();
+    bvxsg::SCSceneRT none;
+    return getBox(*scene, *topo, pmi, runtime ? *runtime : none, start, includePmi, visibleOnly);
 }
 
 bvxsg::BBox BBoxUtils::get(std::shared_ptr<bvxsg::SCSceneRes>& scene,
@@ -187,7 +191,11 @@ bvxsg::BBox BBoxUtils::get(std::shared_ptr<bvxsg::SCSceneRes>& scene,
                            std::shared_ptr<bvxsg::SCSceneRT>& runtime, const int& start,
                            bool includePmi, bool visibleOnly)
 {
-    return getBox(*scene, *topo, pmi, *runtime, start, includePmi, visibleOnly);
+    // Without a runtime table every node counts as visible.
+    if (!scene || !topo)
+        return bvxsg::BBox();
+    bvxsg::SCSceneRT none;
+    return getBox(*scene, *topo, pmi, runtime ? *runtime : none, start, includePmi, visibleOnly);
 }
 
 void BBoxUtils::update(std::shared_ptr<bvxsg::SCScene>& scene,

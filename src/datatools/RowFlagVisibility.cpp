@@ -37,7 +37,7 @@ PreSelectionVisibility::~PreSelectionVisibility() = default;
 
 bool PreSelectionVisibility::apply(const int& row) const
 {
-    return (m_flags[row] & kSeparated) && m_further->apply(row);
+    return (m_flags[row] & kSeparated) && (!m_further || m_further->apply(row));
 }
 
 SelectionMeshVisibility::SelectionMeshVisibility(const std::shared_ptr<bvxsg::SCSceneRT>& runtime,
@@ -59,7 +59,7 @@ bool SelectionMeshVisibility::apply(const int& row) const
     const int a = m_appearance[row];
     const int flag = a >= 0 && a < m_appearances ? m_transparent[a] : 0;
     const bool transparent = m_wantTransparent ? (flag & 1) != 0 : flag != 1;
-    return transparent && m_further->apply(row);
+    return transparent && (!m_further || m_further->apply(row));
 }
 
 PreSelectionMeshVisibility::PreSelectionMeshVisibility(

@@ -3,6 +3,7 @@
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/reader/JtFile.h"
 #include "jtkit/reader/Model.h"
+#include "jtkit/writer/JtWriter.h"
 
 #include <fstream>
 
@@ -38,8 +39,11 @@ void JtkCADExporter::setExportOption(int option)
 
 int JtkCADExporter::exportJt(JtkHierarchy* root)
 {
-    error = root ? "writing JT files not available yet" : "nothing to export";
-    return 0;
+    error.clear();
+    std::vector<detail::OutputFile> files;
+    if (!detail::buildJtFiles(root, exportPath, single, files, error) || !detail::commitFiles(files, error))
+        return 0;
+    return 1;
 }
 
 int JtkTraverser::traverseGraph(JtkHierarchy* root, JtkClientData* data)

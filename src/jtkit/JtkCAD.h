@@ -40,7 +40,8 @@ private:
 };
 
 // Export options: 16 one file, 12 a file per part, 0x60 B-rep copied, 0x20 not; others are
-// ignored. Writing comes with the JT writer; until then exportJt fails with a message.
+// ignored. Writes JT 8.1 tessellation (no exact B-rep is written from the object model);
+// exportJt gives 1, or 0 with lastError() set and no file touched.
 class JTKIT_API JtkCADExporter : public JtkRefCounted {
 public:
     int typeID() const override { return JtkCAD_EXPORTER; }

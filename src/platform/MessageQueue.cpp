@@ -125,12 +125,12 @@ std::shared_ptr<MessageQueue> MessageQueue::find(TargetId target)
     return q && !q->isClosed() ? q : nullptr;
 }
 
-bool MessageQueue::post(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
+bool MessageQueue::post(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam, std::any payload)
 {
     std::unique_lock<std::mutex> lock(m_state->mutex);
     if (m_state->closed)
         return false;
-    m_state->posted.push_back(Message{id, wParam, lParam});
+    m_state->posted.push_back(Message{id, wParam, lParam, std::move(payload)});
     m_state->wakeOwner(lock);
     return true;
 }
@@ -176,7 +176,7 @@ std::optional<std::intptr_t> MessageQueue::send(std::uint32_t id, std::uintptr_t
 {
     std::future<Answer> answer;
     Answer now;
-    if (!enqueueSend(Message{id, wParam, lParam}, answer, now))
+    if (!enqueueSend(Message{id, wParam, lParam, {}}, answer, now))
         return now;
     return waitForAnswer(answer, timeout);
 }
@@ -200,7 +200,7 @@ bool MessageQueue::get(Message& out, std::chrono::milliseconds timeout)
     for (;;) {
         m_state->answerSends(lock);
         if (!m_state->posted.empty()) {
-            out = m_state->posted.front();
+            out = std::move(m_state->posted.front());
             m_state->posted.pop_front();
             return true;
         }
@@ -230,10 +230,13 @@ std::size_t MessageQueue::drain()
         const Handler h = m_state->handler;
         if (!h)
             break;
-        const Message m = m_state->posted.front();
-        m_state->posted.pop_front();
-        lock.unlock();
-        h(m);
+        {
+            // The message (and its payload) goes before the lock is taken again.
+            const Message m = std::move(m_state->posted.front());
+            m_state->posted.pop_front();
+            lock.unlock();
+            h(m);
+        }
         lock.lock();
         ++n;
         n += m_state->answerSends(lock);
@@ -272,14 +275,14 @@ bool MessageQueue::isClosed() const
     return m_state->closed;
 }
 
-bool postMessage(TargetId target, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
+bool postMessage(TargetId target, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam, std::any payload)
 {
     const std::shared_ptr<MessageQueue> q = MessageQueue::find(target);
-    return q && q->post(id, wParam, lParam);
+    return q && q->post(id, wParam, lParam, std::move(payload));
 }
 
 std::optional<std::intptr_t> sendMessage(TargetId target, std::uint32_t id, std::uintptr_t wParam,
-                                         std::intptr_t lParam, std::chrono::milliseconds timeout)
+                                         std::intptr_t lParam, std::chrono::milliseconds timeout, std::any payload)
 {
     std::future<Answer> answer;
     Answer now;
@@ -287,7 +290,7 @@ std::optional<std::intptr_t> sendMessage(TargetId target, std::uint32_t id, std:
         const std::shared_ptr<MessageQueue> q = MessageQueue::find(target);
         if (!q)
             return std::nullopt;
-        if (!q->enqueueSend(Message{id, wParam, lParam}, answer, now))
+        if (!q->enqueueSend(Message{id, wParam, lParam, std::move(payload)}, answer, now))
             return now;
     } // no reference is held while waiting: a queue released by its owner answers no value
     return waitForAnswer(answer, timeout);

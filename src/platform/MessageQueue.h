@@ -9,6 +9,7 @@
 
 #include "platform/platform_export.h"
 
+#include <any>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,11 +24,22 @@ namespace bvxsys {
 constexpr std::uint32_t kQuitMessage = 0x0012;      // WM_QUIT
 constexpr std::uint32_t kAppMessageBase = 0x8000;   // WM_APP: the application's own messages
 
+// A message may own a payload (any copyable value, typically a std::shared_ptr or std::weak_ptr
+// of a typed record, read back with payloadAs): it goes with the message, so a post that fails
+// or a message left in a closed queue frees it.
 struct Message {
     std::uint32_t id = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
+    std::any payload;
 };
+
+// The message's payload when it is a P; null otherwise.
+template <class P>
+const P* payloadAs(const Message& message)
+{
+    return std::any_cast<P>(&message.payload);
+}
 
 // The id of a target's queue; 0 is no target.
 using TargetId = std::uint64_t;
@@ -56,7 +68,7 @@ public:
 
     // ---- any thread ----
     // Appends the message; false when the queue is closed. Never waits for the owner.
-    bool post(std::uint32_t id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    bool post(std::uint32_t id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0, std::any payload = {});
     // Hands the message to the owner's handler and waits for its answer, at most timeout
     // (negative: no limit). No value when the queue is or gets closed before the message was
     // handled, when it has no handler, or on time-out.
@@ -89,7 +101,7 @@ private:
     bool enqueueSend(const Message& message, std::future<std::optional<std::intptr_t>>& answer,
                      std::optional<std::intptr_t>& now);
     friend PLATFORM_API std::optional<std::intptr_t> sendMessage(TargetId, std::uint32_t, std::uintptr_t,
-                                                                 std::intptr_t, std::chrono::milliseconds);
+                                                                 std::intptr_t, std::chrono::milliseconds, std::any);
 
     const TargetId m_target;
     std::unique_ptr<State> m_state;
@@ -98,9 +110,10 @@ private:
 // Post and send by target id; false or no value when the target is gone. A sender waiting here
 // holds no reference of the queue, so the owner releasing it ends the wait.
 PLATFORM_API bool postMessage(TargetId target, std::uint32_t id, std::uintptr_t wParam = 0,
-                              std::intptr_t lParam = 0);
+                              std::intptr_t lParam = 0, std::any payload = {});
 PLATFORM_API std::optional<std::intptr_t> sendMessage(TargetId target, std::uint32_t id, std::uintptr_t wParam = 0,
                                                       std::intptr_t lParam = 0,
-                                                      std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
+                                                      std::chrono::milliseconds timeout = std::chrono::milliseconds(-1),
+                                                      std::any payload = {});
 
 } // namespace bvxsys

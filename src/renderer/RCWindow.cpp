@@ -1,5 +1,6 @@
 // Contexts on a window of the program (and the own temporary context).
 #include "renderer/RenderContexts.h"
+#include "rendermodel/GLRelease.h"
 #include "renderer/RenderHost.h"
 #include "rendermodel/HeadlessContext.h"
 
@@ -57,7 +58,10 @@ void RCWindow::activate()
 {
     if (!m_glrc)
         return;
-    m_window->makeCurrent(m_glrc);
+    // GL objects freed on other threads since are deleted here, in the context they were made
+    // in (every renderer of the view shares its objects with it).
+    if (m_window->makeCurrent(m_glrc))
+        drainReleases();
 }
 
 void RCWindow::deactivate()

@@ -1,4 +1,5 @@
 #include "rendermodel/Font.h"
+#include "rendermodel/GLRelease.h"
 
 #include "data/Font.h"
 #include "platform/TextCodec.h"
@@ -52,7 +53,7 @@ struct Font::Renderer::List
     ~List()
     {
         if (name != 0)
-            glDeleteLists(name, 1);
+            releaseLists(name, 1);
     }
 };
 

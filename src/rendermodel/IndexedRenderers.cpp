@@ -1,4 +1,5 @@
 #include "rendermodel/IndexedRenderers.h"
+#include "rendermodel/GLRelease.h"
 
 #include "data/IndexInfo.h"
 #include "data/PrimitiveInfo.h"
@@ -28,7 +29,7 @@ IIVBORenderer::IIVBORenderer(const std::shared_ptr<bvxsg::IndexInfo>& indices)
 IIVBORenderer::~IIVBORenderer()
 {
     if (m_buffer)
-        glDeleteBuffers(1, &m_buffer);
+        releaseBuffer(m_buffer);
 }
 
 void IIVBORenderer::render() const

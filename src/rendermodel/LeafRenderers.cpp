@@ -1,4 +1,5 @@
 #include "rendermodel/LeafRenderers.h"
+#include "rendermodel/GLRelease.h"
 
 #include "data/Text.h"
 #include "math/MatrixUtils.h"
@@ -68,7 +69,7 @@ TextureRenderer::TextureRenderer(const unsigned int& texture) : m_texture(textur
 TextureRenderer::~TextureRenderer()
 {
     if (m_texture != static_cast<unsigned int>(-1))
-        glDeleteTextures(1, &m_texture);
+        releaseTexture(m_texture);
 }
 
 void TextureRenderer::setParameter(const int& target, const int& name, const int& value)
@@ -91,7 +92,7 @@ VertexRenderer::VertexRenderer(const bvxmath::Tuple<float, 3>& point)
 
 VertexRenderer::~VertexRenderer()
 {
-    glDeleteLists(m_list, 1);
+    releaseLists(m_list, 1);
 }
 
 void VertexRenderer::compileList(const bvxmath::Tuple<float, 3>& point)

@@ -1,4 +1,5 @@
 #include "rendermodel/MeshRenderers.h"
+#include "rendermodel/GLRelease.h"
 
 #include "data/Mesh.h"
 #include "data/Polyline.h"
@@ -90,7 +91,7 @@ MeshCLRenderer::MeshCLRenderer(const std::shared_ptr<bvxsg::Mesh>& mesh)
 MeshCLRenderer::~MeshCLRenderer()
 {
     if (m_list != static_cast<unsigned int>(-1))
-        glDeleteLists(m_list, 1);
+        releaseLists(m_list, 1);
 }
 
 void MeshCLRenderer::render() const
@@ -122,8 +123,7 @@ MeshVBORenderer::~MeshVBORenderer()
 {
     if (!m_buffer)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &m_buffer);
+    releaseBuffer(m_buffer);
 }
 
 void MeshVBORenderer::render() const
@@ -174,7 +174,7 @@ PolylineCLRenderer::PolylineCLRenderer(const std::shared_ptr<bvxsg::Polyline>& p
 
 PolylineCLRenderer::~PolylineCLRenderer()
 {
-    glDeleteLists(m_list, 1);
+    releaseLists(m_list, 1);
 }
 
 void PolylineCLRenderer::render() const
@@ -197,7 +197,7 @@ PolylineVBORenderer::PolylineVBORenderer(const std::shared_ptr<bvxsg::Polyline>&
 PolylineVBORenderer::~PolylineVBORenderer()
 {
     if (m_buffer)
-        glDeleteBuffers(1, &m_buffer);
+        releaseBuffer(m_buffer);
 }
 
 void PolylineVBORenderer::render() const

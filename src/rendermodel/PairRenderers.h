@@ -18,23 +18,25 @@ namespace bvxgl {
 class IRenderer;
 
 // Over polyline, point or text pairs: applies a pair's polyline material when it differs from
-// the one applied last.
+// the one applied last. A pair past the key column, or a key past the materials, applies none.
+// Both columns are borrowed and must outlive the renderer.
 class RENDERMODEL_API PairMaterialRenderer
 {
 public:
-    typedef bvxsg::Container<int, bvxsg::PLMaterial>::const_iterator MaterialIterator;
-    typedef bvxsg::Container<int, int>::const_iterator IndexIterator;
+    typedef bvxsg::Container<int, bvxsg::PLMaterial> Materials;
+    typedef bvxsg::Container<int, int> Keys;
 
-    PairMaterialRenderer(const MaterialIterator& materials, const IndexIterator& materialOfPair);
+    PairMaterialRenderer(const Materials& materials, const Keys& materialOfPair);
     void operator()(const int& pair);
 
 private:
     int m_last = -1;
-    IndexIterator m_materialOfPair;
-    MaterialIterator m_materials;
+    const Keys* m_materialOfPair;
+    const Materials* m_materials;
 };
 
-// Over mesh pairs: switches material, texture and blending when the appearance changes.
+// Over mesh pairs: switches material, texture and blending when the appearance changes. Keys
+// past their columns (pair, appearance, material or texture) switch nothing.
 // Blending is switched on at the first transparent appearance and stays on for the pass; the
 // destructor switches it off again (if it was switched on here) and unbinds the texture.
 class RENDERMODEL_API PairAppearanceRenderer
@@ -53,17 +55,14 @@ public:
     void operator()(const int& pair);
 
 private:
-    typedef bvxsg::Container<int, int>::const_iterator IndexIterator;
-    typedef bvxsg::Container<int, bvxsg::MMaterial>::const_iterator MaterialIterator;
+    typedef bvxsg::Container<int, int> Keys;
+    typedef bvxsg::Container<int, bvxsg::MMaterial> Materials;
 
-    PairAppearanceRenderer(const MaterialIterator& materials, const std::shared_ptr<bvxsg::SCSceneRT>& runtime,
+    PairAppearanceRenderer(const Materials& materials, const std::shared_ptr<bvxsg::SCSceneRT>& runtime,
                            const TextureRenderers& textures);
 
-    IndexIterator m_transparent;
-    IndexIterator m_materialOfAppearance;
-    IndexIterator m_textureOfAppearance;
-    IndexIterator m_appearanceOfPair;
-    MaterialIterator m_materials;
+    std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
+    const Materials* m_materials;
     bool m_blending = false;
     int m_last = -1;
     const TextureRenderers& m_textures;

@@ -1,4 +1,5 @@
 #include "rendermodel/SceneRenderers.h"
+#include "rendermodel/GLRelease.h"
 
 #include "rendermodel/Camera.h"
 #include "rendermodel/GlyphFace.h"
@@ -97,7 +98,7 @@ unsigned int* makeAxisGlyphs()
 void deleteAxisGlyphs(unsigned int* base)
 {
     if (*base != 0)
-        glDeleteLists(*base, kAxisGlyphs);
+        releaseLists(*base, kAxisGlyphs);
     delete base;
 }
 

@@ -1,4 +1,5 @@
 #include "rendermodel/VertexInfoRenderers.h"
+#include "rendermodel/GLRelease.h"
 
 #include "data/VertexInfo.h"
 
@@ -37,8 +38,7 @@ VertexInfoVBORenderer::~VertexInfoVBORenderer()
 {
     if (!m_buffer)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &m_buffer);
+    releaseBuffer(m_buffer);
 }
 
 bool VertexInfoVBORenderer::bind() const

@@ -16,4 +16,4 @@ enum CompareGroup : std::uint32_t { kUnchanged = 1, kRemoved = 2, kAdded = 3 };
 Result compareModels(const ModelFile& a, const ModelFile& b, double tol, Progress* progress,
                      std::shared_ptr<const ModelFile>& out);
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

@@ -15,69 +15,78 @@ namespace {
 
 class Disposal {
 public:
-  ~Disposal() {
+    ~Disposal()
     {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_stop = true;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_worker.joinable())
+            m_worker.join();
     }
-    m_wake.notify_one();
-    if (m_worker.joinable()) m_worker.join();
-  }
 
-  void add(std::shared_ptr<void> object) {
+    void add(std::shared_ptr<void> object)
     {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_queue.push_back(std::move(object));
-      if (!m_worker.joinable()) m_worker = std::thread([this] { run(); });
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(std::move(object));
+            if (!m_worker.joinable())
+                m_worker = std::thread([this] { run(); });
+        }
+        m_wake.notify_one();
     }
-    m_wake.notify_one();
-  }
 
 private:
-  void run() {
-    bvxsys::prepareThreadSignalStack();
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-      m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-      if (m_queue.empty()) return;  // stopping with nothing left
-      std::shared_ptr<void> next = std::move(m_queue.front());
-      m_queue.pop_front();
-      lock.unlock();
-      release(std::move(next));
-      lock.lock();
+    void run()
+    {
+        bvxsys::prepareThreadSignalStack();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return; // stopping with nothing left
+            std::shared_ptr<void> next = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            release(std::move(next));
+            lock.lock();
+        }
     }
-  }
 
-  // Frees under the reader mutex. When the process ends while a read still holds the mutex,
-  // the object is left for the end of the process instead: the process must not hang.
-  void release(std::shared_ptr<void> object) {
-    std::unique_lock<std::mutex> reading(readerMutex(), std::defer_lock);
-    while (!reading.try_lock()) {
-      if (m_stop) {
-        new std::shared_ptr<void>(std::move(object));  // deliberately never freed
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Frees under the reader mutex. When the process ends while a read still holds the mutex,
+    // the object is left for the end of the process instead: the process must not hang.
+    void release(std::shared_ptr<void> object)
+    {
+        std::unique_lock<std::mutex> reading(readerMutex(), std::defer_lock);
+        while (!reading.try_lock()) {
+            if (m_stop) {
+                new std::shared_ptr<void>(std::move(object)); // deliberately never freed
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        object.reset();
+        reading.unlock();
+        // Hand the freed blocks back, as the load does with its own.
+        ::malloc_trim(0);
     }
-    object.reset();
-    reading.unlock();
-    // Hand the freed blocks back, as the load does with its own.
-    ::malloc_trim(0);
-  }
 
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::deque<std::shared_ptr<void>> m_queue;
-  std::atomic<bool> m_stop{false};
-  std::thread m_worker;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<void>> m_queue;
+    std::atomic<bool> m_stop{false};
+    std::thread m_worker;
 };
 
-}  // namespace
+} // namespace
 
-void disposeInBackground(std::shared_ptr<void> reader) {
-  if (!reader) return;
-  static Disposal disposal;
-  disposal.add(std::move(reader));
+void disposeInBackground(std::shared_ptr<void> reader)
+{
+    if (!reader)
+        return;
+    static Disposal disposal;
+    disposal.add(std::move(reader));
 }
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

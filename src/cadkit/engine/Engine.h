@@ -43,4 +43,4 @@ std::mutex& readerMutex();
 // the process ends. Call without holding the reader mutex.
 void disposeInBackground(std::shared_ptr<void> reader);
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

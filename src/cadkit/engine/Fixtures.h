@@ -36,4 +36,4 @@ std::string writeViewedBox(const std::filesystem::path& file);
 // A torus of n x m quads (2 n m triangles) as binary or ASCII STL.
 std::string writeTorusStl(const std::filesystem::path& file, int n, int m, bool binary);
 
-}  // namespace bvxcad::engine::fixtures
+} // namespace bvxcad::engine::fixtures

@@ -10,8 +10,8 @@ namespace bvxcad::engine {
 enum class Format { Step, Iges, Brep, Stl, Vrml, Obj, ThreeDs, Collada, Pdf, NoReader, Unknown };
 
 struct FormatInfo {
-  Format format = Format::Unknown;
-  std::string name;  // display name, e.g. "STEP", "CATIA V5"
+    Format format = Format::Unknown;
+    std::string name; // display name, e.g. "STEP", "CATIA V5"
 };
 
 // By extension (case-insensitive) alone.
@@ -22,4 +22,4 @@ std::string noReaderMessage(const std::string& formatName);
 // Signature checks of the first bytes; an empty text when they fit the format, else why not.
 std::string checkSignature(Format format, const std::string& head, std::uintmax_t fileSize);
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

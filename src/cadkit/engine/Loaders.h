@@ -7,8 +7,8 @@
 namespace bvxcad::engine {
 
 // STEP, IGES, BREP and VRML through the engine's document framework.
-Result loadCad(const std::filesystem::path& path, Format format, const LoadOptions& options, ProgressRelay& progress,
-               std::shared_ptr<const ModelFile>& out);
+Result loadCad(const std::filesystem::path& path, Format format, const LoadOptions& options,
+               ProgressRelay& progress, std::shared_ptr<const ModelFile>& out);
 // Binary and ASCII STL straight into a tessellation with merged vertices.
 Result loadStl(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                std::shared_ptr<const ModelFile>& out);
@@ -25,4 +25,4 @@ std::uint64_t pdfStreamLimit();
 // A path as UTF-8 text, as the engines take file names.
 std::string utf8(const std::filesystem::path& p);
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

@@ -5,40 +5,51 @@
 
 namespace bvxcad::engine {
 
-ProgressRelay::ProgressRelay(Progress* progress, std::string_view title) : m_progress(progress) {
-  if (!m_progress) return;
-  m_progress->title(title);
-  m_progress->size(kSteps);
+ProgressRelay::ProgressRelay(Progress* progress, std::string_view title) : m_progress(progress)
+{
+    if (!m_progress)
+        return;
+    m_progress->title(title);
+    m_progress->size(kSteps);
 }
 
-ProgressRelay::~ProgressRelay() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_progress && !m_ended) m_progress->end();
+ProgressRelay::~ProgressRelay()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_progress && !m_ended)
+        m_progress->end();
 }
 
-void ProgressRelay::reach(double fraction) {
-  if (!m_progress) return;
-  const int target = static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * kSteps));
-  std::lock_guard<std::mutex> lock(m_mutex);
-  while (m_done < target && !m_ended) {
-    ++m_done;
-    m_progress->step();
-  }
+void ProgressRelay::reach(double fraction)
+{
+    if (!m_progress)
+        return;
+    const int target = static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * kSteps));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    while (m_done < target && !m_ended) {
+        ++m_done;
+        m_progress->step();
+    }
 }
 
-bool ProgressRelay::cancelled() const {
-  if (m_cancelled.load()) return true;
-  if (m_progress && m_progress->cancelled()) m_cancelled = true;
-  return m_cancelled.load();
+bool ProgressRelay::cancelled() const
+{
+    if (m_cancelled.load())
+        return true;
+    if (m_progress && m_progress->cancelled())
+        m_cancelled = true;
+    return m_cancelled.load();
 }
 
-void ProgressRelay::finish() {
-  reach(1.0);
-  std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_progress && !m_ended) m_progress->end();
-  m_ended = true;
+void ProgressRelay::finish()
+{
+    reach(1.0);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_progress && !m_ended)
+        m_progress->end();
+    m_ended = true;
 }
 
 Result cancelledResult() { return {Status::Cancelled, "The import was cancelled."}; }
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

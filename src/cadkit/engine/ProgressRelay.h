@@ -11,27 +11,27 @@ namespace bvxcad::engine {
 
 class ProgressRelay {
 public:
-  static constexpr int kSteps = 1000;
-  ProgressRelay(Progress* progress, std::string_view title);
-  ~ProgressRelay();
-  ProgressRelay(const ProgressRelay&) = delete;
-  ProgressRelay& operator=(const ProgressRelay&) = delete;
+    static constexpr int kSteps = 1000;
+    ProgressRelay(Progress* progress, std::string_view title);
+    ~ProgressRelay();
+    ProgressRelay(const ProgressRelay&) = delete;
+    ProgressRelay& operator=(const ProgressRelay&) = delete;
 
-  // Reports steps up to fraction (0..1) of the whole; never goes back.
-  void reach(double fraction);
-  bool cancelled() const;
-  // Reaches 1 and calls end() once.
-  void finish();
+    // Reports steps up to fraction (0..1) of the whole; never goes back.
+    void reach(double fraction);
+    bool cancelled() const;
+    // Reaches 1 and calls end() once.
+    void finish();
 
 private:
-  Progress* m_progress;
-  std::mutex m_mutex;
-  int m_done = 0;
-  bool m_ended = false;
-  mutable std::atomic<bool> m_cancelled{false};
+    Progress* m_progress;
+    std::mutex m_mutex;
+    int m_done = 0;
+    bool m_ended = false;
+    mutable std::atomic<bool> m_cancelled{false};
 };
 
 // Result of an import that the caller cancelled.
 Result cancelledResult();
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

@@ -14,11 +14,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <thread>
 #include <dlfcn.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -30,481 +30,605 @@ namespace fs = std::filesystem;
 using reader::Ask;
 using Clock = std::chrono::steady_clock;
 
-std::uint64_t memoryLimit() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
-  std::uint64_t halfRamMB = pages > 0 && pageSize > 0 ? (std::uint64_t(pages) * std::uint64_t(pageSize) >> 20) / 2 : 4096;
-  return bvxsys::limitSettingBytes(L"ReaderMemoryMaxMB", std::min<std::uint64_t>(4096, std::max<std::uint64_t>(halfRamMB, 512)));
+std::uint64_t memoryLimit()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+    std::uint64_t halfRamMB =
+        pages > 0 && pageSize > 0 ? (std::uint64_t(pages) * std::uint64_t(pageSize) >> 20) / 2 : 4096;
+    return bvxsys::limitSettingBytes(L"ReaderMemoryMaxMB",
+                                     std::min<std::uint64_t>(4096, std::max<std::uint64_t>(halfRamMB, 512)));
 }
 
-std::chrono::seconds idleLimit() { return std::chrono::seconds(bvxsys::limitSetting(L"ReaderIdleSeconds", 120)); }
+std::chrono::seconds idleLimit()
+{
+    return std::chrono::seconds(bvxsys::limitSetting(L"ReaderIdleSeconds", 120));
+}
 
-std::string stopped(const std::string& why) { return "The file could not be read: the reader stopped (" + why + ")"; }
+std::string stopped(const std::string& why)
+{
+    return "The file could not be read: the reader stopped (" + why + ")";
+}
 
 // One reader process and its end of the socket pair.
 class Child {
 public:
-  static std::unique_ptr<Child> start(const fs::path& program, const fs::path& tmp, std::string& why) {
-    std::error_code ec;
-    if (program.empty() || !fs::is_regular_file(program, ec)) {
-      why = "The file could not be read: the reader program bvx-kit-reader is missing.";
-      return nullptr;
+    static std::unique_ptr<Child> start(const fs::path& program, const fs::path& tmp, std::string& why)
+    {
+        std::error_code ec;
+        if (program.empty() || !fs::is_regular_file(program, ec)) {
+            why = "The file could not be read: the reader program bvx-kit-reader is missing.";
+            return nullptr;
+        }
+        int sv[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
+            why = "The file could not be read: the reader could not be started.";
+            return nullptr;
+        }
+        // Its own temporary folder (removed by the viewer whatever happens to the reader), and
+        // nothing but standard input and output, standard error and its socket.
+        std::vector<std::string> env;
+        for (char** e = environ; e && *e; ++e)
+            if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+                env.emplace_back(*e);
+        env.push_back("TMPDIR=" + tmp.string());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::uint64_t memory = memoryLimit();
+        std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memory);
+        char* argv[] = {exe.data(), limit.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, sv[1], reader::kSocketFd);
+        posix_spawn_file_actions_addclosefrom_np(&actions, reader::kSocketFd + 1);
+        pid_t pid = -1;
+        const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(sv[1]);
+        if (rc != 0) {
+            ::close(sv[0]);
+            why = "The file could not be read: the reader could not be started.";
+            return nullptr;
+        }
+        auto child = std::unique_ptr<Child>(new Child(pid, sv[0]));
+        child->m_memory = memory;
+        return child;
     }
-    int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
-      why = "The file could not be read: the reader could not be started.";
-      return nullptr;
-    }
-    // Its own temporary folder (removed by the viewer whatever happens to the reader), and
-    // nothing but standard input and output, standard error and its socket.
-    std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e)
-      if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
-    env.push_back("TMPDIR=" + tmp.string());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::uint64_t memory = memoryLimit();
-    std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memory);
-    char* argv[] = {exe.data(), limit.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sv[1], reader::kSocketFd);
-    posix_spawn_file_actions_addclosefrom_np(&actions, reader::kSocketFd + 1);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(sv[1]);
-    if (rc != 0) {
-      ::close(sv[0]);
-      why = "The file could not be read: the reader could not be started.";
-      return nullptr;
-    }
-    auto child = std::unique_ptr<Child>(new Child(pid, sv[0]));
-    child->m_memory = memory;
-    return child;
-  }
 
-  // The address-space limit the reader was started with.
-  std::uint64_t memory() const { return m_memory; }
+    // The address-space limit the reader was started with.
+    std::uint64_t memory() const { return m_memory; }
 
-  // The reader holds nothing of value once its model is let go (its folder is the viewer's to
-  // remove).
-  ~Child() {
-    ::close(m_socket);
-    end();
-  }
-
-  enum class Outcome { Done, Cancelled, Stopped };
-
-  // Asks and waits for the answer, relaying the reader's progress to `progress`.
-  Outcome call(Ask ask, const wire::Buffer& body, Progress* progress, reader::Message& answer) {
-    if (m_reaped) return Outcome::Stopped;
-    if (!reader::send(m_socket, ask, body)) return stopped();
-    Clock::time_point last = Clock::now();
-    const auto idle = idleLimit();
-    for (;;) {
-      if (progress && progress->cancelled()) {
+    // The reader holds nothing of value once its model is let go (its folder is the viewer's to
+    // remove).
+    ~Child()
+    {
+        ::close(m_socket);
         end();
-        return Outcome::Cancelled;
-      }
-      reader::Message m;
-      const int got = reader::receive(m_socket, m, std::chrono::milliseconds(50));
-      if (got < 0) return stopped();
-      if (got == 0) {
-        if (Clock::now() - last > idle) {
-          m_why = "took too long";
-          end();
-          return Outcome::Stopped;
-        }
-        continue;
-      }
-      last = Clock::now();
-      wire::Cursor in(m.body.data(), m.body.size());
-      switch (m.ask) {
-        case Ask::Done: answer = std::move(m); return Outcome::Done;
-        case Ask::Title: { const std::string t = in.text(); if (progress && in.ok()) progress->title(t); break; }
-        case Ask::Size: { const std::int64_t n = in.get<std::int64_t>(); if (progress && in.ok()) progress->size(n); break; }
-        case Ask::Steps: {
-          const std::uint32_t n = std::min<std::uint32_t>(in.get<std::uint32_t>(), 1u << 20);
-          for (std::uint32_t i = 0; progress && in.ok() && i < n; ++i) progress->step();
-          break;
-        }
-        case Ask::End: if (progress) progress->end(); break;
-        default: break;
-      }
-      if (m.fd >= 0) ::close(m.fd);
     }
-  }
 
-  // Why the reader ended ("crashed", "out of memory", "took too long").
-  const std::string& why() const { return m_why; }
-  // Whether the reader still runs (a reader kept ready may have been ended meanwhile).
-  bool running() {
-    int st;
-    if (!m_reaped && ::waitpid(m_pid, &st, WNOHANG) == m_pid) m_reaped = true;
-    return !m_reaped;
-  }
+    enum class Outcome { Done, Cancelled, Stopped };
+
+    // Asks and waits for the answer, relaying the reader's progress to `progress`.
+    Outcome call(Ask ask, const wire::Buffer& body, Progress* progress, reader::Message& answer)
+    {
+        if (m_reaped)
+            return Outcome::Stopped;
+        if (!reader::send(m_socket, ask, body))
+            return stopped();
+        Clock::time_point last = Clock::now();
+        const auto idle = idleLimit();
+        for (;;) {
+            if (progress && progress->cancelled()) {
+                end();
+                return Outcome::Cancelled;
+            }
+            reader::Message m;
+            const int got = reader::receive(m_socket, m, std::chrono::milliseconds(50));
+            if (got < 0)
+                return stopped();
+            if (got == 0) {
+                if (Clock::now() - last > idle) {
+                    m_why = "took too long";
+                    end();
+                    return Outcome::Stopped;
+                }
+                continue;
+            }
+            last = Clock::now();
+            wire::Cursor in(m.body.data(), m.body.size());
+            switch (m.ask) {
+            case Ask::Done: answer = std::move(m); return Outcome::Done;
+            case Ask::Title: {
+                const std::string t = in.text();
+                if (progress && in.ok())
+                    progress->title(t);
+                break;
+            }
+            case Ask::Size: {
+                const std::int64_t n = in.get<std::int64_t>();
+                if (progress && in.ok())
+                    progress->size(n);
+                break;
+            }
+            case Ask::Steps: {
+                const std::uint32_t n = std::min<std::uint32_t>(in.get<std::uint32_t>(), 1u << 20);
+                for (std::uint32_t i = 0; progress && in.ok() && i < n; ++i)
+                    progress->step();
+                break;
+            }
+            case Ask::End:
+                if (progress)
+                    progress->end();
+                break;
+            default: break;
+            }
+            if (m.fd >= 0)
+                ::close(m.fd);
+        }
+    }
+
+    // Why the reader ended ("crashed", "out of memory", "took too long").
+    const std::string& why() const { return m_why; }
+    // Whether the reader still runs (a reader kept ready may have been ended meanwhile).
+    bool running()
+    {
+        int st;
+        if (!m_reaped && ::waitpid(m_pid, &st, WNOHANG) == m_pid)
+            m_reaped = true;
+        return !m_reaped;
+    }
 
 private:
-  Child(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
+    Child(pid_t pid, int socket) : m_pid(pid), m_socket(socket) { }
 
-  // Ends the reader at once, and reaps it on a thread of its own, so that freeing a large
-  // reader never holds up the caller (cancel, time limit, release).
-  void end() {
-    if (m_reaped) return;
-    m_reaped = true;
-    ::kill(m_pid, SIGKILL);
-    int st;
-    if (::waitpid(m_pid, &st, WNOHANG) == m_pid) return;
-    std::thread([pid = m_pid] {
-      int status;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
-  }
+    // Ends the reader at once, and reaps it on a thread of its own, so that freeing a large
+    // reader never holds up the caller (cancel, time limit, release).
+    void end()
+    {
+        if (m_reaped)
+            return;
+        m_reaped = true;
+        ::kill(m_pid, SIGKILL);
+        int st;
+        if (::waitpid(m_pid, &st, WNOHANG) == m_pid)
+            return;
+        std::thread([pid = m_pid] {
+            int status;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        }).detach();
+    }
 
-  // The reader closed its socket or spoke nonsense: gives it a moment to end by itself (else
-  // ends it) and finds out why it ended.
-  Outcome stopped() {
-    if (m_reaped) return Outcome::Stopped;
-    int st = 0;
-    bool gone = false, killed = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-      gone = ::waitpid(m_pid, &st, WNOHANG) == m_pid;
-      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The reader closed its socket or spoke nonsense: gives it a moment to end by itself (else
+    // ends it) and finds out why it ended.
+    Outcome stopped()
+    {
+        if (m_reaped)
+            return Outcome::Stopped;
+        int st = 0;
+        bool gone = false, killed = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            gone = ::waitpid(m_pid, &st, WNOHANG) == m_pid;
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!gone) {
+            killed = true;
+            ::kill(m_pid, SIGKILL);
+            while (::waitpid(m_pid, &st, 0) < 0 && errno == EINTR) { }
+        }
+        m_reaped = true;
+        if (m_why.empty()) {
+            if (WIFEXITED(st) && WEXITSTATUS(st) == reader::kOutOfMemoryExit)
+                m_why = "out of memory";
+            else if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL && !killed)
+                m_why = "out of memory"; // the system's memory killer
+            else
+                m_why = "crashed";
+        }
+        return Outcome::Stopped;
     }
-    if (!gone) {
-      killed = true;
-      ::kill(m_pid, SIGKILL);
-      while (::waitpid(m_pid, &st, 0) < 0 && errno == EINTR) {}
-    }
-    m_reaped = true;
-    if (m_why.empty()) {
-      if (WIFEXITED(st) && WEXITSTATUS(st) == reader::kOutOfMemoryExit) m_why = "out of memory";
-      else if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL && !killed) m_why = "out of memory";  // the system's memory killer
-      else m_why = "crashed";
-    }
-    return Outcome::Stopped;
-  }
 
-  pid_t m_pid;
-  int m_socket;
-  std::uint64_t m_memory = 0;
-  bool m_reaped = false;
-  std::string m_why;
+    pid_t m_pid;
+    int m_socket;
+    std::uint64_t m_memory = 0;
+    bool m_reaped = false;
+    std::string m_why;
 };
 
 // A reader process with its temporary folder (removed by the viewer whatever happens to the
 // reader): the reader first, then its folder.
 struct Reader {
-  std::unique_ptr<TempFolder> temp;
-  std::unique_ptr<Child> child;
-  Reader() = default;
-  Reader(Reader&&) = default;
-  Reader& operator=(Reader&& o) {
-    child = std::move(o.child);
-    temp = std::move(o.temp);
-    return *this;
-  }
-  ~Reader() { child.reset(); }
+    std::unique_ptr<TempFolder> temp;
+    std::unique_ptr<Child> child;
+    Reader() = default;
+    Reader(Reader&&) = default;
+    Reader& operator=(Reader&& o)
+    {
+        child = std::move(o.child);
+        temp = std::move(o.temp);
+        return *this;
+    }
+    ~Reader() { child.reset(); }
 };
 
 // A model read in a reader process: its records here, its engine document there.
 struct Session {
-  std::unique_ptr<TempFolder> temp;  // the reader's temporary folder (textures)
-  std::unique_ptr<Child> child;
-  std::mutex mutex;                  // one call at a time
-  wire::ReadModel store;
-  fs::path path;
-  LoadOptions options;
-  ~Session() { child.reset(); temp.reset(); }  // the reader first, then its folder
+    std::unique_ptr<TempFolder> temp; // the reader's temporary folder (textures)
+    std::unique_ptr<Child> child;
+    std::mutex mutex; // one call at a time
+    wire::ReadModel store;
+    fs::path path;
+    LoadOptions options;
+    ~Session()
+    {
+        child.reset();
+        temp.reset();
+    } // the reader first, then its folder
 };
 
 constexpr std::uint64_t kSessionMagic = 0x627678726561'6472ull;
 struct SessionHandle {
-  std::uint64_t magic = kSessionMagic;
-  std::shared_ptr<Session> session;
+    std::uint64_t magic = kSessionMagic;
+    std::shared_ptr<Session> session;
 };
 
-Session* sessionOf(const ModelFile& model) {
-  if (!model.engine) return nullptr;
-  const auto* h = static_cast<const SessionHandle*>(model.engine.get());
-  return h->magic == kSessionMagic ? h->session.get() : nullptr;
+Session* sessionOf(const ModelFile& model)
+{
+    if (!model.engine)
+        return nullptr;
+    const auto* h = static_cast<const SessionHandle*>(model.engine.get());
+    return h->magic == kSessionMagic ? h->session.get() : nullptr;
 }
 
-fs::path defaultProgram() {
-  Dl_info info{};
-  if (!::dladdr(reinterpret_cast<void*>(&defaultProgram), &info) || !info.dli_fname) return {};
-  const fs::path here = fs::path(info.dli_fname).parent_path();
-  // Beside the program, or two levels up from plugins/etc.
-  for (const fs::path& p : {here / "bvx-kit-reader", here / ".." / ".." / "bvx-kit-reader"}) {
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec);
-  }
-  return {};
+fs::path defaultProgram()
+{
+    Dl_info info{};
+    if (!::dladdr(reinterpret_cast<void*>(&defaultProgram), &info) || !info.dli_fname)
+        return {};
+    const fs::path here = fs::path(info.dli_fname).parent_path();
+    // Beside the program, or two levels up from plugins/etc.
+    for (const fs::path& p : {here / "bvx-kit-reader", here / ".." / ".." / "bvx-kit-reader"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec))
+            return fs::weakly_canonical(p, ec);
+    }
+    return {};
 }
 
 class ReaderKit final : public Kit {
 public:
-  // A reader is started at once, so that even the first load finds one ready.
-  explicit ReaderKit(fs::path program) : m_program(std::move(program)) {
-    std::string ignored;
-    m_spare = start(ignored);
-  }
-
-  std::pair<int, int> version() const override { return {1, 0}; }
-
-  Result load(const fs::path& path, const LoadOptions& options, Progress* progress, std::shared_ptr<const ModelFile>& out) override {
-    out.reset();
-    // What needs no reading is answered here.
-    const FormatInfo info = formatOf(path);
-    if (info.format == Format::NoReader || info.format == Format::Unknown) return {Status::NoReader, noReaderMessage(info.name)};
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return {Status::ReadFailed, "The file " + utf8(path) + " does not exist or is not a file."};
-    wire::Buffer b;
-    b.put(path.string());  // the reader works in this process's folder
-    reader::putOptions(b, options);
-    return readModel(Ask::Load, b, path, options, progress, out);
-  }
-
-  // No PRC reader is installed; the engine never looks at the bytes.
-  Result loadPrc(const std::uint8_t*, std::size_t, const LoadOptions&, Progress*, std::shared_ptr<const ModelFile>& out) override {
-    out.reset();
-    return {Status::NoReader, noReaderMessage("PRC")};
-  }
-
-  Result pdf3DStreams(const fs::path& path, std::vector<Stream3D>& out) override {
-    out.clear();
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return {Status::ReadFailed, "The file " + utf8(path) + " does not exist."};
-    std::string why;
-    Reader ready = take(why);
-    const std::unique_ptr<Child>& child = ready.child;
-    if (!child) return {Status::ReadFailed, why};
-    wire::Buffer b;
-    b.put(path.string());
-    reader::Message m;
-    const Child::Outcome o = child->call(Ask::PdfStreams, b, nullptr, m);
-    if (o != Child::Outcome::Done) return {Status::ReadFailed, stopped(child->why())};
-    wire::Cursor in(m.body.data(), m.body.size());
-    const Result r = reader::getResult(in);
-    reader::SharedView view(m.fd);
-    if (m.fd >= 0) ::close(m.fd);
-    wire::Cursor data(view.data(), view.size());
-    const std::uint64_t n = data.get<std::uint64_t>();
-    for (std::uint64_t i = 0; view.ok() && data.ok() && i < n && i < view.size(); ++i) {
-      Stream3D s;
-      s.kind = data.get<std::int32_t>() == Stream3D::U3d ? Stream3D::U3d : Stream3D::Prc;
-      if (data.take(static_cast<std::size_t>(std::min<std::uint64_t>(data.get<std::uint64_t>(), SIZE_MAX)), s.bytes))
-        out.push_back(std::move(s));
+    // A reader is started at once, so that even the first load finds one ready.
+    explicit ReaderKit(fs::path program) : m_program(std::move(program))
+    {
+        std::string ignored;
+        m_spare = start(ignored);
     }
-    return r;
-  }
 
-  std::shared_ptr<const Tess3D> tessellate(const ModelFile& model, const RepItem& item, int quality) override {
-    Session* s = sessionOf(model);
-    if (!s) return item.tess;
-    auto number = s->store.itemNumbers.find(&item);
-    if (number == s->store.itemNumbers.end()) return item.tess;
-    wire::Buffer b;
-    b.put<std::uint32_t>(number->second);
-    b.put<std::int32_t>(quality);
-    reader::Message m;
-    if (!ask(*s, Ask::Tessellate, b, m)) return item.tess;
-    wire::Cursor in(m.body.data(), m.body.size());
-    const bool same = in.get<std::uint8_t>() != 0;
-    std::shared_ptr<Tess3D> t;
-    if (!same && m.fd >= 0) {
-      reader::SharedView view(m.fd);
-      if (view.ok()) t = wire::readTess(view.data(), view.size());
+    std::pair<int, int> version() const override { return {1, 0}; }
+
+    Result load(const fs::path& path, const LoadOptions& options, Progress* progress,
+                std::shared_ptr<const ModelFile>& out) override
+    {
+        out.reset();
+        // What needs no reading is answered here.
+        const FormatInfo info = formatOf(path);
+        if (info.format == Format::NoReader || info.format == Format::Unknown)
+            return {Status::NoReader, noReaderMessage(info.name)};
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            return {Status::ReadFailed, "The file " + utf8(path) + " does not exist or is not a file."};
+        wire::Buffer b;
+        b.put(path.string()); // the reader works in this process's folder
+        reader::putOptions(b, options);
+        return readModel(Ask::Load, b, path, options, progress, out);
     }
-    if (m.fd >= 0) ::close(m.fd);
-    if (!t) return item.tess;
-    return t;
-  }
 
-  std::optional<PlaneData> recognisePlane(const ModelFile& model, const Face& face, double tol) override {
-    Session* s = sessionOf(model);
-    if (!s) return face.surface == Face::Plane ? std::optional<PlaneData>(face.plane) : std::nullopt;
-    auto number = s->store.faceNumbers.find(&face);
-    if (number == s->store.faceNumbers.end()) return std::nullopt;
-    wire::Buffer b;
-    b.put<std::uint32_t>(number->second);
-    b.put(tol);
-    reader::Message m;
-    if (!ask(*s, Ask::Plane, b, m)) return std::nullopt;
-    wire::Cursor in(m.body.data(), m.body.size());
-    if (!in.get<std::uint8_t>()) return std::nullopt;
-    PlaneData p;
-    for (double& d : p.point) d = in.get<double>();
-    for (double& d : p.normal) d = in.get<double>();
-    return in.ok() ? std::optional<PlaneData>(p) : std::nullopt;
-  }
+    // No PRC reader is installed; the engine never looks at the bytes.
+    Result loadPrc(const std::uint8_t*, std::size_t, const LoadOptions&, Progress*,
+                   std::shared_ptr<const ModelFile>& out) override
+    {
+        out.reset();
+        return {Status::NoReader, noReaderMessage("PRC")};
+    }
 
-  std::optional<CurveData> recogniseCurve(const ModelFile& model, const CoEdge& coedge, double tol) override {
-    if (!coedge.edge) return std::nullopt;
-    if (coedge.edge->curve.kind != CurveData::Other) return coedge.edge->curve;
-    Session* s = sessionOf(model);
-    if (!s) return std::nullopt;
-    auto number = s->store.edgeNumbers.find(coedge.edge);
-    if (number == s->store.edgeNumbers.end()) return std::nullopt;
-    wire::Buffer b;
-    b.put<std::uint32_t>(number->second);
-    b.put<std::uint8_t>(coedge.reversed);
-    b.put(tol);
-    reader::Message m;
-    if (!ask(*s, Ask::Curve, b, m)) return std::nullopt;
-    wire::Cursor in(m.body.data(), m.body.size());
-    if (!in.get<std::uint8_t>()) return std::nullopt;
-    CurveData c;
-    const std::int32_t kind = in.get<std::int32_t>();
-    c.kind = kind == CurveData::Line ? CurveData::Line : kind == CurveData::Circle ? CurveData::Circle : CurveData::Other;
-    for (Vec3* v : {&c.a, &c.b, &c.x, &c.y})
-      for (double& d : *v) d = in.get<double>();
-    c.radius = in.get<double>();
-    return in.ok() ? std::optional<CurveData>(c) : std::nullopt;
-  }
+    Result pdf3DStreams(const fs::path& path, std::vector<Stream3D>& out) override
+    {
+        out.clear();
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            return {Status::ReadFailed, "The file " + utf8(path) + " does not exist."};
+        std::string why;
+        Reader ready = take(why);
+        const std::unique_ptr<Child>& child = ready.child;
+        if (!child)
+            return {Status::ReadFailed, why};
+        wire::Buffer b;
+        b.put(path.string());
+        reader::Message m;
+        const Child::Outcome o = child->call(Ask::PdfStreams, b, nullptr, m);
+        if (o != Child::Outcome::Done)
+            return {Status::ReadFailed, stopped(child->why())};
+        wire::Cursor in(m.body.data(), m.body.size());
+        const Result r = reader::getResult(in);
+        reader::SharedView view(m.fd);
+        if (m.fd >= 0)
+            ::close(m.fd);
+        wire::Cursor data(view.data(), view.size());
+        const std::uint64_t n = data.get<std::uint64_t>();
+        for (std::uint64_t i = 0; view.ok() && data.ok() && i < n && i < view.size(); ++i) {
+            Stream3D s;
+            s.kind = data.get<std::int32_t>() == Stream3D::U3d ? Stream3D::U3d : Stream3D::Prc;
+            if (data.take(
+                    static_cast<std::size_t>(std::min<std::uint64_t>(data.get<std::uint64_t>(), SIZE_MAX)),
+                    s.bytes))
+                out.push_back(std::move(s));
+        }
+        return r;
+    }
 
-  Result physicalProperties(const ModelFile& model, const RepItem& item, PhysicalProps& out) override {
-    out = {};
-    Session* s = sessionOf(model);
-    if (!s) return {Status::BadInput, "The model was not read by this kit."};
-    auto number = s->store.itemNumbers.find(&item);
-    if (number == s->store.itemNumbers.end()) return {Status::BadInput, "The item has no B-rep body."};
-    wire::Buffer b;
-    b.put<std::uint32_t>(number->second);
-    reader::Message m;
-    if (!ask(*s, Ask::Properties, b, m)) return {Status::ReadFailed, stopped(s->child->why())};
-    wire::Cursor in(m.body.data(), m.body.size());
-    const Result r = reader::getResult(in);
-    for (double* d : {&out.volume, &out.area, &out.centre[0], &out.centre[1], &out.centre[2]}) *d = in.get<double>();
-    return in.ok() ? r : Result{Status::ReadFailed, stopped("crashed")};
-  }
+    std::shared_ptr<const Tess3D> tessellate(const ModelFile& model, const RepItem& item,
+                                             int quality) override
+    {
+        Session* s = sessionOf(model);
+        if (!s)
+            return item.tess;
+        auto number = s->store.itemNumbers.find(&item);
+        if (number == s->store.itemNumbers.end())
+            return item.tess;
+        wire::Buffer b;
+        b.put<std::uint32_t>(number->second);
+        b.put<std::int32_t>(quality);
+        reader::Message m;
+        if (!ask(*s, Ask::Tessellate, b, m))
+            return item.tess;
+        wire::Cursor in(m.body.data(), m.body.size());
+        const bool same = in.get<std::uint8_t>() != 0;
+        std::shared_ptr<Tess3D> t;
+        if (!same && m.fd >= 0) {
+            reader::SharedView view(m.fd);
+            if (view.ok())
+                t = wire::readTess(view.data(), view.size());
+        }
+        if (m.fd >= 0)
+            ::close(m.fd);
+        if (!t)
+            return item.tess;
+        return t;
+    }
 
-  Result density(const ModelFile& model, const RepItem& item, double& kgPerM3) override {
-    kgPerM3 = -1;
-    Session* s = sessionOf(model);
-    if (!s) return {};
-    auto number = s->store.itemNumbers.find(&item);
-    if (number == s->store.itemNumbers.end()) return {};
-    wire::Buffer b;
-    b.put<std::uint32_t>(number->second);
-    reader::Message m;
-    if (!ask(*s, Ask::Density, b, m)) return {};
-    wire::Cursor in(m.body.data(), m.body.size());
-    const Result r = reader::getResult(in);
-    const double kg = in.get<double>();
-    if (in.ok()) kgPerM3 = kg;
-    return r;
-  }
+    std::optional<PlaneData> recognisePlane(const ModelFile& model, const Face& face, double tol) override
+    {
+        Session* s = sessionOf(model);
+        if (!s)
+            return face.surface == Face::Plane ? std::optional<PlaneData>(face.plane) : std::nullopt;
+        auto number = s->store.faceNumbers.find(&face);
+        if (number == s->store.faceNumbers.end())
+            return std::nullopt;
+        wire::Buffer b;
+        b.put<std::uint32_t>(number->second);
+        b.put(tol);
+        reader::Message m;
+        if (!ask(*s, Ask::Plane, b, m))
+            return std::nullopt;
+        wire::Cursor in(m.body.data(), m.body.size());
+        if (!in.get<std::uint8_t>())
+            return std::nullopt;
+        PlaneData p;
+        for (double& d : p.point)
+            d = in.get<double>();
+        for (double& d : p.normal)
+            d = in.get<double>();
+        return in.ok() ? std::optional<PlaneData>(p) : std::nullopt;
+    }
 
-  // Both models are read again, side by side in one new reader, which compares them.
-  Result compare(const ModelFile& a, const ModelFile& b, double tol, Progress* progress, std::shared_ptr<const ModelFile>& out) override {
-    out.reset();
-    Session* sa = sessionOf(a);
-    Session* sb = sessionOf(b);
-    if (!sa || !sb) return {Status::BadInput, "Only models read by this kit can be compared."};
-    if (!(tol > 0) || !std::isfinite(tol)) return {Status::BadInput, "The comparison tolerance must be a positive length."};
-    wire::Buffer body;
-    body.put(sa->path.string());
-    reader::putOptions(body, sa->options);
-    body.put(sb->path.string());
-    reader::putOptions(body, sb->options);
-    body.put(tol);
-    return readModel(Ask::Compare, body, sa->path, sa->options, progress, out);
-  }
+    std::optional<CurveData> recogniseCurve(const ModelFile& model, const CoEdge& coedge, double tol) override
+    {
+        if (!coedge.edge)
+            return std::nullopt;
+        if (coedge.edge->curve.kind != CurveData::Other)
+            return coedge.edge->curve;
+        Session* s = sessionOf(model);
+        if (!s)
+            return std::nullopt;
+        auto number = s->store.edgeNumbers.find(coedge.edge);
+        if (number == s->store.edgeNumbers.end())
+            return std::nullopt;
+        wire::Buffer b;
+        b.put<std::uint32_t>(number->second);
+        b.put<std::uint8_t>(coedge.reversed);
+        b.put(tol);
+        reader::Message m;
+        if (!ask(*s, Ask::Curve, b, m))
+            return std::nullopt;
+        wire::Cursor in(m.body.data(), m.body.size());
+        if (!in.get<std::uint8_t>())
+            return std::nullopt;
+        CurveData c;
+        const std::int32_t kind = in.get<std::int32_t>();
+        c.kind = kind == CurveData::Line ? CurveData::Line
+            : kind == CurveData::Circle  ? CurveData::Circle
+                                         : CurveData::Other;
+        for (Vec3* v : {&c.a, &c.b, &c.x, &c.y})
+            for (double& d : *v)
+                d = in.get<double>();
+        c.radius = in.get<double>();
+        return in.ok() ? std::optional<CurveData>(c) : std::nullopt;
+    }
 
-  Result exportPrc(const ModelFile& model, const fs::path& path) override {
-    Session* s = sessionOf(model);
-    const Result none{Status::Unsupported, "Writing PRC files is not available: no PRC writer is installed."};
-    if (!s) return none;
-    wire::Buffer b;
-    b.put(path.string());
-    reader::Message m;
-    if (!ask(*s, Ask::ExportPrc, b, m)) return none;
-    wire::Cursor in(m.body.data(), m.body.size());
-    return reader::getResult(in);
-  }
+    Result physicalProperties(const ModelFile& model, const RepItem& item, PhysicalProps& out) override
+    {
+        out = {};
+        Session* s = sessionOf(model);
+        if (!s)
+            return {Status::BadInput, "The model was not read by this kit."};
+        auto number = s->store.itemNumbers.find(&item);
+        if (number == s->store.itemNumbers.end())
+            return {Status::BadInput, "The item has no B-rep body."};
+        wire::Buffer b;
+        b.put<std::uint32_t>(number->second);
+        reader::Message m;
+        if (!ask(*s, Ask::Properties, b, m))
+            return {Status::ReadFailed, stopped(s->child->why())};
+        wire::Cursor in(m.body.data(), m.body.size());
+        const Result r = reader::getResult(in);
+        for (double* d : {&out.volume, &out.area, &out.centre[0], &out.centre[1], &out.centre[2]})
+            *d = in.get<double>();
+        return in.ok() ? r : Result{Status::ReadFailed, stopped("crashed")};
+    }
+
+    Result density(const ModelFile& model, const RepItem& item, double& kgPerM3) override
+    {
+        kgPerM3 = -1;
+        Session* s = sessionOf(model);
+        if (!s)
+            return {};
+        auto number = s->store.itemNumbers.find(&item);
+        if (number == s->store.itemNumbers.end())
+            return {};
+        wire::Buffer b;
+        b.put<std::uint32_t>(number->second);
+        reader::Message m;
+        if (!ask(*s, Ask::Density, b, m))
+            return {};
+        wire::Cursor in(m.body.data(), m.body.size());
+        const Result r = reader::getResult(in);
+        const double kg = in.get<double>();
+        if (in.ok())
+            kgPerM3 = kg;
+        return r;
+    }
+
+    // Both models are read again, side by side in one new reader, which compares them.
+    Result compare(const ModelFile& a, const ModelFile& b, double tol, Progress* progress,
+                   std::shared_ptr<const ModelFile>& out) override
+    {
+        out.reset();
+        Session* sa = sessionOf(a);
+        Session* sb = sessionOf(b);
+        if (!sa || !sb)
+            return {Status::BadInput, "Only models read by this kit can be compared."};
+        if (!(tol > 0) || !std::isfinite(tol))
+            return {Status::BadInput, "The comparison tolerance must be a positive length."};
+        wire::Buffer body;
+        body.put(sa->path.string());
+        reader::putOptions(body, sa->options);
+        body.put(sb->path.string());
+        reader::putOptions(body, sb->options);
+        body.put(tol);
+        return readModel(Ask::Compare, body, sa->path, sa->options, progress, out);
+    }
+
+    Result exportPrc(const ModelFile& model, const fs::path& path) override
+    {
+        Session* s = sessionOf(model);
+        const Result none{Status::Unsupported,
+                          "Writing PRC files is not available: no PRC writer is installed."};
+        if (!s)
+            return none;
+        wire::Buffer b;
+        b.put(path.string());
+        reader::Message m;
+        if (!ask(*s, Ask::ExportPrc, b, m))
+            return none;
+        wire::Cursor in(m.body.data(), m.body.size());
+        return reader::getResult(in);
+    }
 
 private:
-  // One call on a model's reader; false when the reader is gone.
-  bool ask(Session& s, Ask what, const wire::Buffer& body, reader::Message& answer) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.child && s.child->call(what, body, nullptr, answer) == Child::Outcome::Done;
-  }
-
-  // Starts a reader, asks it for a model and takes the model it hands back.
-  Result readModel(Ask what, const wire::Buffer& body, const fs::path& path, const LoadOptions& options, Progress* progress,
-                   std::shared_ptr<const ModelFile>& out) {
-    auto session = std::make_shared<Session>();
-    session->path = path;
-    session->options = options;
-    std::string why;
-    Reader ready = take(why);
-    if (!ready.child) return {Status::ReadFailed, why};
-    session->temp = std::move(ready.temp);
-    session->child = std::move(ready.child);
-    reader::Message m;
-    const Child::Outcome o = session->child->call(what, body, progress, m);
-    if (o == Child::Outcome::Cancelled) return cancelledResult();
-    if (o == Child::Outcome::Stopped) return {Status::ReadFailed, stopped(session->child->why())};
-    wire::Cursor in(m.body.data(), m.body.size());
-    const Result r = reader::getResult(in);
-    const bool hasModel = in.get<std::uint8_t>() != 0;
-    reader::SharedView view(m.fd);
-    if (m.fd >= 0) ::close(m.fd);
-    if (!in.ok()) return {Status::ReadFailed, stopped("crashed")};
-    if (!hasModel) return r;
-    auto model = std::make_shared<ModelFile>();
-    bool read = false;
-    try {
-      read = view.ok() && wire::readModel(view.data(), view.size(), session->store, *model);
-    } catch (const std::bad_alloc&) {
-      read = false;
-    }
-    if (!read) return {Status::ReadFailed, "The file could not be read: the reader handed back a broken model."};
-    model->source = path;
-    model->engine = std::make_shared<SessionHandle>(SessionHandle{kSessionMagic, session});
-    out = model;
-    return r;
-  }
-
-  Reader start(std::string& why) {
-    Reader r;
-    r.temp = TempFolder::make();
-    if (!r.temp) {
-      why = "The file could not be read: no temporary folder could be made.";
-      return r;
-    }
-    r.child = Child::start(m_program, r.temp->path(), why);
-    return r;
-  }
-
-  // A reader for the next call: the one kept ready (it has started its engines meanwhile), else
-  // a new one; then the next is started, to be ready in its turn.
-  Reader take(std::string& why) {
-    Reader r;
+    // One call on a model's reader; false when the reader is gone.
+    bool ask(Session& s, Ask what, const wire::Buffer& body, reader::Message& answer)
     {
-      std::lock_guard<std::mutex> lock(m_spareMutex);
-      r = std::move(m_spare);
+        std::lock_guard<std::mutex> lock(s.mutex);
+        return s.child && s.child->call(what, body, nullptr, answer) == Child::Outcome::Done;
     }
-    // (One started before the memory setting changed is not taken.)
-    if (!r.child || !r.child->running() || r.child->memory() != memoryLimit()) r = start(why);
-    std::string ignored;
-    Reader next = start(ignored);
-    std::lock_guard<std::mutex> lock(m_spareMutex);
-    if (!m_spare.child) m_spare = std::move(next);
-    return r;
-  }
 
-  fs::path m_program;
-  std::mutex m_spareMutex;
-  Reader m_spare;
+    // Starts a reader, asks it for a model and takes the model it hands back.
+    Result readModel(Ask what, const wire::Buffer& body, const fs::path& path, const LoadOptions& options,
+                     Progress* progress, std::shared_ptr<const ModelFile>& out)
+    {
+        auto session = std::make_shared<Session>();
+        session->path = path;
+        session->options = options;
+        std::string why;
+        Reader ready = take(why);
+        if (!ready.child)
+            return {Status::ReadFailed, why};
+        session->temp = std::move(ready.temp);
+        session->child = std::move(ready.child);
+        reader::Message m;
+        const Child::Outcome o = session->child->call(what, body, progress, m);
+        if (o == Child::Outcome::Cancelled)
+            return cancelledResult();
+        if (o == Child::Outcome::Stopped)
+            return {Status::ReadFailed, stopped(session->child->why())};
+        wire::Cursor in(m.body.data(), m.body.size());
+        const Result r = reader::getResult(in);
+        const bool hasModel = in.get<std::uint8_t>() != 0;
+        reader::SharedView view(m.fd);
+        if (m.fd >= 0)
+            ::close(m.fd);
+        if (!in.ok())
+            return {Status::ReadFailed, stopped("crashed")};
+        if (!hasModel)
+            return r;
+        auto model = std::make_shared<ModelFile>();
+        bool read = false;
+        try {
+            read = view.ok() && wire::readModel(view.data(), view.size(), session->store, *model);
+        } catch (const std::bad_alloc&) {
+            read = false;
+        }
+        if (!read)
+            return {Status::ReadFailed, "The file could not be read: the reader handed back a broken model."};
+        model->source = path;
+        model->engine = std::make_shared<SessionHandle>(SessionHandle{kSessionMagic, session});
+        out = model;
+        return r;
+    }
+
+    Reader start(std::string& why)
+    {
+        Reader r;
+        r.temp = TempFolder::make();
+        if (!r.temp) {
+            why = "The file could not be read: no temporary folder could be made.";
+            return r;
+        }
+        r.child = Child::start(m_program, r.temp->path(), why);
+        return r;
+    }
+
+    // A reader for the next call: the one kept ready (it has started its engines meanwhile), else
+    // a new one; then the next is started, to be ready in its turn.
+    Reader take(std::string& why)
+    {
+        Reader r;
+        {
+            std::lock_guard<std::mutex> lock(m_spareMutex);
+            r = std::move(m_spare);
+        }
+        // (One started before the memory setting changed is not taken.)
+        if (!r.child || !r.child->running() || r.child->memory() != memoryLimit())
+            r = start(why);
+        std::string ignored;
+        Reader next = start(ignored);
+        std::lock_guard<std::mutex> lock(m_spareMutex);
+        if (!m_spare.child)
+            m_spare = std::move(next);
+        return r;
+    }
+
+    fs::path m_program;
+    std::mutex m_spareMutex;
+    Reader m_spare;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<Kit> makeReaderKit(const fs::path& program) {
-  return std::make_unique<ReaderKit>(program.empty() ? defaultProgram() : program);
+std::unique_ptr<Kit> makeReaderKit(const fs::path& program)
+{
+    return std::make_unique<ReaderKit>(program.empty() ? defaultProgram() : program);
 }
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

@@ -13,9 +13,21 @@
 namespace bvxcad::engine::reader {
 
 enum class Ask : std::uint32_t {
-  Load = 1, Tessellate, Plane, Curve, Properties, Density, Compare, ExportPrc, PdfStreams,
-  // Answers.
-  Title = 100, Size, Steps, End, Done
+    Load = 1,
+    Tessellate,
+    Plane,
+    Curve,
+    Properties,
+    Density,
+    Compare,
+    ExportPrc,
+    PdfStreams,
+    // Answers.
+    Title = 100,
+    Size,
+    Steps,
+    End,
+    Done
 };
 
 // The reader's exit code when memory ran out.
@@ -24,9 +36,9 @@ constexpr int kOutOfMemoryExit = 3;
 constexpr int kSocketFd = 3;
 
 struct Message {
-  Ask ask = Ask::Done;
-  std::vector<std::uint8_t> body;
-  int fd = -1;  // owned by the receiver
+    Ask ask = Ask::Done;
+    std::vector<std::uint8_t> body;
+    int fd = -1; // owned by the receiver
 };
 
 // Sends one message (and the descriptor when fd >= 0); false when the peer is gone.
@@ -45,18 +57,18 @@ int makeShared(std::size_t size, const std::function<void(std::uint8_t*)>& fill)
 // Maps a shared-memory file for reading; unmaps when destroyed.
 class SharedView {
 public:
-  explicit SharedView(int fd);
-  ~SharedView();
-  SharedView(const SharedView&) = delete;
-  SharedView& operator=(const SharedView&) = delete;
-  const std::uint8_t* data() const { return m_data; }
-  std::size_t size() const { return m_size; }
-  bool ok() const { return m_ok; }
+    explicit SharedView(int fd);
+    ~SharedView();
+    SharedView(const SharedView&) = delete;
+    SharedView& operator=(const SharedView&) = delete;
+    const std::uint8_t* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    bool ok() const { return m_ok; }
 
 private:
-  const std::uint8_t* m_data = nullptr;
-  std::size_t m_size = 0;
-  bool m_ok = false;
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_ok = false;
 };
 
-}  // namespace bvxcad::engine::reader
+} // namespace bvxcad::engine::reader

@@ -8,12 +8,12 @@
 namespace bvxcad::engine {
 
 struct Records {
-  std::deque<Occurrence> occurrences;
-  std::deque<PartDefinition> parts;
-  std::deque<RepItem> items;
-  std::deque<Markup> markups;
-  std::deque<Annotation> annotations;
-  std::deque<ModelView> views;
+    std::deque<Occurrence> occurrences;
+    std::deque<PartDefinition> parts;
+    std::deque<RepItem> items;
+    std::deque<Markup> markups;
+    std::deque<Annotation> annotations;
+    std::deque<ModelView> views;
 };
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

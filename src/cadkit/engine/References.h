@@ -21,12 +21,14 @@ enum class ReadRefusal { None, Missing, NotAFile, TooLarge, Unreadable };
 
 // Reads a regular file of at most `limit` bytes, opened without blocking (a FIFO or a device is
 // refused before anything is read).
-ReadRefusal readRegularFile(const std::filesystem::path& path, std::uint64_t limit, std::vector<std::uint8_t>& out);
+ReadRefusal readRegularFile(const std::filesystem::path& path, std::uint64_t limit,
+                            std::vector<std::uint8_t>& out);
 // Opens a regular file without blocking; -1 and the refusal otherwise. The caller closes it.
-int openRegularFile(const std::filesystem::path& path, std::uint64_t limit, ReadRefusal& why, std::uint64_t& size);
+int openRegularFile(const std::filesystem::path& path, std::uint64_t limit, ReadRefusal& why,
+                    std::uint64_t& size);
 
 // The largest file a model may name (pictures, material libraries), in bytes: setting
 // "ReaderReferenceMaxMB" below the limits key, 256 MB by default.
 std::uint64_t referencedFileLimit();
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

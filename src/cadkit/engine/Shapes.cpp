@@ -24,341 +24,389 @@ namespace {
 
 Vec3 vec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
 
-using CoEdgeShape = std::pair<TopoDS_Edge, bool>;  // edge, reversed
+using CoEdgeShape = std::pair<TopoDS_Edge, bool>; // edge, reversed
 using LoopShape = std::vector<CoEdgeShape>;
 
 // Loops of a face, outer first, each in wire order, degenerated edges left out.
-std::vector<LoopShape> faceLoops(const TopoDS_Face& face) {
-  std::vector<LoopShape> loops;
-  const TopoDS_Wire outer = BRepTools::OuterWire(face);
-  std::vector<TopoDS_Wire> wires;
-  if (!outer.IsNull()) wires.push_back(outer);
-  for (TopoDS_Iterator it(face); it.More(); it.Next())
-    if (it.Value().ShapeType() == TopAbs_WIRE && !it.Value().IsSame(outer)) wires.push_back(TopoDS::Wire(it.Value()));
-  for (const TopoDS_Wire& w : wires) {
-    LoopShape loop;
-    int total = 0;
-    for (TopoDS_Iterator it(w); it.More(); it.Next()) ++total;
-    int seen = 0;
-    for (BRepTools_WireExplorer ex(w, face); ex.More(); ex.Next()) {
-      ++seen;
-      const TopoDS_Edge& e = ex.Current();
-      if (BRep_Tool::Degenerated(e)) continue;
-      loop.emplace_back(e, ex.Orientation() == TopAbs_REVERSED);
+std::vector<LoopShape> faceLoops(const TopoDS_Face& face)
+{
+    std::vector<LoopShape> loops;
+    const TopoDS_Wire outer = BRepTools::OuterWire(face);
+    std::vector<TopoDS_Wire> wires;
+    if (!outer.IsNull())
+        wires.push_back(outer);
+    for (TopoDS_Iterator it(face); it.More(); it.Next())
+        if (it.Value().ShapeType() == TopAbs_WIRE && !it.Value().IsSame(outer))
+            wires.push_back(TopoDS::Wire(it.Value()));
+    for (const TopoDS_Wire& w : wires) {
+        LoopShape loop;
+        int total = 0;
+        for (TopoDS_Iterator it(w); it.More(); it.Next())
+            ++total;
+        int seen = 0;
+        for (BRepTools_WireExplorer ex(w, face); ex.More(); ex.Next()) {
+            ++seen;
+            const TopoDS_Edge& e = ex.Current();
+            if (BRep_Tool::Degenerated(e))
+                continue;
+            loop.emplace_back(e, ex.Orientation() == TopAbs_REVERSED);
+        }
+        if (seen < total) {
+            // The ordered walk gave up (a non-manifold or broken wire): keep the stored order.
+            loop.clear();
+            for (TopoDS_Iterator it(w); it.More(); it.Next()) {
+                if (it.Value().ShapeType() != TopAbs_EDGE)
+                    continue;
+                const TopoDS_Edge& e = TopoDS::Edge(it.Value());
+                if (!BRep_Tool::Degenerated(e))
+                    loop.emplace_back(e, e.Orientation() == TopAbs_REVERSED);
+            }
+        }
+        loops.push_back(std::move(loop));
     }
-    if (seen < total) {
-      // The ordered walk gave up (a non-manifold or broken wire): keep the stored order.
-      loop.clear();
-      for (TopoDS_Iterator it(w); it.More(); it.Next()) {
-        if (it.Value().ShapeType() != TopAbs_EDGE) continue;
-        const TopoDS_Edge& e = TopoDS::Edge(it.Value());
-        if (!BRep_Tool::Degenerated(e)) loop.emplace_back(e, e.Orientation() == TopAbs_REVERSED);
-      }
-    }
-    loops.push_back(std::move(loop));
-  }
-  return loops;
+    return loops;
 }
 
-}  // namespace
+} // namespace
 
-std::uint16_t FaceStyles::of(const TopoDS_Shape& face, const TopoDS_Shape& owner) const {
-  if (const Standard_Integer* s = map.Seek(face)) return static_cast<std::uint16_t>(*s);
-  if (!owner.IsNull())
-    if (const Standard_Integer* s = map.Seek(owner)) return static_cast<std::uint16_t>(*s);
-  return kNone;
+std::uint16_t FaceStyles::of(const TopoDS_Shape& face, const TopoDS_Shape& owner) const
+{
+    if (const Standard_Integer* s = map.Seek(face))
+        return static_cast<std::uint16_t>(*s);
+    if (!owner.IsNull())
+        if (const Standard_Integer* s = map.Seek(owner))
+            return static_cast<std::uint16_t>(*s);
+    return kNone;
 }
 
 void walkFaces(const TopoDS_Shape& shape,
-               const std::function<void(const TopoDS_Shape&, const TopoDS_Shape&, bool, std::size_t)>& fn) {
-  if (shape.IsNull()) return;
-  if (shape.ShapeType() == TopAbs_SOLID) {
-    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
-      if (it.Value().ShapeType() != TopAbs_SHELL) continue;
-      const bool closed = BRep_Tool::IsClosed(it.Value());
-      for (TopExp_Explorer f(it.Value(), TopAbs_FACE); f.More(); f.Next()) fn(f.Current(), it.Value(), closed, 0);
+               const std::function<void(const TopoDS_Shape&, const TopoDS_Shape&, bool, std::size_t)>& fn)
+{
+    if (shape.IsNull())
+        return;
+    if (shape.ShapeType() == TopAbs_SOLID) {
+        for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+            if (it.Value().ShapeType() != TopAbs_SHELL)
+                continue;
+            const bool closed = BRep_Tool::IsClosed(it.Value());
+            for (TopExp_Explorer f(it.Value(), TopAbs_FACE); f.More(); f.Next())
+                fn(f.Current(), it.Value(), closed, 0);
+        }
+        return;
     }
-    return;
-  }
-  for (TopExp_Explorer s(shape, TopAbs_SHELL); s.More(); s.Next()) {
-    const bool closed = BRep_Tool::IsClosed(s.Current());
-    for (TopExp_Explorer f(s.Current(), TopAbs_FACE); f.More(); f.Next()) fn(f.Current(), s.Current(), closed, 0);
-  }
-  const TopoDS_Shape none;
-  for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next()) fn(f.Current(), none, false, 0);
-}
-
-CurveData curveOf(const TopoDS_Edge& edge) {
-  CurveData c;
-  try {
-    BRepAdaptor_Curve curve(edge);
-    switch (curve.GetType()) {
-      case GeomAbs_Line:
-        c.kind = CurveData::Line;
-        c.a = vec(curve.Value(curve.FirstParameter()).XYZ());
-        c.b = vec(curve.Value(curve.LastParameter()).XYZ());
-        break;
-      case GeomAbs_Circle: {
-        const gp_Circ circ = curve.Circle();
-        c.kind = CurveData::Circle;
-        c.a = vec(circ.Location().XYZ());
-        c.x = vec(circ.XAxis().Direction().XYZ());
-        c.y = vec(circ.YAxis().Direction().XYZ());
-        c.radius = circ.Radius();
-        c.b = vec(curve.Value(curve.FirstParameter()).XYZ());
-        break;
-      }
-      default:
-        break;
+    for (TopExp_Explorer s(shape, TopAbs_SHELL); s.More(); s.Next()) {
+        const bool closed = BRep_Tool::IsClosed(s.Current());
+        for (TopExp_Explorer f(s.Current(), TopAbs_FACE); f.More(); f.Next())
+            fn(f.Current(), s.Current(), closed, 0);
     }
-  } catch (const Standard_Failure&) {
-    c = CurveData{};
-  }
-  return c;
+    const TopoDS_Shape none;
+    for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
+        fn(f.Current(), none, false, 0);
 }
 
-void meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Message_ProgressRange& range) {
-  Bnd_Box box;
-  BRepBndLib::Add(shape, box);
-  if (box.IsVoid()) return;
-  const double diag = std::sqrt(box.SquareExtent());
-  static const double kDeflection[3] = {0.002, 0.001, 0.0002};
-  static const double kAngle[3] = {0.5, 0.35, 0.2};
-  const int q = std::clamp(quality, 1, 3) - 1;
-  IMeshTools_Parameters p;
-  p.Deflection = std::max(diag * kDeflection[q], 1e-7);
-  p.Angle = kAngle[q];
-  p.InParallel = parallel;
-  p.Relative = false;
-  BRepMesh_IncrementalMesh mesher(shape, p, range);
-}
-
-bool hasMesh(const TopoDS_Shape& shape) {
-  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
-    TopLoc_Location loc;
-    if (BRep_Tool::Triangulation(TopoDS::Face(f.Current()), loc).IsNull()) return false;
-  }
-  return true;
-}
-
-void BrepShapes::addTo(ModelStore& store) const {
-  for (const auto& [face, shape] : faces) store.faces.emplace(face, shape);
-  for (const auto& [edge, shape] : edges) store.edges.emplace(edge, shape);
-}
-
-std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes) {
-  auto brep = std::make_shared<Brep>();
-  Bnd_Box box;
-  // A tight box from the triangulation where there is one (plain boxes of curves are loose).
-  BRepBndLib::AddOptimal(shape, box, true, false);
-  if (!box.IsVoid()) {
-    double x0, y0, z0, x1, y1, z1;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    brep->hasBox = true;
-    brep->boxMin = {x0, y0, z0};
-    brep->boxMax = {x1, y1, z1};
-  }
-  double tol = 0;
-  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
-  if (tol > 0) brep->tolerance = tol;
-
-  TopTools_IndexedMapOfShape edgeMap;
-  std::vector<const Edge*> edges;
-  brep->connexes.emplace_back();
-  TopoDS_Shape lastShell;
-  bool first = true;
-  walkFaces(shape, [&](const TopoDS_Shape& fs, const TopoDS_Shape& shell, bool closed, std::size_t) {
-    if (first || !shell.IsSame(lastShell) || shell.IsNull() != lastShell.IsNull()) {
-      brep->connexes.back().shells.push_back(Shell{closed, {}});
-      lastShell = shell;
-      first = false;
-    }
-    const TopoDS_Face& f = TopoDS::Face(fs);
-    Face& face = brep->faces.emplace_back();
-    face.style = styles.of(f, shell.IsNull() ? shape : shell);
-    if (face.style == kNone) face.style = styles.of(shape, TopoDS_Shape());
+CurveData curveOf(const TopoDS_Edge& edge)
+{
+    CurveData c;
     try {
-      BRepAdaptor_Surface s(f);
-      switch (s.GetType()) {
-        case GeomAbs_Plane: {
-          face.surface = Face::Plane;
-          double u0, u1, v0, v1;
-          BRepTools::UVBounds(f, u0, u1, v0, v1);
-          face.plane.point = vec(s.Value(u1, v1).XYZ());
-          gp_Dir n = s.Plane().Axis().Direction();
-          if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
-          face.plane.normal = vec(n.XYZ());
-          break;
+        BRepAdaptor_Curve curve(edge);
+        switch (curve.GetType()) {
+        case GeomAbs_Line:
+            c.kind = CurveData::Line;
+            c.a = vec(curve.Value(curve.FirstParameter()).XYZ());
+            c.b = vec(curve.Value(curve.LastParameter()).XYZ());
+            break;
+        case GeomAbs_Circle: {
+            const gp_Circ circ = curve.Circle();
+            c.kind = CurveData::Circle;
+            c.a = vec(circ.Location().XYZ());
+            c.x = vec(circ.XAxis().Direction().XYZ());
+            c.y = vec(circ.YAxis().Direction().XYZ());
+            c.radius = circ.Radius();
+            c.b = vec(curve.Value(curve.FirstParameter()).XYZ());
+            break;
         }
-        case GeomAbs_BezierSurface:
-        case GeomAbs_BSplineSurface:
-          face.surface = Face::FreeForm;
-          break;
-        default:
-          face.surface = Face::Other;
-      }
+        default: break;
+        }
     } catch (const Standard_Failure&) {
-      face.surface = Face::Other;
+        c = CurveData{};
     }
-    for (const LoopShape& ls : faceLoops(f)) {
-      Loop loop{face.loops.empty(), {}};
-      for (const auto& [e, reversed] : ls) {
-        const int before = edgeMap.Extent();
-        const int index = edgeMap.Add(e);
-        if (index > before) {
-          Edge& edge = brep->edges.emplace_back();
-          edge.curve = curveOf(e);
-          edges.push_back(&edge);
-          if (shapes) shapes->edges.emplace_back(&edge, e);
-        }
-        loop.coedges.push_back({edges[static_cast<std::size_t>(index - 1)], reversed});
-      }
-      face.loops.push_back(std::move(loop));
-    }
-    brep->connexes.back().shells.back().faces.push_back(&face);
-    if (shapes) shapes->faces.emplace_back(&face, f);
-  });
-  if (brep->connexes.back().shells.empty()) brep->connexes.clear();
-  return brep;
+    return c;
 }
 
-std::shared_ptr<Tess3D> makeTess(const TopoDS_Shape& shape, const FaceStyles& styles) {
-  auto tess = std::make_shared<Tess3D>();
-  TopTools_IndexedMapOfShape edgeMap;
-  std::size_t faces = 0, averaged = 0;
-  walkFaces(shape, [&](const TopoDS_Shape& fs, const TopoDS_Shape& shell, bool, std::size_t) {
-    const TopoDS_Face& f = TopoDS::Face(fs);
-    TessFace tf;
-    tf.kinds = 0x0002;
-    tf.firstIndex = static_cast<std::uint32_t>(tess->indices.size());
-    tf.firstWire = static_cast<std::uint32_t>(tess->wireIndices.size());
-    std::uint16_t style = styles.of(f, shell.IsNull() ? shape : shell);
-    if (style == kNone) style = styles.of(shape, TopoDS_Shape());
-    tf.styles = {style};
-    if (style != kNone) tf.behaviour = 0x100;
-
-    TopLoc_Location loc;
-    const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
-    if (!tri.IsNull()) ++faces;
-    const std::uint32_t base = static_cast<std::uint32_t>(tess->coords.size() / 3);
-    const bool reversed = f.Orientation() == TopAbs_REVERSED;
-    std::uint32_t triangles = 0;
-    if (!tri.IsNull()) {
-      const gp_Trsf trsf = loc.Transformation();
-      const int n = tri->NbNodes();
-      std::vector<gp_XYZ> normals(static_cast<std::size_t>(n), gp_XYZ(0, 0, 0));
-      bool fromSurface = tri->HasUVNodes() && !BRep_Tool::Surface(f).IsNull();
-      if (tri->HasNormals()) {
-        // Normals given by the file (mesh formats).
-        for (int i = 1; i <= n; ++i) normals[static_cast<std::size_t>(i - 1)] = tri->Normal(i).XYZ();
-        fromSurface = true;
-      } else if (fromSurface) {
-        try {
-          BRepAdaptor_Surface s(f, false);
-          for (int i = 1; i <= n; ++i) {
-            const gp_Pnt2d uv = tri->UVNode(i);
-            gp_Pnt p;
-            gp_Vec du, dv;
-            s.D1(uv.X(), uv.Y(), p, du, dv);
-            gp_XYZ nv = du.Crossed(dv).XYZ();
-            if (nv.Modulus() < 1e-12) { fromSurface = false; break; }
-            normals[static_cast<std::size_t>(i - 1)] = nv.Normalized();
-          }
-        } catch (const Standard_Failure&) {
-          fromSurface = false;
-        }
-      }
-      if (!fromSurface) {
-        // A mesh without normals: flat shading by the consumer, averages as a fallback.
-        ++averaged;
-        std::fill(normals.begin(), normals.end(), gp_XYZ(0, 0, 0));
-        for (int t = 1; t <= tri->NbTriangles(); ++t) {
-          int a, b, c;
-          tri->Triangle(t).Get(a, b, c);
-          const gp_XYZ pa = tri->Node(a).XYZ(), pb = tri->Node(b).XYZ(), pc = tri->Node(c).XYZ();
-          const gp_XYZ nv = (pb - pa).Crossed(pc - pa);
-          normals[a - 1] += nv; normals[b - 1] += nv; normals[c - 1] += nv;
-        }
-        for (gp_XYZ& nv : normals) if (nv.Modulus() > 1e-300) nv.Normalize();
-      }
-      tess->coords.reserve(tess->coords.size() + 3 * n);
-      tess->normals.reserve(tess->normals.size() + 3 * n);
-      for (int i = 1; i <= n; ++i) {
-        gp_Pnt p = tri->Node(i);
-        p.Transform(trsf);
-        gp_Dir nd(0, 0, 1);
-        const gp_XYZ& nv = normals[static_cast<std::size_t>(i - 1)];
-        if (nv.Modulus() > 1e-300) nd = gp_Dir(nv);
-        nd.Transform(trsf);
-        if (reversed) nd.Reverse();
-        tess->coords.insert(tess->coords.end(), {p.X(), p.Y(), p.Z()});
-        tess->normals.insert(tess->normals.end(), {nd.X(), nd.Y(), nd.Z()});
-      }
-      triangles = static_cast<std::uint32_t>(tri->NbTriangles());
-      tess->indices.reserve(tess->indices.size() + 6 * triangles);
-      for (int t = 1; t <= tri->NbTriangles(); ++t) {
-        int a, b, c;
-        tri->Triangle(t).Get(a, b, c);
-        if (reversed) std::swap(b, c);
-        for (int k : {a, b, c}) {
-          const std::uint32_t v = base + static_cast<std::uint32_t>(k - 1);
-          tess->indices.push_back(v);  // normal
-          tess->indices.push_back(v);  // point
-        }
-      }
-    }
-    tf.sizes = {triangles};
-    for (const LoopShape& ls : faceLoops(f)) {
-      for (const auto& [e, rev] : ls) {
-        const int before = edgeMap.Extent();
-        if (edgeMap.Add(e) <= before) continue;
-        std::uint32_t size = 0;
-        if (!tri.IsNull()) {
-          const Handle(Poly_PolygonOnTriangulation) poly = BRep_Tool::PolygonOnTriangulation(e, tri, loc);
-          if (!poly.IsNull()) {
-            const TColStd_Array1OfInteger& nodes = poly->Nodes();
-            for (int i = nodes.Lower(); i <= nodes.Upper(); ++i) {
-              const int node = nodes(i);
-              if (node < 1 || node > tri->NbNodes()) continue;
-              tess->wireIndices.push_back(base + static_cast<std::uint32_t>(node - 1));
-              ++size;
-            }
-          }
-        }
-        tf.wireSizes.push_back(size);
-      }
-    }
-    tess->faces.push_back(std::move(tf));
-  });
-  tess->recomputeNormals = faces > 0 && averaged == faces;
-  return tess;
-}
-
-std::shared_ptr<TessWire> makeWire(const TopoDS_Shape& shape, double deflection) {
-  auto wire = std::make_shared<TessWire>();
-  if (deflection <= 0) {
+void meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Message_ProgressRange& range)
+{
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
-    deflection = box.IsVoid() ? 0.01 : 0.001 * std::sqrt(box.SquareExtent());
-  }
-  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
-    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
-    if (BRep_Tool::Degenerated(edge)) continue;
-    try {
-      BRepAdaptor_Curve c(edge);
-      GCPnts_TangentialDeflection pts(c, 0.3, std::max(deflection, 1e-7));
-      const std::uint32_t base = static_cast<std::uint32_t>(wire->coords.size() / 3);
-      wire->sizesAndIndices.push_back(static_cast<std::uint32_t>(pts.NbPoints()));
-      for (int i = 1; i <= pts.NbPoints(); ++i) {
-        const gp_Pnt p = pts.Value(i);
-        wire->coords.insert(wire->coords.end(), {p.X(), p.Y(), p.Z()});
-        wire->sizesAndIndices.push_back(base + static_cast<std::uint32_t>(i - 1));
-      }
-    } catch (const Standard_Failure&) {
-      continue;
-    }
-  }
-  return wire;
+    if (box.IsVoid())
+        return;
+    const double diag = std::sqrt(box.SquareExtent());
+    static const double kDeflection[3] = {0.002, 0.001, 0.0002};
+    static const double kAngle[3] = {0.5, 0.35, 0.2};
+    const int q = std::clamp(quality, 1, 3) - 1;
+    IMeshTools_Parameters p;
+    p.Deflection = std::max(diag * kDeflection[q], 1e-7);
+    p.Angle = kAngle[q];
+    p.InParallel = parallel;
+    p.Relative = false;
+    BRepMesh_IncrementalMesh mesher(shape, p, range);
 }
 
-}  // namespace bvxcad::engine
+bool hasMesh(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        TopLoc_Location loc;
+        if (BRep_Tool::Triangulation(TopoDS::Face(f.Current()), loc).IsNull())
+            return false;
+    }
+    return true;
+}
+
+void BrepShapes::addTo(ModelStore& store) const
+{
+    for (const auto& [face, shape] : faces)
+        store.faces.emplace(face, shape);
+    for (const auto& [edge, shape] : edges)
+        store.edges.emplace(edge, shape);
+}
+
+std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes)
+{
+    auto brep = std::make_shared<Brep>();
+    Bnd_Box box;
+    // A tight box from the triangulation where there is one (plain boxes of curves are loose).
+    BRepBndLib::AddOptimal(shape, box, true, false);
+    if (!box.IsVoid()) {
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        brep->hasBox = true;
+        brep->boxMin = {x0, y0, z0};
+        brep->boxMax = {x1, y1, z1};
+    }
+    double tol = 0;
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next())
+        tol = std::max(tol, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+    if (tol > 0)
+        brep->tolerance = tol;
+
+    TopTools_IndexedMapOfShape edgeMap;
+    std::vector<const Edge*> edges;
+    brep->connexes.emplace_back();
+    TopoDS_Shape lastShell;
+    bool first = true;
+    walkFaces(shape, [&](const TopoDS_Shape& fs, const TopoDS_Shape& shell, bool closed, std::size_t) {
+        if (first || !shell.IsSame(lastShell) || shell.IsNull() != lastShell.IsNull()) {
+            brep->connexes.back().shells.push_back(Shell{closed, {}});
+            lastShell = shell;
+            first = false;
+        }
+        const TopoDS_Face& f = TopoDS::Face(fs);
+        Face& face = brep->faces.emplace_back();
+        face.style = styles.of(f, shell.IsNull() ? shape : shell);
+        if (face.style == kNone)
+            face.style = styles.of(shape, TopoDS_Shape());
+        try {
+            BRepAdaptor_Surface s(f);
+            switch (s.GetType()) {
+            case GeomAbs_Plane: {
+                face.surface = Face::Plane;
+                double u0, u1, v0, v1;
+                BRepTools::UVBounds(f, u0, u1, v0, v1);
+                face.plane.point = vec(s.Value(u1, v1).XYZ());
+                gp_Dir n = s.Plane().Axis().Direction();
+                if (f.Orientation() == TopAbs_REVERSED)
+                    n.Reverse();
+                face.plane.normal = vec(n.XYZ());
+                break;
+            }
+            case GeomAbs_BezierSurface:
+            case GeomAbs_BSplineSurface: face.surface = Face::FreeForm; break;
+            default: face.surface = Face::Other;
+            }
+        } catch (const Standard_Failure&) {
+            face.surface = Face::Other;
+        }
+        for (const LoopShape& ls : faceLoops(f)) {
+            Loop loop{face.loops.empty(), {}};
+            for (const auto& [e, reversed] : ls) {
+                const int before = edgeMap.Extent();
+                const int index = edgeMap.Add(e);
+                if (index > before) {
+                    Edge& edge = brep->edges.emplace_back();
+                    edge.curve = curveOf(e);
+                    edges.push_back(&edge);
+                    if (shapes)
+                        shapes->edges.emplace_back(&edge, e);
+                }
+                loop.coedges.push_back({edges[static_cast<std::size_t>(index - 1)], reversed});
+            }
+            face.loops.push_back(std::move(loop));
+        }
+        brep->connexes.back().shells.back().faces.push_back(&face);
+        if (shapes)
+            shapes->faces.emplace_back(&face, f);
+    });
+    if (brep->connexes.back().shells.empty())
+        brep->connexes.clear();
+    return brep;
+}
+
+std::shared_ptr<Tess3D> makeTess(const TopoDS_Shape& shape, const FaceStyles& styles)
+{
+    auto tess = std::make_shared<Tess3D>();
+    TopTools_IndexedMapOfShape edgeMap;
+    std::size_t faces = 0, averaged = 0;
+    walkFaces(shape, [&](const TopoDS_Shape& fs, const TopoDS_Shape& shell, bool, std::size_t) {
+        const TopoDS_Face& f = TopoDS::Face(fs);
+        TessFace tf;
+        tf.kinds = 0x0002;
+        tf.firstIndex = static_cast<std::uint32_t>(tess->indices.size());
+        tf.firstWire = static_cast<std::uint32_t>(tess->wireIndices.size());
+        std::uint16_t style = styles.of(f, shell.IsNull() ? shape : shell);
+        if (style == kNone)
+            style = styles.of(shape, TopoDS_Shape());
+        tf.styles = {style};
+        if (style != kNone)
+            tf.behaviour = 0x100;
+
+        TopLoc_Location loc;
+        const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
+        if (!tri.IsNull())
+            ++faces;
+        const std::uint32_t base = static_cast<std::uint32_t>(tess->coords.size() / 3);
+        const bool reversed = f.Orientation() == TopAbs_REVERSED;
+        std::uint32_t triangles = 0;
+        if (!tri.IsNull()) {
+            const gp_Trsf trsf = loc.Transformation();
+            const int n = tri->NbNodes();
+            std::vector<gp_XYZ> normals(static_cast<std::size_t>(n), gp_XYZ(0, 0, 0));
+            bool fromSurface = tri->HasUVNodes() && !BRep_Tool::Surface(f).IsNull();
+            if (tri->HasNormals()) {
+                // Normals given by the file (mesh formats).
+                for (int i = 1; i <= n; ++i)
+                    normals[static_cast<std::size_t>(i - 1)] = tri->Normal(i).XYZ();
+                fromSurface = true;
+            } else if (fromSurface) {
+                try {
+                    BRepAdaptor_Surface s(f, false);
+                    for (int i = 1; i <= n; ++i) {
+                        const gp_Pnt2d uv = tri->UVNode(i);
+                        gp_Pnt p;
+                        gp_Vec du, dv;
+                        s.D1(uv.X(), uv.Y(), p, du, dv);
+                        gp_XYZ nv = du.Crossed(dv).XYZ();
+                        if (nv.Modulus() < 1e-12) {
+                            fromSurface = false;
+                            break;
+                        }
+                        normals[static_cast<std::size_t>(i - 1)] = nv.Normalized();
+                    }
+                } catch (const Standard_Failure&) {
+                    fromSurface = false;
+                }
+            }
+            if (!fromSurface) {
+                // A mesh without normals: flat shading by the consumer, averages as a fallback.
+                ++averaged;
+                std::fill(normals.begin(), normals.end(), gp_XYZ(0, 0, 0));
+                for (int t = 1; t <= tri->NbTriangles(); ++t) {
+                    int a, b, c;
+                    tri->Triangle(t).Get(a, b, c);
+                    const gp_XYZ pa = tri->Node(a).XYZ(), pb = tri->Node(b).XYZ(), pc = tri->Node(c).XYZ();
+                    const gp_XYZ nv = (pb - pa).Crossed(pc - pa);
+                    normals[a - 1] += nv;
+                    normals[b - 1] += nv;
+                    normals[c - 1] += nv;
+                }
+                for (gp_XYZ& nv : normals)
+                    if (nv.Modulus() > 1e-300)
+                        nv.Normalize();
+            }
+            tess->coords.reserve(tess->coords.size() + 3 * n);
+            tess->normals.reserve(tess->normals.size() + 3 * n);
+            for (int i = 1; i <= n; ++i) {
+                gp_Pnt p = tri->Node(i);
+                p.Transform(trsf);
+                gp_Dir nd(0, 0, 1);
+                const gp_XYZ& nv = normals[static_cast<std::size_t>(i - 1)];
+                if (nv.Modulus() > 1e-300)
+                    nd = gp_Dir(nv);
+                nd.Transform(trsf);
+                if (reversed)
+                    nd.Reverse();
+                tess->coords.insert(tess->coords.end(), {p.X(), p.Y(), p.Z()});
+                tess->normals.insert(tess->normals.end(), {nd.X(), nd.Y(), nd.Z()});
+            }
+            triangles = static_cast<std::uint32_t>(tri->NbTriangles());
+            tess->indices.reserve(tess->indices.size() + 6 * triangles);
+            for (int t = 1; t <= tri->NbTriangles(); ++t) {
+                int a, b, c;
+                tri->Triangle(t).Get(a, b, c);
+                if (reversed)
+                    std::swap(b, c);
+                for (int k : {a, b, c}) {
+                    const std::uint32_t v = base + static_cast<std::uint32_t>(k - 1);
+                    tess->indices.push_back(v); // normal
+                    tess->indices.push_back(v); // point
+                }
+            }
+        }
+        tf.sizes = {triangles};
+        for (const LoopShape& ls : faceLoops(f)) {
+            for (const auto& [e, rev] : ls) {
+                const int before = edgeMap.Extent();
+                if (edgeMap.Add(e) <= before)
+                    continue;
+                std::uint32_t size = 0;
+                if (!tri.IsNull()) {
+                    const Handle(Poly_PolygonOnTriangulation) poly =
+                        BRep_Tool::PolygonOnTriangulation(e, tri, loc);
+                    if (!poly.IsNull()) {
+                        const TColStd_Array1OfInteger& nodes = poly->Nodes();
+                        for (int i = nodes.Lower(); i <= nodes.Upper(); ++i) {
+                            const int node = nodes(i);
+                            if (node < 1 || node > tri->NbNodes())
+                                continue;
+                            tess->wireIndices.push_back(base + static_cast<std::uint32_t>(node - 1));
+                            ++size;
+                        }
+                    }
+                }
+                tf.wireSizes.push_back(size);
+            }
+        }
+        tess->faces.push_back(std::move(tf));
+    });
+    tess->recomputeNormals = faces > 0 && averaged == faces;
+    return tess;
+}
+
+std::shared_ptr<TessWire> makeWire(const TopoDS_Shape& shape, double deflection)
+{
+    auto wire = std::make_shared<TessWire>();
+    if (deflection <= 0) {
+        Bnd_Box box;
+        BRepBndLib::Add(shape, box);
+        deflection = box.IsVoid() ? 0.01 : 0.001 * std::sqrt(box.SquareExtent());
+    }
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(edge))
+            continue;
+        try {
+            BRepAdaptor_Curve c(edge);
+            GCPnts_TangentialDeflection pts(c, 0.3, std::max(deflection, 1e-7));
+            const std::uint32_t base = static_cast<std::uint32_t>(wire->coords.size() / 3);
+            wire->sizesAndIndices.push_back(static_cast<std::uint32_t>(pts.NbPoints()));
+            for (int i = 1; i <= pts.NbPoints(); ++i) {
+                const gp_Pnt p = pts.Value(i);
+                wire->coords.insert(wire->coords.end(), {p.X(), p.Y(), p.Z()});
+                wire->sizesAndIndices.push_back(base + static_cast<std::uint32_t>(i - 1));
+            }
+        } catch (const Standard_Failure&) {
+            continue;
+        }
+    }
+    return wire;
+}
+
+} // namespace bvxcad::engine

@@ -9,8 +9,8 @@
 #include <Message_ProgressRange.hxx>
 #include <Message_ProgressScope.hxx>
 
-#include <TopoDS_Shape.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <functional>
 
@@ -19,35 +19,37 @@ namespace bvxcad::engine {
 // Style index per sub-shape (faces, shells, solids); a face takes its own, else its shell's or
 // solid's entry.
 struct FaceStyles {
-  TopTools_DataMapOfShapeInteger map;
-  std::uint16_t of(const TopoDS_Shape& face, const TopoDS_Shape& owner) const;
+    TopTools_DataMapOfShapeInteger map;
+    std::uint16_t of(const TopoDS_Shape& face, const TopoDS_Shape& owner) const;
 };
 
 // Relays the engine's progress into a slice of ours and its cancel question to the caller.
 class Indicator : public Message_ProgressIndicator {
 public:
-  Indicator(ProgressRelay& relay, double from, double to) : m_relay(relay), m_from(from), m_to(to) {}
-  void Show(const Message_ProgressScope&, const Standard_Boolean) override {
-    m_relay.reach(m_from + (m_to - m_from) * GetPosition());
-  }
-  Standard_Boolean UserBreak() override { return m_relay.cancelled(); }
+    Indicator(ProgressRelay& relay, double from, double to) : m_relay(relay), m_from(from), m_to(to) { }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override
+    {
+        m_relay.reach(m_from + (m_to - m_from) * GetPosition());
+    }
+    Standard_Boolean UserBreak() override { return m_relay.cancelled(); }
 
 private:
-  ProgressRelay& m_relay;
-  double m_from, m_to;
+    ProgressRelay& m_relay;
+    double m_from, m_to;
 };
 
 // Meshing parameters of quality 1, 2, 3 relative to the shape's box diagonal.
-void meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Message_ProgressRange& range = Message_ProgressRange());
+void meshShape(const TopoDS_Shape& shape, int quality, bool parallel,
+               const Message_ProgressRange& range = Message_ProgressRange());
 // True when every face of the shape has a triangulation.
 bool hasMesh(const TopoDS_Shape& shape);
 
 // The engine shapes behind one item's face and edge records, in record order, for the store's
 // maps (filled once the items of a load are done, so that items can be built in parallel).
 struct BrepShapes {
-  std::vector<std::pair<const Face*, TopoDS_Face>> faces;
-  std::vector<std::pair<const Edge*, TopoDS_Edge>> edges;
-  void addTo(ModelStore& store) const;
+    std::vector<std::pair<const Face*, TopoDS_Face>> faces;
+    std::vector<std::pair<const Edge*, TopoDS_Edge>> edges;
+    void addTo(ModelStore& store) const;
 };
 
 // The B-rep records of one item (solid, or shells and faces), walked connex -> shell -> face ->
@@ -61,8 +63,10 @@ std::shared_ptr<Tess3D> makeTess(const TopoDS_Shape& shape, const FaceStyles& st
 std::shared_ptr<TessWire> makeWire(const TopoDS_Shape& edges, double deflection);
 
 // The faces of an item in walk order, and its edges in first-co-edge order.
-void walkFaces(const TopoDS_Shape& shape, const std::function<void(const TopoDS_Shape& face, const TopoDS_Shape& shell, bool closedShell, std::size_t connex)>& fn);
+void walkFaces(const TopoDS_Shape& shape,
+               const std::function<void(const TopoDS_Shape& face, const TopoDS_Shape& shell, bool closedShell,
+                                        std::size_t connex)>& fn);
 
 CurveData curveOf(const TopoDS_Edge& edge);
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

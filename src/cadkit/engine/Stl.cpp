@@ -18,306 +18,382 @@ namespace {
 // A read-only mapping of a whole file.
 class MappedFile {
 public:
-  explicit MappedFile(const std::filesystem::path& path) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) return;
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || st.st_size <= 0) return;
-    m_size = static_cast<std::size_t>(st.st_size);
-    void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
-    if (p == MAP_FAILED) { m_size = 0; return; }
-    ::madvise(p, m_size, MADV_SEQUENTIAL);
-    m_data = static_cast<const char*>(p);
-  }
-  ~MappedFile() {
-    if (m_data) ::munmap(const_cast<char*>(m_data), m_size);
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  const char* data() const { return m_data; }
-  std::size_t size() const { return m_size; }
+    explicit MappedFile(const std::filesystem::path& path)
+    {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        struct stat st { };
+        if (::fstat(m_fd, &st) != 0 || st.st_size <= 0)
+            return;
+        m_size = static_cast<std::size_t>(st.st_size);
+        void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
+        if (p == MAP_FAILED) {
+            m_size = 0;
+            return;
+        }
+        ::madvise(p, m_size, MADV_SEQUENTIAL);
+        m_data = static_cast<const char*>(p);
+    }
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(const_cast<char*>(m_data), m_size);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    const char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
 
 private:
-  int m_fd = -1;
-  const char* m_data = nullptr;
-  std::size_t m_size = 0;
+    int m_fd = -1;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
 };
 
 // Merges corners with the same coordinates (bit for bit) into one point. The slots hold the
 // key beside the point number, so a lookup costs one cache miss.
 class VertexMerger {
 public:
-  explicit VertexMerger(std::size_t expected) {
-    std::size_t cap = 1024;
-    while (cap < expected * 2) cap <<= 1;
-    m_slots.assign(cap, Slot{});
-    m_points.reserve(expected * 3);
-  }
-  std::uint32_t add(const float p[3]) {
-    if ((m_count + 1) * 3 > m_slots.size() * 2) grow();
-    Slot key;
-    std::memcpy(key.bits, p, sizeof key.bits);
-    for (std::uint32_t& b : key.bits) if (b == 0x80000000u) b = 0;  // -0 == +0
-    const std::size_t h = hash(key.bits);
-    // Neighbouring triangles share corners: a small cache of recent points answers most lookups
-    // without touching the big table.
-    Slot& recent = m_recent[h & (kRecent - 1)];
-    if (recent.point != kEmpty && same(recent, key)) return recent.point;
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      Slot& s = m_slots[i];
-      if (s.point == kEmpty) {
-        key.point = static_cast<std::uint32_t>(m_count++);
-        s = key;
-        m_points.insert(m_points.end(), {double(p[0]), double(p[1]), double(p[2])});
-        recent = key;
-        return key.point;
-      }
-      if (same(s, key)) {
-        recent = s;
-        return s.point;
-      }
+    explicit VertexMerger(std::size_t expected)
+    {
+        std::size_t cap = 1024;
+        while (cap < expected * 2)
+            cap <<= 1;
+        m_slots.assign(cap, Slot{});
+        m_points.reserve(expected * 3);
     }
-  }
-  // Starts loading the slot a later add() of p will probe first.
-  void prefetch(const float p[3]) const {
-    std::uint32_t bits[3];
-    std::memcpy(bits, p, sizeof bits);
-    __builtin_prefetch(&m_slots[hash(bits) & (m_slots.size() - 1)]);
-  }
-  std::vector<double> takePoints() {
-    std::vector<Slot>().swap(m_slots);
-    m_points.shrink_to_fit();
-    return std::move(m_points);
-  }
+    std::uint32_t add(const float p[3])
+    {
+        if ((m_count + 1) * 3 > m_slots.size() * 2)
+            grow();
+        Slot key;
+        std::memcpy(key.bits, p, sizeof key.bits);
+        for (std::uint32_t& b : key.bits)
+            if (b == 0x80000000u)
+                b = 0; // -0 == +0
+        const std::size_t h = hash(key.bits);
+        // Neighbouring triangles share corners: a small cache of recent points answers most lookups
+        // without touching the big table.
+        Slot& recent = m_recent[h & (kRecent - 1)];
+        if (recent.point != kEmpty && same(recent, key))
+            return recent.point;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (s.point == kEmpty) {
+                key.point = static_cast<std::uint32_t>(m_count++);
+                s = key;
+                m_points.insert(m_points.end(), {double(p[0]), double(p[1]), double(p[2])});
+                recent = key;
+                return key.point;
+            }
+            if (same(s, key)) {
+                recent = s;
+                return s.point;
+            }
+        }
+    }
+    // Starts loading the slot a later add() of p will probe first.
+    void prefetch(const float p[3]) const
+    {
+        std::uint32_t bits[3];
+        std::memcpy(bits, p, sizeof bits);
+        __builtin_prefetch(&m_slots[hash(bits) & (m_slots.size() - 1)]);
+    }
+    std::vector<double> takePoints()
+    {
+        std::vector<Slot>().swap(m_slots);
+        m_points.shrink_to_fit();
+        return std::move(m_points);
+    }
 
 private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-  static constexpr std::size_t kRecent = 1 << 14;
-  struct Slot {
-    std::uint32_t bits[3] = {0, 0, 0};
-    std::uint32_t point = kEmpty;
-  };
-  static bool same(const Slot& a, const Slot& b) {
-    return a.bits[0] == b.bits[0] && a.bits[1] == b.bits[1] && a.bits[2] == b.bits[2];
-  }
-  static std::size_t hash(const std::uint32_t b[3]) {
-    std::uint64_t h = b[0] * 0x9E3779B97F4A7C15ull;
-    h ^= (b[1] + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    h ^= (b[2] + 0x85EBCA77C2B2AE63ull) * 0x165667B19E3779F9ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-  void grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
-    for (const Slot& s : old) {
-      if (s.point == kEmpty) continue;
-      std::size_t i = hash(s.bits) & mask;
-      while (m_slots[i].point != kEmpty) i = (i + 1) & mask;
-      m_slots[i] = s;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr std::size_t kRecent = 1 << 14;
+    struct Slot {
+        std::uint32_t bits[3] = {0, 0, 0};
+        std::uint32_t point = kEmpty;
+    };
+    static bool same(const Slot& a, const Slot& b)
+    {
+        return a.bits[0] == b.bits[0] && a.bits[1] == b.bits[1] && a.bits[2] == b.bits[2];
     }
-  }
-  std::vector<Slot> m_slots;
-  std::vector<Slot> m_recent = std::vector<Slot>(kRecent);
-  std::vector<double> m_points;
-  std::size_t m_count = 0;
+    static std::size_t hash(const std::uint32_t b[3])
+    {
+        std::uint64_t h = b[0] * 0x9E3779B97F4A7C15ull;
+        h ^= (b[1] + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (b[2] + 0x85EBCA77C2B2AE63ull) * 0x165667B19E3779F9ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.point == kEmpty)
+                continue;
+            std::size_t i = hash(s.bits) & mask;
+            while (m_slots[i].point != kEmpty)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::vector<Slot> m_recent = std::vector<Slot>(kRecent);
+    std::vector<double> m_points;
+    std::size_t m_count = 0;
 };
 
 struct Mesh {
-  std::vector<double> points;
-  std::vector<std::uint32_t> indices;  // normal, point per corner
-  std::string name;
-  std::size_t skipped = 0;             // degenerated or non-finite triangles
+    std::vector<double> points;
+    std::vector<std::uint32_t> indices; // normal, point per corner
+    std::string name;
+    std::size_t skipped = 0; // degenerated or non-finite triangles
 };
 
 class MeshCollector {
 public:
-  explicit MeshCollector(std::size_t triangles) : m_merge(triangles / 2 + 16) { m_indices.reserve(triangles * 6); }
-  void prefetch(const float p[9]) const {
-    m_merge.prefetch(p);
-    m_merge.prefetch(p + 3);
-    m_merge.prefetch(p + 6);
-  }
-  void triangle(const float p[9]) {
-    for (int i = 0; i < 9; ++i)
-      if (!std::isfinite(p[i])) { ++m_skipped; return; }
-    const std::uint32_t a = m_merge.add(p), b = m_merge.add(p + 3), c = m_merge.add(p + 6);
-    if (a == b || b == c || a == c) { ++m_skipped; return; }
-    m_indices.insert(m_indices.end(), {a, a, b, b, c, c});
-  }
-  Mesh finish(std::string name) {
-    Mesh m;
-    m.points = m_merge.takePoints();
-    m_indices.shrink_to_fit();
-    m.indices = std::move(m_indices);
-    m.name = std::move(name);
-    m.skipped = m_skipped;
-    return m;
-  }
+    explicit MeshCollector(std::size_t triangles) : m_merge(triangles / 2 + 16)
+    {
+        m_indices.reserve(triangles * 6);
+    }
+    void prefetch(const float p[9]) const
+    {
+        m_merge.prefetch(p);
+        m_merge.prefetch(p + 3);
+        m_merge.prefetch(p + 6);
+    }
+    void triangle(const float p[9])
+    {
+        for (int i = 0; i < 9; ++i)
+            if (!std::isfinite(p[i])) {
+                ++m_skipped;
+                return;
+            }
+        const std::uint32_t a = m_merge.add(p), b = m_merge.add(p + 3), c = m_merge.add(p + 6);
+        if (a == b || b == c || a == c) {
+            ++m_skipped;
+            return;
+        }
+        m_indices.insert(m_indices.end(), {a, a, b, b, c, c});
+    }
+    Mesh finish(std::string name)
+    {
+        Mesh m;
+        m.points = m_merge.takePoints();
+        m_indices.shrink_to_fit();
+        m.indices = std::move(m_indices);
+        m.name = std::move(name);
+        m.skipped = m_skipped;
+        return m;
+    }
 
 private:
-  VertexMerger m_merge;
-  std::vector<std::uint32_t> m_indices;
-  std::size_t m_skipped = 0;
+    VertexMerger m_merge;
+    std::vector<std::uint32_t> m_indices;
+    std::size_t m_skipped = 0;
 };
 
 constexpr std::size_t kBinaryHeader = 84, kBinaryFacet = 50;
 
-Result readBinary(const MappedFile& f, ProgressRelay& progress, Mesh& out) {
-  std::uint32_t n;
-  std::memcpy(&n, f.data() + 80, 4);
-  MeshCollector mesh(n);
-  const char* p = f.data() + kBinaryHeader;
-  constexpr std::uint32_t kAhead = 8;
-  for (std::uint32_t i = 0; i < n; ++i, p += kBinaryFacet) {
-    if (i + kAhead < n) {
-      float ahead[9];
-      std::memcpy(ahead, p + kAhead * kBinaryFacet + 12, sizeof ahead);
-      mesh.prefetch(ahead);
+Result readBinary(const MappedFile& f, ProgressRelay& progress, Mesh& out)
+{
+    std::uint32_t n;
+    std::memcpy(&n, f.data() + 80, 4);
+    MeshCollector mesh(n);
+    const char* p = f.data() + kBinaryHeader;
+    constexpr std::uint32_t kAhead = 8;
+    for (std::uint32_t i = 0; i < n; ++i, p += kBinaryFacet) {
+        if (i + kAhead < n) {
+            float ahead[9];
+            std::memcpy(ahead, p + kAhead * kBinaryFacet + 12, sizeof ahead);
+            mesh.prefetch(ahead);
+        }
+        float v[9];
+        std::memcpy(v, p + 12, sizeof v);
+        mesh.triangle(v);
+        if ((i & 0xFFF) == 0xFFF) {
+            progress.reach(0.9 * double(i) / n);
+            if (progress.cancelled())
+                return cancelledResult();
+        }
     }
-    float v[9];
-    std::memcpy(v, p + 12, sizeof v);
-    mesh.triangle(v);
-    if ((i & 0xFFF) == 0xFFF) {
-      progress.reach(0.9 * double(i) / n);
-      if (progress.cancelled()) return cancelledResult();
-    }
-  }
-  std::string name(f.data(), 80);
-  name.resize(std::strlen(name.c_str()));
-  out = mesh.finish(name);
-  return {};
+    std::string name(f.data(), 80);
+    name.resize(std::strlen(name.c_str()));
+    out = mesh.finish(name);
+    return {};
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 class Tokens {
 public:
-  Tokens(const char* b, const char* e) : m_p(b), m_end(e) {}
-  std::string_view next() {
-    while (m_p < m_end && isSpace(*m_p)) { if (*m_p == '\n') ++m_line; ++m_p; }
-    const char* s = m_p;
-    while (m_p < m_end && !isSpace(*m_p)) ++m_p;
-    return {s, std::size_t(m_p - s)};
-  }
-  std::string restOfLine() {
-    const char* s = m_p;
-    while (m_p < m_end && *m_p != '\n') ++m_p;
-    std::string t(s, std::size_t(m_p - s));
-    while (!t.empty() && isSpace(t.back())) t.pop_back();
-    while (!t.empty() && isSpace(t.front())) t.erase(t.begin());
-    return t;
-  }
-  bool number(float& v) {
-    const std::string_view t = next();
-    if (t.empty()) return false;
-    double d;
-    const char* b = t.data();
-    if (*b == '+') ++b;
-    auto r = std::from_chars(b, t.data() + t.size(), d);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
-    v = static_cast<float>(d);
-    return true;
-  }
-  int line() const { return m_line; }
-  double fraction(const char* begin) const { return double(m_p - begin) / double(m_end - begin); }
+    Tokens(const char* b, const char* e) : m_p(b), m_end(e) { }
+    std::string_view next()
+    {
+        while (m_p < m_end && isSpace(*m_p)) {
+            if (*m_p == '\n')
+                ++m_line;
+            ++m_p;
+        }
+        const char* s = m_p;
+        while (m_p < m_end && !isSpace(*m_p))
+            ++m_p;
+        return {s, std::size_t(m_p - s)};
+    }
+    std::string restOfLine()
+    {
+        const char* s = m_p;
+        while (m_p < m_end && *m_p != '\n')
+            ++m_p;
+        std::string t(s, std::size_t(m_p - s));
+        while (!t.empty() && isSpace(t.back()))
+            t.pop_back();
+        while (!t.empty() && isSpace(t.front()))
+            t.erase(t.begin());
+        return t;
+    }
+    bool number(float& v)
+    {
+        const std::string_view t = next();
+        if (t.empty())
+            return false;
+        double d;
+        const char* b = t.data();
+        if (*b == '+')
+            ++b;
+        auto r = std::from_chars(b, t.data() + t.size(), d);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+            return false;
+        v = static_cast<float>(d);
+        return true;
+    }
+    int line() const { return m_line; }
+    double fraction(const char* begin) const { return double(m_p - begin) / double(m_end - begin); }
 
 private:
-  const char* m_p;
-  const char* m_end;
-  int m_line = 1;
+    const char* m_p;
+    const char* m_end;
+    int m_line = 1;
 };
 
-Result asciiError(const Tokens& t, const std::string& what) {
-  return {Status::ReadFailed, "The STL file could not be read: " + what + " at line " + std::to_string(t.line()) + "."};
+Result asciiError(const Tokens& t, const std::string& what)
+{
+    return {Status::ReadFailed,
+            "The STL file could not be read: " + what + " at line " + std::to_string(t.line()) + "."};
 }
 
-Result readAscii(const MappedFile& f, ProgressRelay& progress, Mesh& out) {
-  // A facet takes about 250 bytes of text.
-  MeshCollector mesh(f.size() / 250 + 16);
-  Tokens t(f.data(), f.data() + f.size());
-  std::string name;
-  bool inSolid = false;
-  std::size_t facets = 0;
-  for (std::string_view w = t.next(); !w.empty(); w = t.next()) {
-    if (w == "solid") {
-      std::string n = t.restOfLine();
-      if (name.empty()) name = n;
-      inSolid = true;
-    } else if (w == "endsolid") {
-      t.restOfLine();
-      inSolid = false;
-    } else if (w == "facet") {
-      if (!inSolid) return asciiError(t, "a facet outside a solid");
-      float n[3], v[9];
-      if (t.next() != "normal" || !t.number(n[0]) || !t.number(n[1]) || !t.number(n[2])) return asciiError(t, "a broken facet normal");
-      if (t.next() != "outer" || t.next() != "loop") return asciiError(t, "\"outer loop\" missing");
-      for (int k = 0; k < 3; ++k)
-        if (t.next() != "vertex" || !t.number(v[3 * k]) || !t.number(v[3 * k + 1]) || !t.number(v[3 * k + 2]))
-          return asciiError(t, "a facet without three vertices");
-      if (t.next() != "endloop" || t.next() != "endfacet") return asciiError(t, "a facet that is not closed");
-      mesh.triangle(v);
-      if ((++facets & 0xFFF) == 0) {
-        progress.reach(0.9 * t.fraction(f.data()));
-        if (progress.cancelled()) return cancelledResult();
-      }
-    } else {
-      return asciiError(t, "unexpected \"" + std::string(w.substr(0, 40)) + "\"");
+Result readAscii(const MappedFile& f, ProgressRelay& progress, Mesh& out)
+{
+    // A facet takes about 250 bytes of text.
+    MeshCollector mesh(f.size() / 250 + 16);
+    Tokens t(f.data(), f.data() + f.size());
+    std::string name;
+    bool inSolid = false;
+    std::size_t facets = 0;
+    for (std::string_view w = t.next(); !w.empty(); w = t.next()) {
+        if (w == "solid") {
+            std::string n = t.restOfLine();
+            if (name.empty())
+                name = n;
+            inSolid = true;
+        } else if (w == "endsolid") {
+            t.restOfLine();
+            inSolid = false;
+        } else if (w == "facet") {
+            if (!inSolid)
+                return asciiError(t, "a facet outside a solid");
+            float n[3], v[9];
+            if (t.next() != "normal" || !t.number(n[0]) || !t.number(n[1]) || !t.number(n[2]))
+                return asciiError(t, "a broken facet normal");
+            if (t.next() != "outer" || t.next() != "loop")
+                return asciiError(t, "\"outer loop\" missing");
+            for (int k = 0; k < 3; ++k)
+                if (t.next() != "vertex" || !t.number(v[3 * k]) || !t.number(v[3 * k + 1]) ||
+                    !t.number(v[3 * k + 2]))
+                    return asciiError(t, "a facet without three vertices");
+            if (t.next() != "endloop" || t.next() != "endfacet")
+                return asciiError(t, "a facet that is not closed");
+            mesh.triangle(v);
+            if ((++facets & 0xFFF) == 0) {
+                progress.reach(0.9 * t.fraction(f.data()));
+                if (progress.cancelled())
+                    return cancelledResult();
+            }
+        } else {
+            return asciiError(t, "unexpected \"" + std::string(w.substr(0, 40)) + "\"");
+        }
     }
-  }
-  if (inSolid) return asciiError(t, "the file ends inside a solid (truncated?)");
-  out = mesh.finish(name);
-  return {};
+    if (inSolid)
+        return asciiError(t, "the file ends inside a solid (truncated?)");
+    out = mesh.finish(name);
+    return {};
 }
 
-}  // namespace
+} // namespace
 
 Result loadStl(const std::filesystem::path& path, const LoadOptions&, ProgressRelay& progress,
-               std::shared_ptr<const ModelFile>& out) {
-  MappedFile file(path);
-  if (!file.data()) return {Status::ReadFailed, "The STL file could not be opened or is empty."};
-  Mesh mesh;
-  Result r;
-  std::uint32_t announced = 0;
-  if (file.size() >= kBinaryHeader) std::memcpy(&announced, file.data() + 80, 4);
-  const bool binary = file.size() >= kBinaryHeader && file.size() == kBinaryHeader + kBinaryFacet * std::size_t(announced);
-  std::size_t i = 0;
-  while (i < file.size() && i < 256 && isSpace(file.data()[i])) ++i;
-  const bool ascii = !binary && file.size() - i >= 5 && std::memcmp(file.data() + i, "solid", 5) == 0;
-  if (binary) r = readBinary(file, progress, mesh);
-  else if (ascii) r = readAscii(file, progress, mesh);
-  else if (file.size() < kBinaryHeader) return {Status::BadInput, "The file is not an STL file: it is too short for a binary STL and is not ASCII STL."};
-  else
-    return {Status::ReadFailed, "The STL file is truncated or damaged: its header announces " + std::to_string(announced) +
-                                    " triangles (" + std::to_string(kBinaryHeader + kBinaryFacet * std::size_t(announced)) +
-                                    " bytes) but the file has " + std::to_string(file.size()) + " bytes."};
-  if (r.status != Status::Ok) return r;
-  if (mesh.indices.empty()) return {Status::ReadFailed, "The STL file holds no triangles."};
+               std::shared_ptr<const ModelFile>& out)
+{
+    MappedFile file(path);
+    if (!file.data())
+        return {Status::ReadFailed, "The STL file could not be opened or is empty."};
+    Mesh mesh;
+    Result r;
+    std::uint32_t announced = 0;
+    if (file.size() >= kBinaryHeader)
+        std::memcpy(&announced, file.data() + 80, 4);
+    const bool binary =
+        file.size() >= kBinaryHeader && file.size() == kBinaryHeader + kBinaryFacet * std::size_t(announced);
+    std::size_t i = 0;
+    while (i < file.size() && i < 256 && isSpace(file.data()[i]))
+        ++i;
+    const bool ascii = !binary && file.size() - i >= 5 && std::memcmp(file.data() + i, "solid", 5) == 0;
+    if (binary)
+        r = readBinary(file, progress, mesh);
+    else if (ascii)
+        r = readAscii(file, progress, mesh);
+    else if (file.size() < kBinaryHeader)
+        return {Status::BadInput,
+                "The file is not an STL file: it is too short for a binary STL and is not ASCII STL."};
+    else
+        return {Status::ReadFailed,
+                "The STL file is truncated or damaged: its header announces " + std::to_string(announced) +
+                    " triangles (" + std::to_string(kBinaryHeader + kBinaryFacet * std::size_t(announced)) +
+                    " bytes) but the file has " + std::to_string(file.size()) + " bytes."};
+    if (r.status != Status::Ok)
+        return r;
+    if (mesh.indices.empty())
+        return {Status::ReadFailed, "The STL file holds no triangles."};
 
-  auto store = std::make_shared<ModelStore>();
-  auto model = newModel(store, path);
-  model->modeller = Modeller::Stl;
-  const std::string name = mesh.name.empty() ? utf8(path.stem()) : mesh.name;
-  Occurrence& root = store->occurrence(name);
-  PartDefinition& part = store->part(name);
-  RepItem& item = store->item(ItemKind::PolyBrep, name);
-  auto tess = std::make_shared<Tess3D>();
-  TessFace face;
-  face.kinds = 0x0002;
-  face.sizes = {static_cast<std::uint32_t>(mesh.indices.size() / 6)};
-  face.styles = {kNone};
-  tess->faces.push_back(std::move(face));
-  tess->coords = std::move(mesh.points);
-  tess->indices = std::move(mesh.indices);
-  tess->recomputeNormals = true;
-  item.tess = std::move(tess);
-  part.items.push_back(&item);
-  root.part = &part;
-  model->roots.push_back(&root);
-  out = model;
-  if (mesh.skipped)
-    return {Status::Partial, std::to_string(mesh.skipped) + " degenerated or invalid triangles of the STL file were left out."};
-  return {};
+    auto store = std::make_shared<ModelStore>();
+    auto model = newModel(store, path);
+    model->modeller = Modeller::Stl;
+    const std::string name = mesh.name.empty() ? utf8(path.stem()) : mesh.name;
+    Occurrence& root = store->occurrence(name);
+    PartDefinition& part = store->part(name);
+    RepItem& item = store->item(ItemKind::PolyBrep, name);
+    auto tess = std::make_shared<Tess3D>();
+    TessFace face;
+    face.kinds = 0x0002;
+    face.sizes = {static_cast<std::uint32_t>(mesh.indices.size() / 6)};
+    face.styles = {kNone};
+    tess->faces.push_back(std::move(face));
+    tess->coords = std::move(mesh.points);
+    tess->indices = std::move(mesh.indices);
+    tess->recomputeNormals = true;
+    item.tess = std::move(tess);
+    part.items.push_back(&item);
+    root.part = &part;
+    model->roots.push_back(&root);
+    out = model;
+    if (mesh.skipped)
+        return {Status::Partial,
+                std::to_string(mesh.skipped) +
+                    " degenerated or invalid triangles of the STL file were left out."};
+    return {};
 }
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

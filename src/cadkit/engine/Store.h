@@ -20,68 +20,82 @@ namespace bvxcad::engine {
 // its content when destroyed.
 class TempFolder {
 public:
-  static std::unique_ptr<TempFolder> make();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return m_path; }
+    static std::unique_ptr<TempFolder> make();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return m_path; }
 
 private:
-  explicit TempFolder(std::filesystem::path p) : m_path(std::move(p)) {}
-  std::filesystem::path m_path;
+    explicit TempFolder(std::filesystem::path p) : m_path(std::move(p)) { }
+    std::filesystem::path m_path;
 };
 
 struct ModelStore : Records {
-  std::uint32_t nextId = 1;
+    std::uint32_t nextId = 1;
 
-  Handle(TDocStd_Document) doc;
-  std::unordered_map<const RepItem*, TopoDS_Shape> itemShapes;
-  std::unordered_map<const RepItem*, TDF_Label> itemLabels;
-  std::unordered_map<const Face*, TopoDS_Face> faces;
-  std::unordered_map<const Edge*, TopoDS_Edge> edges;
-  std::unique_ptr<TempFolder> temp;
+    Handle(TDocStd_Document) doc;
+    std::unordered_map<const RepItem*, TopoDS_Shape> itemShapes;
+    std::unordered_map<const RepItem*, TDF_Label> itemLabels;
+    std::unordered_map<const Face*, TopoDS_Face> faces;
+    std::unordered_map<const Edge*, TopoDS_Edge> edges;
+    std::unique_ptr<TempFolder> temp;
 
-  // Occurrences name the file they were read from.
-  std::string filePath;
-  Occurrence& occurrence(const std::string& name) {
-    Occurrence& o = named(occurrences, name);
-    o.filePath = filePath;
-    return o;
-  }
-  PartDefinition& part(const std::string& name) { return named(parts, name); }
-  RepItem& item(ItemKind kind, const std::string& name = {}) { RepItem& r = named(items, name); r.kind = kind; return r; }
-  Markup& markup(MarkupKind kind, const std::string& name) { Markup& m = named(markups, name); m.kind = kind; return m; }
-  Annotation& annotation(Annotation::Kind kind, const std::string& name = {}) {
-    Annotation& a = named(annotations, name);
-    a.kind = kind;
-    return a;
-  }
-  ModelView& view(const std::string& name) { return named(views, name); }
+    // Occurrences name the file they were read from.
+    std::string filePath;
+    Occurrence& occurrence(const std::string& name)
+    {
+        Occurrence& o = named(occurrences, name);
+        o.filePath = filePath;
+        return o;
+    }
+    PartDefinition& part(const std::string& name) { return named(parts, name); }
+    RepItem& item(ItemKind kind, const std::string& name = {})
+    {
+        RepItem& r = named(items, name);
+        r.kind = kind;
+        return r;
+    }
+    Markup& markup(MarkupKind kind, const std::string& name)
+    {
+        Markup& m = named(markups, name);
+        m.kind = kind;
+        return m;
+    }
+    Annotation& annotation(Annotation::Kind kind, const std::string& name = {})
+    {
+        Annotation& a = named(annotations, name);
+        a.kind = kind;
+        return a;
+    }
+    ModelView& view(const std::string& name) { return named(views, name); }
 
-  ~ModelStore();
+    ~ModelStore();
 
 private:
-  template <class T> T& named(std::deque<T>& list, const std::string& name) {
-    T& e = list.emplace_back();
-    e.name = name;
-    e.id = nextId++;
-    return e;
-  }
+    template <class T> T& named(std::deque<T>& list, const std::string& name)
+    {
+        T& e = list.emplace_back();
+        e.name = name;
+        e.id = nextId++;
+        return e;
+    }
 };
 
 // A new model whose storage is `store` (kept alive by the model's engine pointer).
-std::shared_ptr<ModelFile> newModel(const std::shared_ptr<ModelStore>& store, const std::filesystem::path& source);
+std::shared_ptr<ModelFile> newModel(const std::shared_ptr<ModelStore>& store,
+                                    const std::filesystem::path& source);
 // The store behind a model of this kit, or null for a model that did not come from it.
 ModelStore* storeOf(const ModelFile& model);
 
 // Style tables built while reading: one colour per distinct rgb, one style per (colour, opacity).
 class StyleTable {
 public:
-  explicit StyleTable(GraphicsTables& g) : m_g(g) {}
-  std::uint16_t colour(const Vec3& rgb);
-  std::uint16_t colourStyle(const Vec3& rgb, double alpha);
-  std::uint16_t layer(const std::string& name);
+    explicit StyleTable(GraphicsTables& g) : m_g(g) { }
+    std::uint16_t colour(const Vec3& rgb);
+    std::uint16_t colourStyle(const Vec3& rgb, double alpha);
+    std::uint16_t layer(const std::string& name);
 
 private:
-  GraphicsTables& m_g;
+    GraphicsTables& m_g;
 };
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

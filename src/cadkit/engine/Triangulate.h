@@ -13,4 +13,4 @@ namespace bvxcad::engine {
 // itself still gives triangles that cover it (never a hang).
 std::vector<std::uint32_t> triangulatePolygon(const std::vector<std::array<double, 3>>& corners);
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

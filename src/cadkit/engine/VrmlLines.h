@@ -21,4 +21,4 @@ std::string breakLongVrmlLines(std::string_view text, std::size_t limit = kVrmlL
 // exporters write them.
 void clampVrmlMaterials(std::string& text);
 
-}  // namespace bvxcad::engine
+} // namespace bvxcad::engine

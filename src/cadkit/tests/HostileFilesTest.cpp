@@ -8,8 +8,8 @@
 #include "platform/Registry.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <functional>
@@ -22,243 +22,304 @@ namespace fs = std::filesystem;
 // A scratch tree: root/model holds the model, root/outside what it must never read.
 class HostileFiles : public CadkitTest {
 protected:
-  fs::path root, model, outside;
+    fs::path root, model, outside;
 
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("hostile-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    model = root / "model";
-    outside = root / "outside";
-    fs::create_directories(model / "Maps");
-    fs::create_directories(outside);
-    put(outside / "secret.jpg", "SECRET");
-    put(outside / "lib.mtl", "newmtl red\nKd 1 0 0\nmap_Kd secret.jpg\n");
-  }
-  void TearDown() override { fs::remove_all(root); }
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("hostile-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        model = root / "model";
+        outside = root / "outside";
+        fs::create_directories(model / "Maps");
+        fs::create_directories(outside);
+        put(outside / "secret.jpg", "SECRET");
+        put(outside / "lib.mtl", "newmtl red\nKd 1 0 0\nmap_Kd secret.jpg\n");
+    }
+    void TearDown() override { fs::remove_all(root); }
 
-  static void put(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
+    static void put(const fs::path& p, const std::string& content)
+    {
+        std::ofstream(p, std::ios::binary) << content;
+    }
 
-  // A triangle OBJ with the given material lines before it.
-  fs::path obj(const std::string& name, const std::string& head) {
-    put(model / name, head + "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
-    return model / name;
-  }
-  fs::path objWithTexture(const std::string& texture) {
-    put(model / "t.mtl", "newmtl t\nKd 0.5 0.5 0.5\nmap_Kd " + texture + "\n");
-    return obj("t.obj", "mtllib t.mtl\nusemtl t\n");
-  }
+    // A triangle OBJ with the given material lines before it.
+    fs::path obj(const std::string& name, const std::string& head)
+    {
+        put(model / name, head + "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+        return model / name;
+    }
+    fs::path objWithTexture(const std::string& texture)
+    {
+        put(model / "t.mtl", "newmtl t\nKd 0.5 0.5 0.5\nmap_Kd " + texture + "\n");
+        return obj("t.obj", "mtllib t.mtl\nusemtl t\n");
+    }
 };
 
 std::string bytesOf(const Picture& p) { return std::string(p.bytes.begin(), p.bytes.end()); }
 
-bool hasColour(const ModelFile& m, const Vec3& rgb) {
-  for (const Vec3& c : m.graphics.colours)
-    if (std::abs(c[0] - rgb[0]) < 1e-6 && std::abs(c[1] - rgb[1]) < 1e-6 && std::abs(c[2] - rgb[2]) < 1e-6) return true;
-  return false;
+bool hasColour(const ModelFile& m, const Vec3& rgb)
+{
+    for (const Vec3& c : m.graphics.colours)
+        if (std::abs(c[0] - rgb[0]) < 1e-6 && std::abs(c[1] - rgb[1]) < 1e-6 &&
+            std::abs(c[2] - rgb[2]) < 1e-6)
+            return true;
+    return false;
 }
 
-TEST_F(HostileFiles, NamedFilesAreLookedUpInsideTheModelsFolderOnly) {
-  put(model / "inside.jpg", "INSIDE");
-  put(model / "Maps" / "Sub.png", "SUB");
-  put(model / "upper.jpg", "LOWER-ON-DISK");
-  fs::create_symlink(outside / "secret.jpg", model / "link.jpg");
-  fs::create_symlink(outside, model / "linkdir");
-  fs::create_symlink("/dev/zero", model / "zero.jpg");
-  const std::string abs = outside.string();
-  struct Case { std::string name; std::optional<std::string> found; };
-  const std::vector<Case> cases = {
-      {"inside.jpg", "inside.jpg"},
-      {"./Maps/../inside.jpg", "inside.jpg"},
-      {"Maps/Sub.png", "Maps/Sub.png"},
-      {"Maps\\Sub.png", "Maps/Sub.png"},
-      {"MAPS/SUB.PNG", "Maps/Sub.png"},                 // a name stored in upper case
-      {"UPPER.JPG", "upper.jpg"},
-      {model.string() + "/Maps/Sub.png", "Maps/Sub.png"},  // absolute, inside the folder
-      {abs + "/inside.jpg", "inside.jpg"},               // absolute elsewhere: by base name
-      {"../outside/inside.jpg", "inside.jpg"},           // climbing out: by base name
-      {"C:\\models\\textures\\inside.jpg", "inside.jpg"},
-      {"file://" + abs + "/inside.jpg", "inside.jpg"},
-      {abs + "/secret.jpg", std::nullopt},
-      {"../outside/secret.jpg", std::nullopt},
-      {"../../../../../../etc/passwd", std::nullopt},
-      {"/etc/passwd", std::nullopt},
-      {"link.jpg", std::nullopt},                        // a link out of the folder
-      {"linkdir/secret.jpg", std::nullopt},
-      {"zero.jpg", std::nullopt},
-      {"/dev/zero", std::nullopt},
-      {"..", std::nullopt},
-      {"", std::nullopt},
-  };
-  const fs::path real = fs::canonical(model);
-  for (const Case& c : cases) {
-    const std::optional<fs::path> got = engine::findReferenced(model, c.name);
-    if (c.found) {
-      EXPECT_EQ(got, std::optional<fs::path>(real / *c.found)) << c.name;
-    } else {
-      EXPECT_FALSE(got) << c.name << " -> " << got->string();
+TEST_F(HostileFiles, NamedFilesAreLookedUpInsideTheModelsFolderOnly)
+{
+    put(model / "inside.jpg", "INSIDE");
+    put(model / "Maps" / "Sub.png", "SUB");
+    put(model / "upper.jpg", "LOWER-ON-DISK");
+    fs::create_symlink(outside / "secret.jpg", model / "link.jpg");
+    fs::create_symlink(outside, model / "linkdir");
+    fs::create_symlink("/dev/zero", model / "zero.jpg");
+    const std::string abs = outside.string();
+    struct Case {
+        std::string name;
+        std::optional<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"inside.jpg", "inside.jpg"},
+        {"./Maps/../inside.jpg", "inside.jpg"},
+        {"Maps/Sub.png", "Maps/Sub.png"},
+        {"Maps\\Sub.png", "Maps/Sub.png"},
+        {"MAPS/SUB.PNG", "Maps/Sub.png"}, // a name stored in upper case
+        {"UPPER.JPG", "upper.jpg"},
+        {model.string() + "/Maps/Sub.png", "Maps/Sub.png"}, // absolute, inside the folder
+        {abs + "/inside.jpg", "inside.jpg"},                // absolute elsewhere: by base name
+        {"../outside/inside.jpg", "inside.jpg"},            // climbing out: by base name
+        {"C:\\models\\textures\\inside.jpg", "inside.jpg"},
+        {"file://" + abs + "/inside.jpg", "inside.jpg"},
+        {abs + "/secret.jpg", std::nullopt},
+        {"../outside/secret.jpg", std::nullopt},
+        {"../../../../../../etc/passwd", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"link.jpg", std::nullopt}, // a link out of the folder
+        {"linkdir/secret.jpg", std::nullopt},
+        {"zero.jpg", std::nullopt},
+        {"/dev/zero", std::nullopt},
+        {"..", std::nullopt},
+        {"", std::nullopt},
+    };
+    const fs::path real = fs::canonical(model);
+    for (const Case& c : cases) {
+        const std::optional<fs::path> got = engine::findReferenced(model, c.name);
+        if (c.found) {
+            EXPECT_EQ(got, std::optional<fs::path>(real / *c.found)) << c.name;
+        } else {
+            EXPECT_FALSE(got) << c.name << " -> " << got->string();
+        }
     }
-  }
 }
 
-TEST_F(HostileFiles, OnlyRegularFilesWithinTheLimitAreRead) {
-  ASSERT_EQ(::mkfifo((model / "fifo").c_str(), 0600), 0);
-  put(model / "small", "abc");
-  struct Case { fs::path path; std::uint64_t limit; engine::ReadRefusal why; };
-  const std::vector<Case> cases = {
-      {model / "small", 3, engine::ReadRefusal::None},
-      {model / "small", 2, engine::ReadRefusal::TooLarge},
-      {model / "fifo", 100, engine::ReadRefusal::NotAFile},  // would block for ever
-      {"/dev/zero", 100, engine::ReadRefusal::NotAFile},      // would never end
-      {model, 100, engine::ReadRefusal::NotAFile},
-      {model / "missing", 100, engine::ReadRefusal::Missing},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_EQ(engine::readRegularFile(c.path, c.limit, bytes), c.why) << c.path;
-    EXPECT_EQ(bytes.size(), c.why == engine::ReadRefusal::None ? 3u : 0u) << c.path;
-  }
+TEST_F(HostileFiles, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    ASSERT_EQ(::mkfifo((model / "fifo").c_str(), 0600), 0);
+    put(model / "small", "abc");
+    struct Case {
+        fs::path path;
+        std::uint64_t limit;
+        engine::ReadRefusal why;
+    };
+    const std::vector<Case> cases = {
+        {model / "small", 3, engine::ReadRefusal::None},
+        {model / "small", 2, engine::ReadRefusal::TooLarge},
+        {model / "fifo", 100, engine::ReadRefusal::NotAFile}, // would block for ever
+        {"/dev/zero", 100, engine::ReadRefusal::NotAFile},    // would never end
+        {model, 100, engine::ReadRefusal::NotAFile},
+        {model / "missing", 100, engine::ReadRefusal::Missing},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(engine::readRegularFile(c.path, c.limit, bytes), c.why) << c.path;
+        EXPECT_EQ(bytes.size(), c.why == engine::ReadRefusal::None ? 3u : 0u) << c.path;
+    }
 }
 
 // A minimal 3DS file: one triangle with texture coordinates and a material whose texture map
 // has the given name.
-std::string threeDs(const std::string& textureName) {
-  auto u16 = [](std::string& s, unsigned v) { s += char(v & 0xFF); s += char((v >> 8) & 0xFF); };
-  auto f32 = [](std::string& s, float v) { char b[4]; std::memcpy(b, &v, 4); s.append(b, 4); };
-  auto chunk = [&](unsigned id, const std::string& body) {
-    std::string s;
-    u16(s, id);
-    const std::uint32_t n = static_cast<std::uint32_t>(6 + body.size());
-    for (int i = 0; i < 4; ++i) s += char((n >> (8 * i)) & 0xFF);
-    return s + body;
-  };
-  const std::string name("mat\0", 4);
-  const std::string material = chunk(0xAFFF, chunk(0xA000, name) + chunk(0xA200, chunk(0xA300, textureName + '\0')));
-  std::string verts, faces, uvs, group = name;
-  u16(verts, 3);
-  for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) f32(verts, v);
-  u16(uvs, 3);
-  for (float v : {0.f, 0.f, 1.f, 0.f, 0.f, 1.f}) f32(uvs, v);
-  u16(group, 1);
-  u16(group, 0);
-  u16(faces, 1);
-  for (unsigned v : {0u, 1u, 2u, 0u}) u16(faces, v);
-  const std::string mesh = chunk(0x4100, chunk(0x4110, verts) + chunk(0x4140, uvs) + chunk(0x4120, faces + chunk(0x4130, group)));
-  const std::string object = chunk(0x4000, std::string("tri\0", 4) + mesh);
-  return chunk(0x4D4D, chunk(0x3D3D, material + object));
+std::string threeDs(const std::string& textureName)
+{
+    auto u16 = [](std::string& s, unsigned v) {
+        s += char(v & 0xFF);
+        s += char((v >> 8) & 0xFF);
+    };
+    auto f32 = [](std::string& s, float v) {
+        char b[4];
+        std::memcpy(b, &v, 4);
+        s.append(b, 4);
+    };
+    auto chunk = [&](unsigned id, const std::string& body) {
+        std::string s;
+        u16(s, id);
+        const std::uint32_t n = static_cast<std::uint32_t>(6 + body.size());
+        for (int i = 0; i < 4; ++i)
+            s += char((n >> (8 * i)) & 0xFF);
+        return s + body;
+    };
+    const std::string name("mat\0", 4);
+    const std::string material =
+        chunk(0xAFFF, chunk(0xA000, name) + chunk(0xA200, chunk(0xA300, textureName + '\0')));
+    std::string verts, faces, uvs, group = name;
+    u16(verts, 3);
+    for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+        f32(verts, v);
+    u16(uvs, 3);
+    for (float v : {0.f, 0.f, 1.f, 0.f, 0.f, 1.f})
+        f32(uvs, v);
+    u16(group, 1);
+    u16(group, 0);
+    u16(faces, 1);
+    for (unsigned v : {0u, 1u, 2u, 0u})
+        u16(faces, v);
+    const std::string mesh = chunk(
+        0x4100, chunk(0x4110, verts) + chunk(0x4140, uvs) + chunk(0x4120, faces + chunk(0x4130, group)));
+    const std::string object = chunk(0x4000, std::string("tri\0", 4) + mesh);
+    return chunk(0x4D4D, chunk(0x3D3D, material + object));
 }
 
 // Each hostile model gives its answer; no picture holds what lies outside the folder, and the
 // good file opens afterwards.
-TEST_F(HostileFiles, HostileModelsGiveAClearAnswerAndTheNextFileOpens) {
-  const fs::path good = file("hostile-good.step");
-  ASSERT_EQ(engine::fixtures::writeBox(good, {1, 2, 3}), "");
-  ASSERT_EQ(::mkfifo((model / "fifo.jpg").c_str(), 0600), 0);
-  ASSERT_EQ(::mkfifo((model / "fifo.mtl").c_str(), 0600), 0);
-  fs::create_symlink(outside / "secret.jpg", model / "link.jpg");
-  fs::create_symlink(outside / "lib.mtl", model / "link.mtl");
-  const std::string abs = outside.string();
-  const std::string triangleVrml =
-      "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1] } }\n";
-  struct Case {
-    std::string name;
-    std::function<fs::path()> make;
-    Status status;
-    std::string picture;  // the one picture expected ("" none)
-    std::string message;  // a part of the message
-  };
-  const std::vector<Case> cases = {
-      {"absolute texture", [&] { put(model / "secret.jpg", "INSIDE"); return objWithTexture(abs + "/secret.jpg"); }, Status::Ok, "INSIDE", ""},
-      {"climbing texture", [&] { return objWithTexture("../../../../outside/secret.jpg"); }, Status::Ok, "", ""},
-      {"texture linked out", [&] { return objWithTexture("link.jpg"); }, Status::Ok, "", ""},
-      {"FIFO texture", [&] { return objWithTexture("fifo.jpg"); }, Status::Ok, "", ""},
-      {"device texture", [&] { return objWithTexture("/dev/zero"); }, Status::Ok, "", ""},
-      {"climbing material library", [&] { return obj("m.obj", "mtllib ../outside/lib.mtl\nusemtl red\n"); }, Status::Ok, "", ""},
-      {"material library linked out", [&] { return obj("m.obj", "mtllib link.mtl\nusemtl red\n"); }, Status::Ok, "", ""},
-      {"FIFO material library", [&] { return obj("m.obj", "mtllib fifo.mtl\n"); }, Status::Ok, "", ""},
-      {"device material library", [&] { return obj("m.obj", "mtllib /dev/zero\n"); }, Status::Ok, "", ""},
-      {"broken material library",
-       [&] { put(model / "b.mtl", "newmtl b\nKd SECRETWORD 0 0\n"); return obj("m.obj", "mtllib b.mtl\nusemtl b\n"); },
-       Status::ReadFailed, "", "could not be read"},
-      {"3DS texture in upper case",
-       [&] { put(model / "image1.jpg", "PICTURE"); put(model / "tri.3ds", threeDs("IMAGE1.JPG")); return model / "tri.3ds"; },
-       Status::Ok, "PICTURE", ""},
-      {"3DS texture climbing out", [&] { put(model / "tri.3ds", threeDs("../outside/secret.jpg")); return model / "tri.3ds"; }, Status::Ok, "", ""},
-      {"VRML inline climbing out",
-       [&] {
-         put(outside / "tri.wrl", triangleVrml);
-         put(model / "in.wrl", "#VRML V2.0 utf8\nInline { url \"../outside/tri.wrl\" }\n");
-         return model / "in.wrl";
-       },
-       Status::ReadFailed, "", "the file \"../outside/tri.wrl\" it names is not in its folder"},
-      {"VRML inline named absolutely, found by base name",
-       [&] {
-         put(model / "inner.wrl", triangleVrml);
-         put(model / "in.wrl", "#VRML V2.0 utf8\nInline { url [ \"" + abs + "/inner.wrl\" ] }\n");
-         return model / "in.wrl";
-       },
-       Status::Ok, "", ""},
-      {"VRML nested 1,000 deep",
-       [&] {
-         std::string deep = "#VRML V2.0 utf8\n";
-         for (int i = 0; i < 1000; ++i) deep += "Group { children [ ";
-         put(model / "deep.wrl", deep + "\n");
-         return model / "deep.wrl";
-       },
-       Status::ReadFailed, "", "nested too deep"},
-  };
-  auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
-  for (Kit* k : {kit.get(), reader.get()}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (k == kit.get() ? " in this process" : " in a reader process"));
-      std::shared_ptr<const ModelFile> m;
-      const Result r = k->load(c.make(), {}, nullptr, m);
-      EXPECT_EQ(r.status, c.status) << r.message;
-      EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-      EXPECT_EQ(r.message.find("SECRET"), std::string::npos) << r.message;
-      if (m) {
-        EXPECT_FALSE(hasColour(*m, {1, 0, 0}));  // the outside library's material
-        std::vector<std::string> pictures;
-        for (const Picture& p : m->graphics.pictures) pictures.push_back(bytesOf(p));
-        EXPECT_EQ(pictures, c.picture.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.picture});
-      }
-      std::shared_ptr<const ModelFile> next;
-      EXPECT_EQ(k->load(good, {}, nullptr, next).status, Status::Ok);
-      fs::remove(model / "secret.jpg");
+TEST_F(HostileFiles, HostileModelsGiveAClearAnswerAndTheNextFileOpens)
+{
+    const fs::path good = file("hostile-good.step");
+    ASSERT_EQ(engine::fixtures::writeBox(good, {1, 2, 3}), "");
+    ASSERT_EQ(::mkfifo((model / "fifo.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((model / "fifo.mtl").c_str(), 0600), 0);
+    fs::create_symlink(outside / "secret.jpg", model / "link.jpg");
+    fs::create_symlink(outside / "lib.mtl", model / "link.mtl");
+    const std::string abs = outside.string();
+    const std::string triangleVrml = "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet { coord Coordinate { "
+                                     "point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1] } }\n";
+    struct Case {
+        std::string name;
+        std::function<fs::path()> make;
+        Status status;
+        std::string picture; // the one picture expected ("" none)
+        std::string message; // a part of the message
+    };
+    const std::vector<Case> cases = {
+        {"absolute texture",
+         [&] {
+             put(model / "secret.jpg", "INSIDE");
+             return objWithTexture(abs + "/secret.jpg");
+         },
+         Status::Ok, "INSIDE", ""},
+        {"climbing texture", [&] { return objWithTexture("../../../../outside/secret.jpg"); }, Status::Ok, "",
+         ""},
+        {"texture linked out", [&] { return objWithTexture("link.jpg"); }, Status::Ok, "", ""},
+        {"FIFO texture", [&] { return objWithTexture("fifo.jpg"); }, Status::Ok, "", ""},
+        {"device texture", [&] { return objWithTexture("/dev/zero"); }, Status::Ok, "", ""},
+        {"climbing material library", [&] { return obj("m.obj", "mtllib ../outside/lib.mtl\nusemtl red\n"); },
+         Status::Ok, "", ""},
+        {"material library linked out", [&] { return obj("m.obj", "mtllib link.mtl\nusemtl red\n"); },
+         Status::Ok, "", ""},
+        {"FIFO material library", [&] { return obj("m.obj", "mtllib fifo.mtl\n"); }, Status::Ok, "", ""},
+        {"device material library", [&] { return obj("m.obj", "mtllib /dev/zero\n"); }, Status::Ok, "", ""},
+        {"broken material library",
+         [&] {
+             put(model / "b.mtl", "newmtl b\nKd SECRETWORD 0 0\n");
+             return obj("m.obj", "mtllib b.mtl\nusemtl b\n");
+         },
+         Status::ReadFailed, "", "could not be read"},
+        {"3DS texture in upper case",
+         [&] {
+             put(model / "image1.jpg", "PICTURE");
+             put(model / "tri.3ds", threeDs("IMAGE1.JPG"));
+             return model / "tri.3ds";
+         },
+         Status::Ok, "PICTURE", ""},
+        {"3DS texture climbing out",
+         [&] {
+             put(model / "tri.3ds", threeDs("../outside/secret.jpg"));
+             return model / "tri.3ds";
+         },
+         Status::Ok, "", ""},
+        {"VRML inline climbing out",
+         [&] {
+             put(outside / "tri.wrl", triangleVrml);
+             put(model / "in.wrl", "#VRML V2.0 utf8\nInline { url \"../outside/tri.wrl\" }\n");
+             return model / "in.wrl";
+         },
+         Status::ReadFailed, "", "the file \"../outside/tri.wrl\" it names is not in its folder"},
+        {"VRML inline named absolutely, found by base name",
+         [&] {
+             put(model / "inner.wrl", triangleVrml);
+             put(model / "in.wrl", "#VRML V2.0 utf8\nInline { url [ \"" + abs + "/inner.wrl\" ] }\n");
+             return model / "in.wrl";
+         },
+         Status::Ok, "", ""},
+        {"VRML nested 1,000 deep",
+         [&] {
+             std::string deep = "#VRML V2.0 utf8\n";
+             for (int i = 0; i < 1000; ++i)
+                 deep += "Group { children [ ";
+             put(model / "deep.wrl", deep + "\n");
+             return model / "deep.wrl";
+         },
+         Status::ReadFailed, "", "nested too deep"},
+    };
+    auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    for (Kit* k : {kit.get(), reader.get()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (k == kit.get() ? " in this process" : " in a reader process"));
+            std::shared_ptr<const ModelFile> m;
+            const Result r = k->load(c.make(), {}, nullptr, m);
+            EXPECT_EQ(r.status, c.status) << r.message;
+            EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+            EXPECT_EQ(r.message.find("SECRET"), std::string::npos) << r.message;
+            if (m) {
+                EXPECT_FALSE(hasColour(*m, {1, 0, 0})); // the outside library's material
+                std::vector<std::string> pictures;
+                for (const Picture& p : m->graphics.pictures)
+                    pictures.push_back(bytesOf(p));
+                EXPECT_EQ(pictures,
+                          c.picture.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{c.picture});
+            }
+            std::shared_ptr<const ModelFile> next;
+            EXPECT_EQ(k->load(good, {}, nullptr, next).status, Status::Ok);
+            fs::remove(model / "secret.jpg");
+        }
     }
-  }
 }
 
 // A PDF whose 3D stream unpacks to 40 MB from a few kilobytes: its kind is known without
 // unpacking it, and its data is unpacked only within the limit.
-TEST_F(HostileFiles, AFlateBombInAPdfIsNotUnpackedPastTheLimit) {
-  ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 16));
-  const std::vector<unsigned char> zeros(40u << 20, 0);
-  uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
-  std::vector<unsigned char> packed(packedSize);
-  ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 1), Z_OK);
-  std::string pdf = "%PDF-1.6\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                    "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                    "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R] >> endobj\n"
-                    "4 0 obj << /Type /Annot /Subtype /3D /Rect [0 0 100 100] /3DD 5 0 R >> endobj\n"
-                    "5 0 obj << /Type /3D /Subtype /U3D /Filter /FlateDecode /Length " + std::to_string(packedSize) + " >> stream\n";
-  pdf.append(reinterpret_cast<const char*>(packed.data()), packedSize);
-  pdf += "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
-  put(model / "bomb.pdf", pdf);
-  auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
-  for (Kit* k : {kit.get(), reader.get()}) {
-    SCOPED_TRACE(k == kit.get() ? "in this process" : "in a reader process");
-    std::shared_ptr<const ModelFile> m;
-    const Result r = k->load(model / "bomb.pdf", {}, nullptr, m);
-    EXPECT_EQ(r.status, Status::NoReader);
-    EXPECT_EQ(r.message, "Reading U3D files needs a reader that is not installed.");
-    std::vector<Stream3D> streams;
-    const Result s = k->pdf3DStreams(model / "bomb.pdf", streams);
-    EXPECT_EQ(s.status, Status::ReadFailed);
-    EXPECT_NE(s.message.find("larger than the limit of 16 MB"), std::string::npos) << s.message;
-    EXPECT_TRUE(streams.empty());
-  }
-  ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 0));
+TEST_F(HostileFiles, AFlateBombInAPdfIsNotUnpackedPastTheLimit)
+{
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 16));
+    const std::vector<unsigned char> zeros(40u << 20, 0);
+    uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+    std::vector<unsigned char> packed(packedSize);
+    ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 1), Z_OK);
+    std::string pdf =
+        "%PDF-1.6\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R] >> endobj\n"
+        "4 0 obj << /Type /Annot /Subtype /3D /Rect [0 0 100 100] /3DD 5 0 R >> endobj\n"
+        "5 0 obj << /Type /3D /Subtype /U3D /Filter /FlateDecode /Length " +
+        std::to_string(packedSize) + " >> stream\n";
+    pdf.append(reinterpret_cast<const char*>(packed.data()), packedSize);
+    pdf += "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    put(model / "bomb.pdf", pdf);
+    auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    for (Kit* k : {kit.get(), reader.get()}) {
+        SCOPED_TRACE(k == kit.get() ? "in this process" : "in a reader process");
+        std::shared_ptr<const ModelFile> m;
+        const Result r = k->load(model / "bomb.pdf", {}, nullptr, m);
+        EXPECT_EQ(r.status, Status::NoReader);
+        EXPECT_EQ(r.message, "Reading U3D files needs a reader that is not installed.");
+        std::vector<Stream3D> streams;
+        const Result s = k->pdf3DStreams(model / "bomb.pdf", streams);
+        EXPECT_EQ(s.status, Status::ReadFailed);
+        EXPECT_NE(s.message.find("larger than the limit of 16 MB"), std::string::npos) << s.message;
+        EXPECT_TRUE(streams.empty());
+    }
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 0));
 }
 
-}  // namespace
-}  // namespace bvxcad::test
+} // namespace
+} // namespace bvxcad::test

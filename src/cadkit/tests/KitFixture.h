@@ -14,98 +14,116 @@ namespace bvxcad::test {
 
 class CadkitTest : public ::testing::Test {
 protected:
-  std::unique_ptr<Kit> kit = engine::makeKit();
-  std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::unique_ptr<Kit> kit = engine::makeKit();
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
 
-  std::filesystem::path file(const std::string& name) const { return dir / name; }
-  std::filesystem::path write(const std::string& name, const std::string& content) const {
-    std::ofstream(dir / name, std::ios::binary) << content;
-    return dir / name;
-  }
-  Result load(const std::filesystem::path& p, std::shared_ptr<const ModelFile>& m, Progress* progress = nullptr,
-              LoadOptions opts = {}) {
-    return kit->load(p, opts, progress, m);
-  }
-  std::shared_ptr<const ModelFile> mustLoad(const std::filesystem::path& p) {
-    std::shared_ptr<const ModelFile> m;
-    const Result r = load(p, m);
-    EXPECT_TRUE(r.status == Status::Ok || r.status == Status::Partial) << r.message;
-    return m;
-  }
+    std::filesystem::path file(const std::string& name) const { return dir / name; }
+    std::filesystem::path write(const std::string& name, const std::string& content) const
+    {
+        std::ofstream(dir / name, std::ios::binary) << content;
+        return dir / name;
+    }
+    Result load(const std::filesystem::path& p, std::shared_ptr<const ModelFile>& m,
+                Progress* progress = nullptr, LoadOptions opts = {})
+    {
+        return kit->load(p, opts, progress, m);
+    }
+    std::shared_ptr<const ModelFile> mustLoad(const std::filesystem::path& p)
+    {
+        std::shared_ptr<const ModelFile> m;
+        const Result r = load(p, m);
+        EXPECT_TRUE(r.status == Status::Ok || r.status == Status::Partial) << r.message;
+        return m;
+    }
 };
 
 // Every occurrence reachable from the roots, depth first.
-inline void collect(const Occurrence* o, std::vector<const Occurrence*>& out) {
-  out.push_back(o);
-  for (const Occurrence* s : o->sons) collect(s, out);
+inline void collect(const Occurrence* o, std::vector<const Occurrence*>& out)
+{
+    out.push_back(o);
+    for (const Occurrence* s : o->sons)
+        collect(s, out);
 }
-inline std::vector<const Occurrence*> occurrences(const ModelFile& m) {
-  std::vector<const Occurrence*> out;
-  for (const Occurrence* r : m.roots) collect(r, out);
-  return out;
+inline std::vector<const Occurrence*> occurrences(const ModelFile& m)
+{
+    std::vector<const Occurrence*> out;
+    for (const Occurrence* r : m.roots)
+        collect(r, out);
+    return out;
 }
-inline const Occurrence* named(const ModelFile& m, const std::string& name) {
-  for (const Occurrence* o : occurrences(m)) if (o->name == name) return o;
-  return nullptr;
+inline const Occurrence* named(const ModelFile& m, const std::string& name)
+{
+    for (const Occurrence* o : occurrences(m))
+        if (o->name == name)
+            return o;
+    return nullptr;
 }
-inline std::vector<const RepItem*> items(const ModelFile& m, ItemKind kind) {
-  std::set<const RepItem*> seen;
-  std::vector<const RepItem*> out;
-  for (const Occurrence* o : occurrences(m))
-    if (o->part)
-      for (const RepItem* r : o->part->items)
-        if (r->kind == kind && seen.insert(r).second) out.push_back(r);
-  return out;
+inline std::vector<const RepItem*> items(const ModelFile& m, ItemKind kind)
+{
+    std::set<const RepItem*> seen;
+    std::vector<const RepItem*> out;
+    for (const Occurrence* o : occurrences(m))
+        if (o->part)
+            for (const RepItem* r : o->part->items)
+                if (r->kind == kind && seen.insert(r).second)
+                    out.push_back(r);
+    return out;
 }
 
 // Checks the ordering contract between an item's B-rep and its tessellation: one face record
 // per B-rep face in walk order, and per face one wire for each edge first met at that face.
-inline void expectOrderingContract(const RepItem& item) {
-  ASSERT_TRUE(item.brep);
-  ASSERT_TRUE(item.tess);
-  std::vector<const Face*> walk;
-  for (const Connex& c : item.brep->connexes)
-    for (const Shell& s : c.shells)
-      for (const Face* f : s.faces) walk.push_back(f);
-  ASSERT_EQ(walk.size(), item.tess->faces.size());
-  ASSERT_EQ(walk.size(), item.brep->faces.size());
-  std::set<const Edge*> seen;
-  std::size_t wires = 0;
-  for (std::size_t i = 0; i < walk.size(); ++i) {
-    EXPECT_EQ(walk[i], &item.brep->faces[i]) << "face " << i;
-    std::size_t fresh = 0;
-    for (const Loop& l : walk[i]->loops)
-      for (const CoEdge& ce : l.coedges) {
-        ASSERT_NE(ce.edge, nullptr);
-        if (seen.insert(ce.edge).second) ++fresh;
-      }
-    EXPECT_EQ(item.tess->faces[i].wireSizes.size(), fresh) << "face " << i;
-    for (std::uint32_t size : item.tess->faces[i].wireSizes) EXPECT_GE(size, 2u) << "face " << i;
-    wires += item.tess->faces[i].wireSizes.size();
-  }
-  EXPECT_EQ(wires, item.brep->edges.size());
-  // Wire and triangle indices stay inside the point array.
-  const std::size_t points = item.tess->coords.size() / 3;
-  for (std::uint32_t v : item.tess->indices) ASSERT_LT(v, points);
-  for (std::uint32_t v : item.tess->wireIndices) ASSERT_LT(v, points);
+inline void expectOrderingContract(const RepItem& item)
+{
+    ASSERT_TRUE(item.brep);
+    ASSERT_TRUE(item.tess);
+    std::vector<const Face*> walk;
+    for (const Connex& c : item.brep->connexes)
+        for (const Shell& s : c.shells)
+            for (const Face* f : s.faces)
+                walk.push_back(f);
+    ASSERT_EQ(walk.size(), item.tess->faces.size());
+    ASSERT_EQ(walk.size(), item.brep->faces.size());
+    std::set<const Edge*> seen;
+    std::size_t wires = 0;
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        EXPECT_EQ(walk[i], &item.brep->faces[i]) << "face " << i;
+        std::size_t fresh = 0;
+        for (const Loop& l : walk[i]->loops)
+            for (const CoEdge& ce : l.coedges) {
+                ASSERT_NE(ce.edge, nullptr);
+                if (seen.insert(ce.edge).second)
+                    ++fresh;
+            }
+        EXPECT_EQ(item.tess->faces[i].wireSizes.size(), fresh) << "face " << i;
+        for (std::uint32_t size : item.tess->faces[i].wireSizes)
+            EXPECT_GE(size, 2u) << "face " << i;
+        wires += item.tess->faces[i].wireSizes.size();
+    }
+    EXPECT_EQ(wires, item.brep->edges.size());
+    // Wire and triangle indices stay inside the point array.
+    const std::size_t points = item.tess->coords.size() / 3;
+    for (std::uint32_t v : item.tess->indices)
+        ASSERT_LT(v, points);
+    for (std::uint32_t v : item.tess->wireIndices)
+        ASSERT_LT(v, points);
 }
 
 // A progress that counts steps and asks to cancel once it has seen `cancelAfter` of them.
 class CountingProgress : public Progress {
 public:
-  explicit CountingProgress(int cancelAfter = -1) : m_cancelAfter(cancelAfter) {}
-  void title(std::string_view t) override { titles.emplace_back(t); }
-  void size(std::int64_t n) override { sizes.push_back(n); }
-  void step() override { ++steps; }
-  void end() override { ++ends; }
-  bool cancelled() const override { return m_cancelAfter >= 0 && steps >= m_cancelAfter; }
-  std::vector<std::string> titles;
-  std::vector<std::int64_t> sizes;
-  std::atomic<int> steps{0};
-  int ends = 0;
+    explicit CountingProgress(int cancelAfter = -1) : m_cancelAfter(cancelAfter) { }
+    void title(std::string_view t) override { titles.emplace_back(t); }
+    void size(std::int64_t n) override { sizes.push_back(n); }
+    void step() override { ++steps; }
+    void end() override { ++ends; }
+    bool cancelled() const override { return m_cancelAfter >= 0 && steps >= m_cancelAfter; }
+    std::vector<std::string> titles;
+    std::vector<std::int64_t> sizes;
+    std::atomic<int> steps{0};
+    int ends = 0;
 
 private:
-  int m_cancelAfter;
+    int m_cancelAfter;
 };
 
-}  // namespace bvxcad::test
+} // namespace bvxcad::test

@@ -20,323 +20,380 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kReader = fs::path(BVX_BIN_DIR) / "bvx-kit-reader";
 
-std::vector<std::uint8_t> bytesOf(const ModelFile& m) {
-  engine::wire::ModelWriter w(m);
-  std::vector<std::uint8_t> b(w.size());
-  w.write(b.data());
-  return b;
+std::vector<std::uint8_t> bytesOf(const ModelFile& m)
+{
+    engine::wire::ModelWriter w(m);
+    std::vector<std::uint8_t> b(w.size());
+    w.write(b.data());
+    return b;
 }
 
-void setLimit(const wchar_t* name, std::uint32_t value) {
-  ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(name, value));
+void setLimit(const wchar_t* name, std::uint32_t value)
+{
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(name, value));
 }
 
 class ReaderKitTest : public CadkitTest {
 protected:
-  std::unique_ptr<Kit> reader = engine::makeReaderKit(kReader);
+    std::unique_ptr<Kit> reader = engine::makeReaderKit(kReader);
 
-  void TearDown() override {
-    setLimit(L"ReaderMemoryMaxMB", 0);
-    setLimit(L"ReaderIdleSeconds", 0);
-  }
-  Result readerLoad(const fs::path& p, std::shared_ptr<const ModelFile>& m, Progress* progress = nullptr) {
-    return reader->load(p, {}, progress, m);
-  }
-  void expectGoodFileOpens() {
-    const fs::path good = file("reader-good.step");
-    if (!fs::exists(good)) {
-      ASSERT_EQ(engine::fixtures::writeBox(good, {1, 2, 3}), "");
+    void TearDown() override
+    {
+        setLimit(L"ReaderMemoryMaxMB", 0);
+        setLimit(L"ReaderIdleSeconds", 0);
     }
-    std::shared_ptr<const ModelFile> m;
-    const Result r = readerLoad(good, m);
-    EXPECT_EQ(r.status, Status::Ok) << r.message;
-    EXPECT_TRUE(m && !m->roots.empty());
-  }
+    Result readerLoad(const fs::path& p, std::shared_ptr<const ModelFile>& m, Progress* progress = nullptr)
+    {
+        return reader->load(p, {}, progress, m);
+    }
+    void expectGoodFileOpens()
+    {
+        const fs::path good = file("reader-good.step");
+        if (!fs::exists(good)) {
+            ASSERT_EQ(engine::fixtures::writeBox(good, {1, 2, 3}), "");
+        }
+        std::shared_ptr<const ModelFile> m;
+        const Result r = readerLoad(good, m);
+        EXPECT_EQ(r.status, Status::Ok) << r.message;
+        EXPECT_TRUE(m && !m->roots.empty());
+    }
 };
 
-TEST_F(ReaderKitTest, ModelsComeBackAsTheEnginesReadThem) {
-  ASSERT_TRUE(fs::exists(kReader));
-  struct Case { const char* name; std::function<std::string(const fs::path&)> write; };
-  const std::vector<Case> cases = {
-      {"assembly.step", [](const fs::path& p) { return engine::fixtures::writeSampleAssembly(p); }},
-      {"dimensioned.step", [](const fs::path& p) { return engine::fixtures::writeDimensionedBox(p, {100, 50, 20}); }},
-      {"viewed.step", [](const fs::path& p) { return engine::fixtures::writeViewedBox(p); }},
-      {"material.step", [](const fs::path& p) { return engine::fixtures::writeMaterialBox(p, 7.85); }},
-      {"cylinder.igs", [](const fs::path& p) { return engine::fixtures::writeCylinder(p, 3, 4); }},
-      {"cylinder.brep", [](const fs::path& p) { return engine::fixtures::writeCylinder(p, 3, 4); }},
-      {"torus.stl", [](const fs::path& p) { return engine::fixtures::writeTorusStl(p, 40, 20, true); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(c.write(file(c.name)), "");
+TEST_F(ReaderKitTest, ModelsComeBackAsTheEnginesReadThem)
+{
+    ASSERT_TRUE(fs::exists(kReader));
+    struct Case {
+        const char* name;
+        std::function<std::string(const fs::path&)> write;
+    };
+    const std::vector<Case> cases = {
+        {"assembly.step", [](const fs::path& p) { return engine::fixtures::writeSampleAssembly(p); }},
+        {"dimensioned.step",
+         [](const fs::path& p) {
+             return engine::fixtures::writeDimensionedBox(p, {100, 50, 20});
+         }},
+        {"viewed.step", [](const fs::path& p) { return engine::fixtures::writeViewedBox(p); }},
+        {"material.step", [](const fs::path& p) { return engine::fixtures::writeMaterialBox(p, 7.85); }},
+        {"cylinder.igs", [](const fs::path& p) { return engine::fixtures::writeCylinder(p, 3, 4); }},
+        {"cylinder.brep", [](const fs::path& p) { return engine::fixtures::writeCylinder(p, 3, 4); }},
+        {"torus.stl", [](const fs::path& p) { return engine::fixtures::writeTorusStl(p, 40, 20, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.write(file(c.name)), "");
+        std::shared_ptr<const ModelFile> here, there;
+        ASSERT_EQ(load(file(c.name), here).status, Status::Ok);
+        const Result r = readerLoad(file(c.name), there);
+        ASSERT_EQ(r.status, Status::Ok) << r.message;
+        ASSERT_TRUE(there);
+        // Every record, every pointer between them and every mesh, the same.
+        EXPECT_TRUE(bytesOf(*here) == bytesOf(*there));
+        EXPECT_EQ(there->source, file(c.name));
+    }
+}
+
+TEST_F(ReaderKitTest, TexturesComeBackWithTheirFiles)
+{
+    write("tex.png", "PICTURE");
+    write("tex.mtl", "newmtl t\nKd 1 1 1\nmap_Kd tex.png\n");
+    const fs::path obj =
+        write("tex.obj",
+              "mtllib tex.mtl\nusemtl t\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+    std::shared_ptr<const ModelFile> m;
+    ASSERT_EQ(readerLoad(obj, m).status, Status::Ok);
+    ASSERT_EQ(m->graphics.pictures.size(), 1u);
+    const Picture& p = m->graphics.pictures[0];
+    EXPECT_EQ(std::string(p.bytes.begin(), p.bytes.end()), "PICTURE");
+    std::ifstream in(p.file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "PICTURE");
+    const fs::path folder = p.file.parent_path();
+    m.reset();
+    EXPECT_FALSE(fs::exists(folder)); // the reader's folder goes with the model
+}
+
+TEST_F(ReaderKitTest, CallsOnAModelAreAnsweredByItsReader)
+{
+    ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("calls.step")), "");
+    ASSERT_EQ(engine::fixtures::writeMaterialBox(file("steel.step"), 7.85), "");
     std::shared_ptr<const ModelFile> here, there;
-    ASSERT_EQ(load(file(c.name), here).status, Status::Ok);
-    const Result r = readerLoad(file(c.name), there);
-    ASSERT_EQ(r.status, Status::Ok) << r.message;
-    ASSERT_TRUE(there);
-    // Every record, every pointer between them and every mesh, the same.
-    EXPECT_TRUE(bytesOf(*here) == bytesOf(*there));
-    EXPECT_EQ(there->source, file(c.name));
-  }
-}
-
-TEST_F(ReaderKitTest, TexturesComeBackWithTheirFiles) {
-  write("tex.png", "PICTURE");
-  write("tex.mtl", "newmtl t\nKd 1 1 1\nmap_Kd tex.png\n");
-  const fs::path obj = write("tex.obj", "mtllib tex.mtl\nusemtl t\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
-  std::shared_ptr<const ModelFile> m;
-  ASSERT_EQ(readerLoad(obj, m).status, Status::Ok);
-  ASSERT_EQ(m->graphics.pictures.size(), 1u);
-  const Picture& p = m->graphics.pictures[0];
-  EXPECT_EQ(std::string(p.bytes.begin(), p.bytes.end()), "PICTURE");
-  std::ifstream in(p.file, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "PICTURE");
-  const fs::path folder = p.file.parent_path();
-  m.reset();
-  EXPECT_FALSE(fs::exists(folder));  // the reader's folder goes with the model
-}
-
-TEST_F(ReaderKitTest, CallsOnAModelAreAnsweredByItsReader) {
-  ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("calls.step")), "");
-  ASSERT_EQ(engine::fixtures::writeMaterialBox(file("steel.step"), 7.85), "");
-  std::shared_ptr<const ModelFile> here, there;
-  ASSERT_EQ(load(file("calls.step"), here).status, Status::Ok);
-  ASSERT_EQ(readerLoad(file("calls.step"), there).status, Status::Ok);
-  const auto a = items(*here, ItemKind::Brep), b = items(*there, ItemKind::Brep);
-  ASSERT_EQ(a.size(), b.size());
-  ASSERT_FALSE(a.empty());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto ta = kit->tessellate(*here, *a[i], 3), tb = reader->tessellate(*there, *b[i], 3);
-    ASSERT_TRUE(ta && tb);
-    EXPECT_EQ(ta->indices.size(), tb->indices.size());
-    EXPECT_NE(tb, b[i]->tess);  // a finer mesh than the load's
-    PhysicalProps pa, pb;
-    EXPECT_EQ(kit->physicalProperties(*here, *a[i], pa).status, Status::Ok);
-    EXPECT_EQ(reader->physicalProperties(*there, *b[i], pb).status, Status::Ok);
-    EXPECT_DOUBLE_EQ(pa.volume, pb.volume);
-    EXPECT_DOUBLE_EQ(pa.area, pb.area);
-    ASSERT_EQ(a[i]->brep->faces.size(), b[i]->brep->faces.size());
-    for (std::size_t f = 0; f < a[i]->brep->faces.size(); ++f) {
-      const auto pa2 = kit->recognisePlane(*here, a[i]->brep->faces[f], 1e-6);
-      const auto pb2 = reader->recognisePlane(*there, b[i]->brep->faces[f], 1e-6);
-      ASSERT_EQ(pa2.has_value(), pb2.has_value());
-      if (pa2) {
-        EXPECT_EQ(pa2->normal, pb2->normal);
-      }
-      for (std::size_t l = 0; l < a[i]->brep->faces[f].loops.size(); ++l)
-        for (std::size_t e = 0; e < a[i]->brep->faces[f].loops[l].coedges.size(); ++e) {
-          const auto ca = kit->recogniseCurve(*here, a[i]->brep->faces[f].loops[l].coedges[e], 1e-6);
-          const auto cb = reader->recogniseCurve(*there, b[i]->brep->faces[f].loops[l].coedges[e], 1e-6);
-          ASSERT_EQ(ca.has_value(), cb.has_value());
-          if (ca) {
-            EXPECT_EQ(ca->kind, cb->kind);
-          }
+    ASSERT_EQ(load(file("calls.step"), here).status, Status::Ok);
+    ASSERT_EQ(readerLoad(file("calls.step"), there).status, Status::Ok);
+    const auto a = items(*here, ItemKind::Brep), b = items(*there, ItemKind::Brep);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto ta = kit->tessellate(*here, *a[i], 3), tb = reader->tessellate(*there, *b[i], 3);
+        ASSERT_TRUE(ta && tb);
+        EXPECT_EQ(ta->indices.size(), tb->indices.size());
+        EXPECT_NE(tb, b[i]->tess); // a finer mesh than the load's
+        PhysicalProps pa, pb;
+        EXPECT_EQ(kit->physicalProperties(*here, *a[i], pa).status, Status::Ok);
+        EXPECT_EQ(reader->physicalProperties(*there, *b[i], pb).status, Status::Ok);
+        EXPECT_DOUBLE_EQ(pa.volume, pb.volume);
+        EXPECT_DOUBLE_EQ(pa.area, pb.area);
+        ASSERT_EQ(a[i]->brep->faces.size(), b[i]->brep->faces.size());
+        for (std::size_t f = 0; f < a[i]->brep->faces.size(); ++f) {
+            const auto pa2 = kit->recognisePlane(*here, a[i]->brep->faces[f], 1e-6);
+            const auto pb2 = reader->recognisePlane(*there, b[i]->brep->faces[f], 1e-6);
+            ASSERT_EQ(pa2.has_value(), pb2.has_value());
+            if (pa2) {
+                EXPECT_EQ(pa2->normal, pb2->normal);
+            }
+            for (std::size_t l = 0; l < a[i]->brep->faces[f].loops.size(); ++l)
+                for (std::size_t e = 0; e < a[i]->brep->faces[f].loops[l].coedges.size(); ++e) {
+                    const auto ca =
+                        kit->recogniseCurve(*here, a[i]->brep->faces[f].loops[l].coedges[e], 1e-6);
+                    const auto cb =
+                        reader->recogniseCurve(*there, b[i]->brep->faces[f].loops[l].coedges[e], 1e-6);
+                    ASSERT_EQ(ca.has_value(), cb.has_value());
+                    if (ca) {
+                        EXPECT_EQ(ca->kind, cb->kind);
+                    }
+                }
         }
     }
-  }
-  std::shared_ptr<const ModelFile> steel;
-  ASSERT_EQ(readerLoad(file("steel.step"), steel).status, Status::Ok);
-  double kg = 0;
-  EXPECT_EQ(reader->density(*steel, *items(*steel, ItemKind::Brep).at(0), kg).status, Status::Ok);
-  EXPECT_NEAR(kg, 7850, 1e-6);
-  // The comparison of two models read by two readers.
-  std::shared_ptr<const ModelFile> compared;
-  const Result c = reader->compare(*there, *there, 0.001, nullptr, compared);
-  ASSERT_EQ(c.status, Status::Ok) << c.message;
-  ASSERT_TRUE(compared && compared->comparison);
-  EXPECT_FALSE(compared->comparison->children.empty());
-  EXPECT_EQ(reader->compare(*there, *here, 0.001, nullptr, compared).status, Status::BadInput);
-  EXPECT_EQ(reader->exportPrc(*there, file("x.prc")).status, Status::Unsupported);
+    std::shared_ptr<const ModelFile> steel;
+    ASSERT_EQ(readerLoad(file("steel.step"), steel).status, Status::Ok);
+    double kg = 0;
+    EXPECT_EQ(reader->density(*steel, *items(*steel, ItemKind::Brep).at(0), kg).status, Status::Ok);
+    EXPECT_NEAR(kg, 7850, 1e-6);
+    // The comparison of two models read by two readers.
+    std::shared_ptr<const ModelFile> compared;
+    const Result c = reader->compare(*there, *there, 0.001, nullptr, compared);
+    ASSERT_EQ(c.status, Status::Ok) << c.message;
+    ASSERT_TRUE(compared && compared->comparison);
+    EXPECT_FALSE(compared->comparison->children.empty());
+    EXPECT_EQ(reader->compare(*there, *here, 0.001, nullptr, compared).status, Status::BadInput);
+    EXPECT_EQ(reader->exportPrc(*there, file("x.prc")).status, Status::Unsupported);
 }
 
 // Stand-ins for the reader program, each failing one way.
-TEST_F(ReaderKitTest, AStoppedReaderSaysWhyAndTheNextLoadWorks) {
-  setLimit(L"ReaderIdleSeconds", 1);
-  ASSERT_EQ(engine::fixtures::writeBox(file("stand-in.step"), {1, 1, 1}), "");
-  struct Case { const char* name; std::string script; std::string message; };
-  const std::vector<Case> cases = {
-      {"crash", "kill -SEGV $$", "The file could not be read: the reader stopped (crashed)"},
-      {"out of memory", "exit 3", "The file could not be read: the reader stopped (out of memory)"},
-      {"killed by the system", "kill -KILL $$", "The file could not be read: the reader stopped (out of memory)"},
-      {"no progress", "exec sleep 30", "The file could not be read: the reader stopped (took too long)"},
-      {"nonsense", "printf 'x' >&3; exec sleep 30", "The file could not be read: the reader stopped (crashed)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path program = write(std::string("stand-in-") + c.name, "#!/bin/sh\n" + c.script + "\n");
-    fs::permissions(program, fs::perms::owner_all);
-    auto standIn = engine::makeReaderKit(program);
+TEST_F(ReaderKitTest, AStoppedReaderSaysWhyAndTheNextLoadWorks)
+{
+    setLimit(L"ReaderIdleSeconds", 1);
+    ASSERT_EQ(engine::fixtures::writeBox(file("stand-in.step"), {1, 1, 1}), "");
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"crash", "kill -SEGV $$", "The file could not be read: the reader stopped (crashed)"},
+        {"out of memory", "exit 3", "The file could not be read: the reader stopped (out of memory)"},
+        {"killed by the system", "kill -KILL $$",
+         "The file could not be read: the reader stopped (out of memory)"},
+        {"no progress", "exec sleep 30", "The file could not be read: the reader stopped (took too long)"},
+        {"nonsense", "printf 'x' >&3; exec sleep 30",
+         "The file could not be read: the reader stopped (crashed)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path program = write(std::string("stand-in-") + c.name, "#!/bin/sh\n" + c.script + "\n");
+        fs::permissions(program, fs::perms::owner_all);
+        auto standIn = engine::makeReaderKit(program);
+        std::shared_ptr<const ModelFile> m;
+        const Result r = standIn->load(file("stand-in.step"), {}, nullptr, m);
+        EXPECT_EQ(r.status, Status::ReadFailed);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(m);
+        expectGoodFileOpens();
+    }
+    auto missing = engine::makeReaderKit(file("no-such-reader"));
     std::shared_ptr<const ModelFile> m;
-    const Result r = standIn->load(file("stand-in.step"), {}, nullptr, m);
+    const Result r = missing->load(file("stand-in.step"), {}, nullptr, m);
     EXPECT_EQ(r.status, Status::ReadFailed);
-    EXPECT_EQ(r.message, c.message);
-    EXPECT_FALSE(m);
-    expectGoodFileOpens();
-  }
-  auto missing = engine::makeReaderKit(file("no-such-reader"));
-  std::shared_ptr<const ModelFile> m;
-  const Result r = missing->load(file("stand-in.step"), {}, nullptr, m);
-  EXPECT_EQ(r.status, Status::ReadFailed);
-  EXPECT_NE(r.message.find("bvx-kit-reader is missing"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("bvx-kit-reader is missing"), std::string::npos) << r.message;
 }
 
-TEST_F(ReaderKitTest, CancelEndsTheReaderAtOnce) {
-  ASSERT_EQ(engine::fixtures::writeBox(file("cancel.step"), {1, 1, 1}), "");
-  const fs::path program = write("stand-in-hang", "#!/bin/sh\nexec sleep 30\n");
-  fs::permissions(program, fs::perms::owner_all);
-  auto standIn = engine::makeReaderKit(program);
-  struct Later : CountingProgress {
-    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    bool cancelled() const override { return std::chrono::steady_clock::now() > at; }
-  } progress;
-  std::shared_ptr<const ModelFile> m;
-  EXPECT_EQ(standIn->load(file("cancel.step"), {}, &progress, m).status, Status::Cancelled);
-  // A real reader cancelled while it reads.
-  CountingProgress soon(1);
-  ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("cancel2.step")), "");
-  const Result r = readerLoad(file("cancel2.step"), m, &soon);
-  EXPECT_EQ(r.status, Status::Cancelled) << r.message;
-  expectGoodFileOpens();
+TEST_F(ReaderKitTest, CancelEndsTheReaderAtOnce)
+{
+    ASSERT_EQ(engine::fixtures::writeBox(file("cancel.step"), {1, 1, 1}), "");
+    const fs::path program = write("stand-in-hang", "#!/bin/sh\nexec sleep 30\n");
+    fs::permissions(program, fs::perms::owner_all);
+    auto standIn = engine::makeReaderKit(program);
+    struct Later : CountingProgress {
+        std::chrono::steady_clock::time_point at =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        bool cancelled() const override { return std::chrono::steady_clock::now() > at; }
+    } progress;
+    std::shared_ptr<const ModelFile> m;
+    EXPECT_EQ(standIn->load(file("cancel.step"), {}, &progress, m).status, Status::Cancelled);
+    // A real reader cancelled while it reads.
+    CountingProgress soon(1);
+    ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("cancel2.step")), "");
+    const Result r = readerLoad(file("cancel2.step"), m, &soon);
+    EXPECT_EQ(r.status, Status::Cancelled) << r.message;
+    expectGoodFileOpens();
 }
 
 // Files that crash or exhaust the engines: the reader dies, this process answers and goes on.
-TEST_F(ReaderKitTest, FilesThatBreakTheEnginesEndOnlyTheReader) {
-  setLimit(L"ReaderMemoryMaxMB", 1024);
-  ASSERT_EQ(engine::fixtures::writeBox(file("source.step"), {10, 20, 30}), "");
-  std::ifstream in(file("source.step"), std::ios::binary);
-  const std::string step(std::istreambuf_iterator<char>(in), {});
-  auto edited = [&](const std::string& name, const std::function<void(std::string&)>& edit) {
-    std::string s = step;
-    edit(s);
-    return write(name, s);
-  };
-  struct Case { const char* name; std::function<fs::path()> make; std::string message; };
-  const std::vector<Case> cases = {
-      {"a renamed face bound",
-       [&] { return edited("renamed.step", [](std::string& s) { s.replace(s.find("= FACE_BOUND("), 13, "= FACE_BOUNDX("); }); },
-       "The file could not be read: the reader stopped (crashed)"},
-      {"an edge that refers to itself",
-       [&] {
-         return edited("self.step", [](std::string& s) {
-           const std::size_t at = s.find("= ORIENTED_EDGE('',*,*,#");
-           const std::size_t hash = s.rfind('#', at);
-           const std::string self = s.substr(hash, at - hash - 1);
-           const std::size_t ref = at + 24 - 1;
-           s.replace(ref, s.find(',', ref) - ref, self);
-         });
-       },
-       "The file could not be read: the reader stopped (crashed)"},
-      {"a letter in a COLLADA index list",
-       [&] {
-         return write("letter.dae",
-                      "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
-                      "<library_geometries><geometry id=\"g\"><mesh><source id=\"p\"><float_array id=\"pa\" count=\"9\">0 0 0 1 0 0 0 1 0"
-                      "</float_array><technique_common><accessor source=\"#pa\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/>"
-                      "<param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common></source>"
-                      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices><triangles count=\"1\">"
-                      "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 x2</p></triangles></mesh></geometry>"
-                      "</library_geometries><library_visual_scenes><visual_scene id=\"s\"><node id=\"n\"><instance_geometry url=\"#g\"/>"
-                      "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>");
-       },
-       "The file could not be read: the reader stopped (out of memory)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::shared_ptr<const ModelFile> m;
-    const Result r = readerLoad(c.make(), m);
-    EXPECT_EQ(r.status, Status::ReadFailed);
-    EXPECT_EQ(r.message, c.message);
-    expectGoodFileOpens();
-  }
+TEST_F(ReaderKitTest, FilesThatBreakTheEnginesEndOnlyTheReader)
+{
+    setLimit(L"ReaderMemoryMaxMB", 1024);
+    ASSERT_EQ(engine::fixtures::writeBox(file("source.step"), {10, 20, 30}), "");
+    std::ifstream in(file("source.step"), std::ios::binary);
+    const std::string step(std::istreambuf_iterator<char>(in), {});
+    auto edited = [&](const std::string& name, const std::function<void(std::string&)>& edit) {
+        std::string s = step;
+        edit(s);
+        return write(name, s);
+    };
+    struct Case {
+        const char* name;
+        std::function<fs::path()> make;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a renamed face bound",
+         [&] {
+             return edited("renamed.step",
+                           [](std::string& s) { s.replace(s.find("= FACE_BOUND("), 13, "= FACE_BOUNDX("); });
+         },
+         "The file could not be read: the reader stopped (crashed)"},
+        {"an edge that refers to itself",
+         [&] {
+             return edited("self.step", [](std::string& s) {
+                 const std::size_t at = s.find("= ORIENTED_EDGE('',*,*,#");
+                 const std::size_t hash = s.rfind('#', at);
+                 const std::string self = s.substr(hash, at - hash - 1);
+                 const std::size_t ref = at + 24 - 1;
+                 s.replace(ref, s.find(',', ref) - ref, self);
+             });
+         },
+         "The file could not be read: the reader stopped (crashed)"},
+        {"a letter in a COLLADA index list",
+         [&] {
+             return write("letter.dae",
+                          "<?xml version=\"1.0\"?><COLLADA "
+                          "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+                          "<library_geometries><geometry id=\"g\"><mesh><source id=\"p\"><float_array "
+                          "id=\"pa\" count=\"9\">0 0 0 1 0 0 0 1 0"
+                          "</float_array><technique_common><accessor source=\"#pa\" count=\"3\" "
+                          "stride=\"3\"><param name=\"X\" type=\"float\"/>"
+                          "<param name=\"Y\" type=\"float\"/><param name=\"Z\" "
+                          "type=\"float\"/></accessor></technique_common></source>"
+                          "<vertices id=\"v\"><input semantic=\"POSITION\" "
+                          "source=\"#p\"/></vertices><triangles count=\"1\">"
+                          "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 "
+                          "x2</p></triangles></mesh></geometry>"
+                          "</library_geometries><library_visual_scenes><visual_scene id=\"s\"><node "
+                          "id=\"n\"><instance_geometry url=\"#g\"/>"
+                          "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene "
+                          "url=\"#s\"/></scene></COLLADA>");
+         },
+         "The file could not be read: the reader stopped (out of memory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<const ModelFile> m;
+        const Result r = readerLoad(c.make(), m);
+        EXPECT_EQ(r.status, Status::ReadFailed);
+        EXPECT_EQ(r.message, c.message);
+        expectGoodFileOpens();
+    }
 }
 
-std::size_t openDescriptors() {
-  std::size_t n = 0;
-  for (const auto& e : fs::directory_iterator("/proc/self/fd")) n += !e.path().empty();
-  return n;
+std::size_t openDescriptors()
+{
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd"))
+        n += !e.path().empty();
+    return n;
 }
 
 // This process's children, and how many of them are ended but not reaped.
-std::pair<int, int> children() {
-  int alive = 0, zombies = 0;
-  const std::string self = std::to_string(::getpid());
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    std::ifstream in(e.path() / "stat");
-    std::string line;
-    if (!std::getline(in, line)) continue;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    std::string state, ppid;
-    rest >> state >> ppid;
-    if (ppid != self) continue;
-    if (state == "Z") ++zombies;
-    else ++alive;
-  }
-  return {alive, zombies};
+std::pair<int, int> children()
+{
+    int alive = 0, zombies = 0;
+    const std::string self = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        std::ifstream in(e.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line))
+            continue;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid != self)
+            continue;
+        if (state == "Z")
+            ++zombies;
+        else
+            ++alive;
+    }
+    return {alive, zombies};
 }
 
-TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind) {
-  ASSERT_EQ(engine::fixtures::writeBox(file("leak.step"), {1, 1, 1}), "");
-  write("leak.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-  std::shared_ptr<const ModelFile> m;
-  ASSERT_EQ(readerLoad(file("leak.step"), m).status, Status::Ok);
-  m.reset();
-  const std::size_t fds = openDescriptors();
-  for (int i = 0; i < 6; ++i) {
-    ASSERT_EQ(readerLoad(file(i % 2 ? "leak.step" : "leak.obj"), m).status, Status::Ok);
-    std::vector<Stream3D> streams;
-    reader->pdf3DStreams(file("leak.obj"), streams);  // a reader that fails
+TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind)
+{
+    ASSERT_EQ(engine::fixtures::writeBox(file("leak.step"), {1, 1, 1}), "");
+    write("leak.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    std::shared_ptr<const ModelFile> m;
+    ASSERT_EQ(readerLoad(file("leak.step"), m).status, Status::Ok);
     m.reset();
-  }
-  EXPECT_EQ(openDescriptors(), fds);
-  // Only the reader kept ready for the next load is left, and nothing unreaped (readers are
-  // reaped on a thread of their own: give it a moment).
-  auto settled = [](std::pair<int, int> want) {
-    for (int i = 0; i < 200 && children() != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return children();
-  };
-  EXPECT_EQ(settled({1, 0}), (std::pair<int, int>{1, 0}));
-  reader.reset();
-  EXPECT_EQ(settled({0, 0}), (std::pair<int, int>{0, 0}));
+    const std::size_t fds = openDescriptors();
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(readerLoad(file(i % 2 ? "leak.step" : "leak.obj"), m).status, Status::Ok);
+        std::vector<Stream3D> streams;
+        reader->pdf3DStreams(file("leak.obj"), streams); // a reader that fails
+        m.reset();
+    }
+    EXPECT_EQ(openDescriptors(), fds);
+    // Only the reader kept ready for the next load is left, and nothing unreaped (readers are
+    // reaped on a thread of their own: give it a moment).
+    auto settled = [](std::pair<int, int> want) {
+        for (int i = 0; i < 200 && children() != want; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return children();
+    };
+    EXPECT_EQ(settled({1, 0}), (std::pair<int, int>{1, 0}));
+    reader.reset();
+    EXPECT_EQ(settled({0, 0}), (std::pair<int, int>{0, 0}));
 }
 
-TEST(ModelBlock, ABrokenBlockIsRefusedWithoutHarm) {
-  auto kit = engine::makeKit();
-  const fs::path p = fs::temp_directory_path() / "block.step";
-  ASSERT_EQ(engine::fixtures::writeDimensionedBox(p, {100, 50, 20}), "");
-  std::shared_ptr<const ModelFile> m;
-  ASSERT_EQ(kit->load(p, {}, nullptr, m).status, Status::Ok);
-  const std::vector<std::uint8_t> good = bytesOf(*m);
-  {
-    engine::wire::ReadModel store;
-    ModelFile back;
-    ASSERT_TRUE(engine::wire::readModel(good.data(), good.size(), store, back));
-  }
-  // Cut short anywhere: refused.
-  for (std::size_t n = 0; n < good.size(); n += 1 + n / 7) {
-    engine::wire::ReadModel store;
-    ModelFile back;
-    EXPECT_FALSE(engine::wire::readModel(good.data(), n, store, back)) << n;
-  }
-  // Bytes changed anywhere: refused or read, never a fault, every pointer inside the block.
-  std::uint32_t seed = 12345;
-  for (int round = 0; round < 300; ++round) {
-    std::vector<std::uint8_t> bad = good;
-    for (int k = 0; k < 4; ++k) {
-      seed = seed * 1103515245u + 12345u;
-      bad[(seed >> 8) % bad.size()] ^= static_cast<std::uint8_t>(1u << (seed % 8));
+TEST(ModelBlock, ABrokenBlockIsRefusedWithoutHarm)
+{
+    auto kit = engine::makeKit();
+    const fs::path p = fs::temp_directory_path() / "block.step";
+    ASSERT_EQ(engine::fixtures::writeDimensionedBox(p, {100, 50, 20}), "");
+    std::shared_ptr<const ModelFile> m;
+    ASSERT_EQ(kit->load(p, {}, nullptr, m).status, Status::Ok);
+    const std::vector<std::uint8_t> good = bytesOf(*m);
+    {
+        engine::wire::ReadModel store;
+        ModelFile back;
+        ASSERT_TRUE(engine::wire::readModel(good.data(), good.size(), store, back));
     }
-    engine::wire::ReadModel store;
-    ModelFile back;
-    if (!engine::wire::readModel(bad.data(), bad.size(), store, back)) continue;
-    for (const Occurrence* o : occurrences(back)) {
-      if (!o->part) continue;
-      for (const RepItem* r : o->part->items) EXPECT_TRUE(store.itemNumbers.count(r));
+    // Cut short anywhere: refused.
+    for (std::size_t n = 0; n < good.size(); n += 1 + n / 7) {
+        engine::wire::ReadModel store;
+        ModelFile back;
+        EXPECT_FALSE(engine::wire::readModel(good.data(), n, store, back)) << n;
     }
-  }
+    // Bytes changed anywhere: refused or read, never a fault, every pointer inside the block.
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> bad = good;
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            bad[(seed >> 8) % bad.size()] ^= static_cast<std::uint8_t>(1u << (seed % 8));
+        }
+        engine::wire::ReadModel store;
+        ModelFile back;
+        if (!engine::wire::readModel(bad.data(), bad.size(), store, back))
+            continue;
+        for (const Occurrence* o : occurrences(back)) {
+            if (!o->part)
+                continue;
+            for (const RepItem* r : o->part->items)
+                EXPECT_TRUE(store.itemNumbers.count(r));
+        }
+    }
 }
 
-}  // namespace
-}  // namespace bvxcad::test
+} // namespace
+} // namespace bvxcad::test

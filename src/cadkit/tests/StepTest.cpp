@@ -19,412 +19,455 @@
 namespace bvxcad::test {
 namespace {
 
-const Style* styleOf(const ModelFile& m, const Entity& e) {
-  return e.graphics.style < m.graphics.styles.size() ? &m.graphics.styles[e.graphics.style] : nullptr;
+const Style* styleOf(const ModelFile& m, const Entity& e)
+{
+    return e.graphics.style < m.graphics.styles.size() ? &m.graphics.styles[e.graphics.style] : nullptr;
 }
-Vec3 colourOf(const ModelFile& m, const Entity& e) {
-  const Style* s = styleOf(m, e);
-  return s && s->colour >= 0 ? m.graphics.colours[std::size_t(s->colour)] : Vec3{-1, -1, -1};
-}
-
-TEST_F(CadkitTest, TwoInstanceAssemblySharesOnePartWithNamesColoursAndLayers) {
-  ASSERT_EQ(engine::fixtures::writeTwoInstanceAssembly(file("pair.step")), "");
-  auto m = mustLoad(file("pair.step"));
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->modeller, Modeller::Step);
-  ASSERT_EQ(m->roots.size(), 1u);
-  EXPECT_EQ(m->roots[0]->name, "Pair");
-  const Occurrence* left = named(*m, "Left");
-  const Occurrence* right = named(*m, "Right");
-  ASSERT_TRUE(left && right);
-  ASSERT_TRUE(left->part);
-  EXPECT_EQ(left->part, right->part);
-  EXPECT_EQ(left->prototype, right->prototype);
-  EXPECT_EQ(left->part->name, "Block");
-  EXPECT_EQ(left->filePath, file("pair.step").u8string());
-  ASSERT_TRUE(right->hasLocation);
-  EXPECT_DOUBLE_EQ(right->location.m[12], 50);
-  EXPECT_EQ(colourOf(*m, *left->part), (Vec3{1, 0, 0}));
-  EXPECT_EQ(colourOf(*m, *right), (Vec3{0, 0, 1}));
-  ASSERT_LT(left->part->graphics.layer, m->graphics.layers.size());
-  EXPECT_EQ(m->graphics.layers[left->part->graphics.layer], "Blocks");
-  // Both instances together cascade to the part's colour for Left and keep the instance's for
-  // Right only where the item has none of its own.
-  Cascade root;
-  const Cascade c = cascade(cascade(root, *right, &m->graphics), *right->part, &m->graphics);
-  EXPECT_TRUE(c.shown);
-  EXPECT_EQ(c.styleIndex, right->part->graphics.style);
-  // The same file under a name outside ASCII reads the same.
-  const auto unicode = file(u8"Paar \u00fc \u540d\u524d.step");
-  std::filesystem::copy_file(file("pair.step"), unicode);
-  auto again = mustLoad(unicode);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(occurrences(*again).size(), occurrences(*m).size());
+Vec3 colourOf(const ModelFile& m, const Entity& e)
+{
+    const Style* s = styleOf(m, e);
+    return s && s->colour >= 0 ? m.graphics.colours[std::size_t(s->colour)] : Vec3{-1, -1, -1};
 }
 
-TEST_F(CadkitTest, BoxGivesPlaneFacesAndLineEdgesInWalkOrder) {
-  ASSERT_EQ(engine::fixtures::writeBox(file("box.step"), {10, 20, 30}), "");
-  auto m = mustLoad(file("box.step"));
-  ASSERT_TRUE(m);
-  auto breps = items(*m, ItemKind::Brep);
-  ASSERT_EQ(breps.size(), 1u);
-  const RepItem& item = *breps[0];
-  EXPECT_TRUE(item.solid);
-  ASSERT_TRUE(item.brep);
-  EXPECT_EQ(item.brep->faces.size(), 6u);
-  EXPECT_EQ(item.brep->edges.size(), 12u);
-  for (const Face& f : item.brep->faces) {
-    EXPECT_EQ(f.surface, Face::Plane);
-    EXPECT_NEAR(std::abs(f.plane.normal[0]) + std::abs(f.plane.normal[1]) + std::abs(f.plane.normal[2]), 1, 1e-9);
-    ASSERT_EQ(f.loops.size(), 1u);
-    EXPECT_TRUE(f.loops[0].outer);
-    EXPECT_EQ(f.loops[0].coedges.size(), 4u);
-  }
-  for (const Edge& e : item.brep->edges) EXPECT_EQ(e.curve.kind, CurveData::Line);
-  ASSERT_TRUE(item.brep->hasBox);
-  EXPECT_NEAR(item.brep->boxMax[2] - item.brep->boxMin[2], 30, 1e-3);
-  expectOrderingContract(item);
-  EXPECT_EQ(item.tess->faces[0].kinds, 0x0002u);
-  EXPECT_EQ(item.tess->normals.size(), item.tess->coords.size());
-  // Normals point out of the box.
-  for (std::size_t f = 0; f < item.tess->faces.size(); ++f) {
-    const std::uint32_t v = item.tess->indices[item.tess->faces[f].firstIndex];
-    const Vec3 n{item.tess->normals[3 * v], item.tess->normals[3 * v + 1], item.tess->normals[3 * v + 2]};
-    const Vec3& pn = item.brep->faces[f].plane.normal;
-    EXPECT_NEAR(n[0] * pn[0] + n[1] * pn[1] + n[2] * pn[2], 1, 1e-6) << f;
-  }
-  PhysicalProps props;
-  ASSERT_EQ(kit->physicalProperties(*m, item, props).status, Status::Ok);
-  EXPECT_NEAR(props.volume, 6000, 1e-6);
-  EXPECT_NEAR(props.area, 2 * (200 + 300 + 600), 1e-6);
-  EXPECT_NEAR(props.centre[2], 15, 1e-9);
-  double density = 0;
-  EXPECT_EQ(kit->density(*m, item, density).status, Status::Ok);
-  EXPECT_EQ(density, -1);
-  auto plane = kit->recognisePlane(*m, item.brep->faces[0], 1e-6);
-  ASSERT_TRUE(plane);
+TEST_F(CadkitTest, TwoInstanceAssemblySharesOnePartWithNamesColoursAndLayers)
+{
+    ASSERT_EQ(engine::fixtures::writeTwoInstanceAssembly(file("pair.step")), "");
+    auto m = mustLoad(file("pair.step"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->modeller, Modeller::Step);
+    ASSERT_EQ(m->roots.size(), 1u);
+    EXPECT_EQ(m->roots[0]->name, "Pair");
+    const Occurrence* left = named(*m, "Left");
+    const Occurrence* right = named(*m, "Right");
+    ASSERT_TRUE(left && right);
+    ASSERT_TRUE(left->part);
+    EXPECT_EQ(left->part, right->part);
+    EXPECT_EQ(left->prototype, right->prototype);
+    EXPECT_EQ(left->part->name, "Block");
+    EXPECT_EQ(left->filePath, file("pair.step").u8string());
+    ASSERT_TRUE(right->hasLocation);
+    EXPECT_DOUBLE_EQ(right->location.m[12], 50);
+    EXPECT_EQ(colourOf(*m, *left->part), (Vec3{1, 0, 0}));
+    EXPECT_EQ(colourOf(*m, *right), (Vec3{0, 0, 1}));
+    ASSERT_LT(left->part->graphics.layer, m->graphics.layers.size());
+    EXPECT_EQ(m->graphics.layers[left->part->graphics.layer], "Blocks");
+    // Both instances together cascade to the part's colour for Left and keep the instance's for
+    // Right only where the item has none of its own.
+    Cascade root;
+    const Cascade c = cascade(cascade(root, *right, &m->graphics), *right->part, &m->graphics);
+    EXPECT_TRUE(c.shown);
+    EXPECT_EQ(c.styleIndex, right->part->graphics.style);
+    // The same file under a name outside ASCII reads the same.
+    const auto unicode = file(u8"Paar \u00fc \u540d\u524d.step");
+    std::filesystem::copy_file(file("pair.step"), unicode);
+    auto again = mustLoad(unicode);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(occurrences(*again).size(), occurrences(*m).size());
 }
 
-TEST_F(CadkitTest, DensityAndValidationPropertiesComeFromTheFile) {
-  ASSERT_EQ(engine::fixtures::writeMaterialBox(file("steel.step"), 7.85), "");
-  auto m = mustLoad(file("steel.step"));
-  ASSERT_TRUE(m);
-  double density = 0;
-  ASSERT_EQ(kit->density(*m, *items(*m, ItemKind::Brep).at(0), density).status, Status::Ok);
-  EXPECT_NEAR(density, 7850, 1e-6);
-  std::map<std::string, std::vector<double>> props;
-  for (const Attribute& a : m->roots.at(0)->part->attributes)
-    for (const AttrValue& v : a.values) props[a.title].push_back(v.r);
-  EXPECT_EQ(props["Volume"], (std::vector<double>{1000}));
-  EXPECT_EQ(props["Area"], (std::vector<double>{600}));
-  EXPECT_EQ(props["Centroid"], (std::vector<double>{5, 5, 5}));
-  // Without attributes asked for, none are read.
-  LoadOptions opts;
-  opts.attributes = false;
-  std::shared_ptr<const ModelFile> bare;
-  ASSERT_EQ(load(file("steel.step"), bare, nullptr, opts).status, Status::Ok);
-  EXPECT_TRUE(bare->roots.at(0)->part->attributes.empty());
+TEST_F(CadkitTest, BoxGivesPlaneFacesAndLineEdgesInWalkOrder)
+{
+    ASSERT_EQ(engine::fixtures::writeBox(file("box.step"), {10, 20, 30}), "");
+    auto m = mustLoad(file("box.step"));
+    ASSERT_TRUE(m);
+    auto breps = items(*m, ItemKind::Brep);
+    ASSERT_EQ(breps.size(), 1u);
+    const RepItem& item = *breps[0];
+    EXPECT_TRUE(item.solid);
+    ASSERT_TRUE(item.brep);
+    EXPECT_EQ(item.brep->faces.size(), 6u);
+    EXPECT_EQ(item.brep->edges.size(), 12u);
+    for (const Face& f : item.brep->faces) {
+        EXPECT_EQ(f.surface, Face::Plane);
+        EXPECT_NEAR(std::abs(f.plane.normal[0]) + std::abs(f.plane.normal[1]) + std::abs(f.plane.normal[2]),
+                    1, 1e-9);
+        ASSERT_EQ(f.loops.size(), 1u);
+        EXPECT_TRUE(f.loops[0].outer);
+        EXPECT_EQ(f.loops[0].coedges.size(), 4u);
+    }
+    for (const Edge& e : item.brep->edges)
+        EXPECT_EQ(e.curve.kind, CurveData::Line);
+    ASSERT_TRUE(item.brep->hasBox);
+    EXPECT_NEAR(item.brep->boxMax[2] - item.brep->boxMin[2], 30, 1e-3);
+    expectOrderingContract(item);
+    EXPECT_EQ(item.tess->faces[0].kinds, 0x0002u);
+    EXPECT_EQ(item.tess->normals.size(), item.tess->coords.size());
+    // Normals point out of the box.
+    for (std::size_t f = 0; f < item.tess->faces.size(); ++f) {
+        const std::uint32_t v = item.tess->indices[item.tess->faces[f].firstIndex];
+        const Vec3 n{item.tess->normals[3 * v], item.tess->normals[3 * v + 1], item.tess->normals[3 * v + 2]};
+        const Vec3& pn = item.brep->faces[f].plane.normal;
+        EXPECT_NEAR(n[0] * pn[0] + n[1] * pn[1] + n[2] * pn[2], 1, 1e-6) << f;
+    }
+    PhysicalProps props;
+    ASSERT_EQ(kit->physicalProperties(*m, item, props).status, Status::Ok);
+    EXPECT_NEAR(props.volume, 6000, 1e-6);
+    EXPECT_NEAR(props.area, 2 * (200 + 300 + 600), 1e-6);
+    EXPECT_NEAR(props.centre[2], 15, 1e-9);
+    double density = 0;
+    EXPECT_EQ(kit->density(*m, item, density).status, Status::Ok);
+    EXPECT_EQ(density, -1);
+    auto plane = kit->recognisePlane(*m, item.brep->faces[0], 1e-6);
+    ASSERT_TRUE(plane);
 }
 
-class CadkitUnits : public CadkitTest, public ::testing::WithParamInterface<const char*> {};
+TEST_F(CadkitTest, DensityAndValidationPropertiesComeFromTheFile)
+{
+    ASSERT_EQ(engine::fixtures::writeMaterialBox(file("steel.step"), 7.85), "");
+    auto m = mustLoad(file("steel.step"));
+    ASSERT_TRUE(m);
+    double density = 0;
+    ASSERT_EQ(kit->density(*m, *items(*m, ItemKind::Brep).at(0), density).status, Status::Ok);
+    EXPECT_NEAR(density, 7850, 1e-6);
+    std::map<std::string, std::vector<double>> props;
+    for (const Attribute& a : m->roots.at(0)->part->attributes)
+        for (const AttrValue& v : a.values)
+            props[a.title].push_back(v.r);
+    EXPECT_EQ(props["Volume"], (std::vector<double>{1000}));
+    EXPECT_EQ(props["Area"], (std::vector<double>{600}));
+    EXPECT_EQ(props["Centroid"], (std::vector<double>{5, 5, 5}));
+    // Without attributes asked for, none are read.
+    LoadOptions opts;
+    opts.attributes = false;
+    std::shared_ptr<const ModelFile> bare;
+    ASSERT_EQ(load(file("steel.step"), bare, nullptr, opts).status, Status::Ok);
+    EXPECT_TRUE(bare->roots.at(0)->part->attributes.empty());
+}
 
-TEST_P(CadkitUnits, InchPartKeepsFileUnits) {
-  const auto inch = file(std::string("inch") + GetParam());
-  ASSERT_EQ(engine::fixtures::writeBox(inch, {10, 10, 10}, "INCH"), "");
-  auto m = mustLoad(inch);
-  ASSERT_TRUE(m);
-  EXPECT_DOUBLE_EQ(m->unitMm, 25.4);
-  EXPECT_TRUE(m->unitFromFile);
-  auto breps = items(*m, ItemKind::Brep);
-  ASSERT_EQ(breps.size(), 1u);
-  EXPECT_NEAR(breps[0]->brep->boxMax[0] - breps[0]->brep->boxMin[0], 10, 1e-3);
-  PhysicalProps props;
-  ASSERT_EQ(kit->physicalProperties(*m, *breps[0], props).status, Status::Ok);
-  EXPECT_NEAR(props.area, 600, 1e-3);
-  // A millimetre file read afterwards is not affected by the inch read.
-  ASSERT_EQ(engine::fixtures::writeBox(file("mm.step"), {5, 5, 5}), "");
-  auto mm = mustLoad(file("mm.step"));
-  ASSERT_TRUE(mm);
-  EXPECT_DOUBLE_EQ(mm->unitMm, 1);
-  EXPECT_NEAR(items(*mm, ItemKind::Brep)[0]->brep->boxMax[0] - items(*mm, ItemKind::Brep)[0]->brep->boxMin[0], 5, 1e-3);
+class CadkitUnits : public CadkitTest, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(CadkitUnits, InchPartKeepsFileUnits)
+{
+    const auto inch = file(std::string("inch") + GetParam());
+    ASSERT_EQ(engine::fixtures::writeBox(inch, {10, 10, 10}, "INCH"), "");
+    auto m = mustLoad(inch);
+    ASSERT_TRUE(m);
+    EXPECT_DOUBLE_EQ(m->unitMm, 25.4);
+    EXPECT_TRUE(m->unitFromFile);
+    auto breps = items(*m, ItemKind::Brep);
+    ASSERT_EQ(breps.size(), 1u);
+    EXPECT_NEAR(breps[0]->brep->boxMax[0] - breps[0]->brep->boxMin[0], 10, 1e-3);
+    PhysicalProps props;
+    ASSERT_EQ(kit->physicalProperties(*m, *breps[0], props).status, Status::Ok);
+    EXPECT_NEAR(props.area, 600, 1e-3);
+    // A millimetre file read afterwards is not affected by the inch read.
+    ASSERT_EQ(engine::fixtures::writeBox(file("mm.step"), {5, 5, 5}), "");
+    auto mm = mustLoad(file("mm.step"));
+    ASSERT_TRUE(mm);
+    EXPECT_DOUBLE_EQ(mm->unitMm, 1);
+    EXPECT_NEAR(items(*mm, ItemKind::Brep)[0]->brep->boxMax[0] -
+                    items(*mm, ItemKind::Brep)[0]->brep->boxMin[0],
+                5, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CadkitUnits, ::testing::Values(".step", ".igs"));
 
-class CadkitCylinder : public CadkitTest, public ::testing::WithParamInterface<const char*> {};
+class CadkitCylinder : public CadkitTest, public ::testing::WithParamInterface<const char*> { };
 
-TEST_P(CadkitCylinder, GivesCircleEdgesAndKeepsTheContract) {
-  const auto path = file(std::string("cylinder") + GetParam());
-  ASSERT_EQ(engine::fixtures::writeCylinder(path, 5, 20), "");
-  auto m = mustLoad(path);
-  ASSERT_TRUE(m);
-  auto breps = items(*m, ItemKind::Brep);
-  ASSERT_FALSE(breps.empty());
-  const RepItem& item = *breps[0];
-  int circles = 0;
-  for (const Edge& e : item.brep->edges)
-    if (e.curve.kind == CurveData::Circle) {
-      ++circles;
-      EXPECT_NEAR(e.curve.radius, 5, 1e-6);
+TEST_P(CadkitCylinder, GivesCircleEdgesAndKeepsTheContract)
+{
+    const auto path = file(std::string("cylinder") + GetParam());
+    ASSERT_EQ(engine::fixtures::writeCylinder(path, 5, 20), "");
+    auto m = mustLoad(path);
+    ASSERT_TRUE(m);
+    auto breps = items(*m, ItemKind::Brep);
+    ASSERT_FALSE(breps.empty());
+    const RepItem& item = *breps[0];
+    int circles = 0;
+    for (const Edge& e : item.brep->edges)
+        if (e.curve.kind == CurveData::Circle) {
+            ++circles;
+            EXPECT_NEAR(e.curve.radius, 5, 1e-6);
+        }
+    EXPECT_EQ(circles, 2); // the seam is a line, the caps two circles
+    int planes = 0;
+    for (const Face& f : item.brep->faces)
+        planes += f.surface == Face::Plane;
+    EXPECT_EQ(planes, 2);
+    expectOrderingContract(item);
+    // Every edge of a cylinder is a line or a circle, analytic or recognised from samples.
+    for (const Edge& e : item.brep->edges) {
+        auto c = kit->recogniseCurve(*m, CoEdge{&e, false}, 1e-4);
+        ASSERT_TRUE(c) << "edge kind " << e.curve.kind;
+        if (e.curve.kind != CurveData::Other) {
+            EXPECT_EQ(c->kind, e.curve.kind);
+        }
     }
-  EXPECT_EQ(circles, 2);  // the seam is a line, the caps two circles
-  int planes = 0;
-  for (const Face& f : item.brep->faces) planes += f.surface == Face::Plane;
-  EXPECT_EQ(planes, 2);
-  expectOrderingContract(item);
-  // Every edge of a cylinder is a line or a circle, analytic or recognised from samples.
-  for (const Edge& e : item.brep->edges) {
-    auto c = kit->recogniseCurve(*m, CoEdge{&e, false}, 1e-4);
-    ASSERT_TRUE(c) << "edge kind " << e.curve.kind;
-    if (e.curve.kind != CurveData::Other) {
-      EXPECT_EQ(c->kind, e.curve.kind);
-    }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CadkitCylinder, ::testing::Values(".step", ".igs", ".brep"));
 
-TEST_F(CadkitTest, SampleAssemblyHasNamedColouredLayeredParts) {
-  const std::filesystem::path sample = std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
-  ASSERT_TRUE(std::filesystem::exists(sample));
-  auto m = mustLoad(sample);
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->roots.at(0)->name, "Sample assembly");
-  for (const char* n : {"Base plate", "Bracket", "Bolt 1", "Bolt 6", "Gear train", "Drive gear", "Driven gear"})
-    EXPECT_TRUE(named(*m, n)) << n;
-  EXPECT_EQ(named(*m, "Bolt 1")->part, named(*m, "Bolt 6")->part);
-  EXPECT_NE(colourOf(*m, *named(*m, "Drive gear")), colourOf(*m, *named(*m, "Driven gear")));
-  EXPECT_EQ(m->graphics.layers, (std::vector<std::string>{"Frame", "Fasteners", "Drive"}));
-  std::size_t faces = 0;
-  for (const Occurrence* o : occurrences(*m))
-    if (o->part)
-      for (const RepItem* r : o->part->items) {
-        if (r->brep) faces += r->brep->faces.size();
-        expectOrderingContract(*r);
-      }
-  EXPECT_GT(faces, 200u);
-  // The plate's top face has its own colour on its face record.
-  const RepItem* plate = named(*m, "Base plate")->part->items.at(0);
-  int own = 0;
-  for (const TessFace& f : plate->tess->faces) own += (f.behaviour & 0x100) != 0 && f.styles.at(0) != plate->graphics.style;
-  EXPECT_EQ(own, 1);
+TEST_F(CadkitTest, SampleAssemblyHasNamedColouredLayeredParts)
+{
+    const std::filesystem::path sample =
+        std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
+    ASSERT_TRUE(std::filesystem::exists(sample));
+    auto m = mustLoad(sample);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->roots.at(0)->name, "Sample assembly");
+    for (const char* n :
+         {"Base plate", "Bracket", "Bolt 1", "Bolt 6", "Gear train", "Drive gear", "Driven gear"})
+        EXPECT_TRUE(named(*m, n)) << n;
+    EXPECT_EQ(named(*m, "Bolt 1")->part, named(*m, "Bolt 6")->part);
+    EXPECT_NE(colourOf(*m, *named(*m, "Drive gear")), colourOf(*m, *named(*m, "Driven gear")));
+    EXPECT_EQ(m->graphics.layers, (std::vector<std::string>{"Frame", "Fasteners", "Drive"}));
+    std::size_t faces = 0;
+    for (const Occurrence* o : occurrences(*m))
+        if (o->part)
+            for (const RepItem* r : o->part->items) {
+                if (r->brep)
+                    faces += r->brep->faces.size();
+                expectOrderingContract(*r);
+            }
+    EXPECT_GT(faces, 200u);
+    // The plate's top face has its own colour on its face record.
+    const RepItem* plate = named(*m, "Base plate")->part->items.at(0);
+    int own = 0;
+    for (const TessFace& f : plate->tess->faces)
+        own += (f.behaviour & 0x100) != 0 && f.styles.at(0) != plate->graphics.style;
+    EXPECT_EQ(own, 1);
 }
 
 // The items of a load are built on several threads: records, their order and the shapes behind
 // the face records match a load on one thread, and a load straight after another works.
-TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad) {
-  const std::filesystem::path sample = std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
-  LoadOptions serialOpts, parallelOpts;
-  serialOpts.threads = 1;
-  std::shared_ptr<const ModelFile> serial, parallel;
-  ASSERT_EQ(load(sample, serial, nullptr, serialOpts).status, Status::Ok);
-  ASSERT_EQ(load(sample, parallel, nullptr, parallelOpts).status, Status::Ok);
-  const auto a = items(*serial, ItemKind::Brep), b = items(*parallel, ItemKind::Brep);
-  ASSERT_EQ(a.size(), b.size());
-  ASSERT_GE(a.size(), 5u);
-  std::size_t planes = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ASSERT_TRUE(a[i]->brep && b[i]->brep && a[i]->tess && b[i]->tess);
-    const Brep &ba = *a[i]->brep, &bb = *b[i]->brep;
-    ASSERT_EQ(ba.faces.size(), bb.faces.size());
-    ASSERT_EQ(ba.edges.size(), bb.edges.size());
-    auto edgeIndex = [](const Brep& br, const Edge* e) {
-      for (std::size_t k = 0; k < br.edges.size(); ++k) if (&br.edges[k] == e) return k;
-      return br.edges.size();
-    };
-    for (std::size_t f = 0; f < ba.faces.size(); ++f) {
-      const Face &fa = ba.faces[f], &fb = bb.faces[f];
-      EXPECT_EQ(fa.surface, fb.surface);
-      EXPECT_EQ(fa.style, fb.style);
-      ASSERT_EQ(fa.loops.size(), fb.loops.size());
-      for (std::size_t l = 0; l < fa.loops.size(); ++l) {
-        ASSERT_EQ(fa.loops[l].coedges.size(), fb.loops[l].coedges.size());
-        for (std::size_t c = 0; c < fa.loops[l].coedges.size(); ++c) {
-          EXPECT_EQ(edgeIndex(ba, fa.loops[l].coedges[c].edge), edgeIndex(bb, fb.loops[l].coedges[c].edge));
-          EXPECT_EQ(fa.loops[l].coedges[c].reversed, fb.loops[l].coedges[c].reversed);
+TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad)
+{
+    const std::filesystem::path sample =
+        std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
+    LoadOptions serialOpts, parallelOpts;
+    serialOpts.threads = 1;
+    std::shared_ptr<const ModelFile> serial, parallel;
+    ASSERT_EQ(load(sample, serial, nullptr, serialOpts).status, Status::Ok);
+    ASSERT_EQ(load(sample, parallel, nullptr, parallelOpts).status, Status::Ok);
+    const auto a = items(*serial, ItemKind::Brep), b = items(*parallel, ItemKind::Brep);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 5u);
+    std::size_t planes = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_TRUE(a[i]->brep && b[i]->brep && a[i]->tess && b[i]->tess);
+        const Brep &ba = *a[i]->brep, &bb = *b[i]->brep;
+        ASSERT_EQ(ba.faces.size(), bb.faces.size());
+        ASSERT_EQ(ba.edges.size(), bb.edges.size());
+        auto edgeIndex = [](const Brep& br, const Edge* e) {
+            for (std::size_t k = 0; k < br.edges.size(); ++k)
+                if (&br.edges[k] == e)
+                    return k;
+            return br.edges.size();
+        };
+        for (std::size_t f = 0; f < ba.faces.size(); ++f) {
+            const Face &fa = ba.faces[f], &fb = bb.faces[f];
+            EXPECT_EQ(fa.surface, fb.surface);
+            EXPECT_EQ(fa.style, fb.style);
+            ASSERT_EQ(fa.loops.size(), fb.loops.size());
+            for (std::size_t l = 0; l < fa.loops.size(); ++l) {
+                ASSERT_EQ(fa.loops[l].coedges.size(), fb.loops[l].coedges.size());
+                for (std::size_t c = 0; c < fa.loops[l].coedges.size(); ++c) {
+                    EXPECT_EQ(edgeIndex(ba, fa.loops[l].coedges[c].edge),
+                              edgeIndex(bb, fb.loops[l].coedges[c].edge));
+                    EXPECT_EQ(fa.loops[l].coedges[c].reversed, fb.loops[l].coedges[c].reversed);
+                }
+            }
+            // The kit finds the engine face behind each record of the parallel load.
+            if (fb.surface == Face::Plane) {
+                ++planes;
+                const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
+                ASSERT_TRUE(plane);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
+            }
         }
-      }
-      // The kit finds the engine face behind each record of the parallel load.
-      if (fb.surface == Face::Plane) {
-        ++planes;
-        const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
-        ASSERT_TRUE(plane);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
-      }
+        const Tess3D &ta = *a[i]->tess, &tb = *b[i]->tess;
+        EXPECT_EQ(ta.coords, tb.coords);
+        EXPECT_EQ(ta.indices, tb.indices);
+        EXPECT_EQ(ta.wireIndices, tb.wireIndices);
+        ASSERT_EQ(ta.faces.size(), tb.faces.size());
+        for (std::size_t f = 0; f < ta.faces.size(); ++f) {
+            EXPECT_EQ(ta.faces[f].sizes, tb.faces[f].sizes);
+            EXPECT_EQ(ta.faces[f].wireSizes, tb.faces[f].wireSizes);
+            EXPECT_EQ(ta.faces[f].styles, tb.faces[f].styles);
+        }
     }
-    const Tess3D &ta = *a[i]->tess, &tb = *b[i]->tess;
-    EXPECT_EQ(ta.coords, tb.coords);
-    EXPECT_EQ(ta.indices, tb.indices);
-    EXPECT_EQ(ta.wireIndices, tb.wireIndices);
-    ASSERT_EQ(ta.faces.size(), tb.faces.size());
-    for (std::size_t f = 0; f < ta.faces.size(); ++f) {
-      EXPECT_EQ(ta.faces[f].sizes, tb.faces[f].sizes);
-      EXPECT_EQ(ta.faces[f].wireSizes, tb.faces[f].wireSizes);
-      EXPECT_EQ(ta.faces[f].styles, tb.faces[f].styles);
-    }
-  }
-  EXPECT_GT(planes, 0u);
+    EXPECT_GT(planes, 0u);
 }
 
-TEST_F(CadkitTest, CancelAfterSomeStepsGivesCancelledAndNoModel) {
-  ASSERT_EQ(engine::fixtures::writeManyFaces(file("many.step"), 300), "");
-  ASSERT_EQ(engine::fixtures::writeTorusStl(file("torus.stl"), 300, 300, true), "");
-  for (const char* name : {"many.step", "torus.stl"}) {
-    CountingProgress full;
-    auto m = std::shared_ptr<const ModelFile>();
-    ASSERT_EQ(load(file(name), m, &full).status, Status::Ok) << name;
-    EXPECT_EQ(full.sizes, (std::vector<std::int64_t>{1000})) << name;
-    EXPECT_EQ(full.steps, 1000) << name;
-    EXPECT_EQ(full.ends, 1) << name;
-    ASSERT_EQ(full.titles.size(), 1u) << name;
-    for (int after : {0, 350, 700}) {
-      CountingProgress progress(after);
-      const Result r = load(file(name), m, &progress);
-      EXPECT_EQ(r.status, Status::Cancelled) << name << " after " << after;
-      EXPECT_FALSE(m) << name;
-      EXPECT_EQ(progress.ends, 1) << name;
+TEST_F(CadkitTest, CancelAfterSomeStepsGivesCancelledAndNoModel)
+{
+    ASSERT_EQ(engine::fixtures::writeManyFaces(file("many.step"), 300), "");
+    ASSERT_EQ(engine::fixtures::writeTorusStl(file("torus.stl"), 300, 300, true), "");
+    for (const char* name : {"many.step", "torus.stl"}) {
+        CountingProgress full;
+        auto m = std::shared_ptr<const ModelFile>();
+        ASSERT_EQ(load(file(name), m, &full).status, Status::Ok) << name;
+        EXPECT_EQ(full.sizes, (std::vector<std::int64_t>{1000})) << name;
+        EXPECT_EQ(full.steps, 1000) << name;
+        EXPECT_EQ(full.ends, 1) << name;
+        ASSERT_EQ(full.titles.size(), 1u) << name;
+        for (int after : {0, 350, 700}) {
+            CountingProgress progress(after);
+            const Result r = load(file(name), m, &progress);
+            EXPECT_EQ(r.status, Status::Cancelled) << name << " after " << after;
+            EXPECT_FALSE(m) << name;
+            EXPECT_EQ(progress.ends, 1) << name;
+        }
     }
-  }
 }
 
-TEST_F(CadkitTest, TessellateAtAnotherQualityKeepsFaceOrder) {
-  ASSERT_EQ(engine::fixtures::writeCylinder(file("c.step"), 5, 20), "");
-  auto m = mustLoad(file("c.step"));
-  ASSERT_TRUE(m);
-  const RepItem& item = *items(*m, ItemKind::Brep).at(0);
-  auto fine = kit->tessellate(*m, item, 3);
-  ASSERT_TRUE(fine);
-  ASSERT_EQ(fine->faces.size(), item.tess->faces.size());
-  std::size_t coarse = 0, dense = 0;
-  for (std::size_t i = 0; i < fine->faces.size(); ++i) {
-    coarse += item.tess->faces[i].sizes[0];
-    dense += fine->faces[i].sizes[0];
-    EXPECT_EQ(fine->faces[i].wireSizes.size(), item.tess->faces[i].wireSizes.size());
-  }
-  EXPECT_GT(dense, coarse);
-  // The model's own tessellation is untouched.
-  auto again = kit->tessellate(*m, item, 2);
-  EXPECT_EQ(again->indices.size(), item.tess->indices.size());
+TEST_F(CadkitTest, TessellateAtAnotherQualityKeepsFaceOrder)
+{
+    ASSERT_EQ(engine::fixtures::writeCylinder(file("c.step"), 5, 20), "");
+    auto m = mustLoad(file("c.step"));
+    ASSERT_TRUE(m);
+    const RepItem& item = *items(*m, ItemKind::Brep).at(0);
+    auto fine = kit->tessellate(*m, item, 3);
+    ASSERT_TRUE(fine);
+    ASSERT_EQ(fine->faces.size(), item.tess->faces.size());
+    std::size_t coarse = 0, dense = 0;
+    for (std::size_t i = 0; i < fine->faces.size(); ++i) {
+        coarse += item.tess->faces[i].sizes[0];
+        dense += fine->faces[i].sizes[0];
+        EXPECT_EQ(fine->faces[i].wireSizes.size(), item.tess->faces[i].wireSizes.size());
+    }
+    EXPECT_GT(dense, coarse);
+    // The model's own tessellation is untouched.
+    auto again = kit->tessellate(*m, item, 2);
+    EXPECT_EQ(again->indices.size(), item.tess->indices.size());
 }
 
-TEST_F(CadkitTest, OtherCallsAnswerWithoutCrashing) {
-  ASSERT_EQ(engine::fixtures::writeBox(file("b.step"), {1, 1, 1}), "");
-  auto m = mustLoad(file("b.step"));
-  ASSERT_TRUE(m);
-  EXPECT_EQ(kit->version(), (std::pair<int, int>{1, 0}));
-  std::shared_ptr<const ModelFile> out;
-  EXPECT_EQ(kit->exportPrc(*m, file("x.prc")).status, Status::Unsupported);
-  EXPECT_EQ(kit->loadPrc(nullptr, 0, {}, nullptr, out).status, Status::NoReader);
-  // Records that did not come from this kit get record-only answers.
-  testing::ModelBuilder b;
-  Occurrence& root = b.root("r");
-  RepItem& item = b.item(b.part(root), ItemKind::Brep);
-  b.box(item, {0, 0, 0}, {1, 1, 1});
-  auto foreign = b.build();
-  PhysicalProps p;
-  EXPECT_EQ(kit->physicalProperties(*foreign, item, p).status, Status::BadInput);
-  EXPECT_EQ(kit->tessellate(*foreign, item, 3), item.tess);
-  EXPECT_TRUE(kit->recognisePlane(*foreign, item.brep->faces[0], 1e-6));
+TEST_F(CadkitTest, OtherCallsAnswerWithoutCrashing)
+{
+    ASSERT_EQ(engine::fixtures::writeBox(file("b.step"), {1, 1, 1}), "");
+    auto m = mustLoad(file("b.step"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(kit->version(), (std::pair<int, int>{1, 0}));
+    std::shared_ptr<const ModelFile> out;
+    EXPECT_EQ(kit->exportPrc(*m, file("x.prc")).status, Status::Unsupported);
+    EXPECT_EQ(kit->loadPrc(nullptr, 0, {}, nullptr, out).status, Status::NoReader);
+    // Records that did not come from this kit get record-only answers.
+    testing::ModelBuilder b;
+    Occurrence& root = b.root("r");
+    RepItem& item = b.item(b.part(root), ItemKind::Brep);
+    b.box(item, {0, 0, 0}, {1, 1, 1});
+    auto foreign = b.build();
+    PhysicalProps p;
+    EXPECT_EQ(kit->physicalProperties(*foreign, item, p).status, Status::BadInput);
+    EXPECT_EQ(kit->tessellate(*foreign, item, 3), item.tess);
+    EXPECT_TRUE(kit->recognisePlane(*foreign, item.brep->faces[0], 1e-6));
 }
 
 // The COLOUR_RGB triples of a STEP text, in file order.
-std::vector<Vec3> stepColours(const std::string& text) {
-  std::vector<Vec3> out;
-  const std::regex rgb(R"(COLOUR_RGB\('[^']*',\s*([-0-9.eE+]+)\s*,\s*([-0-9.eE+]+)\s*,\s*([-0-9.eE+]+)\s*\))");
-  for (std::sregex_iterator it(text.begin(), text.end(), rgb), end; it != end; ++it)
-    out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
-  return out;
+std::vector<Vec3> stepColours(const std::string& text)
+{
+    std::vector<Vec3> out;
+    const std::regex rgb(
+        R"(COLOUR_RGB\('[^']*',\s*([-0-9.eE+]+)\s*,\s*([-0-9.eE+]+)\s*,\s*([-0-9.eE+]+)\s*\))");
+    for (std::sregex_iterator it(text.begin(), text.end(), rgb), end; it != end; ++it)
+        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    return out;
 }
 
-std::string readText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+std::string readText(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
-bool near(const Vec3& a, const Vec3& b, double tolerance) {
-  for (std::size_t i = 0; i < 3; ++i)
-    if (std::abs(a[i] - b[i]) > tolerance) return false;
-  return true;
+bool near(const Vec3& a, const Vec3& b, double tolerance)
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
 }
 
 // A file's colours are sRGB values: they come out of the kit as the file states them, and
 // the fixtures' writer puts the values it is given into the file (the engine keeps linear
 // values in between).
-TEST_F(CadkitTest, ColoursComeBackExactlyAsTheFileStatesThem) {
-  ASSERT_EQ(engine::fixtures::writeTwoInstanceAssembly(file("pair.step")), "");
-  const std::string written = readText(file("pair.step"));
-  // The writer names pure red and blue by their predefined colours.
-  ASSERT_NE(written.find("DRAUGHTING_PRE_DEFINED_COLOUR('red')"), std::string::npos);
-  ASSERT_NE(written.find("DRAUGHTING_PRE_DEFINED_COLOUR('blue')"), std::string::npos);
+TEST_F(CadkitTest, ColoursComeBackExactlyAsTheFileStatesThem)
+{
+    ASSERT_EQ(engine::fixtures::writeTwoInstanceAssembly(file("pair.step")), "");
+    const std::string written = readText(file("pair.step"));
+    // The writer names pure red and blue by their predefined colours.
+    ASSERT_NE(written.find("DRAUGHTING_PRE_DEFINED_COLOUR('red')"), std::string::npos);
+    ASSERT_NE(written.find("DRAUGHTING_PRE_DEFINED_COLOUR('blue')"), std::string::npos);
 
-  // The part colour and the instance colour edited by hand into the text: dark, mid and
-  // light tones, where a linear/sRGB mix-up is widest.
-  struct Case { Vec3 part, instance; };
-  const Case cases[] = {
-      {{0.148, 0.145, 0.145}, {0.5, 0.5, 0.5}},
-      {{0.02, 0.35, 0.9}, {0.75, 0.25, 0.6}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.part[0]);
-    std::string text = written;
-    auto replace = [&text](const std::string& what, const Vec3& v) {
-      std::ostringstream o;
-      o.precision(6);
-      o << "COLOUR_RGB(''," << v[0] << "," << v[1] << "," << v[2] << ")";
-      text.replace(text.find(what), what.size(), o.str());
+    // The part colour and the instance colour edited by hand into the text: dark, mid and
+    // light tones, where a linear/sRGB mix-up is widest.
+    struct Case {
+        Vec3 part, instance;
     };
-    replace("DRAUGHTING_PRE_DEFINED_COLOUR('red')", c.part);
-    replace("DRAUGHTING_PRE_DEFINED_COLOUR('blue')", c.instance);
-    ASSERT_NE(text, written) << "no colour of the fixture found to edit";
-    const auto edited = write("edited.step", text);
-    auto m = mustLoad(edited);
-    ASSERT_TRUE(m);
-    const Occurrence* left = named(*m, "Left");
-    const Occurrence* right = named(*m, "Right");
-    ASSERT_TRUE(left && left->part && right);
-    EXPECT_TRUE(near(colourOf(*m, *left->part), c.part, 1e-6));
-    EXPECT_TRUE(near(colourOf(*m, *right), c.instance, 1e-6));
-  }
+    const Case cases[] = {
+        {{0.148, 0.145, 0.145}, {0.5, 0.5, 0.5}},
+        {{0.02, 0.35, 0.9}, {0.75, 0.25, 0.6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part[0]);
+        std::string text = written;
+        auto replace = [&text](const std::string& what, const Vec3& v) {
+            std::ostringstream o;
+            o.precision(6);
+            o << "COLOUR_RGB(''," << v[0] << "," << v[1] << "," << v[2] << ")";
+            text.replace(text.find(what), what.size(), o.str());
+        };
+        replace("DRAUGHTING_PRE_DEFINED_COLOUR('red')", c.part);
+        replace("DRAUGHTING_PRE_DEFINED_COLOUR('blue')", c.instance);
+        ASSERT_NE(text, written) << "no colour of the fixture found to edit";
+        const auto edited = write("edited.step", text);
+        auto m = mustLoad(edited);
+        ASSERT_TRUE(m);
+        const Occurrence* left = named(*m, "Left");
+        const Occurrence* right = named(*m, "Right");
+        ASSERT_TRUE(left && left->part && right);
+        EXPECT_TRUE(near(colourOf(*m, *left->part), c.part, 1e-6));
+        EXPECT_TRUE(near(colourOf(*m, *right), c.instance, 1e-6));
+    }
 
-  // The writer: the sample's bracket orange and gear red are in the file as given.
-  ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("sample.step")), "");
-  const std::vector<Vec3> sample = stepColours(readText(file("sample.step")));
-  for (const Vec3& given : {Vec3{0.95, 0.55, 0.1}, Vec3{0.8, 0.15, 0.15}, Vec3{0.45, 0.55, 0.65}}) {
-    bool found = false;
-    for (const Vec3& v : sample) found = found || near(v, given, 1e-6);  // single precision in between
-    EXPECT_TRUE(found) << given[0] << " " << given[1] << " " << given[2];
-  }
+    // The writer: the sample's bracket orange and gear red are in the file as given.
+    ASSERT_EQ(engine::fixtures::writeSampleAssembly(file("sample.step")), "");
+    const std::vector<Vec3> sample = stepColours(readText(file("sample.step")));
+    for (const Vec3& given : {Vec3{0.95, 0.55, 0.1}, Vec3{0.8, 0.15, 0.15}, Vec3{0.45, 0.55, 0.65}}) {
+        bool found = false;
+        for (const Vec3& v : sample)
+            found = found || near(v, given, 1e-6); // single precision in between
+        EXPECT_TRUE(found) << given[0] << " " << given[1] << " " << given[2];
+    }
 }
 
 // A record without a name of its own is named after the file or its shape kind, never after
 // the engine's label entry ("=>[0:1:1:2]").
-TEST_F(CadkitTest, UnnamedShapesAreNeverNamedByTheirEntry) {
-  gp_Trsf moved;
-  moved.SetTranslation(gp_Vec(5, 0, 0));
-  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
-  TopoDS_Compound two;
-  BRep_Builder b;
-  b.MakeCompound(two);
-  b.Add(two, box);
-  b.Add(two, box.Moved(TopLoc_Location(moved)));
-  struct Case { const char* file; TopoDS_Shape shape; };
-  const Case cases[] = {{"plain.brep", box}, {"located.brep", box.Moved(TopLoc_Location(moved))},
-                        {"two.brep", two}, {"moved-two.brep", two.Moved(TopLoc_Location(moved))}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    ASSERT_TRUE(BRepTools::Write(c.shape, file(c.file).string().c_str()));
-    auto m = mustLoad(file(c.file));
-    ASSERT_TRUE(m);
-    ASSERT_FALSE(m->roots.empty());
-    for (const Occurrence* o : occurrences(*m)) {
-      EXPECT_FALSE(o->name.empty());
-      EXPECT_EQ(o->name.find("=>"), std::string::npos) << o->name;
-      if (o->part) EXPECT_EQ(o->part->name.find("=>"), std::string::npos) << o->part->name;
+TEST_F(CadkitTest, UnnamedShapesAreNeverNamedByTheirEntry)
+{
+    gp_Trsf moved;
+    moved.SetTranslation(gp_Vec(5, 0, 0));
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+    TopoDS_Compound two;
+    BRep_Builder b;
+    b.MakeCompound(two);
+    b.Add(two, box);
+    b.Add(two, box.Moved(TopLoc_Location(moved)));
+    struct Case {
+        const char* file;
+        TopoDS_Shape shape;
+    };
+    const Case cases[] = {{"plain.brep", box},
+                          {"located.brep", box.Moved(TopLoc_Location(moved))},
+                          {"two.brep", two},
+                          {"moved-two.brep", two.Moved(TopLoc_Location(moved))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(BRepTools::Write(c.shape, file(c.file).string().c_str()));
+        auto m = mustLoad(file(c.file));
+        ASSERT_TRUE(m);
+        ASSERT_FALSE(m->roots.empty());
+        for (const Occurrence* o : occurrences(*m)) {
+            EXPECT_FALSE(o->name.empty());
+            EXPECT_EQ(o->name.find("=>"), std::string::npos) << o->name;
+            if (o->part)
+                EXPECT_EQ(o->part->name.find("=>"), std::string::npos) << o->part->name;
+        }
     }
-  }
 }
 
-}  // namespace
-}  // namespace bvxcad::test
+} // namespace
+} // namespace bvxcad::test

@@ -12,129 +12,178 @@ namespace {
 using namespace bvxcad;
 
 struct Counts {
-  std::size_t occurrences = 0, parts = 0, items = 0, faces = 0, edges = 0, triangles = 0, points = 0;
-  std::set<const PartDefinition*> seenParts;
+    std::size_t occurrences = 0, parts = 0, items = 0, faces = 0, edges = 0, triangles = 0, points = 0;
+    std::set<const PartDefinition*> seenParts;
 };
 
-std::string colourText(const ModelFile& m, std::uint16_t style) {
-  if (style == kNone || style >= m.graphics.styles.size()) return {};
-  const Style& s = m.graphics.styles[style];
-  char buf[96];
-  if (s.colour >= 0 && std::size_t(s.colour) < m.graphics.colours.size()) {
-    const Vec3& c = m.graphics.colours[std::size_t(s.colour)];
-    std::snprintf(buf, sizeof buf, " colour=(%.3g %.3g %.3g)", c[0], c[1], c[2]);
-  } else if (s.isMaterial) {
-    std::snprintf(buf, sizeof buf, " material=%d", s.material);
-  } else {
-    return {};
-  }
-  std::string t = buf;
-  if (s.hasOpacity) t += " opacity=" + std::to_string(s.opacity);
-  return t;
+std::string colourText(const ModelFile& m, std::uint16_t style)
+{
+    if (style == kNone || style >= m.graphics.styles.size())
+        return {};
+    const Style& s = m.graphics.styles[style];
+    char buf[96];
+    if (s.colour >= 0 && std::size_t(s.colour) < m.graphics.colours.size()) {
+        const Vec3& c = m.graphics.colours[std::size_t(s.colour)];
+        std::snprintf(buf, sizeof buf, " colour=(%.3g %.3g %.3g)", c[0], c[1], c[2]);
+    } else if (s.isMaterial) {
+        std::snprintf(buf, sizeof buf, " material=%d", s.material);
+    } else {
+        return {};
+    }
+    std::string t = buf;
+    if (s.hasOpacity)
+        t += " opacity=" + std::to_string(s.opacity);
+    return t;
 }
 
-std::string graphicsText(const ModelFile& m, const Entity& e) {
-  std::string t = colourText(m, e.graphics.style);
-  if (e.graphics.layer != kNone && e.graphics.layer < m.graphics.layers.size()) t += " layer=\"" + m.graphics.layers[e.graphics.layer] + "\"";
-  if (!e.graphics.shown) t += " hidden";
-  return t;
+std::string graphicsText(const ModelFile& m, const Entity& e)
+{
+    std::string t = colourText(m, e.graphics.style);
+    if (e.graphics.layer != kNone && e.graphics.layer < m.graphics.layers.size())
+        t += " layer=\"" + m.graphics.layers[e.graphics.layer] + "\"";
+    if (!e.graphics.shown)
+        t += " hidden";
+    return t;
 }
 
-const char* kindName(ItemKind k) {
-  static const char* names[] = {"Brep", "Curve", "Direction", "Plane", "PointSet", "PolyBrep", "PolyWire", "Set", "CoordinateSystem"};
-  return names[static_cast<int>(k)];
+const char* kindName(ItemKind k)
+{
+    static const char* names[] = {"Brep",     "Curve",    "Direction", "Plane",           "PointSet",
+                                  "PolyBrep", "PolyWire", "Set",       "CoordinateSystem"};
+    return names[static_cast<int>(k)];
 }
 
-void item(const ModelFile& m, const RepItem& r, int depth, Counts& n, bool count) {
-  std::size_t tris = 0;
-  if (r.tess) for (const TessFace& f : r.tess->faces) for (std::uint32_t s : f.sizes) tris += s;
-  std::printf("%*s- item %s%s \"%s\"", depth * 2, "", kindName(r.kind), r.solid ? " solid" : "", r.name.c_str());
-  if (r.brep) std::printf(" faces=%zu edges=%zu", r.brep->faces.size(), r.brep->edges.size());
-  if (r.brep && r.brep->hasBox)
-    std::printf(" size=%gx%gx%g", r.brep->boxMax[0] - r.brep->boxMin[0], r.brep->boxMax[1] - r.brep->boxMin[1], r.brep->boxMax[2] - r.brep->boxMin[2]);
-  if (r.tess) std::printf(" triangles=%zu", tris);
-  if (!r.points.empty()) std::printf(" points=%zu", r.points.size());
-  std::printf("%s\n", graphicsText(m, r).c_str());
-  if (count) {
-    ++n.items;
-    if (r.brep) { n.faces += r.brep->faces.size(); n.edges += r.brep->edges.size(); }
-    n.triangles += tris;
-    n.points += r.points.size();
-  }
-  for (const RepItem* c : r.children) item(m, *c, depth + 1, n, count);
+void item(const ModelFile& m, const RepItem& r, int depth, Counts& n, bool count)
+{
+    std::size_t tris = 0;
+    if (r.tess)
+        for (const TessFace& f : r.tess->faces)
+            for (std::uint32_t s : f.sizes)
+                tris += s;
+    std::printf("%*s- item %s%s \"%s\"", depth * 2, "", kindName(r.kind), r.solid ? " solid" : "",
+                r.name.c_str());
+    if (r.brep)
+        std::printf(" faces=%zu edges=%zu", r.brep->faces.size(), r.brep->edges.size());
+    if (r.brep && r.brep->hasBox)
+        std::printf(" size=%gx%gx%g", r.brep->boxMax[0] - r.brep->boxMin[0],
+                    r.brep->boxMax[1] - r.brep->boxMin[1], r.brep->boxMax[2] - r.brep->boxMin[2]);
+    if (r.tess)
+        std::printf(" triangles=%zu", tris);
+    if (!r.points.empty())
+        std::printf(" points=%zu", r.points.size());
+    std::printf("%s\n", graphicsText(m, r).c_str());
+    if (count) {
+        ++n.items;
+        if (r.brep) {
+            n.faces += r.brep->faces.size();
+            n.edges += r.brep->edges.size();
+        }
+        n.triangles += tris;
+        n.points += r.points.size();
+    }
+    for (const RepItem* c : r.children)
+        item(m, *c, depth + 1, n, count);
 }
 
 // Markups (kind, primitives, links) and saved views (camera, clipping planes) of an entity.
-void pmiAndViews(const std::vector<const Annotation*>& annotations, const std::vector<const ModelView*>& views, int depth) {
-  static const char* kinds[] = {"text", "dimension", "tolerance", "datum", "datum target", "balloon", "roughness", "other",
-                                "locator", "measurement point", "fastener", "spot weld", "line weld"};
-  for (const Annotation* a : annotations) {
-    if (!a || !a->markup) continue;
-    const Markup& mk = *a->markup;
-    std::printf("%*s  markup %s \"%s\" prims=%zu links=%zu", depth * 2, "", kinds[static_cast<int>(mk.kind)], mk.name.c_str(),
-                mk.prims.size(), mk.links.size());
-    for (const MarkupPrim& p : mk.prims)
-      if (p.kind == MarkupPrim::Text) std::printf(" text=\"%s\"", p.text.c_str());
-    std::printf("\n");
-  }
-  for (const ModelView* v : views)
-    if (v)
-      std::printf("%*s  view \"%s\" eye=(%g %g %g) target=(%g %g %g) up=(%g %g %g) clips=%zu markups=%zu\n", depth * 2, "",
-                  v->name.c_str(), v->eye[0], v->eye[1], v->eye[2], v->target[0], v->target[1], v->target[2], v->up[0], v->up[1],
-                  v->up[2], v->clips.size(), v->annotations.size());
-}
-
-void occurrence(const ModelFile& m, const Occurrence& o, int depth, Counts& n) {
-  ++n.occurrences;
-  std::printf("%*s%s \"%s\" id=%u%s", depth * 2, "", o.sons.empty() ? "part" : "assembly", o.name.c_str(), o.id, graphicsText(m, o).c_str());
-  if (o.hasLocation) std::printf(" at=(%g %g %g)", o.location.m[12], o.location.m[13], o.location.m[14]);
-  if (o.prototype) std::printf(" instance-of=%u", o.prototype->id);
-  std::printf("\n");
-  if (o.part) {
-    const bool first = n.seenParts.insert(o.part).second;
-    if (first) ++n.parts;
-    std::printf("%*s  definition \"%s\" id=%u%s%s\n", depth * 2, "", o.part->name.c_str(), o.part->id, graphicsText(m, *o.part).c_str(), first ? "" : " (shared)");
-    for (const Attribute& a : o.part->attributes) {
-      std::printf("%*s  attribute %s:", depth * 2, "", a.title.c_str());
-      for (const AttrValue& v : a.values) v.kind == AttrValue::Text ? std::printf(" %s", v.text.c_str()) : std::printf(" %g", v.kind == AttrValue::Real ? v.r : double(v.i));
-      std::printf("\n");
+void pmiAndViews(const std::vector<const Annotation*>& annotations,
+                 const std::vector<const ModelView*>& views, int depth)
+{
+    static const char* kinds[] = {"text",     "dimension", "tolerance", "datum",   "datum target",
+                                  "balloon",  "roughness", "other",     "locator", "measurement point",
+                                  "fastener", "spot weld", "line weld"};
+    for (const Annotation* a : annotations) {
+        if (!a || !a->markup)
+            continue;
+        const Markup& mk = *a->markup;
+        std::printf("%*s  markup %s \"%s\" prims=%zu links=%zu", depth * 2, "",
+                    kinds[static_cast<int>(mk.kind)], mk.name.c_str(), mk.prims.size(), mk.links.size());
+        for (const MarkupPrim& p : mk.prims)
+            if (p.kind == MarkupPrim::Text)
+                std::printf(" text=\"%s\"", p.text.c_str());
+        std::printf("\n");
     }
-    for (const RepItem* r : o.part->items) item(m, *r, depth + 1, n, first);
-    if (first) pmiAndViews(o.part->annotations, o.part->views, depth);
-  }
-  pmiAndViews(o.annotations, o.views, depth);
-  for (const Occurrence* s : o.sons) occurrence(m, *s, depth + 1, n);
+    for (const ModelView* v : views)
+        if (v)
+            std::printf(
+                "%*s  view \"%s\" eye=(%g %g %g) target=(%g %g %g) up=(%g %g %g) clips=%zu markups=%zu\n",
+                depth * 2, "", v->name.c_str(), v->eye[0], v->eye[1], v->eye[2], v->target[0], v->target[1],
+                v->target[2], v->up[0], v->up[1], v->up[2], v->clips.size(), v->annotations.size());
 }
 
-const char* statusName(Status s) {
-  static const char* names[] = {"Ok", "Partial", "Cancelled", "NoReader", "ReadFailed", "Unsupported", "BadInput"};
-  return names[static_cast<int>(s)];
+void occurrence(const ModelFile& m, const Occurrence& o, int depth, Counts& n)
+{
+    ++n.occurrences;
+    std::printf("%*s%s \"%s\" id=%u%s", depth * 2, "", o.sons.empty() ? "part" : "assembly", o.name.c_str(),
+                o.id, graphicsText(m, o).c_str());
+    if (o.hasLocation)
+        std::printf(" at=(%g %g %g)", o.location.m[12], o.location.m[13], o.location.m[14]);
+    if (o.prototype)
+        std::printf(" instance-of=%u", o.prototype->id);
+    std::printf("\n");
+    if (o.part) {
+        const bool first = n.seenParts.insert(o.part).second;
+        if (first)
+            ++n.parts;
+        std::printf("%*s  definition \"%s\" id=%u%s%s\n", depth * 2, "", o.part->name.c_str(), o.part->id,
+                    graphicsText(m, *o.part).c_str(), first ? "" : " (shared)");
+        for (const Attribute& a : o.part->attributes) {
+            std::printf("%*s  attribute %s:", depth * 2, "", a.title.c_str());
+            for (const AttrValue& v : a.values)
+                v.kind == AttrValue::Text ? std::printf(" %s", v.text.c_str())
+                                          : std::printf(" %g", v.kind == AttrValue::Real ? v.r : double(v.i));
+            std::printf("\n");
+        }
+        for (const RepItem* r : o.part->items)
+            item(m, *r, depth + 1, n, first);
+        if (first)
+            pmiAndViews(o.part->annotations, o.part->views, depth);
+    }
+    pmiAndViews(o.annotations, o.views, depth);
+    for (const Occurrence* s : o.sons)
+        occurrence(m, *s, depth + 1, n);
 }
 
-}  // namespace
+const char* statusName(Status s)
+{
+    static const char* names[] = {"Ok",         "Partial",     "Cancelled", "NoReader",
+                                  "ReadFailed", "Unsupported", "BadInput"};
+    return names[static_cast<int>(s)];
+}
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: cadkit-dump FILE [quality 1-3]\n");
-    return 2;
-  }
-  auto kit = bvxcad::engine::makeKit();
-  LoadOptions opts;
-  if (argc > 2) opts.quality = std::atoi(argv[2]);
-  std::shared_ptr<const ModelFile> model;
-  const auto t0 = std::chrono::steady_clock::now();
-  const Result r = kit->load(std::filesystem::u8path(argv[1]), opts, nullptr, model);
-  const auto t1 = std::chrono::steady_clock::now();
-  std::printf("status: %s%s%s\n", statusName(r.status), r.message.empty() ? "" : ": ", r.message.c_str());
-  if (!model) return 1;
-  std::printf("modeller: %d  unit: %g mm%s\n", static_cast<int>(model->modeller), model->unitMm, model->unitFromFile ? " (from the file)" : "");
-  Counts n;
-  for (const Occurrence* o : model->roots) occurrence(*model, *o, 0, n);
-  std::printf("colours: %zu  styles: %zu  materials: %zu  pictures: %zu  layers: %zu\n", model->graphics.colours.size(),
-              model->graphics.styles.size(), model->graphics.materials.size(), model->graphics.pictures.size(), model->graphics.layers.size());
-  for (std::size_t i = 0; i < model->graphics.layers.size(); ++i) std::printf("  layer %zu: \"%s\"\n", i, model->graphics.layers[i].c_str());
-  std::printf("occurrences: %zu  parts: %zu  items: %zu  faces: %zu  edges: %zu  triangles: %zu  points: %zu\n", n.occurrences,
-              n.parts, n.items, n.faces, n.edges, n.triangles, n.points);
-  std::printf("load: %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
-  return 0;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: cadkit-dump FILE [quality 1-3]\n");
+        return 2;
+    }
+    auto kit = bvxcad::engine::makeKit();
+    LoadOptions opts;
+    if (argc > 2)
+        opts.quality = std::atoi(argv[2]);
+    std::shared_ptr<const ModelFile> model;
+    const auto t0 = std::chrono::steady_clock::now();
+    const Result r = kit->load(std::filesystem::u8path(argv[1]), opts, nullptr, model);
+    const auto t1 = std::chrono::steady_clock::now();
+    std::printf("status: %s%s%s\n", statusName(r.status), r.message.empty() ? "" : ": ", r.message.c_str());
+    if (!model)
+        return 1;
+    std::printf("modeller: %d  unit: %g mm%s\n", static_cast<int>(model->modeller), model->unitMm,
+                model->unitFromFile ? " (from the file)" : "");
+    Counts n;
+    for (const Occurrence* o : model->roots)
+        occurrence(*model, *o, 0, n);
+    std::printf("colours: %zu  styles: %zu  materials: %zu  pictures: %zu  layers: %zu\n",
+                model->graphics.colours.size(), model->graphics.styles.size(),
+                model->graphics.materials.size(), model->graphics.pictures.size(),
+                model->graphics.layers.size());
+    for (std::size_t i = 0; i < model->graphics.layers.size(); ++i)
+        std::printf("  layer %zu: \"%s\"\n", i, model->graphics.layers[i].c_str());
+    std::printf(
+        "occurrences: %zu  parts: %zu  items: %zu  faces: %zu  edges: %zu  triangles: %zu  points: %zu\n",
+        n.occurrences, n.parts, n.items, n.faces, n.edges, n.triangles, n.points);
+    std::printf("load: %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    return 0;
 }

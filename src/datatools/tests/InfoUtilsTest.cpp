@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/FreshProcess.h"
 
 #include <cmath>
 #include <limits>
@@ -64,13 +65,16 @@ TEST(InfoUtilsTest, UnitNamesInEnglish)
 
 TEST(InfoUtilsTest, UnitNamesForAGermanUser)
 {
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace");
-    ASSERT_TRUE(key.writeText(L"Lang", L"de"));
-    EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MIL), L"mi");
-    EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MILE), L"Meilen");
-    EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MICROMETER), L"mikrom");
-    EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MILLIMETER), L"mm");
+    // The interface language is decided once per process.
+    BVX_IN_FRESH_PROCESS({
+        setenv("LC_ALL", "en_US.UTF-8", 1);
+        bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace");
+        ASSERT_TRUE(key.writeText(L"Lang", L"de"));
+        EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MIL), L"mi");
+        EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MILE), L"Meilen");
+        EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MICROMETER), L"mikrom");
+        EXPECT_EQ(InfoUtils::getUnitName(SCInfo::UNIT_MILLIMETER), L"mm");
+    });
 }
 
 TEST(InfoUtilsTest, FontDefaultSetsOnlyTheFace)

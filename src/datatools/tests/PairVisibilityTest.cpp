@@ -142,11 +142,7 @@ TEST_F(Predicates, FlagBytes)
         addRow(rt->mesh, {0, -1, -1, -1, 0}, flags[i]);
         rt->mesh.rowKeys5.insert(appearance[i]);
     }
-    auto always = std::make_shared<Always>();
     const bvxsgutils::RenderVisibility drawn(rt->mesh.rowFlags.begin());
-    const bvxsgutils::PreSelectionVisibility separated(rt->mesh.rowFlags.begin(), always);
-    const bvxsgutils::PreSelectionMeshVisibility opaque(rt, always);
-    const bvxsgutils::PostSelectionMeshVisibility transparent(rt, always);
     const bvxsgutils::SelectedMeshVisibility rest(rt);
     const bool expect[][5] = {
         {true, false, true, false, false},   // drawn
@@ -154,12 +150,20 @@ TEST_F(Predicates, FlagBytes)
         {false, true, false, false, false},  // separated opaque
         {false, false, true, true, false},   // separated transparent
     };
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(drawn.apply(i), expect[0][i]) << i;
-        EXPECT_EQ(separated.apply(i), expect[1][i]) << i;
-        EXPECT_EQ(opaque.apply(i), expect[2][i]) << i;
-        EXPECT_EQ(transparent.apply(i), expect[3][i]) << i;
-        EXPECT_TRUE(rest.apply(i)) << i;   // the record is not separated: every row passes
+    // A further predicate that was never set accepts, as one that always does.
+    for (const std::shared_ptr<bvxsg::IPairFunctor>& further :
+         {std::shared_ptr<bvxsg::IPairFunctor>(std::make_shared<Always>()), std::shared_ptr<bvxsg::IPairFunctor>()}) {
+        SCOPED_TRACE(further ? "set" : "unset");
+        const bvxsgutils::PreSelectionVisibility separated(rt->mesh.rowFlags.begin(), further);
+        const bvxsgutils::PreSelectionMeshVisibility opaque(rt, further);
+        const bvxsgutils::PostSelectionMeshVisibility transparent(rt, further);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(drawn.apply(i), expect[0][i]) << i;
+            EXPECT_EQ(separated.apply(i), expect[1][i]) << i;
+            EXPECT_EQ(opaque.apply(i), expect[2][i]) << i;
+            EXPECT_EQ(transparent.apply(i), expect[3][i]) << i;
+            EXPECT_TRUE(rest.apply(i)) << i;   // the record is not separated: every row passes
+        }
     }
     rt->mesh.rtFlag = true;
     EXPECT_TRUE(rest.apply(0));

@@ -3,6 +3,7 @@
 #include "framework/framework_export.h"
 
 #include <memory>
+#include <string>
 
 namespace bvx {
 class IDocument;
@@ -21,9 +22,10 @@ public:
     virtual bool display(std::shared_ptr<bvx::IFrame> frame) = 0;
     /// The staging document made for the import.
     virtual std::shared_ptr<bvx::IDocument> getDocument() const = 0;
-    virtual const wchar_t* getPath() const = 0;
+    /// The path given to `load` (a copy: the loader and UI threads both ask).
+    virtual std::wstring getPath() const = 0;
     /// The option given to `load`.
-    virtual const int& getOption() const = 0;
+    virtual int getOption() const = 0;
 };
 
 } // namespace bvximp

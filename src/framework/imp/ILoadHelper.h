@@ -22,7 +22,7 @@ public:
     /// request to the loader thread; returns the result of the post.
     virtual int load(const wchar_t* path, const int& option) = 0;
     /// -1 when opening or reloading.
-    virtual const int& getLoadMode() const = 0;
+    virtual int getLoadMode() const = 0;
     virtual std::shared_ptr<bvx::IStatusManager> getStatusManager() const = 0;
     /// The import preferences.
     virtual std::shared_ptr<bvx::Preferences> getPreferences() const = 0;

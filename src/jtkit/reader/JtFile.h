@@ -49,6 +49,8 @@ public:
     const Guid& lsgId() const { return lsg; }
     const std::vector<TocEntry>& toc() const { return entries; }
     const TocEntry* find(const Guid& id) const;
+    // The whole file as read.
+    const std::vector<std::uint8_t>& bytes() const { return data; }
 
     // The element bytes of a segment (inflated when its type is compressed); false with a
     // message when the segment is broken.

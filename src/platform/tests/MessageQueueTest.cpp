@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -139,6 +141,39 @@ TEST(MessageQueue, TargetThatIsGoneTakesNothing)
     r.reset();
     waiting.join();
     EXPECT_FALSE(answer);
+}
+
+TEST(MessageQueue, APayloadGoesWithItsMessage)
+{
+    // Handled, refused, or left in a queue that closes: the payload is freed each time, and
+    // the handler reads it by its type.
+    auto q = MessageQueue::create();
+    std::string seen;
+    q->setHandler([&seen](const Message& m) -> std::intptr_t {
+        if (const auto* text = payloadAs<std::shared_ptr<std::string>>(m))
+            seen = **text;
+        EXPECT_EQ(payloadAs<std::shared_ptr<int>>(m), nullptr);   // another type reads as none
+        return 1;
+    });
+    auto handled = std::make_shared<std::string>("handled");
+    std::weak_ptr<std::string> handledRef = handled;
+    ASSERT_TRUE(q->post(kPluginsLoaded, 0, 0, std::move(handled)));
+    EXPECT_FALSE(handledRef.expired());   // held by the queued message
+    EXPECT_EQ(q->drain(), 1u);
+    EXPECT_EQ(seen, "handled");
+    EXPECT_TRUE(handledRef.expired());
+
+    auto left = std::make_shared<std::string>("left");
+    std::weak_ptr<std::string> leftRef = left;
+    ASSERT_TRUE(q->post(kPluginsLoaded, 0, 0, std::move(left)));
+    const TargetId target = q->target();
+    q->close();
+    EXPECT_TRUE(leftRef.expired());
+
+    auto refused = std::make_shared<std::string>("refused");
+    std::weak_ptr<std::string> refusedRef = refused;
+    EXPECT_FALSE(postMessage(target, kPluginsLoaded, 0, 0, std::move(refused)));
+    EXPECT_TRUE(refusedRef.expired());
 }
 
 TEST(MessageQueue, OwnerDrainsFromItsLoopAfterAWake)

@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/FreshProcess.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,43 +20,46 @@ const std::string kModDir = BVX_TEST_MODULE_DIR;
 
 TEST(StringTable, LooksUpByModuleFileNameIdAndLanguage)
 {
-    EXPECT_FALSE(loadString("bvxtest_strings.so", 101, kLangEnglish)); // not loaded yet
-    Module m = Module::load(kModDir + "/bvxtest_strings.so");
-    ASSERT_TRUE(m) << Module::lastError();
-    EXPECT_TRUE(hasStringTable(m));
+    // Whether the module is loaded is the process's: other tests load it too.
+    BVX_IN_FRESH_PROCESS({
+        EXPECT_FALSE(loadString("bvxtest_strings.so", 101, kLangEnglish)); // not loaded yet
+        Module m = Module::load(kModDir + "/bvxtest_strings.so");
+        ASSERT_TRUE(m) << Module::lastError();
+        EXPECT_TRUE(hasStringTable(m));
 
-    struct Case {
-        std::uint32_t id;
-        std::uint32_t lang;
-        std::optional<std::wstring> expected;
-    } cases[] = {
-        {101, kLangGerman, L"Meilen"},
-        {101, kLangEnglish, L"miles"},
-        {101, kLangJapanese, L"マイル"},
-        {101, kLangKorean, L"마일"},
-        {101, kLangChinese, L"miles"},
-        {200, kLangFrench, L"Deux\tTab"},
-        {200, kLangChinese, L"二\t制表"},
-        {160, kLangGerman, L"Zeile 1\nZeile 2"},
-        {170, kLangGerman, L"Rück\\strich"},
-        {170, kLangKorean, L"\\"},
-        {150, kLangEnglish, L"English only"},
-        {150, kLangGerman, std::nullopt}, // empty cell: no other language is tried
-        {150, kLangFrench, std::nullopt}, // missing cell at the end of the line
-        {102, kLangEnglish, std::nullopt}, // unknown id
-        {0, kLangEnglish, std::nullopt},
-        {101, 1049, std::nullopt},        // language the table does not carry
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(loadString("bvxtest_strings.so", c.id, c.lang), c.expected) << c.id << "/" << c.lang;
-        EXPECT_EQ(loadString(m, c.id, c.lang), c.expected) << c.id << "/" << c.lang;
-    }
-    EXPECT_EQ(loadString(std::wstring(L"bvxtest_strings.so"), 101, kLangFrench), L"miles");
-    EXPECT_EQ(loadString(m, 101, "DE"), L"Meilen");
-    EXPECT_FALSE(loadString(m, 101, "es"));
+        struct Case {
+            std::uint32_t id;
+            std::uint32_t lang;
+            std::optional<std::wstring> expected;
+        } cases[] = {
+            {101, kLangGerman, L"Meilen"},
+            {101, kLangEnglish, L"miles"},
+            {101, kLangJapanese, L"マイル"},
+            {101, kLangKorean, L"마일"},
+            {101, kLangChinese, L"miles"},
+            {200, kLangFrench, L"Deux\tTab"},
+            {200, kLangChinese, L"二\t制表"},
+            {160, kLangGerman, L"Zeile 1\nZeile 2"},
+            {170, kLangGerman, L"Rück\\strich"},
+            {170, kLangKorean, L"\\"},
+            {150, kLangEnglish, L"English only"},
+            {150, kLangGerman, std::nullopt}, // empty cell: no other language is tried
+            {150, kLangFrench, std::nullopt}, // missing cell at the end of the line
+            {102, kLangEnglish, std::nullopt}, // unknown id
+            {0, kLangEnglish, std::nullopt},
+            {101, 1049, std::nullopt},        // language the table does not carry
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(loadString("bvxtest_strings.so", c.id, c.lang), c.expected) << c.id << "/" << c.lang;
+            EXPECT_EQ(loadString(m, c.id, c.lang), c.expected) << c.id << "/" << c.lang;
+        }
+        EXPECT_EQ(loadString(std::wstring(L"bvxtest_strings.so"), 101, kLangFrench), L"miles");
+        EXPECT_EQ(loadString(m, 101, "DE"), L"Meilen");
+        EXPECT_FALSE(loadString(m, 101, "es"));
 
-    m.free();
-    EXPECT_FALSE(loadString("bvxtest_strings.so", 101, kLangEnglish));
+        m.free();
+        EXPECT_FALSE(loadString("bvxtest_strings.so", 101, kLangEnglish));
+    });
 }
 
 TEST(StringTable, TableOfADependencyIsNotTaken)

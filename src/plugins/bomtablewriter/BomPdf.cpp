@@ -16,6 +16,7 @@
 #include "framework/SchemaOf.h"
 #include "platform/FontLookup.h"
 #include "platform/TextCodec.h"
+#include "plugins/packagewriter/core/PackageBuilder.h"
 
 #include <hpdf.h>
 
@@ -227,12 +228,20 @@ bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::
                  h - 40 - pdflayout::kRowHeight * r);
         placed += here;
     }
-    // Rows.
+    // Rows, with a picture of each entry from the package writer (the files go with the
+    // builder, after the save).
+    bvxpkg::PackageBuilder builder(nullptr, nullptr);
     std::vector<std::string> pictures;
     {
         std::lock_guard<std::mutex> lock(g_picturesMutex);
-        if (g_pictures)
+        if (g_pictures) {
             pictures = g_pictures(document, bom);
+        } else {
+            std::vector<std::wstring> paths;
+            if (builder.writeItemPictures(document, paths, 800, 800))
+                for (const std::wstring& p : paths)
+                    pictures.push_back(bvxsys::toUtf8(p));
+        }
     }
     for (int n = 1; n <= rows; ++n) {
         int pageIndex = 0;

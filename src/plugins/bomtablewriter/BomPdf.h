@@ -37,7 +37,8 @@ std::wstring dimensionText(const bvxsg::BBox& box, float metresToUnit);
 // JPEG pictures of the entries, one path per entry in entry order (a path may name no file).
 using EntryPictures = std::function<std::vector<std::string>(const std::shared_ptr<bvx::IDocument>&,
                                                              const bvxsg::SCBom&)>;
-// Where the pictures come from; none set: the Model column stays empty.
+// Where the pictures come from; none set: the package writer's item pictures (each entry's
+// node alone, 800 x 800).
 void setEntryPictures(EntryPictures pictures);
 
 bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::shared_ptr<bvx::IDocument>& document,

@@ -172,7 +172,10 @@ void ComputePropTask::onPropertiesComputed(bvx::IBackgroundTask* task, bvx::IApp
 {
     auto* self = dynamic_cast<ComputePropTask*>(task);
     if (self && self->getStatus() == SUCCESS && self->m_result && app) {
-        if (std::shared_ptr<bvx::IDocument> doc = app->getDocument()) {
+        // The answer belongs to the document that still holds the table its import filled;
+        // after File New or another open it has no document any more and is dropped.
+        std::shared_ptr<bvx::IDocument> doc = app->getDocument();
+        if (doc && self->m_inputs && doc->getSchema(bvxsg::SID_ATTRIBUTES) == self->m_inputs->attributes) {
             self->m_result->attributeValue = 1;   // the computed-properties flag
             doc->setSchema(bvxsg::SID_ATTRIBUTES, self->m_result);
             bvxui::Hint hint(bvx::HINT_PHYSICAL_PROPERTIES, doc);

@@ -53,13 +53,15 @@ public:
 
     STATUS run() override;
 
-    // The completion: gives the computed attributes to the application's document, tells the
-    // views (hint 26) and deletes the task.
+    // The completion: gives the computed attributes to the application's document when that is
+    // still the import's (it holds the table the import filled), tells the views (hint 26) and
+    // deletes the task. A document made or opened since gets nothing.
     static void onPropertiesComputed(bvx::IBackgroundTask* task, bvx::IApplication* app);
 
     // The table with the computed attributes (empty before run or when there was nothing to do).
     const std::shared_ptr<bvxsg::SCAttributes>& result() const { return m_result; }
     const std::wstring& densityText() const { return m_density; }
+    const std::shared_ptr<PropertyInputs>& inputs() const { return m_inputs; }
     // Worker threads for the bodies (0: one per processor).
     void setThreads(unsigned threads) { m_threads = threads; }
 

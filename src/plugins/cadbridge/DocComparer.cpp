@@ -1,5 +1,7 @@
 #include "DocComparer.h"
 
+#include "KitProgress.h"
+
 #include "DocumentBoxes.h"
 #include "ImporterDoc.h"
 #include "ModelConverter.h"
@@ -44,9 +46,7 @@ public:
     {
         if (!m_status || m_fileName.empty())
             return;
-        const bool waiting = utf8.rfind("Waiting", 0) == 0;
-        const std::wstring shown = text(waiting ? S_WAITING : S_LOADING) + m_fileName;
-        m_status->setStatusText(shown.c_str(), true);
+        m_status->setStatusText(readStatusText(utf8, m_fileName).c_str(), true);
     }
     void size(std::int64_t) override {}
     void step() override

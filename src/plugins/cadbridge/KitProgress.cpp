@@ -10,13 +10,18 @@ KitProgress::KitProgress(bvx::IStatusManager* status, std::wstring fileName)
 {
 }
 
-void KitProgress::title(std::string_view)
+std::wstring readStatusText(std::string_view kitTitle, const std::wstring& fileName)
+{
+    const bool waiting = kitTitle.rfind("Waiting", 0) == 0;
+    return text(waiting ? S_WAITING : S_LOADING) + fileName;
+}
+
+void KitProgress::title(std::string_view utf8)
 {
     if (!m_status)
         return;
     cancelled();
-    const std::wstring shown = text(S_LOADING) + m_fileName;
-    m_status->setStatusText(shown.c_str(), true);
+    m_status->setStatusText(readStatusText(utf8, m_fileName).c_str(), true);
 }
 
 void KitProgress::size(std::int64_t n)

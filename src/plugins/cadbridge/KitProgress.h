@@ -12,14 +12,19 @@ class IStatusManager;
 
 namespace bvxcadbridge {
 
+// The status text of a read for the kit's title: "Waiting for another file to finish reading: "
+// and the file name while the read waits for another one, else "Loading " and the file name
+// (the kit's titles are English and worded by the kit: the status bar speaks the program's
+// language, so only their meaning is taken).
+std::wstring readStatusText(std::string_view kitTitle, const std::wstring& fileName);
+
 class KitProgress : public bvxcad::Progress {
 public:
     // status may be null: then nothing is shown and nothing cancels. fileName: the file the
     // import reads, shown when the kit starts a read.
     KitProgress(bvx::IStatusManager* status, std::wstring fileName);
 
-    // Shows "Loading " and the file name (the kit's own title is English and its wording is
-    // the kit's: the status bar uses the program's language).
+    // Shows readStatusText of the kit's title and the file name.
     void title(std::string_view utf8) override;
     void size(std::int64_t n) override;
     void step() override;

@@ -1,4 +1,5 @@
 #include "CacheRenderers.h"
+#include "rendermodel/GLRelease.h"
 
 #include "data/SCSceneRes.h"
 #include "data/VertexInfo.h"
@@ -73,8 +74,7 @@ CacheVIVBORenderer::CacheVIVBORenderer(int index, const std::shared_ptr<bvxsg::V
 
 CacheVIVBORenderer::~CacheVIVBORenderer()
 {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &m_buffer);
+    bvxgl::releaseBuffer(m_buffer);
 }
 
 void CacheVIVBORenderer::render() const

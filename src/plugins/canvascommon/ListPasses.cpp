@@ -70,7 +70,7 @@ void runPass(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& re
 struct LineMaterial
 {
     LineMaterial(const bvxsg::SCSceneRes& res, const bvxsg::Container<int, int>& keys, int rows)
-        : usable(keys.size() >= rows), functor(res.polylineMaterials.begin(), keys.begin())
+        : usable(keys.size() >= rows), functor(res.polylineMaterials, keys)
     {
     }
     void operator()(int key)

@@ -8,6 +8,7 @@
 #include "datatools/InfoUtils.h"
 #include "datatools/NodeUtils.h"
 #include "framework/IDocument.h"
+#include "PluginSupport.h"
 #include "math/MatrixUtils.h"
 #include "math/TupleUtils.h"
 
@@ -132,9 +133,21 @@ Point3 Placement::normal(const Point3& n) const
 {
     Point3 out = MatrixUtils::transformVector(m_normal, n);
     const float length = bvxmath::TupleUtils<float, 3>::magnitude(out);
-    if (length > 0.0f && std::isfinite(length))
-        bvxmath::TupleUtils<float, 3>::divide(out, length);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return Point3();
+    bvxmath::TupleUtils<float, 3>::divide(out, length);
     return out;
+}
+
+bool isFinite(const Point3& p)
+{
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+void reportLeftOut(bvx::IStatusManager* status, std::size_t count, const std::wstring& text)
+{
+    if (count > 0)
+        reportStatus(status, std::to_wstring(count) + L" " + text);
 }
 
 } // namespace bvxmesh

@@ -4,11 +4,14 @@
 
 #include "math/Tuple.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace bvx {
 class IDocument;
+class IStatusManager;
 }
 namespace bvxsg {
 class SCInfo;
@@ -67,6 +70,7 @@ class Placement
 public:
     Placement(const Matrix& world, float unitFactor);
     Point3 point(const Point3& p) const;
+    // A unit normal, or the zero vector when n gives no finite direction.
     Point3 normal(const Point3& n) const;
 
 private:
@@ -74,5 +78,13 @@ private:
     Matrix m_normal;
     float m_factor;
 };
+
+// True when every coordinate is a finite number. Writers leave out triangles with a corner that
+// is not, since no reader can place them.
+bool isFinite(const Point3& p);
+
+// Tells how many triangles were left out for a corner that is not a finite number ("<count>
+// <text>"); says nothing when none was.
+void reportLeftOut(bvx::IStatusManager* status, std::size_t count, const std::wstring& text);
 
 } // namespace bvxmesh

@@ -3,6 +3,8 @@
 #include "ReplacingFile.h"
 #include "TextFormat.h"
 
+#include "framework/FilePath.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,32 @@
 namespace bvxmesh {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+fs::path inFolder(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? fs::path(name) : fs::path(folder) / name;
+}
+
+// True when both name regular files of the same bytes.
+bool sameContent(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec) || ec)
+        return false;
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    char bx[65536], by[65536];
+    while (x && y) {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || std::memcmp(bx, by, static_cast<std::size_t>(x.gcount())) != 0)
+            return false;
+    }
+    return !x.bad() && !y.bad();
+}
+
+} // namespace
 
 bool isImageFile(const std::string& path)
 {
@@ -32,27 +60,70 @@ TextureCopier::TextureCopier(std::string folder, std::set<std::string> protected
 {
 }
 
+namespace {
+
+std::string folderOf(const std::wstring& path)
+{
+    const bvx::FilePath split(path.c_str());
+    return narrow(split.getDrive() + split.getDir());
+}
+
+std::set<std::string> withOwnName(const std::wstring& path, std::set<std::string> names)
+{
+    const bvx::FilePath split(path.c_str());
+    names.insert(narrow(split.getFName() + split.getExt()));
+    return names;
+}
+
+} // namespace
+
+TextureCopier::TextureCopier(const std::wstring& exportPath, const std::set<std::string>& furtherNames)
+    : TextureCopier(folderOf(exportPath), withOwnName(exportPath, furtherNames))
+{
+}
+
+TextureCopier::~TextureCopier()
+{
+    if (m_keep)
+        return;
+    std::error_code ec;
+    for (const std::string& path : m_written)
+        fs::remove(fs::path(path), ec);
+}
+
 std::wstring TextureCopier::provide(const std::wstring& texturePath)
 {
     const std::string source = narrow(texturePath);
+    const auto done = m_bySource.find(source);
+    if (done != m_bySource.end())
+        return widen(done->second);
+    m_bySource[source] = std::string();   // refused unless the copy below succeeds
     // The model's path may use either separator.
-    std::string name = source.substr(source.find_last_of("/\\") == std::string::npos
-                                         ? 0
-                                         : source.find_last_of("/\\") + 1);
-    if (name.empty() || name == "." || name == ".." || m_protected.count(name) || singleLine(name) != name)
+    const std::size_t slash = source.find_last_of("/\\");
+    const std::string name = source.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty() || name == "." || name == ".." || singleLine(name) != name || !isImageFile(source))
         return std::wstring();   // also no name that would break the line that names it
-    const auto done = m_done.find(name);
-    if (done != m_done.end())
-        return done->second == source ? widen(name) : std::wstring();
-    m_done[name] = std::string();   // refused unless the copy below succeeds
-    if (!isImageFile(source))
-        return std::wstring();
-    const fs::path target = m_folder.empty() ? fs::path(name) : fs::path(m_folder) / name;
-    std::error_code ec;
-    if (fs::exists(target, ec) && fs::equivalent(fs::path(source), target, ec)) {
-        m_done[name] = source;   // already in place
-        return widen(name);
+    // The first of name, name_1, name_2 ... that is neither protected nor given to another
+    // texture and either holds this texture's bytes already or is free.
+    const std::size_t dot = name.find_last_of('.');
+    const bool split = dot != std::string::npos && dot != 0;
+    const std::string stem = split ? name.substr(0, dot) : name;
+    const std::string ext = split ? name.substr(dot) : std::string();
+    std::string chosen = name;
+    for (int n = 1;; chosen = stem + "_" + std::to_string(n++) + ext) {
+        if (m_protected.count(chosen) || m_given.count(chosen))
+            continue;
+        std::error_code ec;
+        const fs::path at = inFolder(m_folder, chosen);
+        if (fs::symlink_status(at, ec).type() == fs::file_type::not_found)
+            break;
+        if (sameContent(fs::path(source), at)) {
+            m_given.insert(chosen);   // already in place (the texture itself, or an earlier copy)
+            m_bySource[source] = chosen;
+            return widen(chosen);
+        }
     }
+    const fs::path target = inFolder(m_folder, chosen);
     std::ifstream in(source, std::ios::binary);
     ReplacingFile out(target.string());
     if (!in || !out.isOpen())
@@ -65,8 +136,10 @@ std::wstring TextureCopier::provide(const std::wstring& texturePath)
     }
     if (in.bad() || !out.commit())
         return std::wstring();
-    m_done[name] = source;
-    return widen(name);
+    m_written.push_back(target.string());
+    m_given.insert(chosen);
+    m_bySource[source] = chosen;
+    return widen(chosen);
 }
 
 } // namespace bvxmesh

@@ -23,18 +23,6 @@ namespace {
 
 constexpr double kWeldRadius = 0.001;
 
-std::string folderOf(const std::wstring& path)
-{
-    const bvx::FilePath split(path.c_str());
-    return bvxmesh::narrow(split.getDrive() + split.getDir());
-}
-
-std::set<std::string> ownNames(const std::wstring& objPath, const std::wstring& mtlFileName)
-{
-    const bvx::FilePath split(objPath.c_str());
-    return {bvxmesh::narrow(split.getFName() + split.getExt()), bvxmesh::narrow(mtlFileName)};
-}
-
 void appendTriple(std::string& s, const bvxmesh::Point3& p)
 {
     for (int i = 0; i < 3; ++i) {
@@ -76,7 +64,7 @@ OBJExportContext::OBJExportContext(std::shared_ptr<bvx::IDocument> document, con
       m_mtlFileName(mtlName(path)),
       m_obj(bvxmesh::narrow(path)),
       m_mtl(bvxmesh::narrow(mtlPath(path))),
-      m_textures(folderOf(path), ownNames(path, m_mtlFileName))
+      m_textures(path, {bvxmesh::narrow(m_mtlFileName)})
 {
 }
 
@@ -108,9 +96,10 @@ int OBJExportContext::writeScene(bvx::IStatusManager* status)
     if (status)
         status->setProgress(100, true);
     // The MTL file first: the OBJ file names it.
-    if (!m_mtl.commit())
+    if (!m_mtl.commit() || !m_obj.commit())
         return -1;
-    return m_obj.commit() ? 0 : -1;
+    m_textures.keep();
+    return 0;
 }
 
 void OBJExportContext::writeHeader()
@@ -173,11 +162,16 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
     bvxmesh::WeldGrid grid(kWeldRadius);
     const int count = mesh.size();
     std::vector<int> local(static_cast<std::size_t>(count), -1);
+    std::vector<bool> notFinite(static_cast<std::size_t>(count), false);
     for (int i = 0; i < count; ++i) {
         const int v = mesh.vertexOf(i);
         if (v < 0)
             continue;
         const bvxmesh::Point3 p = placement.point(mesh.position(v));
+        if (!bvxmesh::isFinite(p)) {
+            notFinite[static_cast<std::size_t>(i)] = true;
+            continue;
+        }
         int id = grid.find(p);
         if (id < 0) {
             id = static_cast<int>(block.vertices.size());
@@ -197,6 +191,11 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
         }
     for (const bvxmesh::Tri& t : mesh.triangles()) {
         const int corners[3] = {t.a, t.b, t.c};
+        if (notFinite[static_cast<std::size_t>(t.a)] || notFinite[static_cast<std::size_t>(t.b)] ||
+            notFinite[static_cast<std::size_t>(t.c)]) {
+            ++m_leftOut;
+            continue;
+        }
         std::vector<OBJBlock::Corner> face;
         for (int c : corners) {
             const int id = local[static_cast<std::size_t>(c)];
@@ -217,13 +216,26 @@ void OBJExportContext::writePolylines(const bvxmesh::NodePlace& place, const bvx
     const bvxsg::SCScene* scene = m_tables.scene.get();
     const bvxsg::SCSceneRes* res = m_tables.res.get();
     OBJBlock block;
+    // A point that is not finite ends a line; each run of two or more finite points is one.
     auto addLine = [&](const std::vector<bvxmesh::Point3>& points) {
         std::vector<int> line;
+        auto end = [&]() {
+            if (line.size() >= 2)
+                block.curves.push_back(line);
+            else if (!line.empty())
+                block.vertices.pop_back();
+            line.clear();
+        };
         for (const bvxmesh::Point3& p : points) {
-            block.vertices.push_back(placement.point(p));
+            const bvxmesh::Point3 placed = placement.point(p);
+            if (!bvxmesh::isFinite(placed)) {
+                end();
+                continue;
+            }
+            block.vertices.push_back(placed);
             line.push_back(m_vertexOffset + static_cast<int>(block.vertices.size()));
         }
-        block.curves.push_back(std::move(line));
+        end();
     };
     for (int c : topo.nodeCurves.getValue(place.node)) {
         if (c < 0 || c >= topo.curvePolylines.size())

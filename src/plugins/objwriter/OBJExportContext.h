@@ -52,8 +52,11 @@ public:
     // True when both temporary output files were created.
     bool isOpen() const { return m_obj.isOpen() && m_mtl.isOpen(); }
     // Writes everything and, unless cancelled, puts both files in place: 0 written, 1 cancelled
-    // (nothing replaced), -1 a file could not be created or written.
+    // (nothing replaced), -1 a file could not be created or written. Unless 0, the texture
+    // copies made go again when the context does.
     int writeScene(bvx::IStatusManager* status);
+    // Triangles left out for a corner that is not a finite number.
+    std::size_t leftOut() const { return m_leftOut; }
 
 private:
     enum class DataKind { Strip, List };
@@ -84,6 +87,7 @@ private:
     std::unordered_set<std::string> m_materialLines;
     std::set<std::string> m_badMaterials;   // name lines whose material key names no material
     bvxsg::Hierarchy m_meshFaces;
+    std::size_t m_leftOut = 0;
 };
 
 } // namespace bvxobj

@@ -2,6 +2,7 @@
 
 #include "OBJExportContext.h"
 #include "PluginSupport.h"
+#include "SceneAccess.h"
 
 namespace bvxobj {
 
@@ -16,6 +17,8 @@ std::wstring objString(unsigned int id)
     case 105: return bvxmesh::pluginString(kModule, id, L"\n#Halvering Limited");
     case 106: return bvxmesh::pluginString(kModule, id, L"\n#\n");
     case 107: return bvxmesh::pluginString(kModule, id, L"The OBJ file could not be written.");
+    case 108:
+        return bvxmesh::pluginString(kModule, id, L"triangles with a corner that is not a finite number were left out.");
     }
     return std::wstring();
 }
@@ -41,13 +44,15 @@ bvxexp::IDelayExporter::Status OBJWriter::save(const wchar_t* path, const std::s
         return FAILURE;
     // Both files are written beside their targets and put in place only when complete, so a
     // cancelled or failed export leaves what was there before.
-    const int result = OBJExportContext(document, path).writeScene(status);
+    OBJExportContext context(document, path);
+    const int result = context.writeScene(status);
     if (result == 1)
         return CANCELLED;
     if (result != 0) {
         bvxmesh::reportStatus(status, objString(107));
         return FAILURE;
     }
+    bvxmesh::reportLeftOut(status, context.leftOut(), objString(108));
     return SUCCESS;
 }
 

@@ -17,13 +17,15 @@
 #include "math/PointUtils.h"
 #include "math/TupleUtils.h"
 
+#include <cmath>
+
 namespace bvxstl {
 
 namespace {
 
 constexpr wchar_t kModule[] = L"stlsaver.so";
 constexpr unsigned kFormats = 101, kExtension = 103, kSubKey = 104, kBinaryText = 105, kAsciiText = 106,
-                   kValueName = 107, kWriteFailed = 108;
+                   kValueName = 107, kWriteFailed = 108, kLeftOut = 109;
 
 typedef bvxmath::TupleUtils<float, 3> U;
 
@@ -39,6 +41,8 @@ std::wstring stlString(unsigned int id)
     case kAsciiText: return bvxmesh::pluginString(kModule, id, L"ASCII");
     case kValueName: return bvxmesh::pluginString(kModule, id, L"Binary");
     case kWriteFailed: return bvxmesh::pluginString(kModule, id, L"The STL file could not be written.");
+    case kLeftOut:
+        return bvxmesh::pluginString(kModule, id, L"triangles with a corner that is not a finite number were left out.");
     }
     return std::wstring();
 }
@@ -90,12 +94,16 @@ void STLSaver::writeTriangle(const bvxmath::Tuple<float, 3>& t0, const bvxmath::
 {
     if (!m_writer)
         return;
+    if (!bvxmesh::isFinite(t0) || !bvxmesh::isFinite(t1) || !bvxmesh::isFinite(t2)) {
+        ++m_leftOut;
+        return;
+    }
     bvxmath::Tuple<float, 3> n = bvxmath::PointUtils::cross(U::subtract(t1, t2), U::subtract(t1, t0));
     const float length = U::magnitude(n);
-    if (length > 0.0f)
+    if (length > 0.0f && std::isfinite(length))
         U::divide(n, length);
     else
-        n = bvxmath::Tuple<float, 3>();   // a zero-area facet gets a zero normal
+        n = bvxmath::Tuple<float, 3>();   // a zero-area (or overflowing) facet gets a zero normal
     for (unsigned char i = 0; i < 3; ++i)
         n[i] += 0.0f;   // no negative zeros in the file
     const float corners[9] = {t0[0], t0[1], t0[2], t1[0], t1[1], t1[2], t2[0], t2[1], t2[2]};
@@ -125,6 +133,7 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
                 binary = value->get() == 0;
         }
 
+    m_leftOut = 0;
     m_writer = new STLWriter(path, binary);
     if (!m_writer->isOpen()) {
         delete m_writer;
@@ -174,6 +183,7 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
         bvxmesh::reportStatus(status, stlString(kWriteFailed));
         return FAILURE;
     }
+    bvxmesh::reportLeftOut(status, m_leftOut, stlString(kLeftOut));
     return SUCCESS;
 }
 

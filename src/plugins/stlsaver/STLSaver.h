@@ -29,7 +29,8 @@ public:
     Status save(const wchar_t* path, const std::shared_ptr<bvx::IDocument>& document,
                 std::shared_ptr<bvx::Preferences> preferences, bvx::IStatusManager* status) override;
 
-    // One facet with its normal, corners in world coordinates.
+    // One facet with its normal, corners in world coordinates. A facet with a corner that is not
+    // finite is left out and counted.
     void writeTriangle(const bvxmath::Tuple<float, 3>& t0, const bvxmath::Tuple<float, 3>& t1,
                        const bvxmath::Tuple<float, 3>& t2);
 
@@ -40,6 +41,7 @@ protected:
 private:
     std::shared_ptr<bvxsg::SCScene> m_scene;
     STLWriter* m_writer = nullptr;
+    std::size_t m_leftOut = 0;
 };
 
 // Texts of the plug-in's string table.

@@ -5,6 +5,7 @@
 #include "SceneAccess.h"
 #include "framework/IStatusManager.h"
 #include "SceneWriter.h"
+#include "TextureCopy.h"
 #include "TextFormat.h"
 
 #include "datatools/BDBinaryFile.h"
@@ -21,6 +22,8 @@ std::wstring tdsString(unsigned int id)
     case 102: return bvxmesh::pluginString(kModule, id, L".3ds");
     case 103: return bvxmesh::pluginString(kModule, id, L"Node");
     case 104: return bvxmesh::pluginString(kModule, id, L"The 3DS file could not be written.");
+    case 105:
+        return bvxmesh::pluginString(kModule, id, L"triangles with a corner that is not a finite number were left out.");
     }
     return std::wstring();
 }
@@ -47,11 +50,16 @@ bvxexp::IDelayExporter::Status exporter3ds::save(const wchar_t* path, const std:
         return FAILURE;   // no file is made without exactly one kind of geometry
     // Written beside the target through a temporary file, put in place only when complete.
     bvxmesh::ReplacingFile target(bvxmesh::narrow(path));
+    bvxmesh::TextureCopier textures(path);   // its copies go again unless the export succeeds
     std::uint32_t length = 0;
+    std::size_t leftOut = 0;
     if (target.isOpen()) {
         bvxsgutils::BDBinaryFile file(bvxmesh::widen(target.tempPath()), false);
-        if (file.isValid())
-            length = SceneWriter(tables, file, path, tdsString(103), status).write();
+        if (file.isValid()) {
+            SceneWriter writer(tables, file, textures, tdsString(103), status);
+            length = writer.write();
+            leftOut = writer.leftOut();
+        }
     }
     if (status && status->isCancelled())
         return CANCELLED;   // the temporary file goes with target
@@ -62,6 +70,8 @@ bvxexp::IDelayExporter::Status exporter3ds::save(const wchar_t* path, const std:
         bvxmesh::reportStatus(status, tdsString(104));
         return FAILURE;
     }
+    textures.keep();
+    bvxmesh::reportLeftOut(status, leftOut, tdsString(105));
     return SUCCESS;
 }
 

@@ -37,18 +37,6 @@ const std::vector<int>& listOf(const bvxsg::Hierarchy& h, int key)
     return key >= 0 && key < h.size() ? h.getValue(key) : none;
 }
 
-std::string folderOf(const std::wstring& path)
-{
-    const bvx::FilePath split(path.c_str());
-    return bvxmesh::narrow(split.getDrive() + split.getDir());
-}
-
-std::set<std::string> ownName(const std::wstring& path)
-{
-    const bvx::FilePath split(path.c_str());
-    return {bvxmesh::narrow(split.getFName() + split.getExt())};
-}
-
 std::uint16_t clampU16(double v)
 {
     if (!(v > 0.0))
@@ -78,10 +66,10 @@ void compact(MeshRecord& r)
 
 } // namespace
 
-SceneWriter::SceneWriter(const bvxmesh::SceneTables& tables, bvxsgutils::BDBinaryFile& file, const std::wstring& path,
+SceneWriter::SceneWriter(const bvxmesh::SceneTables& tables, bvxsgutils::BDBinaryFile& file, bvxmesh::TextureCopier& textures,
                          std::wstring replacementName, bvx::IStatusManager* status)
     : m_tables(tables), m_file(file), m_status(status), m_names(std::move(replacementName)),
-      m_textures(folderOf(path), ownName(path)), m_places(bvxmesh::nodePlaces(tables))
+      m_textures(textures), m_places(bvxmesh::nodePlaces(tables))
 {
     // Nodes are named in ascending key order; a node's further places get names of their own.
     std::vector<std::wstring> byNode;
@@ -208,8 +196,11 @@ void SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, const
     if (records) {
         // Strip elements are vertices of their own.
         for (int i = 0; i < mesh.size(); ++i) {
+            const bvxmesh::Point3 p = placement.point(mesh.position(mesh.vertexOf(i)));
+            if (!bvxmesh::isFinite(p))
+                continue;
             number[static_cast<std::size_t>(i)] = static_cast<int>(r.positions.size());
-            r.positions.push_back(placement.point(mesh.position(mesh.vertexOf(i))));
+            r.positions.push_back(p);
             if (textured)
                 r.texCoords.push_back(mesh.texCoord(mesh.vertexOf(i)));
         }
@@ -221,6 +212,8 @@ void SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, const
             if (v < 0)
                 continue;
             const bvxmesh::Point3 p = placement.point(mesh.position(v));
+            if (!bvxmesh::isFinite(p))
+                continue;
             const bvxmesh::Point2 t = mesh.texCoord(v);
             int hit = grid.find(p, [&](int k) {
                 const bvxmesh::Point2 other = textured ? r.texCoords[static_cast<std::size_t>(k)] : bvxmesh::Point2();
@@ -241,6 +234,8 @@ void SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, const
                   c = number[static_cast<std::size_t>(t.c)];
         if (a >= 0 && b >= 0 && c >= 0)
             r.indices.insert(r.indices.end(), {a, b, c});
+        else if (mesh.vertexOf(t.a) >= 0 && mesh.vertexOf(t.b) >= 0 && mesh.vertexOf(t.c) >= 0)
+            ++m_leftOut;   // a corner that is not finite
     }
     if (r.indices.empty())
         return;   // nothing of it can be drawn

@@ -38,11 +38,14 @@ typedef std::map<std::wstring, std::vector<std::pair<int, int>>> FaceGroups;
 class SceneWriter
 {
 public:
-    SceneWriter(const bvxmesh::SceneTables& tables, bvxsgutils::BDBinaryFile& file, const std::wstring& path,
+    // Texture images are copied through textures (beside the target).
+    SceneWriter(const bvxmesh::SceneTables& tables, bvxsgutils::BDBinaryFile& file, bvxmesh::TextureCopier& textures,
                 std::wstring replacementName, bvx::IStatusManager* status);
 
     // Writes the main chunk with both sections; returns its length.
     std::uint32_t write();
+    // Triangles left out for a corner that is not a finite number.
+    std::size_t leftOut() const { return m_leftOut; }
 
     // Splits a record into pieces of at most 65535 indices, each with only the vertices it uses.
     static std::vector<MeshRecord> split(const MeshRecord& record);
@@ -68,12 +71,13 @@ private:
     bvxsgutils::BDBinaryFile& m_file;
     bvx::IStatusManager* m_status;
     NameRegistry m_names;
-    bvxmesh::TextureCopier m_textures;
+    bvxmesh::TextureCopier& m_textures;
     std::vector<bvxmesh::NodePlace> m_places;
     std::vector<std::wstring> m_placeNames;            // 3DS name of each place
     std::map<int, std::vector<std::wstring>> m_pieces;  // place -> objects it was split into
     std::set<std::wstring> m_materials;                 // names of the entries written
     std::set<std::wstring> m_badMaterials;              // names whose material key names nothing
+    std::size_t m_leftOut = 0;
 };
 
 } // namespace bvx3ds

@@ -1,4 +1,5 @@
 #include "renderer/internal/DisplayLists.h"
+#include "rendermodel/GLRelease.h"
 
 #include <GL/glew.h>
 
@@ -10,7 +11,7 @@ DisplayLists DisplayLists::generate(int count)
     const GLuint first = glGenLists(count);
     if (first != 0) {
         lists.m_first = std::shared_ptr<const unsigned int>(new unsigned int(first), [count](const unsigned int* p) {
-            glDeleteLists(*p, count);
+            releaseLists(*p, count);
             delete p;
         });
     }

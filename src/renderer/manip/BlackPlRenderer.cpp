@@ -5,9 +5,11 @@
 
 #include "data/Materials.h"
 #include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
 #include "datatools/DataTools.h"
 #include "rendermodel/MaterialRenderers.h"
 #include "rendermodel/SCRenderLists.h"
+#include "rendermodel/SCRenderer.h"
 
 #include <utility>
 
@@ -60,7 +62,9 @@ void BlackPlRenderer::renderPolylines(const manip::RowRenderers& renderers) cons
     if (!rt || !bvxsgutils::DataTools::updateRenderState(rt->polyline.rows, &m_polylineFilter, rt->polyline.rowFlags))
         return;
     PLMaterialRenderer material(black(m_lineWidth));
-    manip::drawDrawnRows(rt->polyline, renderers);
+    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    manip::drawDrawnRows(rt->polyline, renderers, manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER),
+                         manip::rowOrigins(res, manip::RowKindGL::Polyline).get());
 }
 
 void BlackPlRenderer::renderTexts(const manip::RowRenderers& renderers) const
@@ -70,7 +74,9 @@ void BlackPlRenderer::renderTexts(const manip::RowRenderers& renderers) const
         return;
     manip::CullBackFaces culling;
     PLMaterialRenderer material(black(m_lineWidth));
-    manip::drawDrawnRows(rt->text, renderers);
+    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    manip::drawDrawnRows(rt->text, renderers, manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER),
+                         manip::rowOrigins(res, manip::RowKindGL::Text).get());
 }
 
 } // namespace bvxgl

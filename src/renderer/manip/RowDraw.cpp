@@ -1,5 +1,7 @@
 #include "renderer/manip/RowDraw.h"
 
+#include "data/SCSceneRes.h"
+
 #include "rendermodel/IRenderCallback.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/SCRenderer.h"
@@ -48,6 +50,22 @@ void drawRow(const RowRenderers& renderers, const bvxsg::RuntimeRow& row, unsign
         renderers.callback->post(index);
     if (transformed)
         glPopMatrix();
+}
+
+std::unique_ptr<bvxglutils::IParallelToScreenOrigin> rowOrigins(const std::shared_ptr<bvxsg::SCSceneRes>& res,
+                                                                RowKindGL kind)
+{
+    if (!res)
+        return nullptr;
+    switch (kind) {
+    case RowKindGL::Mesh:
+        return std::make_unique<bvxglutils::PrimitiveInfoParallelToScreenOrigin>(res->meshPrimitives.begin());
+    case RowKindGL::Polyline:
+        return std::make_unique<bvxglutils::PrimitiveInfoParallelToScreenOrigin>(res->polylinePrimitives.begin());
+    case RowKindGL::Text:
+        return std::make_unique<bvxglutils::TextParallelToScreenOrigin>(res->texts.begin());
+    }
+    return nullptr;
 }
 
 bvxmath::Tuple<float, 4> highlightColour(const std::shared_ptr<SCRenderer>& renderer)

@@ -3,9 +3,15 @@
 #pragma once
 
 #include "data/RuntimeRecords.h"
+#include "renderer/renderer_export.h"
 #include "rendermodel/SCRenderLists.h"
+#include "rendertools/TransformRenderer.h"
 
 #include <memory>
+
+namespace bvxsg {
+class SCSceneRes;
+}
 
 namespace bvxgl {
 
@@ -31,16 +37,31 @@ RowRenderers rowRenderers(const std::shared_ptr<SCStripRenderer>& strip,
 // renderer index outside the list draws nothing.
 void drawRow(const RowRenderers& renderers, const bvxsg::RuntimeRow& row, unsigned char flags);
 
-// Draws the rows in drawing order whose drawn bit (0x02) is set.
+// The anchors of the screen-facing rows of a kind in the list form (the resource table's
+// primitives or texts); null without a resource table.
+RENDERER_API std::unique_ptr<bvxglutils::IParallelToScreenOrigin> rowOrigins(
+    const std::shared_ptr<bvxsg::SCSceneRes>& res, RowKindGL kind);
+
+// Draws the rows in drawing order whose drawn bit (0x02) is set, as the view draws them: each
+// row's matrix, with its anchor, constant-size and screen-facing flags honoured
+// (bvxglutils::TransformRenderer), inside the renderers' callback. Rows beyond their columns, or
+// naming no renderer, draw nothing.
 template <class Rows>
-void drawDrawnRows(const Rows& rt, const RowRenderers& renderers)
+void drawDrawnRows(const Rows& rt, const RowRenderers& renderers, const std::shared_ptr<SCRenderer>& renderer,
+                   const bvxglutils::IParallelToScreenOrigin* origins)
 {
-    for (const int i : rt.drawOrder) {
-        if (i < 0 || i >= rt.rows.size() || i >= rt.rowFlags.size())
+    const int rows = rt.rows.size();
+    if (renderers.empty() || rt.rowFlags.size() < rows || rt.rowKeys1.size() < rows)
+        return;
+    const int count = static_cast<int>(renderers.list->size());
+    bvxglutils::TransformRenderer transform(renderer, rt.rowFlags.begin(), rt.rows.begin(), rt.rowKeys1.begin(),
+                                            origins, renderers.callback);
+    for (const int key : rt.drawOrder) {
+        if (key < 0 || key >= rows)
             continue;
-        const unsigned char flags = rt.rowFlags.getValue(i);
-        if (flags & bvxsg::ROW_DRAWN)
-            drawRow(renderers, rt.rows.getValue(i), flags);
+        const int index = transform(key);
+        if (index >= 0 && index < count && (*renderers.list)[static_cast<std::size_t>(index)])
+            (*renderers.list)[static_cast<std::size_t>(index)]->render();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "renderer/manip/RowDraw.h"
 
 #include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
 #include "datatools/DataTools.h"
 #include "datatools/RowFlagVisibility.h"
 #include "rendermodel/MaterialRenderers.h"
@@ -53,13 +54,15 @@ void PreSelectionRenderer::render() const
     const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
     const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
     const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto res = strip ? nullptr : manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
     const auto colour = manip::highlightColour(renderer);
     glPushAttrib(GL_CURRENT_BIT);
     if (rt->mesh.rtFlag) {
         const bvxsgutils::PreSelectionMeshVisibility pass(rt, m_meshes);
         if (markRows(rt->mesh, pass)) {
             MaterialRenderer material(colour, false);
-            manip::drawDrawnRows(rt->mesh, manip::rowRenderers(strip, lists, manip::RowKindGL::Mesh));
+            manip::drawDrawnRows(rt->mesh, manip::rowRenderers(strip, lists, manip::RowKindGL::Mesh), renderer,
+                                 manip::rowOrigins(res, manip::RowKindGL::Mesh).get());
         }
     }
     PLMaterialRenderer lines(colour, true);
@@ -67,7 +70,8 @@ void PreSelectionRenderer::render() const
         const bvxsgutils::PreSelectionVisibility pass(rt->polyline.rowFlags.begin(), m_polylines);
         if (markRows(rt->polyline, pass)) {
             glLineWidth(2.0f);
-            manip::drawDrawnRows(rt->polyline, manip::rowRenderers(strip, lists, manip::RowKindGL::Polyline));
+            manip::drawDrawnRows(rt->polyline, manip::rowRenderers(strip, lists, manip::RowKindGL::Polyline), renderer,
+                                 manip::rowOrigins(res, manip::RowKindGL::Polyline).get());
         }
     }
     // Texts come from the list table only; with a strip table this pass draws none.
@@ -75,7 +79,8 @@ void PreSelectionRenderer::render() const
         const bvxsgutils::PreSelectionVisibility pass(rt->text.rowFlags.begin(), m_texts);
         if (markRows(rt->text, pass)) {
             manip::CullBackFaces culling;
-            manip::drawDrawnRows(rt->text, manip::rowRenderers(nullptr, lists, manip::RowKindGL::Text));
+            manip::drawDrawnRows(rt->text, manip::rowRenderers(nullptr, lists, manip::RowKindGL::Text), renderer,
+                                 manip::rowOrigins(res, manip::RowKindGL::Text).get());
         }
     }
     glPopAttrib();
@@ -110,13 +115,15 @@ void PostSelectionRenderer::render() const
     const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
     const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
     const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto res = strip ? nullptr : manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
     glPushAttrib(GL_CURRENT_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     auto colour = manip::highlightColour(renderer);
     colour[3] = 0.5f;
     MaterialRenderer material(colour, true);
-    manip::drawDrawnRows(rt->mesh, manip::rowRenderers(strip, lists, manip::RowKindGL::Mesh));
+    manip::drawDrawnRows(rt->mesh, manip::rowRenderers(strip, lists, manip::RowKindGL::Mesh), renderer,
+                         manip::rowOrigins(res, manip::RowKindGL::Mesh).get());
     glDisable(GL_BLEND);
     glPopAttrib();
 }

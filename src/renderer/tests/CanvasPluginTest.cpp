@@ -26,13 +26,16 @@ protected:
     void SetUp() override
     {
         const fs::path tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        folder = tmp / "plugins" / "canvas";
+        // A folder per test: a library an earlier test left loaded is never written over (the
+        // copy would change the pages it runs from).
+        const fs::path own = tmp / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = own / "plugins" / "canvas";
         fs::create_directories(folder);
         for (const char* name : {"valid.so", "second.so", "nocreate.so", "failcreate.so"})
             fs::copy_file(fs::path(BVX_CANVAS_FIXTURES) / name, folder / name, fs::copy_options::overwrite_existing);
         std::ofstream(folder / "0_notalibrary.so") << "not a library";
         std::ofstream(folder / "readme.txt") << "text";
-        logFile = tmp / "canvas.log";
+        logFile = own / "canvas.log";
         setenv("BVX_CANVAS_FIXTURE_LOG", logFile.c_str(), 1);
     }
 

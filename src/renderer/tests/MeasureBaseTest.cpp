@@ -13,6 +13,7 @@
 #include "math/MatrixUtils.h"
 #include "math/QuatUtils.h"
 #include "platform/Registry.h"
+#include "testsupport/FreshProcess.h"
 #include "rendertools/VecOps.h"
 
 namespace {
@@ -233,15 +234,17 @@ TEST(MeasureMarkup, FacePickWithoutTopologyFaceStillGivesANamedAnnotation)
 
 TEST(MeasureMarkup, GermanInterfaceNamesTheAnnotationBemassung)
 {
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
-    ASSERT_TRUE(key.writeText(L"Lang", L"de"));
-    if (bvxsgutils::ResourceLoader::getString(L"librenderer.so", 104).empty())
-        GTEST_SKIP() << "the renderer's string table has no entry 104 yet";
-    Fixture f;
-    const int k = f.td.pmi->pmis.size();
-    commitMarkup(f, pick(bvxgl::MEASURE_PICK_FACE, -1));
-    ASSERT_EQ(f.td.pmi->pmis.size(), k + 1);
-    EXPECT_EQ(std::wstring(f.td.pmi->pmis.getValue(k)->name()), L"Bema\u00DFung");
+    // The interface language is decided once per process.
+    BVX_IN_FRESH_PROCESS({
+        bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
+        ASSERT_TRUE(key.writeText(L"Lang", L"de"));
+        ASSERT_FALSE(bvxsgutils::ResourceLoader::getString(L"librenderer.so", 104).empty());
+        Fixture f;
+        const int k = f.td.pmi->pmis.size();
+        commitMarkup(f, pick(bvxgl::MEASURE_PICK_FACE, -1));
+        ASSERT_EQ(f.td.pmi->pmis.size(), k + 1);
+        EXPECT_EQ(std::wstring(f.td.pmi->pmis.getValue(k)->name()), L"Bema\u00DFung");
+    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/Polyline.h"
 #include "data/SCScene2D.h"
 #include "platform/Registry.h"
+#include "testsupport/FreshProcess.h"
 #include "rendertools/VecOps.h"
 
 #include <functional>
@@ -526,12 +527,15 @@ class TapePrefix : public ::testing::TestWithParam<Language>
 
 TEST_P(TapePrefix, FollowsTheInterfaceLanguage)
 {
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
-    ASSERT_TRUE(key.writeText(L"Lang", GetParam().lang));
-    Fixture f;
-    f.measure->m_saveMode = 1;  // no unit name: the prefix and the number alone
-    auto r = runTape(f, kRightOfAnchor, true);
-    EXPECT_EQ(label(r), std::wstring(GetParam().prefix) + L"0.250");
+    // The interface language is decided once per process.
+    BVX_IN_FRESH_PROCESS({
+        bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
+        ASSERT_TRUE(key.writeText(L"Lang", GetParam().lang));
+        Fixture f;
+        f.measure->m_saveMode = 1;  // no unit name: the prefix and the number alone
+        auto r = runTape(f, kRightOfAnchor, true);
+        EXPECT_EQ(label(r), std::wstring(GetParam().prefix) + L"0.250");
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

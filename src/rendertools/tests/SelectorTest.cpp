@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 using namespace bvxglutils;
 using rtfixture::keys;
 typedef std::vector<int> Keys;
@@ -141,8 +144,7 @@ TEST(GraphicsSelector, CtrlOnWholeSelectedPartDeselectsIt)
     selector.apply(kCtrl, r);
     EXPECT_EQ(keys(s.sel().nodes), Keys{1});   // part 0 gone; part 1 follows its remaining row
     EXPECT_EQ(keys(s.sel().meshRows), Keys{2});
-    for (int row : s.sel().polylineRows)
-        EXPECT_EQ(row, 2);   // only part 1's rows remain
+    EXPECT_TRUE(s.sel().polylineRows.empty());   // part 0's line row went with it
 }
 
 TEST(GraphicsSelector, CtrlStateComesFromTheEventOnly)
@@ -154,13 +156,27 @@ TEST(GraphicsSelector, CtrlStateComesFromTheEventOnly)
     EXPECT_EQ(keys(s.sel().meshRows), Keys{2});
 }
 
-TEST(AssociationSelector, SelectsLikeGraphicsSelector)
+TEST(AssociationSelector, SelectsLikeGraphicsSelectorAndAlsoSeparatesTheFaces)
 {
-    Scene s(bvxgl::SHADED);
-    AssociationSelector selector(s.pmi, s.rt, s.renderer);
-    selector.apply(0, meshes({1}));
-    selector.apply(kCtrl, meshes({2}));
-    EXPECT_EQ(keys(s.sel().meshRows), (Keys{0, 1, 2}));
-    EXPECT_EQ(keys(s.sel().nodes), (Keys{0, 1}));
-    EXPECT_EQ(s.log.calls.size(), 6u);
+    // The two differ in what they separate: the association selector also takes the faces
+    // (and surfaces, edges, curves) of the picked rows.
+    struct Case
+    {
+        const char* name;
+        bool association;
+        Keys faces;
+    } cases[] = {{"graphics", false, {}}, {"association", true, {10, 11, 12}}};
+    for (const Case& c : cases) {
+        Scene s(bvxgl::SHADED);
+        std::unique_ptr<GraphicsSelector> selector =
+            c.association ? std::make_unique<AssociationSelector>(s.pmi, s.rt, s.renderer)
+                          : std::make_unique<GraphicsSelector>(s.pmi, s.rt, s.renderer);
+        selector->apply(0, meshes({1}));
+        selector->apply(kCtrl, meshes({2}));
+        EXPECT_EQ(keys(s.sel().meshRows), (Keys{0, 1, 2})) << c.name;
+        EXPECT_EQ(keys(s.sel().nodes), (Keys{0, 1})) << c.name;
+        const Keys faces = keys(s.sel().faces);
+        EXPECT_EQ(std::set<int>(faces.begin(), faces.end()), std::set<int>(c.faces.begin(), c.faces.end())) << c.name;
+        EXPECT_EQ(s.log.calls.size(), 6u) << c.name;
+    }
 }

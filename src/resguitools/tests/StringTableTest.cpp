@@ -1,71 +1,70 @@
-// The view tools' texts: every id they use in all six languages, and the two names by which
-// the viewing tool finds the program's Home category and View panel equal to the program's.
+// The view tools' texts as the built resource modules carry them: every id they use in all six
+// languages, and the two names by which the viewing tool finds the program's Home category and
+// View panel equal to the program's.
+#include "platform/Module.h"
+#include "platform/StringTable.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Table = std::map<int, std::vector<std::string>>;  // id -> de en fr ja ko zh
-
-Table readTable(const char* path)
+// The language folders below Lang/ and the codes of their tables.
+const struct
 {
-    Table table;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("id\t", 0) == 0)
-            continue;
-        std::stringstream fields(line);
-        std::string field;
-        std::getline(fields, field, '\t');
-        const int id = std::stoi(field);
-        while (std::getline(fields, field, '\t'))
-            table[id].push_back(field);
-    }
-    return table;
+    const char* folder;
+    const char* code;
+} kLanguages[] = {{"de_DE", "de"}, {"en", "en"}, {"fr_FR", "fr"}, {"ja_JP", "ja"}, {"ko_KR", "ko"}, {"zh_CN", "zh"}};
+
+bvxsys::Module module(const char* folder, const char* name)
+{
+    return bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/Lang/" + folder + "/" + name);
 }
 
 // The program shows its ribbon labels without '&' and without the part after a line break.
-std::string ribbonLabel(std::string text)
+std::wstring ribbonLabel(const std::wstring& text)
 {
-    std::string out;
-    for (char c : text)
-        if (c != '&')
+    std::wstring out;
+    for (wchar_t c : text)
+        if (c != L'&')
             out += c;
-    return out.substr(0, out.find("\\n"));
+    return out.substr(0, out.find(L'\n'));
 }
 
-TEST(ResGuiToolsStrings, EveryUsedIdHasSixTexts)
+TEST(ResGuiToolsStrings, EveryUsedIdHasATextInEveryLanguage)
 {
-    const Table table = readTable(BVX_GUITOOLS_TSV);
     const int used[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116,
                         117, 118, 119, 120, 121, 122, 123, 124, 125, 136, 141, 218, 219, 227, 228,
                         229, 230, 231, 238, 239, 240, 241, 133, 134, 135, 215};
-    for (int id : used) {
-        auto it = table.find(id);
-        ASSERT_NE(it, table.end()) << id;
-        ASSERT_EQ(it->second.size(), 6u) << id;
-        for (const std::string& text : it->second)
-            EXPECT_FALSE(text.empty()) << id;
+    for (const auto& language : kLanguages) {
+        const bvxsys::Module tools = module(language.folder, "resguitools.so");
+        ASSERT_FALSE(tools.isNull()) << language.folder;
+        for (int id : used) {
+            const auto text = bvxsys::loadString(tools, static_cast<std::uint32_t>(id), language.code);
+            EXPECT_TRUE(text && !text->empty()) << language.code << " " << id;
+        }
     }
 }
 
 TEST(ResGuiToolsStrings, NamesMatchTheProgramsRibbonInEveryLanguage)
 {
-    const Table tools = readTable(BVX_GUITOOLS_TSV);
-    const Table program = readTable(BVX_PROGRAM_TSV);
-    const struct { int tool; int program; } pairs[] = {{104, 274}, {218, 105}};
-    for (const auto& p : pairs) {
-        ASSERT_EQ(tools.at(p.tool).size(), 6u);
-        ASSERT_EQ(program.at(p.program).size(), 6u);
-        for (std::size_t language = 0; language < 6; ++language)
-            EXPECT_EQ(tools.at(p.tool)[language], ribbonLabel(program.at(p.program)[language]))
-                << "string " << p.tool << ", language column " << language;
+    const struct
+    {
+        int tool;
+        int program;
+    } pairs[] = {{104, 274}, {218, 105}};
+    for (const auto& language : kLanguages) {
+        const bvxsys::Module tools = module(language.folder, "resguitools.so");
+        const bvxsys::Module program = module(language.folder, "resbrimvex.so");
+        ASSERT_FALSE(tools.isNull() || program.isNull()) << language.folder;
+        for (const auto& p : pairs) {
+            const auto tool = bvxsys::loadString(tools, static_cast<std::uint32_t>(p.tool), language.code);
+            const auto shown = bvxsys::loadString(program, static_cast<std::uint32_t>(p.program), language.code);
+            ASSERT_TRUE(tool && shown) << language.code << " " << p.tool;
+            EXPECT_EQ(*tool, ribbonLabel(*shown)) << "string " << p.tool << ", " << language.code;
+        }
     }
 }
 

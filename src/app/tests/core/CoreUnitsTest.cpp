@@ -141,7 +141,9 @@ TEST(GuiPlugins, TheSettingsPageOfTheNamedPluginComesLastAndFilesKeepLoadOrder)
     std::vector<std::wstring> log;
     // Each library keeps its own copy of the log hook: hand the list to all three.
     for (const auto& f : files) {
-        bvxsys::Module m = bvxsys::Module::findLoaded(std::filesystem::path(bvxsys::toUtf8(f)).filename().string());
+        // By its full path: a library of the same name from another test's folder may still be
+        // loaded in this process.
+        bvxsys::Module m = bvxsys::Module::load(f);
         ASSERT_FALSE(m.isNull());
         auto hook = reinterpret_cast<void (*)(std::vector<std::wstring>*)>(m.symbol("fixtureSettingsLog"));
         ASSERT_NE(hook, nullptr);
@@ -152,3 +154,62 @@ TEST(GuiPlugins, TheSettingsPageOfTheNamedPluginComesLastAndFilesKeepLoadOrder)
                                               L"{5a0e0000-0000-4000-8000-000000000032}",
                                               L"{5a0e0000-0000-4000-8000-000000000031}"}));
 }
+
+#include "app/BvxsDoc.h"
+#include "data/SCAnalytics.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "renderer/SCRenderInfra.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
+
+namespace {
+
+// New and Open reset the document's tables alike: the view's render tables and the
+// application's shared ones stay, each per-document table is made anew, the model's go.
+TEST(DocumentSchemas, NewAndOpenKeepTheSharedTablesAndRenewTheRest)
+{
+    const std::vector<short> renewed = {bvxsg::SID_INFO,    bvxsg::SID_VIEW,      bvxsg::SID_MEASURE,
+                                        bvxsg::SID_CLIPPING, bvxsg::SID_TEMP_GRAPHICS, bvxsg::SID_DOC_FRAME,
+                                        bvxsg::SID_TRIAD,   bvxsg::SID_MARKUP};
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "new");
+        BvxsDoc doc;
+        auto app = std::make_shared<bvx::SCApplication>();
+        auto analytics = std::make_shared<bvxsg::SCAnalytics>();
+        auto settings = std::make_shared<bvxgl::Settings>();
+        auto renderer = std::make_shared<bvxgl::SCRenderer>();
+        auto infra = std::make_shared<bvxgl::SCRenderInfra>();
+        doc.setShared(app, analytics, settings);
+        doc.setRenderSchemas(renderer, infra);
+        ASSERT_TRUE(doc.OnNewDocument());
+        std::map<short, std::shared_ptr<bvxsg::Schema>> before;
+        for (short type : renewed) {
+            before[type] = doc.getSchema(type);
+            ASSERT_TRUE(before[type]) << type;
+        }
+        doc.setSchema(bvxsg::SID_SCENE_TOPO, std::make_shared<bvxsg::SCSceneTopo>());
+        doc.setSchema(bvxsg::SID_SCENE_RES, std::make_shared<bvxsg::SCSceneRes>());
+        doc.setSchema(bvxsg::SID_SCENE_RT, std::make_shared<bvxsg::SCSceneRT>());
+        doc.SetLoadState(2);
+
+        ASSERT_TRUE(open ? doc.OnOpenDocument(L"/m/a.step") : doc.OnNewDocument());
+        EXPECT_EQ(doc.getSchema(bvxsg::SID_RENDERER), renderer);
+        EXPECT_EQ(doc.getSchema(bvxsg::SID_RENDER_INFRA), infra);
+        EXPECT_EQ(doc.getSchema(bvxsg::SID_APPLICATION), app);
+        EXPECT_EQ(doc.getSchema(bvxsg::SID_ANALYTICS), analytics);
+        EXPECT_EQ(renderer->settings, settings);
+        for (short type : renewed) {
+            EXPECT_TRUE(doc.getSchema(type)) << type;
+            EXPECT_NE(doc.getSchema(type), before[type]) << type;
+        }
+        for (short type : {bvxsg::SID_SCENE_TOPO, bvxsg::SID_SCENE_RES, bvxsg::SID_SCENE_RT})
+            EXPECT_FALSE(doc.getSchema(type)) << type;
+        EXPECT_EQ(doc.GetPathName(), open ? L"/m/a.step" : L"");
+        EXPECT_EQ(*doc.GetLoadState(), open ? 1 : 2);
+    }
+}
+
+} // namespace

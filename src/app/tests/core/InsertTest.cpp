@@ -6,6 +6,7 @@
 #include "app/InsertHelper.h"
 #include "app/LoadDisplayHelper.h"
 
+#include "data/IPairFunctor.h"
 #include "data/SCExtFile.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -53,6 +54,28 @@ struct Assembly {
             topo->nodeTree.addChild(0, key);
         return key;
     }
+};
+
+// The program's document that shows an assembly's external files: its renderer has an
+// optimiser already, a view records the hints, and a queue stands for the loader thread (it
+// takes the requests for the next file). The helper's staging holds the assembly.
+struct ShownDocument {
+    explicit ShownDocument(const Assembly& a)
+    {
+        auto renderer = std::make_shared<bvxgl::SCRenderer>();
+        renderer->optimizer = optimizer;
+        doc.setRenderSchemas(renderer, nullptr);
+        doc.addView(&view);
+        helper.copyIn(a.doc);
+    }
+    BvxsDoc doc;
+    RecordingView view;
+    std::shared_ptr<CountingOptimizer> optimizer = std::make_shared<CountingOptimizer>();
+    std::shared_ptr<bvxui::Frame> frame = std::make_shared<bvxui::Frame>(
+        nullptr, std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(&doc), bvxsg::NULLDeleter<bvx::IDocument>()),
+        std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
+    std::shared_ptr<bvxsys::MessageQueue> loader = bvxsys::MessageQueue::create();
+    LoadDisplayHelper helper{loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {}};
 };
 
 void touch(const fs::path& p)
@@ -119,19 +142,13 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
         (void)n;
     }
     // Loaded into a document whose renderer already has its optimiser.
-    BvxsDoc doc;
-    auto renderer = std::make_shared<bvxgl::SCRenderer>();
-    auto optimizer = std::make_shared<CountingOptimizer>();
-    renderer->optimizer = optimizer;
-    doc.setRenderSchemas(renderer, nullptr);
-    RecordingView view;
-    doc.addView(&view);
-    auto frame = std::make_shared<bvxui::Frame>(
-        nullptr, std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(&doc), bvxsg::NULLDeleter<bvx::IDocument>()),
-        std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
-    auto loader = bvxsys::MessageQueue::create(); // takes the requests for the next file
-    LoadDisplayHelper helper(loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {});
-    helper.copyIn(a.doc);
+    ShownDocument shown(a);
+    BvxsDoc& doc = shown.doc;
+    RecordingView& view = shown.view;
+    auto& optimizer = shown.optimizer;
+    auto& frame = shown.frame;
+    auto& loader = shown.loader;
+    LoadDisplayHelper& helper = shown.helper;
     helper.setPath(L"/parts/assembly.fxa");
     ExtFileDisplayer displayer;
 
@@ -157,6 +174,70 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
         failed += ext->files.getValue(k).status == bvxsg::ExtFile::EF_FAILED;
     EXPECT_EQ(failed, 5);
     EXPECT_EQ(optimizer->keys.back(), -1);
+}
+
+// Accepts the even file keys.
+class EvenFiles : public bvxsg::IPairFunctor {
+public:
+    bool apply(const int& key) const override { return key % 2 == 0; }
+};
+
+TEST(Insert, ThePredicateChoosesTheShownFilesAndEachShownNodeGetsItsSubtreeBox)
+{
+    // Four parts filled in place (a pending node), each with a child whose box is stored; the
+    // table's predicate shows the passes of the even files only.
+    Assembly a;
+    std::vector<int> parts;
+    for (int i = 0; i < 4; ++i) {
+        const int part = a.node((L"part" + std::to_wstring(i)).c_str());
+        parts.push_back(part);
+        const int child = a.node((L"body" + std::to_wstring(i)).c_str());
+        a.topo->nodeTree.addChild(part, child);
+        bvxsg::BBox box;
+        box.min = {float(i), 0, 0};
+        box.max = {float(i) + 1, 2, 3};
+        box.valid = true;
+        a.topo->nodeBox.insert(child, a.res->boxes.insert(box), -1);
+        bvxsg::ExtFile record;
+        record.path = L"/parts/p" + std::to_wstring(i) + L".fxa";
+        const int key = a.ext->files.insert(record);
+        a.ext->nodeFile.insert(part, key, 0);
+        a.ext->fileNodes.addChild(key, part);
+    }
+    a.ext->functor = std::make_shared<EvenFiles>();
+    a.topo->insertNode = parts[0];
+
+    ShownDocument shown(a);
+    BvxsDoc& doc = shown.doc;
+    RecordingView& view = shown.view;
+    auto& frame = shown.frame;
+    LoadDisplayHelper& helper = shown.helper;
+    helper.setPath(L"/parts/assembly.fxa");
+    ExtFileDisplayer displayer;
+    // The assembly's own pass asks for the first file; each file's pass for the next one.
+    int result = displayer.display(0, &helper, &helper, frame);
+    for (int passes = 0; result == 1 && passes < 10; ++passes)
+        result = displayer.display(0, &helper, &helper, frame);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(view.count(7), 2);   // the files 0 and 2
+    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
+    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc.getSchema(bvxsg::SID_SCENE_RES));
+    ASSERT_TRUE(topo && res);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int part = parts[static_cast<std::size_t>(i)];
+        const int key = part < topo->nodeBox.size() ? topo->nodeBox.getValue(part) : -1;
+        if (i % 2 != 0) {
+            EXPECT_EQ(key, -1);   // not shown: no box computed
+            continue;
+        }
+        ASSERT_GE(key, 0);
+        ASSERT_LT(key, res->boxes.size());
+        const bvxsg::BBox& box = res->boxes.getValue(key);
+        EXPECT_TRUE(box.valid);
+        EXPECT_FLOAT_EQ(box.min[0], float(i));
+        EXPECT_FLOAT_EQ(box.max[2], 3.0f);
+    }
 }
 
 TEST(Insert, SeveralChosenFilesAreEachInsertedAndLoadedOneAfterAnother)

@@ -12,6 +12,7 @@
 #include "framework/IBackgroundTask.h"
 #include "framework/SCApplication.h"
 #include "platform/TextCodec.h"
+#include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +266,31 @@ TEST(ThreadProtocol, AReloadImportsThePreviousPathAgainAndANewFilledDocumentIsDi
     EXPECT_EQ(s.window->title, L"Untitled");
     EXPECT_EQ(s.canvases->calls, calls + 1);
     EXPECT_GE(s.view.count(1), 1);
+}
+
+TEST(ThreadProtocol, TheLoaderThreadWritesOnlyTablesOfItsOwn)
+{
+    // The import counts on in the information table it is given (as an import under a node adds
+    // to the tables it finds) and reports the renderer tables its document held.
+    Started s(kAll);
+    ASSERT_TRUE(s.waitForFilters());
+    ASSERT_EQ(s.openAndWait(writeFile("inplace.fxa", "inplace 1\nsleepms 100\n")), 2);
+    const auto shown = std::dynamic_pointer_cast<bvxsg::SCInfo>(s.app->document().getSchema(bvxsg::SID_INFO));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->tolerance, 1.0f);
+    s.app->document().setSchema(bvxsg::SID_LIST_RENDERER, std::make_shared<bvxgl::SCListRenderer>());
+
+    s.app->reloadDocument();
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return s.view.count(3) == 2 && s.app->OnUpdateFileCommand(); }));
+    // The table the UI thread showed during the reload was never written by the loader thread;
+    // the reload's own table replaced it when its answer arrived.
+    EXPECT_EQ(shown->tolerance, 1.0f);
+    const auto reloaded = std::dynamic_pointer_cast<bvxsg::SCInfo>(s.app->document().getSchema(bvxsg::SID_INFO));
+    ASSERT_TRUE(reloaded);
+    EXPECT_NE(reloaded, shown);
+    EXPECT_EQ(reloaded->tolerance, 2.0f);
+    // No table of the renderer (with its GL objects) reached the import's document.
+    EXPECT_EQ(reloaded->infoValue2, 0);
+    EXPECT_TRUE(s.app->document().getSchema(bvxsg::SID_LIST_RENDERER));
+    EXPECT_EQ(s.app->ExitInstance(), 0);
 }

@@ -246,6 +246,21 @@ TEST_F(CommandsGuiTest, InsertAddsTheChosenModelToTheAssembly)
     EXPECT_FALSE(m_requests[1].multiple);
     EXPECT_EQ(bvxsys::toUtf8(m_requests[1].folder), fs::path(kSample).parent_path().string());
     EXPECT_FALSE(loading());
+
+    // File New after the insert: the window shows an empty document, and the models' geometry
+    // goes with it.
+    topo.reset();
+    std::weak_ptr<bvxsg::Schema> geometry = app().document().getSchema(bvxsg::SID_SCENE_RES);
+    ASSERT_FALSE(geometry.expired());
+    app().closeAllDocuments();
+    pumpFor(1000);
+    m_frame->Refresh();
+    pumpFor(300);
+    EXPECT_EQ(nodeCount(), 0);
+    EXPECT_TRUE(geometry.expired());
+    const wxImage image = m_frame->screenshot().ConvertToImage();
+    if (image.IsOk())
+        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/app_gui_commands_insert_then_new.png", wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(CommandsGuiTest, FileCommandsAreDisabledWhileALoadRuns)
@@ -384,6 +399,90 @@ TEST_F(CommandsGuiTest, PrintDropDownShowsItsCaptionAndItems)
     shot.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/app_gui_commands_print_menu.png", wxBITMAP_TYPE_PNG);
     // The click went to the drop-down: the menu made last is the Print menu.
     EXPECT_EQ(m_frame->menuCommand(CMainFrame::kMenuItemBase + 1), 57608);
+}
+
+} // namespace
+
+#include "app/AppSettings.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/propdlg.h>
+
+namespace {
+
+wxPropertySheetDialog* openSheet()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* sheet = dynamic_cast<wxPropertySheetDialog*>(w); sheet && sheet->IsShown())
+            return sheet;
+    return nullptr;
+}
+
+// The options sheet edits a copy: Cancel leaves the settings as they were, OK takes the choices.
+// Each run picks "60 days" and unticks "Show on startup" with the mouse, then presses the button.
+TEST_F(CommandsGuiTest, OptionsSheetChangesTheSettingsOnlyWithOk)
+{
+    openSample();
+    const std::shared_ptr<bvxgl::Settings> settings = app().document().rendererSchema()->settings;
+    ASSERT_TRUE(settings);
+    bvxapp::writeUpdateDays(15);
+    settings->showOnStartup = true;
+    for (const int button : {wxID_CANCEL, wxID_OK}) {
+        SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
+        bool seen = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxPropertySheetDialog* sheet = openSheet();
+            if (!sheet)
+                return;
+            seen = true;
+            auto* interval = dynamic_cast<wxChoice*>(sheet->FindWindow(1036));
+            auto* startup = dynamic_cast<wxCheckBox*>(sheet->FindWindow(1048));
+            auto* press = sheet->FindWindow(button);
+            if (!interval || !startup || !press) {
+                sheet->EndModal(wxID_CANCEL);
+                return;
+            }
+            wxUIActionSimulator input;
+            interval->SetFocus();
+            interval->SetSelection(2);   // the choice's pop-up list is the toolkit's: set, then tell
+            wxCommandEvent chosen(wxEVT_CHOICE, interval->GetId());
+            chosen.SetInt(2);
+            chosen.SetEventObject(interval);
+            interval->GetEventHandler()->ProcessEvent(chosen);
+            input.MouseMove(startup->GetScreenRect().GetLeftTop() + wxPoint(8, startup->GetSize().y / 2));
+            wxYield();
+            input.MouseClick();
+            wxYield();
+            const wxRect area = sheet->GetScreenRect();
+            wxScreenDC screen;
+            wxBitmap bitmap(area.width, area.height);
+            wxMemoryDC memory(bitmap);
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+            memory.SelectObject(wxNullBitmap);
+            bitmap.ConvertToImage().SaveFile(std::string(BVX_TEST_BIN_DIR) + "/app_gui_commands_options_" +
+                                                 (button == wxID_OK ? "ok" : "cancel") + ".png",
+                                             wxBITMAP_TYPE_PNG);
+            EXPECT_FALSE(startup->GetValue());
+            input.MouseMove(press->GetScreenRect().GetPosition() + press->GetSize() / 2);
+            wxYield();
+            input.MouseClick();
+        });
+        timer.StartOnce(800);
+        app().showOptions();
+        ASSERT_TRUE(seen) << "no options sheet was shown";
+        if (button == wxID_CANCEL) {
+            EXPECT_EQ(bvxapp::readUpdateDays(), 15);
+            EXPECT_TRUE(settings->showOnStartup);
+        } else {
+            EXPECT_EQ(bvxapp::readUpdateDays(), 60);
+            EXPECT_FALSE(settings->showOnStartup);
+        }
+    }
 }
 
 } // namespace

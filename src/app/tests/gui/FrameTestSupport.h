@@ -12,6 +12,7 @@
 #include "app/PluginLoader.h"
 #include "app/StatusBar.h"
 #include "app/ViewToolsFactory.h"
+#include "app/ToolkitPaths.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 
@@ -146,6 +147,7 @@ protected:
             m_argv.push_back(a.data());
         m_argv.push_back(nullptr);
         int argc = static_cast<int>(m_args.size());
+        keepArgumentBytes(argc, m_argv.data());
         bvxtest::failOnToolkitAsserts();
         static const std::string resources = loadProgramResources();
         ASSERT_TRUE(resources.empty()) << resources;

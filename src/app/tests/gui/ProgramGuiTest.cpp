@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -296,6 +297,22 @@ TEST_F(ProgramGuiTest, AClickOnAPartSelectsItAndAClickBesideClearsIt)
     click(wxPoint(width - 20, 20));
     EXPECT_TRUE(selectedNames().empty());
     shot("unpicked");
+}
+
+TEST_F(ProgramGuiTest, AFileNameThatIsNotUtf8OpensFromTheCommandLine)
+{
+    // "modèle" in Latin-1: the byte 0xE8 alone is not UTF-8.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp");
+    const std::string name = folder + "/mod\xe8le.step";
+    std::filesystem::copy_file(kSample, name, std::filesystem::copy_options::overwrite_existing);
+    start({name});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(waitForLoad()) << statusText();
+    EXPECT_TRUE(contains(tree(), "Gear train")) << statusText();
+    ASSERT_FALSE(core().recentFiles().entries().empty());
+    EXPECT_EQ(bvxsys::toUtf8(core().recentFiles().entries().front()), name);
+    shot("latin1_name");
 }
 
 // Prints the shown model through the window's printout onto a memory page (no printer): one

@@ -92,8 +92,16 @@ TEST_F(ViewHintsTest, SetUpInsertsTheViewsManipulatorsOnceAndTakesTheModelPath)
     EXPECT_EQ(target.repaints, 4);
     EXPECT_EQ(f.model.view->viewValue2, -1);
     EXPECT_EQ(f.model.view->viewValue1, 0);
-    // The predicates go onto the chains each time.
-    EXPECT_TRUE(f.model.rt->visibility.filter1.apply(0));
+    // The predicates are on the chains: a row of a hidden part no longer passes (an empty
+    // chain passes every row).
+    bvxsg::SCSceneRT& rt = *f.model.rt;
+    const int row = rt.mesh.rows.insert(bvxsg::RuntimeRow());
+    rt.mesh.rowKeys1.insert(row, k.partA1, -1);
+    EXPECT_TRUE(rt.visibility.filter1.apply(row));
+    if (rt.visibility.nodeVisible.size() <= static_cast<std::size_t>(k.partA1))
+        rt.visibility.nodeVisible.resize(static_cast<std::size_t>(k.partA1) + 1, true);
+    rt.visibility.nodeVisible[static_cast<std::size_t>(k.partA1)] = false;
+    EXPECT_FALSE(rt.visibility.filter1.apply(row));
 }
 
 TEST_F(ViewHintsTest, ResetDropsFiltersAndCleansEveryTable)

@@ -1,6 +1,8 @@
 // Files through the back end's importer into a document, on the test kit's synthetic models.
 #include "DelayImporter.h"
 #include "ImporterDoc.h"
+#include "KitProgress.h"
+#include "Strings.h"
 #include "TestSupport.h"
 
 #include "bvxcad/testing.h"
@@ -250,6 +252,27 @@ TEST_F(ImportTest, BrokenFilesEndWithAClearStatusAndTheNextOpenWorks)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(get<bvxsg::SCSceneTopo>(*next, bvxsg::SID_SCENE_TOPO)->faces.size(), 6);
     EXPECT_EQ(status.resets, 4);
+}
+
+TEST(KitProgressTitle, AReadThatWaitsForAnotherSaysSo)
+{
+    const struct
+    {
+        const char* kitTitle;
+        bvxcadbridge::StringId shown;
+    } cases[] = {
+        {"Reading shown.step", bvxcadbridge::S_LOADING},
+        {"", bvxcadbridge::S_LOADING},
+        {"Waiting for another file to finish reading", bvxcadbridge::S_WAITING},
+    };
+    for (const auto& c : cases) {
+        cbtest::RecordingStatus status;
+        bvxcadbridge::KitProgress progress(&status, L"shown.step");
+        progress.title(c.kitTitle);
+        ASSERT_EQ(status.texts.size(), 1u) << c.kitTitle;
+        EXPECT_EQ(status.texts[0], bvxcadbridge::text(c.shown) + L"shown.step") << c.kitTitle;
+    }
+    EXPECT_NE(bvxcadbridge::text(bvxcadbridge::S_WAITING), bvxcadbridge::text(bvxcadbridge::S_LOADING));
 }
 
 TEST_F(ImportTest, CancelStopsTheLoad)

@@ -184,7 +184,24 @@ TEST_F(PropertiesTest, EachImportsTaskKeepsItsOwnModelAndHandsItsResultOver)
     auto* first = static_cast<ComputePropTask*>(tasks[0]);
     EXPECT_EQ(attributesOf(*first->result(), 0).at(L"Volume"), L"1000.00000 mm\u00b3");
 
+    // The answer names its document: one that no longer holds the import's table (File New or
+    // another open since) gets nothing.
+    {
+        auto* second = static_cast<ComputePropTask*>(tasks[1]);
+        second->execute();
+        ASSERT_TRUE(second->result());
+        cbtest::FakeApplication renewed;
+        renewed.document->setSchema(bvxsg::SID_ATTRIBUTES, std::make_shared<bvxsg::SCAttributes>());
+        const auto empty = renewed.document->getSchema(bvxsg::SID_ATTRIBUTES);
+        ComputePropTask::onPropertiesComputed(tasks[1], &renewed);
+        EXPECT_EQ(renewed.document->getSchema(bvxsg::SID_ATTRIBUTES), empty);
+        EXPECT_TRUE(renewed.updater->codes.empty());
+        tasks[1] = nullptr;
+    }
+
+    // The document that still holds the import's table gets the computed one.
     cbtest::FakeApplication app;
+    app.document->setSchema(bvxsg::SID_ATTRIBUTES, first->inputs()->attributes);
     ComputePropTask::onPropertiesComputed(tasks[0], &app);   // deletes the task
     auto table = std::dynamic_pointer_cast<bvxsg::SCAttributes>(app.document->getSchema(bvxsg::SID_ATTRIBUTES));
     ASSERT_TRUE(table);
@@ -194,12 +211,15 @@ TEST_F(PropertiesTest, EachImportsTaskKeepsItsOwnModelAndHandsItsResultOver)
     EXPECT_EQ(app.updater->documents[0], app.document);
 
     // A failed or cancelled task hands nothing over and is deleted all the same.
+    auto in = inputs({{0, 1}});
+    auto* cancelled = new ComputePropTask(kitRef(), in);
     cbtest::FakeApplication other;
-    tasks[1]->cancel();
-    tasks[1]->execute();
-    EXPECT_EQ(tasks[1]->getStatus(), bvx::IBackgroundTask::FAILED);
-    ComputePropTask::onPropertiesComputed(tasks[1], &other);
-    EXPECT_FALSE(other.document->getSchema(bvxsg::SID_ATTRIBUTES));
+    other.document->setSchema(bvxsg::SID_ATTRIBUTES, in->attributes);
+    cancelled->cancel();
+    cancelled->execute();
+    EXPECT_EQ(cancelled->getStatus(), bvx::IBackgroundTask::FAILED);
+    ComputePropTask::onPropertiesComputed(cancelled, &other);
+    EXPECT_EQ(other.document->getSchema(bvxsg::SID_ATTRIBUTES), in->attributes);
     EXPECT_TRUE(other.updater->codes.empty());
 }
 

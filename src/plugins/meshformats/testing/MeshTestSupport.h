@@ -131,3 +131,39 @@ inline int stripTriangles(const bvxsg::Mesh& mesh)
 }
 
 } // namespace meshtest
+
+#include "testsupport/DocumentBuilder.h"
+#include "data/SCScene.h"
+#include "data/SCSceneTopo.h"
+
+#include <limits>
+
+namespace meshtest {
+
+// One node with three triangles in the given form: the first whole, the second with a corner
+// at x = NaN, the third with a corner at y = infinity. Writers keep the first alone.
+inline bvxtest::TestDocument nonFiniteDoc(bvxtest::GeometryForm form)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<bvxtest::P3>> triangles = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {nan, 0, 1}, {0, 1, 1}}, {{0, 0, 2}, {1, 0, 2}, {0, inf, 2}}};
+    bvxtest::DocumentBuilder b(form);
+    const int root = b.addNode(L"Root");
+    if (form == bvxtest::GeometryForm::Buffers)
+        for (const auto& t : triangles)
+            b.addTriangles(root, t);
+    bvxtest::TestDocument doc = b.build();
+    if (form == bvxtest::GeometryForm::Records)
+        for (const auto& t : triangles)
+            doc.topo->nodeMeshes.addChild(root, doc.scene->meshes.insert(recordStrip(t)));
+    return doc;
+}
+
+// The text a writer shows for the two triangles of nonFiniteDoc that it left out.
+inline const wchar_t* nonFiniteStatus()
+{
+    return L"2 triangles with a corner that is not a finite number were left out.";
+}
+
+} // namespace meshtest

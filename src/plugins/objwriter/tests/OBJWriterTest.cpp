@@ -16,11 +16,13 @@
 #include "data/VertexInfo.h"
 #include "data/IndexInfo.h"
 #include "math/MatrixUtils.h"
+#include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -294,6 +296,123 @@ TEST(OBJWriter, MaterialsAndTextures)
     EXPECT_FALSE(fs::exists(out + "/notes.png"));
     EXPECT_FALSE(fs::exists(out + "/unused.png"));   // no mesh uses it
     EXPECT_EQ(mtl.find("\x89PNG"), std::string::npos);   // the MTL file is ours, not the "texture"
+}
+
+TEST(OBJWriter, NonFiniteTrianglesAndPointsAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const GeometryForm form : {GeometryForm::Buffers, GeometryForm::Records}) {
+        SCOPED_TRACE(form == GeometryForm::Buffers ? "buffers" : "records");
+        bvxtest::TestDocument doc = meshtest::nonFiniteDoc(form);
+        meshtest::RecordingStatus status;
+        const std::string path = folder() + "/nf.obj";
+        ASSERT_EQ(exportTo(path, doc, &status), 0);
+        const std::string text = meshtest::readFile(path);
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_EQ(text.find("inf"), std::string::npos);
+        int faces = 0;
+        for (const std::string& l : body(path))
+            faces += l.rfind("f ", 0) == 0;
+        EXPECT_EQ(faces, 1);
+        EXPECT_EQ(status.texts, std::vector<std::wstring>{meshtest::nonFiniteStatus()});
+    }
+    // A point that is not finite splits a curve; a lone finite point makes no line.
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    const int strip =
+        b.addPolyline(root, {{0, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {2, 0, 0}, {nan, 1, 0}, {3, 0, 0}, {4, 0, 0}});
+    bvxtest::TestDocument lines = b.build();
+    const int curve = lines.topo->curves.insert(bvxsg::Curve());
+    lines.topo->nodeCurves.addChild(root, curve);
+    lines.topo->curvePolylines.addChild(curve, strip);
+    const std::string path = folder() + "/nfl.obj";
+    ASSERT_EQ(exportTo(path, lines), 0);
+    std::vector<std::string> curves;
+    int vertices = 0;
+    for (const std::string& l : body(path)) {
+        vertices += l.rfind("v ", 0) == 0;
+        if (l.rfind("l ", 0) == 0)
+            curves.push_back(l);
+    }
+    EXPECT_EQ(curves, (std::vector<std::string>{"l 1 2 ", "l 3 4 "}));
+    EXPECT_EQ(vertices, 4);
+}
+
+// A model of one textured triangle on node A (followed by an empty node B) whose texture is
+// folder/name holding bytes.
+bvxtest::TestDocument texturedModel(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    fs::create_directories(folder);
+    meshtest::writeFile(folder + "/" + name, bytes);
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    const int a = b.addNode(L"A", root);
+    b.addNode(L"B", root);
+    const int mesh = b.addTriangles(a, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, -1, b.addMaterial(1, 0, 0));
+    const int texture = b.addTexture(bvxsys::fromUtf8(folder + "/" + name));
+    bvxtest::TestDocument doc = b.build();
+    doc.res->meshTexture.insert(mesh, texture, -1);
+    return doc;
+}
+
+std::string mapLine(const std::string& mtlPath)
+{
+    for (const std::string& l : meshtest::lines(meshtest::readFile(mtlPath)))
+        if (l.rfind("map_Kd ", 0) == 0)
+            return l;
+    return std::string();
+}
+
+TEST(OBJWriter, ExportsIntoOneFolderKeepEachOthersTextures)
+{
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    const std::string out = folder() + "/shared";
+    fs::create_directories(out);
+    meshtest::writeFile(out + "/texture0.png", png + "someone else's");   // not written by an export
+    const struct
+    {
+        const char* model;
+        const char* bytes;
+        const char* mapped;
+    } cases[] = {
+        {"a", "first", "texture0_1.png"},    // the name is taken by a file of other bytes
+        {"b", "second", "texture0_2.png"},   // ... and by the first export's copy
+        {"a", "first", "texture0_1.png"},    // the same picture again: its earlier copy serves
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.bytes);
+        const auto doc = texturedModel(folder() + "/src/" + c.bytes, "texture0.png", png + c.bytes);
+        ASSERT_EQ(exportTo(out + "/" + c.model + ".obj", doc), 0);
+        EXPECT_EQ(mapLine(out + "/" + c.model + ".mtl"), std::string("map_Kd ") + c.mapped);
+    }
+    EXPECT_EQ(meshtest::readFile(out + "/texture0.png"), png + "someone else's");
+    EXPECT_EQ(meshtest::readFile(out + "/texture0_1.png"), png + "first");
+    EXPECT_EQ(meshtest::readFile(out + "/texture0_2.png"), png + "second");
+    EXPECT_FALSE(fs::exists(out + "/texture0_3.png"));
+
+    // Exported where the texture already is, the texture keeps its own name.
+    const auto doc = texturedModel(folder() + "/here", "wood.png", png + "wood");
+    ASSERT_EQ(exportTo(folder() + "/here/m.obj", doc), 0);
+    EXPECT_EQ(mapLine(folder() + "/here/m.mtl"), "map_Kd wood.png");
+}
+
+TEST(OBJWriter, AFailedExportRemovesItsTextureCopies)
+{
+    const std::string out = folder() + "/failing";
+    fs::create_directories(out + "/m.mtl");   // the MTL file cannot be put in place
+    const auto doc = texturedModel(folder() + "/images", "wood.png", "\x89PNG\r\n\x1a\nwood");
+    meshtest::RecordingStatus status;
+    EXPECT_EQ(exportTo(out + "/m.obj", doc, &status), -1);
+    EXPECT_FALSE(status.texts.empty());
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(out))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"m.mtl"});
+    // Cancelled after node A: the same.
+    fs::remove(out + "/m.mtl");
+    meshtest::RecordingStatus cancel(3);
+    EXPECT_EQ(exportTo(out + "/m.obj", doc, &cancel), 1);
+    EXPECT_TRUE(fs::is_empty(out));
 }
 
 TEST(OBJWriter, NumbersIgnoreTheLocale)

@@ -12,7 +12,12 @@
 #include "framework/IPreferenceUI.h"
 #include "framework/SCApplication.h"
 #include "framework/ui/Hint.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
+#include "testsupport/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,69 @@ TEST(ShadowTool, RebuildsOnlyOnItsHints)
         fresh.update(&hint);
         EXPECT_EQ(fresh.geometry()->mesh()->vertices.size(), 4u) << code;
     }
+}
+
+// A model of one part whose box is (0,0,0)-(10,20,5), shown by a camera, with the shadow
+// switched on in the settings and a clipping table.
+struct ModelDoc : Doc
+{
+    ModelDoc()
+    {
+        bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+        const int root = b.addNode(L"Root");
+        const int part = b.addNode(L"Part", root);
+        b.addTriangles(part, {{0, 0, 0}, {10, 0, 0}, {0, 20, 5}});
+        b.setBox(part, {0, 0, 0}, {10, 20, 5});
+        b.setBox(root, {0, 0, 0}, {10, 20, 5});
+        const bvxtest::TestDocument model = b.build();
+        for (const auto& [type, table] : model.schemas)
+            if (type != bvxsg::SID_SCENE_RT)
+                document->setSchema(type, table);
+        renderer->camera = std::make_shared<bvxgl::Camera>();
+        renderer->settings = std::make_shared<bvxgl::Settings>();
+        renderer->settings->shadow = true;
+        document->setSchema(bvxsg::SID_CLIPPING, clipping);
+    }
+    std::shared_ptr<bvxgl::SCClipping> clipping = std::make_shared<bvxgl::SCClipping>();
+};
+
+TEST(ShadowTool, ConditionsOfAShownModel)
+{
+    ModelDoc doc;
+    ShadowTool tool;
+    doc.send(tool, 3);
+    ASSERT_TRUE(tool.controller());
+    // The rectangle lies under the model's box, not degenerate.
+    const auto& corners = tool.controller()->geometry()->mesh()->vertices;
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_LT(corners[0].position[0], corners[1].position[0]);
+    const ShadowPostRenderer& post = *tool.controller()->postRenderer();
+
+    doc.clipping->clippingOn = true;
+    DrawConditions c = post.conditions();
+    EXPECT_TRUE(c.shadowOn);
+    EXPECT_TRUE(c.facingViewer);   // the default camera looks down onto the XY plane
+    EXPECT_TRUE(c.noClipPlane);
+    EXPECT_TRUE(c.clippingOn);
+    EXPECT_FALSE(c.animating);
+    EXPECT_TRUE(shouldDraw(c));
+
+    // Seen from below (turned half round the X axis), the shadow is not drawn.
+    const bvxmath::Tuple<float, 16> flipped(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1);
+    bvxgl::CameraHelper::setRotation(flipped, doc.renderer->camera);
+    c = post.conditions();
+    EXPECT_FALSE(c.facingViewer);
+    EXPECT_FALSE(shouldDraw(c));
+    bvxgl::CameraHelper::setRotation(bvxmath::Tuple<float, 16>(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), doc.renderer->camera);
+
+    // A section plane in use, and the switch in the settings, are seen.
+    doc.clipping->planes.push_back({0, 0, 1, 0});
+    c = post.conditions();
+    EXPECT_FALSE(c.noClipPlane);
+    EXPECT_FALSE(shouldDraw(c));
+    doc.clipping->planes.clear();
+    doc.renderer->settings->shadow = false;
+    EXPECT_FALSE(post.conditions().shadowOn);
 }
 
 } // namespace

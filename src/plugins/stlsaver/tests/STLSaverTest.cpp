@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -217,6 +218,33 @@ TEST(STLSaver, InstancesAreWrittenAtEachPlaceInTheDocumentUnit)
     ASSERT_EQ(facetCount(bytes), 2u);
     EXPECT_FLOAT_EQ(floatAt(bytes, 96 + 12), 1000.0f);          // second corner x of the first place
     EXPECT_FLOAT_EQ(floatAt(bytes, 50 + 96 + 12), 11000.0f);    // the same corner at the second place
+}
+
+TEST(STLSaver, NonFiniteTrianglesAreLeftOutAndCounted)
+{
+    for (const GeometryForm form : {GeometryForm::Buffers, GeometryForm::Records})
+        for (const bool binary : {true, false}) {
+            SCOPED_TRACE(std::string(form == GeometryForm::Buffers ? "buffers" : "records") +
+                         (binary ? " binary" : " ascii"));
+            meshtest::RecordingStatus status;
+            ASSERT_EQ(exportTo(outPath(), meshtest::nonFiniteDoc(form), binary, &status), 0);
+            const std::string bytes = meshtest::readFile(outPath());
+            if (binary) {
+                ASSERT_EQ(bytes.size(), 84u + 50u);
+                EXPECT_EQ(facetCount(bytes), 1u);
+                for (int i = 0; i < 12; ++i)
+                    EXPECT_TRUE(std::isfinite(floatAt(bytes, 84 + 4 * i))) << i;
+            } else {
+                EXPECT_EQ(meshtest::lines(bytes).size(), 9u);   // header, one facet of 7 lines, end
+                EXPECT_EQ(bytes.find("nan"), std::string::npos);
+                EXPECT_EQ(bytes.find("inf"), std::string::npos);
+            }
+            EXPECT_EQ(status.texts, std::vector<std::wstring>{meshtest::nonFiniteStatus()});
+        }
+    // A whole model says nothing.
+    meshtest::RecordingStatus quiet;
+    ASSERT_EQ(exportTo(outPath(), triangleDoc(), true, &quiet), 0);
+    EXPECT_TRUE(quiet.texts.empty());
 }
 
 TEST(STLSaver, FailuresAreReportedAndLeaveTheOldFile)

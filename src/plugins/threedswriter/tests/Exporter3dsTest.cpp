@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -231,6 +232,26 @@ TEST(Exporter3ds, UniqueNames)
     EXPECT_EQ(names.makeUniqueName(L"\u30CE\u30FC\u30C9"), L"Node1");
 }
 
+TEST(Exporter3ds, NonFiniteTrianglesAreLeftOutAndCounted)
+{
+    for (const GeometryForm form : {GeometryForm::Buffers, GeometryForm::Records}) {
+        SCOPED_TRACE(form == GeometryForm::Buffers ? "buffers" : "records");
+        meshtest::RecordingStatus status;
+        ASSERT_EQ(exportTo(outPath(), meshtest::nonFiniteDoc(form), &status), 0);
+        const Chunk3ds file = walkFile(outPath());
+        const Chunk3ds* object = file.find(0x3D3D)->find(0x4000);
+        ASSERT_NE(object, nullptr);
+        const Chunk3ds* faces = object->find(0x4100)->find(0x4120);
+        ASSERT_NE(faces, nullptr);
+        EXPECT_EQ(faces->u16(0), 1);
+        const std::vector<float> positions = positionsOf(*object);
+        EXPECT_EQ(positions.size(), 9u);
+        for (float v : positions)
+            EXPECT_TRUE(std::isfinite(v));
+        EXPECT_EQ(status.texts, std::vector<std::wstring>{meshtest::nonFiniteStatus()});
+    }
+}
+
 TEST(Exporter3ds, FailureAndCancel)
 {
     DocumentBuilder b(GeometryForm::Buffers);
@@ -245,6 +266,23 @@ TEST(Exporter3ds, FailureAndCancel)
     meshtest::RecordingStatus cancel(2);
     EXPECT_EQ(exportTo(outPath(), doc, &cancel), 1);
     EXPECT_EQ(meshtest::readFile(outPath()), "old");
+
+    // A target that cannot be replaced (a folder): the texture copies made go again.
+    const std::string images = meshtest::tempDir() + "/images";
+    fs::create_directories(images);
+    meshtest::writeFile(images + "/wood.png", "\x89PNG\r\n\x1a\nwood");
+    DocumentBuilder tb(GeometryForm::Buffers);
+    const int mesh = tb.addTriangles(tb.addNode(L"Root"), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, -1, tb.addMaterial(1, 0, 0));
+    const int texture = tb.addTexture(std::wstring(images.begin(), images.end()) + L"/wood.png");
+    bvxtest::TestDocument textured = tb.build();
+    textured.res->meshTexture.insert(mesh, texture, -1);
+    const std::string out = meshtest::tempDir() + "/blocked";
+    fs::create_directories(out + "/x.3ds");
+    EXPECT_EQ(exportTo(out + "/x.3ds", textured), -1);
+    EXPECT_FALSE(fs::exists(out + "/wood.png"));
+    fs::remove(out + "/x.3ds");
+    EXPECT_EQ(exportTo(out + "/x.3ds", textured), 0);   // the copy is made once the file can be
+    EXPECT_TRUE(fs::exists(out + "/wood.png"));
 
     // Both kinds of geometry, or none: nothing is written.
     doc.set(std::make_shared<bvxsg::SCScene>());

@@ -361,7 +361,7 @@ TEST_F(Hints, ToolsFollowTheDocumentHints)
             EXPECT_EQ(f.faces.modes, std::vector<int>{2});
             EXPECT_EQ(f.log, (Log{"installViewState", "reset", "changeRenderMode 2 11", "set 0", "zoomFit",
                                   "changeRenderMode 2 11"}));
-            auto firstCamera = f.renderer->manipulators.begin()->get();
+            std::weak_ptr<bvxgl::IManipulator> firstCamera = *f.renderer->manipulators.begin();
             f.log.clear();
             f.commands.hint(stage, f.document, f.updater);
             EXPECT_EQ(f.log, (Log{"updateState", "zoomFit", "changeRenderMode 2 11"}));
@@ -369,9 +369,9 @@ TEST_F(Hints, ToolsFollowTheDocumentHints)
             EXPECT_TRUE(f.renderer->manipulators.empty());
             EXPECT_FALSE(f.renderer->viewState);
             EXPECT_FALSE(f.commands.hasCameraTool());
+            EXPECT_TRUE(firstCamera.expired());   // the tools of the closed document are gone
             f.commands.hint(1, f.document, f.updater);
             EXPECT_EQ(orders(*f.renderer), (std::vector<short>{799, 800}));
-            EXPECT_NE(f.renderer->manipulators.begin()->get(), firstCamera);
         }
     }
 }

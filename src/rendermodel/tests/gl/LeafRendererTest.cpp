@@ -382,3 +382,32 @@ TEST_F(LeafRendererTest, VertexInfoRenderersLeaveTheirArraysAndMaterialOn)
 }
 
 } // namespace
+
+#include "rendermodel/GLRelease.h"
+
+#include <thread>
+
+namespace {
+
+TEST_F(LeafRendererTest, ObjectsFreedOnAnotherThreadAreDeletedWhenTheDrawingThreadDrains)
+{
+    unsigned char pixel[3] = {1, 2, 3};
+    auto texture = std::make_shared<bvxgl::TextureRenderer>(1u, 1u, static_cast<unsigned char>(3), pixel);
+    const GLuint name = texture->texture();
+    ASSERT_TRUE(glIsTexture(name));
+    // The last reference goes on a thread without the context: nothing is deleted there.
+    std::thread([t = std::move(texture)]() mutable { t.reset(); }).join();
+    EXPECT_TRUE(glIsTexture(name));
+    EXPECT_EQ(bvxgl::pendingReleases(), 1u);
+    bvxgl::drainReleases();
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(bvxgl::pendingReleases(), 0u);
+    // On the drawing thread the name goes at once.
+    {
+        bvxgl::TextureRenderer here(1u, 1u, static_cast<unsigned char>(3), pixel);
+        ASSERT_TRUE(glIsTexture(here.texture()));
+    }
+    EXPECT_EQ(bvxgl::pendingReleases(), 0u);
+}
+
+} // namespace

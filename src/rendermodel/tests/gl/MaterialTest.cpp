@@ -92,9 +92,8 @@ TEST_F(MaterialTest, PairMaterialAppliesOnlyWhenTheMaterialChanges)
     bvxsg::Container<int, int> ofPair;
     for (int m : {0, 0, 1, 1, 0})
         ofPair.insert(m);
-    const auto& constMaterials = materials;
-    const auto& constPairs = ofPair;
-    bvxgl::PairMaterialRenderer apply(constMaterials.begin(), constPairs.begin());
+    ofPair.insert(7);   // a material key past the column
+    bvxgl::PairMaterialRenderer apply(materials, ofPair);
     float width = 0;
     apply(0);
     glLineWidth(9.0f);   // a run of pairs sharing the material applies nothing more
@@ -107,6 +106,13 @@ TEST_F(MaterialTest, PairMaterialAppliesOnlyWhenTheMaterialChanges)
     apply(4);
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 2.0f);
+    // Keys outside their columns apply nothing.
+    glLineWidth(9.0f);
+    for (int pair : {5, 6, -1}) {
+        apply(pair);
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        EXPECT_EQ(width, 9.0f) << pair;
+    }
 }
 
 TEST_F(MaterialTest, AppearanceSwitchesBlendingOnAtTheFirstTransparentOne)
@@ -119,14 +125,14 @@ TEST_F(MaterialTest, AppearanceSwitchesBlendingOnAtTheFirstTransparentOne)
     scene->meshMaterials.insert(opaque);
     scene->meshMaterials.insert(glass);
     // Appearances: 0 opaque untextured, 1 transparent, 2 opaque with texture 0, 3 a texture
-    // key with no renderer.
-    const int appearances[][3] = {{0, -1, 0}, {1, -1, 1}, {0, 0, 0}, {0, 7, 0}};
+    // key with no renderer, 4 a material past the column.
+    const int appearances[][3] = {{0, -1, 0}, {1, -1, 1}, {0, 0, 0}, {0, 7, 0}, {9, -1, 0}};
     for (const auto& a : appearances) {
         runtime->appearance.materials.insert(a[0]);
         runtime->appearance.textures.insert(a[1]);
         runtime->appearance.transparent.insert(a[2]);
     }
-    for (int a : {0, 0, 2, 1, 0, 3})
+    for (int a : {0, 0, 2, 1, 0, 3, 4, 12})   // 12: an appearance past its columns
         runtime->mesh.rowKeys5.insert(a);
     unsigned char pixel[3] = {200, 100, 50};
     const bvxgl::PairAppearanceRenderer::TextureRenderers textures = {
@@ -149,6 +155,11 @@ TEST_F(MaterialTest, AppearanceSwitchesBlendingOnAtTheFirstTransparentOne)
         apply(5);   // texture key beyond the list: nothing bound, no crash
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(bound, 0);
+        // Keys past their columns switch nothing: the last material stays.
+        for (int pair : {6, 7, 8, -1}) {
+            apply(pair);
+            EXPECT_FLOAT_EQ(material(GL_DIFFUSE)[0], 1.0f) << pair;
+        }
     }
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     // A pass that never enabled blending leaves an outside blend on.

@@ -69,6 +69,8 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
     start({kSample});
     ASSERT_TRUE(m_frame);
     ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    // Wide enough for every panel of Home at full size (a collapsed panel opens as a pop-up).
+    m_frame->SetSize(1560, 760);
     pumpFor(500);
     wxRibbonButtonBar* bar = markupBar();
     ASSERT_TRUE(bar) << "no Markup panel on the active page";

@@ -1,0 +1,343 @@
+// JT files written from the object model, read back through the reader.
+#include "jtkit/JtkCAD.h"
+#include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
+#include "jtkit/JtkShape.h"
+#include "jtkit/reader/ByteReader.h"
+#include "jtkit/reader/Int32Codec.h"
+#include "jtkit/writer/ByteWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace bvxjt;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kConrod = "/usr/share/assimp/models/JT/conrod.jt";
+
+fs::path scratch(const std::string& name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    fs::path dir = fs::path(tmp ? tmp : "/tmp") / "jtwriter";
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+JtkHandle<JtkHierarchy> readBack(const fs::path& path)
+{
+    JtkHandle<JtkCADImporter> importer(JtkEntityFactory::createCADImporter());
+    JtkHandle<JtkHierarchy> root(importer->import(path.string()));
+    EXPECT_TRUE(root) << importer->lastError();
+    return root;
+}
+
+bool write(JtkHierarchy* root, const fs::path& path, int option = 16, std::string* error = nullptr)
+{
+    JtkHandle<JtkCADExporter> exporter(JtkEntityFactory::createCADExporter());
+    exporter->setExportOption(option);
+    exporter->setExportPath(path.string());
+    const int ok = exporter->exportJt(root);
+    if (error)
+        *error = exporter->lastError();
+    return ok == 1;
+}
+
+JtkMaterial* colour(float r, float g, float b)
+{
+    JtkMaterial* m = JtkEntityFactory::createMaterial();
+    const float c[4] = {r, g, b, 1.0f};
+    m->setDiffuseColor(c);
+    m->setShininess(12.0f);
+    return m;
+}
+
+JtkTransform* translation(float x, float y, float z, float scale = 1.0f)
+{
+    float m[16] = {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, scale, 0, x, y, z, 1};
+    return JtkEntityFactory::createTransform(m);
+}
+
+// An assembly with two instances of one part: a tri-strip shape of two strips (normals and
+// colours) and a line-strip shape.
+JtkAssembly* bracketModel()
+{
+    JtkAssembly* root = JtkEntityFactory::createAssembly("Bracket.asm");
+    root->setUnits(2);
+    root->addProperty(JtkEntityFactory::createProperty("Owner", "Grüße ✓"));
+    root->addProperty(new JtkProperty("Revision", 7));
+    root->addProperty(new JtkProperty("Mass", 2.5));
+    const short date[6] = {2026, 12, 27, 23, 5, 9};
+    root->addProperty(new JtkProperty("Released", date));
+    JtkPart* part = JtkEntityFactory::createPart("Bracket");
+    part->setMaterial(colour(0.8f, 0.1f, 0.1f));
+    JtkTriStripSet* strips = JtkEntityFactory::createTriStripSet();
+    const float v1[12] = {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0};
+    const float n1[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const float c1[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    const float v2[9] = {0, 0, 5, 0, 10, 5, -3, 0, 5};
+    const float n2[9] = {1, 0, 0, 1, 0, 0, 1, 0, 0};
+    const float c2[9] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    strips->addPrimitive(v1, 4, n1, 4, c1, 4, nullptr, 0);
+    strips->addPrimitive(v2, 3, n2, 3, c2, 3, nullptr, 0);
+    strips->setMaterial(colour(0.1f, 0.2f, 0.9f));
+    part->addPolyShape(strips, 0);
+    JtkLineStripSet* lines = JtkEntityFactory::createLineStripSet();
+    const float l[6] = {0, 0, 0, 0, 0, 20};
+    lines->addPrimitive(l, 2, nullptr, 0, nullptr, 0, nullptr, 0);
+    part->addPolyShape(lines, 0);
+    JtkInstance* a = JtkEntityFactory::createInstance(part, "left");
+    a->setTransform(translation(-20, 0, 0));
+    JtkInstance* b = JtkEntityFactory::createInstance(part, "right");
+    b->setTransform(translation(20, 5, 0, 2.0f));
+    root->addChild(a);
+    root->addChild(b);
+    return root;
+}
+
+std::vector<float> positions(const JtkShape& s, int set)
+{
+    const float *v, *n, *c, *t;
+    int vc, nc, cc, tc;
+    if (!s.getInternal(set, v, vc, n, nc, c, cc, t, tc))
+        return {};
+    return std::vector<float>(v, v + 3 * vc);
+}
+
+} // namespace
+
+TEST(JtWriter, StructureNamesTransformsMaterialsAndStripsSurviveARoundTrip)
+{
+    JtkHandle<JtkAssembly> model(bracketModel());
+    const fs::path path = scratch("bracket.jt");
+    std::string error;
+    ASSERT_TRUE(write(model.get(), path, 16, &error)) << error;
+    auto root = readBack(path);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->typeID(), JtkASSEMBLY);
+    EXPECT_EQ(root->getName(), "Bracket.asm");
+    EXPECT_EQ(root->getUnits(), 2);
+    ASSERT_EQ(root->numChildren(), 2);
+    auto* left = dynamic_cast<JtkInstance*>(root->getChild(0));
+    auto* right = dynamic_cast<JtkInstance*>(root->getChild(1));
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->getName(), "left");
+    EXPECT_EQ(right->getName(), "right");
+    // One part, shared by both instances.
+    ASSERT_NE(left->getOriginal(), nullptr);
+    EXPECT_EQ(left->getOriginal(), right->getOriginal());
+    const float* m = right->getTransform()->elements();
+    EXPECT_EQ(m[0], 2.0f);
+    EXPECT_EQ(m[12], 20.0f);
+    EXPECT_EQ(m[13], 5.0f);
+
+    auto* part = dynamic_cast<JtkPart*>(left->getOriginal());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getName(), "Bracket");
+    float c[4];
+    part->getMaterial()->getDiffuseColor(c);
+    EXPECT_FLOAT_EQ(c[0], 0.8f);
+    float shininess = 0;
+    part->getMaterial()->getShininess(shininess);
+    EXPECT_FLOAT_EQ(shininess, 12.0f);
+    double lo[3], hi[3];
+    ASSERT_TRUE(part->getBBox(lo, hi));
+    EXPECT_EQ(lo[0], -3.0);
+    EXPECT_EQ(hi[2], 20.0);
+
+    ASSERT_EQ(part->numPolyShapes(0), 2);
+    JtkShape* strips = part->getPolyShape(0, 0);
+    EXPECT_EQ(strips->typeID(), JtkTRI_STRIP_SET);
+    ASSERT_EQ(strips->numOfSets(), 2) << strips->loadError();
+    EXPECT_EQ(positions(*strips, 0), std::vector<float>({0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0}));
+    EXPECT_EQ(positions(*strips, 1), std::vector<float>({0, 0, 5, 0, 10, 5, -3, 0, 5}));
+    const float *v, *n, *col, *t;
+    int vc, nc, cc, tc;
+    ASSERT_TRUE(strips->getInternal(1, v, vc, n, nc, col, cc, t, tc));
+    EXPECT_EQ(nc, 3);
+    EXPECT_EQ(n[0], 1.0f);
+    EXPECT_EQ(cc, 3);
+    EXPECT_EQ(col[2], 0.5f);
+    EXPECT_EQ(tc, 0);
+    strips->getMaterial()->getDiffuseColor(c);
+    EXPECT_FLOAT_EQ(c[2], 0.9f);
+    JtkShape* lines = part->getPolyShape(0, 1);
+    EXPECT_EQ(lines->typeID(), JtkLINE_STRIP_SET);
+    ASSERT_EQ(lines->numOfSets(), 1) << lines->loadError();
+    EXPECT_EQ(positions(*lines, 0), std::vector<float>({0, 0, 0, 0, 0, 20}));
+}
+
+TEST(JtWriter, PropertiesKeepTheirTypes)
+{
+    JtkHandle<JtkAssembly> model(bracketModel());
+    const fs::path path = scratch("props.jt");
+    ASSERT_TRUE(write(model.get(), path));
+    auto root = readBack(path);
+    ASSERT_TRUE(root);
+    std::map<std::string, JtkProperty*> byKey;
+    for (int i = 0; i < root->numProperties(); ++i) {
+        std::string key;
+        JtkProperty* p = nullptr;
+        ASSERT_TRUE(root->getProperty(i, key, p));
+        byKey[key] = p;
+    }
+    ASSERT_TRUE(byKey.count("Owner") && byKey.count("Revision") && byKey.count("Mass") && byKey.count("Released"));
+    std::string text;
+    ASSERT_TRUE(byKey["Owner"]->getString(text));
+    EXPECT_EQ(text, "Grüße ✓");
+    EXPECT_EQ(byKey["Owner"]->getFlag(), 0);
+    int i = 0;
+    ASSERT_TRUE(byKey["Revision"]->getInt(i));
+    EXPECT_EQ(i, 7);
+    double d = 0;
+    ASSERT_TRUE(byKey["Mass"]->getReal(d));
+    EXPECT_DOUBLE_EQ(d, 2.5);
+    short date[6];
+    ASSERT_TRUE(byKey["Released"]->getDate(date));
+    EXPECT_EQ(date[0], 2026);
+    EXPECT_EQ(date[5], 9);
+}
+
+TEST(JtWriter, EveryUnitCodeReadsBack)
+{
+    for (int code = 1; code <= 11; ++code) {
+        JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("u"));
+        root->setUnits(code);
+        JtkPart* part = JtkEntityFactory::createPart("p");
+        part->setUnits(code == 7 ? 2 : code);  // a part may differ from its assembly
+        root->addChild(part);
+        const fs::path path = scratch("unit.jt");
+        ASSERT_TRUE(write(root.get(), path));
+        auto back = readBack(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getUnits(), code);
+        EXPECT_EQ(back->getChild(0)->getUnits(), code == 7 ? 2 : code);
+    }
+}
+
+TEST(JtWriter, PartFilesUnderPartitions)
+{
+    JtkHandle<JtkAssembly> model(bracketModel());
+    JtkPart* other = JtkEntityFactory::createPart("../Bracket");  // a name that is no safe file name
+    model->addChild(other);
+    const fs::path dir = scratch("parts");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(write(model.get(), dir / "asm.jt", 12));
+    EXPECT_TRUE(fs::exists(dir / "Bracket.jt"));
+    EXPECT_TRUE(fs::exists(dir / "_Bracket.jt"));
+    auto root = readBack(dir / "asm.jt");
+    ASSERT_TRUE(root);
+    auto* left = dynamic_cast<JtkInstance*>(root->getChild(0));
+    ASSERT_NE(left, nullptr);
+    // The instance names the partition; the part file's root is the part.
+    JtkHierarchy* partition = left->getOriginal();
+    ASSERT_NE(partition, nullptr);
+    ASSERT_EQ(partition->numChildren(), 1);
+    auto* part = dynamic_cast<JtkPart*>(partition->getChild(0));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getName(), "Bracket");
+    ASSERT_EQ(part->numPolyShapes(0), 2);
+    EXPECT_EQ(part->getPolyShape(0, 0)->numOfSets(), 2);
+    std::string file;
+    ASSERT_TRUE(part->getJtFileName(file));
+    EXPECT_EQ(fs::path(file).filename(), "Bracket.jt");
+}
+
+TEST(JtWriter, FailedWritesTouchNoFile)
+{
+    JtkHandle<JtkAssembly> model(bracketModel());
+    std::string error;
+    EXPECT_FALSE(write(nullptr, scratch("none.jt"), 16, &error));
+    EXPECT_EQ(error, "nothing to export");
+    EXPECT_FALSE(write(model.get(), "", 16, &error));
+    EXPECT_FALSE(error.empty());
+
+    EXPECT_FALSE(write(model.get(), scratch("missing") / "model.jt", 16, &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+
+    // A part file that cannot be written fails the whole export: the assembly file keeps its
+    // old content and no temporary file stays behind.
+    const fs::path dir = scratch("blocked");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Bracket.jt.writing~" / "occupied");
+    const fs::path target = dir / "model.jt";
+    { std::ofstream(target) << "old"; }
+    EXPECT_FALSE(write(model.get(), target, 12, &error));
+    EXPECT_NE(error.find("Bracket.jt"), std::string::npos);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"model.jt", "Bracket.jt.writing~"}));
+    std::ifstream in(target);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "old");
+}
+
+TEST(JtWriter, BitlengthPacketsDecodeToTheirValues)
+{
+    using namespace bvxjt::detail;
+    const std::vector<std::vector<std::int32_t>> cases = {
+        {}, {0}, {0, 3, 7, 12, 18, 1000000, 1000001, -5},
+        {2147483647, -2147483647 - 1, 0, 1, -1, 2, 40000, 3}, {5, 5, 5, 5, 5, 5, 5, 5, 5}};
+    for (int stride = 0; stride < 2; ++stride)
+        for (const auto& values : cases) {
+            ByteWriter w;
+            writeInt32Packet(w, values, stride);
+            ByteReader r(w.bytes().data(), w.size());
+            std::vector<std::int32_t> back;
+            std::string error;
+            ASSERT_TRUE(readInt32Packet(r, stride ? Predictor::Stride1 : Predictor::None, back, error)) << error;
+            EXPECT_EQ(back, values);
+            EXPECT_EQ(r.remaining(), 0u);
+        }
+}
+
+TEST(JtWriter, ConrodWrittenAgainReadsTheSame)
+{
+    if (!fs::exists(kConrod))
+        GTEST_SKIP() << "assimp-testmodels not installed";
+    auto source = readBack(kConrod);
+    ASSERT_TRUE(source);
+    const fs::path path = scratch("conrod-again.jt");
+    std::string error;
+    ASSERT_TRUE(write(source.get(), path, 16, &error)) << error;
+    auto back = readBack(path);
+    ASSERT_TRUE(back);
+    // Walk both trees side by side.
+    std::function<void(JtkHierarchy*, JtkHierarchy*)> same = [&](JtkHierarchy* a, JtkHierarchy* b) {
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->typeID(), b->typeID());
+        EXPECT_EQ(a->getName(), b->getName());
+        EXPECT_EQ(a->getUnits(), b->getUnits()) << a->getName();
+        ASSERT_EQ(a->numChildren(), b->numChildren());
+        if (a->getTransform())
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(a->getTransform()->elements()[i], b->getTransform()->elements()[i]);
+        if (auto* pa = dynamic_cast<JtkPart*>(a)) {
+            auto* pb = dynamic_cast<JtkPart*>(b);
+            ASSERT_EQ(pa->numPolyShapes(0), pb->numPolyShapes(0));
+            for (int s = 0; s < pa->numPolyShapes(0); ++s) {
+                const JtkShape* sa = pa->getPolyShape(0, s);
+                const JtkShape* sb = pb->getPolyShape(0, s);
+                ASSERT_EQ(sa->numOfSets(), sb->numOfSets());
+                for (int k = 0; k < sa->numOfSets(); ++k)
+                    EXPECT_EQ(positions(*sa, k), positions(*sb, k));
+            }
+        }
+        for (int i = 0; i < a->numChildren(); ++i)
+            same(a->getChild(i), b->getChild(i));
+        if (auto* ia = dynamic_cast<JtkInstance*>(a))
+            same(ia->getOriginal(), dynamic_cast<JtkInstance*>(b)->getOriginal());
+    };
+    same(source.get(), back.get());
+}

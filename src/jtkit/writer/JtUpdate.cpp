@@ -1,0 +1,157 @@
+#include "jtkit/writer/JtUpdate.h"
+
+#include "jtkit/reader/JtFile.h"
+#include "jtkit/reader/Lsg.h"
+#include "jtkit/writer/ByteWriter.h"
+#include "jtkit/writer/JtWriter.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace bvxjt::detail {
+
+namespace {
+
+// Offset of the end-of-elements marker that closes the property atoms.
+bool atomsEnd(const std::vector<std::uint8_t>& lsg, std::size_t& at)
+{
+    ByteReader r(lsg.data(), lsg.size());
+    int markers = 0;
+    while (r.ok()) {
+        const std::size_t start = r.pos();
+        const std::int32_t length = r.count(1);
+        ByteReader e = r.sub(static_cast<std::size_t>(length));
+        if (!r.ok() || length < 16)
+            return false;
+        if (e.guid() == guids::EndOfElements && ++markers == 2) {
+            at = start;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
+                  std::string& error)
+{
+    auto file = JtFile::open(source, error);
+    if (!file)
+        return false;
+    if (file->bigEndian()) {
+        error = "big-endian JT files are not updated in place";
+        return false;
+    }
+    const TocEntry* lsgEntry = file->find(file->lsgId());
+    std::vector<std::uint8_t> elements;
+    Lsg lsg;
+    std::size_t end = 0;
+    if (!file->segmentData(*lsgEntry, elements, error) || !readLsg(elements, false, lsg, error))
+        return false;
+    if (!atomsEnd(elements, end)) {
+        error = "broken scene graph: no end of the property atoms";
+        return false;
+    }
+    std::int32_t nextId = 0;
+    for (const auto& [id, n] : lsg.nodes)
+        nextId = std::max(nextId, id);
+    for (const auto& [id, a] : lsg.attributes)
+        nextId = std::max(nextId, id);
+    for (const auto& [id, a] : lsg.atoms)
+        nextId = std::max(nextId, id);
+    ++nextId;
+
+    ByteWriter atoms;
+    std::map<std::string, std::int32_t> texts;
+    auto text = [&](const std::string& s) {
+        auto it = texts.find(s);
+        if (it != texts.end())
+            return it->second;
+        appendStringAtom(atoms, nextId, s);
+        texts[s] = nextId;
+        return nextId++;
+    };
+    auto table = lsg.properties;
+    for (const NodeEdit& edit : edits) {
+        if (!lsg.nodes.count(edit.id))
+            continue;  // not a node of this file
+        auto& pairs = table[edit.id];
+        // A key already holding that text, or a typed (number or date) value the document only
+        // shows as text, stays as it is.
+        std::map<std::string, const LsgAtom*> current;
+        for (const auto& [k, v] : pairs) {
+            auto ka = lsg.atoms.find(k), va = lsg.atoms.find(v);
+            if (ka != lsg.atoms.end() && va != lsg.atoms.end() && ka->second.kind == AtomKind::String)
+                current[ka->second.text] = &va->second;
+        }
+        std::vector<std::pair<std::string, std::string>> changes;
+        for (const auto& [k, v] : edit.set) {
+            auto it = current.find(k);
+            if (it == current.end() || (it->second->kind == AtomKind::String && it->second->text != v))
+                changes.emplace_back(k, v);
+        }
+        std::set<std::string> drop(edit.remove.begin(), edit.remove.end());
+        for (const auto& [k, v] : changes)
+            drop.insert(k);
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                   [&](const std::pair<std::int32_t, std::int32_t>& p) {
+                                       auto a = lsg.atoms.find(p.first);
+                                       return a != lsg.atoms.end() && a->second.kind == AtomKind::String &&
+                                              drop.count(a->second.text);
+                                   }),
+                    pairs.end());
+        for (const auto& [k, v] : changes)
+            pairs.emplace_back(text(k), text(v));
+    }
+
+    ByteWriter out;
+    out.raw(elements.data(), end);
+    out.raw(atoms.bytes().data(), atoms.size());
+    ByteReader marker(elements.data() + end, elements.size() - end);
+    const std::size_t markerSize = 4 + static_cast<std::size_t>(marker.count(1));
+    out.raw(elements.data() + end, markerSize);  // the end-of-elements marker
+    ByteReader version(elements.data() + end + markerSize, 2);
+    appendPropertyTable(out, version.i16(), table);
+    const std::vector<std::uint8_t> lsgBody = lsgSegmentBody(out.bytes());
+
+    const auto& src = file->bytes();
+    ByteWriter w;
+    w.raw(src.data(), 80);  // the source's version text
+    w.u8(0);
+    w.i32(0);
+    const std::int32_t tocOffset = 80 + 1 + 4 + 4 + 16;
+    w.i32(tocOffset);
+    w.guid(file->lsgId());
+    const auto& toc = file->toc();
+    w.i32(static_cast<std::int32_t>(toc.size()));
+    std::int64_t offset = tocOffset + 4 + 28 * static_cast<std::int64_t>(toc.size());
+    auto lengthOf = [&](const TocEntry& e) {
+        return e.id == file->lsgId() ? static_cast<std::int64_t>(24 + lsgBody.size()) : std::int64_t(e.length);
+    };
+    for (const auto& e : toc) {
+        w.guid(e.id);
+        w.i32(static_cast<std::int32_t>(offset));
+        w.i32(static_cast<std::int32_t>(lengthOf(e)));
+        w.u32(e.attributes);
+        offset += lengthOf(e);
+    }
+    if (offset > 0x7fffffff) {
+        error = "model too large for one JT file";
+        return false;
+    }
+    for (const auto& e : toc) {
+        if (e.id == file->lsgId()) {
+            w.guid(e.id);
+            w.i32(SegLSG);
+            w.i32(static_cast<std::int32_t>(lengthOf(e)));
+            w.raw(lsgBody.data(), lsgBody.size());
+        } else {
+            w.raw(src.data() + e.offset, static_cast<std::size_t>(e.length));
+        }
+    }
+    return commitFiles({OutputFile{target, std::move(w.bytes())}}, error);
+}
+
+} // namespace bvxjt::detail

@@ -1,0 +1,25 @@
+#pragma once
+// Rewrites a JT file with changed node properties: the scene graph's elements are kept as they
+// are, its property table is rewritten with the changes, and every other segment (shapes,
+// B-rep, PMI, meta data) is copied byte for byte under its own id.
+#include "jtkit/jtkit_export.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bvxjt::detail {
+
+struct NodeEdit {
+    int id = -1;                                               // the node's JT id
+    // Text properties given to it; a key that holds a number or a date keeps that value.
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> remove;                           // keys taken off it
+};
+
+// False with a message when the source cannot be read (also a JT version this library does not
+// read) or the target cannot be written; the target is then untouched.
+JTKIT_API bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
+                            std::string& error);
+
+} // namespace bvxjt::detail

@@ -1,0 +1,43 @@
+#pragma once
+// Writes the JT object model as JT 8.1: one zlib-compressed scene graph segment, a shape
+// segment per shape (lossless float vertex records, bitlength-coded strip bounds), names,
+// units and properties as property atoms.
+#include "jtkit/jtkit_export.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bvxjt {
+class JtkHierarchy;
+}
+
+namespace bvxjt::detail {
+
+class ByteWriter;
+struct Guid;
+
+// A string property atom (the scene graph's value and key texts).
+JTKIT_API void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text);
+// The property table: per element its (key atom, value atom) pairs, each list ended by 0.
+JTKIT_API void appendPropertyTable(ByteWriter& w, std::int16_t version,
+                                   const std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>>& table);
+// The compressed body of a scene graph segment (after the segment header).
+JTKIT_API std::vector<std::uint8_t> lsgSegmentBody(const std::vector<std::uint8_t>& elements);
+
+struct OutputFile {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The files of an export: the file at path, and with oneFile false a file per part beside it
+// (the parts then stand in the main file as partitions naming them).
+JTKIT_API bool buildJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::vector<OutputFile>& out,
+                            std::string& error);
+
+// Writes every file under a temporary name beside its target and renames them all once all
+// are complete; on failure no target is touched and no temporary file is left.
+JTKIT_API bool commitFiles(const std::vector<OutputFile>& files, std::string& error);
+
+} // namespace bvxjt::detail

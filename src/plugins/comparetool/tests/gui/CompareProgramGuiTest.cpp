@@ -1,0 +1,184 @@
+// The compare tool in the program: a box is open, the Compare button is pressed with the mouse,
+// the files dialog refuses two equal names and takes a pocketed box, the back end compares the
+// two STEP files on the loader thread and the result replaces the box with its three groups.
+// Screenshots go to build/tests/.
+#include "app/tests/gui/FrameTestSupport.h"
+
+#include "app/BvxsDoc.h"
+#include "app/GUIResourceManager.h"
+#include "app/MainFrame.h"
+#include "app/StatusBar.h"
+#include "cadkit/engine/Engine.h"
+#include "data/SCInfo.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "platform/TextCodec.h"
+#include "testsupport/gui/Clicks.h"
+#include "uikit/BrimvexCategory.h"
+#include "uikit/RibbonTools.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <STEPControl_Writer.hxx>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/filepicker.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <filesystem>
+#include <functional>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch() { return fs::path(::testing::TempDir()) / "compare"; }
+
+// A 10 mm box as STEP, or the same box with a pocket in its top face.
+std::string stepBox(const std::string& name, bool pocket)
+{
+    TopoDS_Shape shape = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    if (pocket)
+        shape = BRepAlgoAPI_Cut(shape, BRepPrimAPI_MakeBox(gp_Pnt(3, 3, 7), gp_Pnt(7, 7, 11)).Shape()).Shape();
+    fs::create_directories(scratch());
+    const fs::path file = scratch() / name;
+    bvxcad::engine::startEngines();
+    STEPControl_Writer writer;
+    EXPECT_EQ(writer.Transfer(shape, STEPControl_AsIs), IFSelect_RetDone);
+    EXPECT_EQ(writer.Write(file.string().c_str()), IFSelect_RetDone);
+    return file.string();
+}
+
+wxDialog* filesDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(w))
+            if (dialog->GetTitle() == "Compare Files" && dialog->IsShown())
+                return dialog;
+    return nullptr;
+}
+
+// Runs `drive` once the files dialog is up (inside its modal loop).
+class WhenDialogShown : public wxTimer
+{
+public:
+    explicit WhenDialogShown(std::function<void(wxDialog*)> drive) : m_drive(std::move(drive)) { Start(100); }
+    void Notify() override
+    {
+        if (wxDialog* dialog = filesDialog()) {
+            Stop();
+            m_drive(dialog);
+            done = true;
+        }
+    }
+    bool done = false;
+
+private:
+    std::function<void(wxDialog*)> m_drive;
+};
+
+void saveShot(wxWindow* window, const std::string& name)
+{
+    window->Refresh();
+    window->Update();
+    guitest::pumpFor(200);
+    wxImage image;
+    if (auto* frame = dynamic_cast<bvxview::CMainFrame*>(window))
+        image = frame->screenshot().ConvertToImage();
+    else {
+        const wxSize size = window->GetClientSize();
+        wxBitmap shot(size);
+        {
+            wxClientDC screen(window);
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        }
+        image = shot.ConvertToImage();
+    }
+    ASSERT_TRUE(image.IsOk());
+    image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/comparetool_" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// The program of the build tree with its installed tools.
+class CompareProgramGui : public guitest::FrameTest
+{
+protected:
+    BvxsApp& app() { return *m_app; }
+    wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
+    bool loading() { return *app().document().GetLoadState() == 1; }
+};
+
+TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
+{
+    const std::string plain = stepBox("plain.step", false), pocket = stepBox("pocket.step", true);
+    // The loader thread has scanned the importers.
+    ASSERT_TRUE(guitest::pumpUntil(app(), [this] { return app().GetFilterRecord() != nullptr; }));
+    ASSERT_TRUE(app().openDocument(bvxsys::fromUtf8(plain).c_str()));
+    ASSERT_TRUE(guitest::pumpUntil(app(), [this] { return !loading(); }, 60000)) << statusText();
+    ASSERT_EQ(*app().document().GetLoadState(), 2) << statusText();
+    saveShot(m_frame, "open");
+
+    // The Compare button is the first of Home's Tools panel.
+    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    ASSERT_TRUE(home);
+    wxRibbonButtonBar* row = bvxui::PanelButtons(home->FindPanel("Tools"));
+    ASSERT_TRUE(row && row->GetButtonCount() > 0);
+    const int id = row->GetItemId(row->GetItem(0));
+    ASSERT_TRUE(m_frame->resourceManager()->ownsCommand(unsigned(id)));
+    m_frame->ribbon()->SetActivePage(size_t(1));
+    guitest::pump();
+
+    wxString refusal, proposed;
+    WhenDialogShown driver([&](wxDialog* dialog) {
+        const auto pickers = bvxtest::windowsBelow<wxFilePickerCtrl>(dialog);
+        ASSERT_EQ(pickers.size(), 2u);
+        proposed = pickers[0]->GetTextCtrl()->GetValue();   // the open box
+        auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK));
+        ASSERT_TRUE(ok);
+        // The same name twice is refused.
+        pickers[1]->GetTextCtrl()->SetValue(proposed);
+        bvxtest::clickAt(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+        guitest::pumpFor(200);
+        for (wxStaticText* t : bvxtest::windowsBelow<wxStaticText>(dialog))
+            if (!t->GetLabel().empty())
+                refusal = t->GetLabel();
+        saveShot(dialog, "dialog_refused");
+        pickers[1]->GetTextCtrl()->SetValue(wxString::FromUTF8(pocket));
+        guitest::pumpFor(100);
+        saveShot(dialog, "dialog_filled");
+        bvxtest::clickAt(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+    });
+    bvxtest::clickAt(row, row->GetItemRect(id).GetPosition() + wxPoint(10, 10));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return driver.done; }, 10000));
+    EXPECT_EQ(proposed, wxString::FromUTF8(plain));
+    EXPECT_EQ(refusal, "Please provide different reference and compare file name");
+
+    const bool compared =
+        guitest::pumpUntil(app(), [this] { return statusText().StartsWith("Comparison is done"); }, 20000);
+    saveShot(m_frame, "result");
+    ASSERT_TRUE(compared) << statusText();
+    EXPECT_TRUE(statusText().EndsWith(" milliseconds") || statusText().EndsWith(" seconds")) << statusText();
+
+    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(app().document().getSchema(bvxsg::SID_SCENE_TOPO));
+    ASSERT_TRUE(topo);
+    std::set<std::wstring> names;
+    for (const int child : topo->nodeTree.getValue(0))
+        names.insert(topo->nodes.getValue(child).name());
+    EXPECT_EQ(names, (std::set<std::wstring>{L"Unchanged Material", L"Removed Material", L"Added Material"}));
+    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(app().document().getSchema(bvxsg::SID_INFO));
+    ASSERT_TRUE(info);
+    EXPECT_STREQ(info->file(), L"Compare Models.tmp");
+    EXPECT_EQ(m_frame->GetTitle(), "Compare Models - Brimvex");
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "ExplodeTool.h"
+
+#include "ExplodeTraverser.h"
+#include "SCExplodeComp.h"
+
+#include "data/SCAnalytics.h"
+#include "data/SCInfo.h"
+#include "data/SCPmi.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "datatools/BBoxUtils.h"
+#include "datatools/NodeUtils.h"
+#include "datatools/ResourceLoader.h"
+#include "framework/HintCodes.h"
+#include "framework/IApplication.h"
+#include "framework/IHint.h"
+#include "framework/SchemaOf.h"
+#include "framework/ui/CmdUI.h"
+#include "math/MatrixUtils.h"
+#include "platform/DataFolder.h"
+#include "platform/TextCodec.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendertools/RenderDataTools.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace bvxex {
+
+using bvx::schemaOf;
+
+namespace {
+
+const wchar_t* const kModule = L"explodetool.so";
+
+struct Scene
+{
+    explicit Scene(const std::shared_ptr<bvx::IDocument>& d)
+        : res(schemaOf<bvxsg::SCSceneRes>(d, bvxsg::SID_SCENE_RES)),
+          topo(schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO)), pmi(schemaOf<bvxsg::SCPmi>(d, bvxsg::SID_PMI)),
+          rt(schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT)),
+          renderer(schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER)),
+          info(schemaOf<bvxsg::SCInfo>(d, bvxsg::SID_INFO)), explode(schemaOf<SCExplodeComp>(d, SCExplodeComp::TYPE))
+    {
+    }
+
+    // Carries every node's world matrix into the runtime rows.
+    void refreshRuntime() const
+    {
+        auto updater = std::make_shared<RuntimeTransformBBoxUpdater>(rt, topo, res, explode, &res->boxes);
+        bvxsgutils::NodeUtils::traverse(topo->nodeTree, res->transforms, topo->nodeTransform, info->rootNode,
+                                        bvxmath::MatrixUtils::createIdentity(), updater);
+    }
+
+    std::shared_ptr<bvxsg::SCSceneRes> res;
+    std::shared_ptr<bvxsg::SCSceneTopo> topo;
+    std::shared_ptr<bvxsg::SCPmi> pmi;
+    std::shared_ptr<bvxsg::SCSceneRT> rt;
+    std::shared_ptr<bvxgl::SCRenderer> renderer;
+    std::shared_ptr<bvxsg::SCInfo> info;
+    std::shared_ptr<SCExplodeComp> explode;
+};
+
+void freshSchema(const std::shared_ptr<bvx::IDocument>& document)
+{
+    document->setSchema(SCExplodeComp::TYPE, std::make_shared<SCExplodeComp>());
+    SCExplodeComp::snapshotScene(document);
+}
+
+} // namespace
+
+ExplodeTool::ExplodeTool() : ExplodeTool(Hooks()) {}
+
+ExplodeTool::ExplodeTool(Hooks hooks)
+    : bvxui::IGUIPlugin(L"{9CD55719-DB26-45D0-A51D-26D8CD2555A1}"), m_hooks(std::move(hooks))
+{
+}
+
+ExplodeTool::~ExplodeTool() = default;
+
+std::wstring ExplodeTool::getName() const
+{
+    if (m_name.empty())
+        m_name = bvxsgutils::ResourceLoader::getString(kModule, 101);
+    return m_name;
+}
+
+std::shared_ptr<bvx::Preferences> ExplodeTool::loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&)
+{
+    return nullptr;
+}
+
+void ExplodeTool::AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources)
+{
+    if (m_hooks.ribbon && resources)
+        m_hooks.ribbon(ribbon, resources);
+}
+
+void ExplodeTool::OnUpdateCommand(bvx::HWND, unsigned int localId, bvxui::CmdUI* state)
+{
+    if (!state)
+        return;
+    state->enabled = localId != kCommand || SCExplodeComp::isExplodeAvailable(document);
+}
+
+void ExplodeTool::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx::IApplication> app)
+{
+    if (!app || localId != kCommand)
+        return;
+    std::shared_ptr<bvx::IDocument> doc = app->getDocument();
+    if (!doc)
+        return;
+    if (auto analytics = schemaOf<bvxsg::SCAnalytics>(doc, bvxsg::SID_ANALYTICS))
+        analytics->addEvent(L"explode");
+    {
+        std::shared_ptr<void> wait = m_hooks.waitCursor ? m_hooks.waitCursor() : nullptr;
+        explode(doc);
+        auto renderer = schemaOf<bvxgl::SCRenderer>(doc, bvxsg::SID_RENDERER);
+        if (renderer && !renderer->canvases.empty()) {
+            bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
+            if (m_hooks.repaint)
+                m_hooks.repaint();
+        }
+    }
+    exploded = true;
+}
+
+void ExplodeTool::OnUpdate(bvx::IHint* hint)
+{
+    if (!hint)
+        return;
+    std::shared_ptr<bvx::IDocument> doc = hint->getDocument();
+    if (!doc)
+        return;
+    const bool hasSchema = schemaOf<SCExplodeComp>(doc, SCExplodeComp::TYPE) != nullptr;
+    switch (hint->getType()) {
+    case bvx::HINT_DOCUMENT_DISPLAYED:
+        document = doc;
+        if (!hasSchema) {
+            graph.reset();
+            exploded = false;
+            freshSchema(doc);
+        }
+        break;
+    case bvx::HINT_DISPLAY_FIT:
+        if (hasSchema) {
+            restore(doc);
+            graph.reset();
+            exploded = false;
+            schemaOf<SCExplodeComp>(doc, SCExplodeComp::TYPE)->cleanup();
+            freshSchema(doc);
+        }
+        break;
+    case bvx::HINT_HOME_STATE: {
+        if (hasSchema) {
+            restore(doc, false);
+            exploded = false;
+        }
+        // The senders of the home view (camera commands, gestures) animate the camera to the
+        // isometric view themselves before this hint.
+        break;
+    }
+    case bvx::HINT_ANIMATION_RESET:
+        // The parts are back in place: the next Explode moves them again (the graph stays).
+        if (hasSchema) {
+            restore(doc);
+            exploded = false;
+        }
+        break;
+    default: break;
+    }
+}
+
+std::uint64_t ExplodeTool::now() const
+{
+    if (m_hooks.clock)
+        return m_hooks.clock();
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
+
+void ExplodeTool::explode(const std::shared_ptr<bvx::IDocument>& doc)
+{
+    const std::uint64_t start = now();
+    Scene s(doc);
+    if (!s.res || !s.topo || !s.info)
+        return;
+    const float tolerance = s.info->tolerance;
+    bool built = false;
+    if (!graph) {
+        auto collector = std::make_shared<ExplodeTraverser>(s.topo, s.res);
+        bvxsgutils::NodeUtils::traverse(s.topo->nodeTree, s.res->transforms, s.topo->nodeTransform, s.info->rootNode,
+                                        bvxmath::MatrixUtils::createIdentity(), collector);
+        graph = collector->graph ? collector->graph : std::make_shared<ExplosionGraph>();
+        graph->computeBoxes();
+        graph->findContactCandidates(&tolerance);
+        graph->markCoveredFaces(s.topo, s.res, nullptr, tolerance);
+        graph->confirmContacts(s.topo, s.res, nullptr, tolerance);
+        built = true;
+    }
+    if (!exploded) {
+        graph->applyTranslations(s.topo, s.res, graph->halfRootRadius(), tolerance);
+        if (s.rt)
+            s.refreshRuntime();
+        bvxsg::BBox box = bvxsgutils::BBoxUtils::get(s.res, s.topo, s.pmi, s.rt, s.info->rootNode, false, false);
+        bvxmath::Tuple<float, 3> centre;
+        float radius = 0;
+        bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
+        if (s.renderer && s.renderer->camera && box.valid) {
+            bvxgl::CameraHelper::reInit(centre, radius, s.renderer->camera);
+            bvxgl::CameraHelper::lookAt(centre, radius, s.renderer->camera);
+        }
+    }
+    if (built)
+        logExplodeTime(start, s.info->file());
+}
+
+void ExplodeTool::restore(const std::shared_ptr<bvx::IDocument>& doc, bool fitCamera)
+{
+    Scene s(doc);
+    if (!s.explode)
+        return;
+    if (s.res) {
+        const SCExplodeComp& e = *s.explode;
+        for (int k = 0; k < e.nodeTransformKeys.size(); ++k) {
+            const int j = e.nodeTransformKeys.getValue(k);
+            if (j >= 0 && j < s.res->transforms.size() && j < e.savedTransforms.size())
+                s.res->transforms.setValue(j, e.savedTransforms.getValue(j));
+        }
+        for (int k = 0; k < e.nodeBoxKeys.size(); ++k) {
+            const int j = e.nodeBoxKeys.getValue(k);
+            if (j >= 0 && j < s.res->boxes.size() && j < e.savedBoxes.size())
+                s.res->boxes.setValue(j, e.savedBoxes.getValue(j));
+        }
+        if (s.topo && s.info) {
+            if (s.rt)
+                s.refreshRuntime();
+            bvxsgutils::BBoxUtils::update(s.res, s.topo, s.info->rootNode);
+        }
+    }
+    bvxsg::BBox box;
+    if (s.res && s.info && s.topo && !s.res->boxes.empty())
+        box = bvxsgutils::BBoxUtils::get(s.res, s.topo, s.pmi, s.rt, s.info->rootNode, false, false);
+    bvxmath::Tuple<float, 3> centre;
+    float radius = 0;
+    bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
+    // Without a box (a model of scene records, nothing stored) the camera stays as it is: a
+    // camera fitted to an empty box shows nothing.
+    if (fitCamera && s.renderer && s.renderer->camera && box.valid) {
+        bvxgl::CameraHelper::init(centre, radius, s.renderer->camera);
+        bvxgl::CameraHelper::lookAt(box, s.renderer->camera);
+    }
+}
+
+std::string ExplodeTool::elapsedText(std::uint64_t ms)
+{
+    if (ms < 1000)
+        return std::to_string(ms) + " milliseconds";
+    std::ostringstream out;
+    out << double(ms) / 1000.0 << " Seconds";
+    return out.str();
+}
+
+void ExplodeTool::logExplodeTime(std::uint64_t startTick, const wchar_t* fileName)
+{
+    const std::uint64_t ms = now() - startTick;
+    const std::string line = bvxsys::toUtf8(fileName ? fileName : L"") + " exploded in " + elapsedText(ms) + "\n";
+    const std::string folder = bvxsys::ensureUserDataFolder();
+    if (folder.empty())
+        return;
+    const std::string path = folder + "/explodeData.txt";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const char* p = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n <= 0)
+            break;
+        p += n;
+        left -= size_t(n);
+    }
+    ::close(fd);
+}
+
+} // namespace bvxex

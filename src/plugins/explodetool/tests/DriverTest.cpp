@@ -1,0 +1,167 @@
+// The explode driver and the tool's reactions: restore, hints, command state and timing log.
+#include "ExplodeFixture.h"
+
+#include "framework/ui/CmdUI.h"
+#include "testsupport/FakeApplication.h"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+using extest::Model;
+using extest::Vec3;
+
+void stack(Model& m)
+{
+    m.part(L"Lower", -1, Vec3(0, 0, 0), Vec3(1, 1, 1));
+    m.part(L"Upper", -1, Vec3(0, 0, 1), Vec3(1, 1, 2));
+}
+
+std::shared_ptr<bvxex::SCExplodeComp> schemaOf(const Model& m)
+{
+    return std::dynamic_pointer_cast<bvxex::SCExplodeComp>(m.document->getSchema(bvxex::SCExplodeComp::TYPE));
+}
+
+TEST(ExplodeDriver, RestoreGivesTheSavedTransformsBack)
+{
+    Model m;
+    stack(m);
+    const auto far = extest::translation(3, 0, 0);
+    m.part(L"Aside", -1, Vec3(0, 0, 0), Vec3(1, 1, 1), true, &far);
+    m.done();
+    const auto saved = m.data.res->transforms;
+    const auto before = m.drawn();
+    m.explode();
+    EXPECT_FALSE(extest::samePlaces(m.drawn(), before)) << "something should have moved";
+    m.tool.restore(m.shared());
+    ASSERT_EQ(m.data.res->transforms.size(), saved.size());
+    for (int t = 0; t < saved.size(); ++t) {
+        EXPECT_EQ(m.data.res->transforms.getValue(t).isSet, saved.getValue(t).isSet) << t;
+        for (unsigned char i = 0; i < 16; ++i)
+            EXPECT_EQ(m.data.res->transforms.getValue(t).matrix[i], saved.getValue(t).matrix[i]) << t;
+    }
+    for (const auto& [node, at] : before)
+        for (unsigned char i = 0; i < 3; ++i)
+            EXPECT_EQ(m.drawn()[node][i], at[i]) << node;
+    for (int r = 0; r < m.data.rt->mesh.rowFlags.size(); ++r)
+        EXPECT_TRUE(m.data.rt->mesh.rowFlags.getValue(r) & bvxsg::ROW_TRANSFORMED) << r;
+}
+
+TEST(ExplodeDriver, SnapshotListsTheRowsOfEachNode)
+{
+    Model m;
+    const int two = m.part(L"Two", -1, Vec3(0, 0, 0), Vec3(1, 1, 1));
+    m.b.addTriangles(two, {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)}, -1, m.material);
+    m.b.addText(two, L"note");
+    m.done();
+    auto s = schemaOf(m);
+    ASSERT_TRUE(s);
+    ASSERT_GT(s->nodeMeshes.size(), two);
+    const auto& meshes = s->nodeMeshes.getValue(two);
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_LT(meshes[0], meshes[1]);
+    EXPECT_TRUE(s->nodePolylines.size() <= two || s->nodePolylines.getValue(two).empty());
+    s->cleanup();
+    EXPECT_TRUE(s->nodeMeshes.empty() && s->savedTransforms.empty() && s->nodeTransformKeys.empty());
+    EXPECT_EQ(s->type(), 17677);
+}
+
+TEST(ExplodeDriver, HintsResetTheToolAsTheirStateSays)
+{
+    struct Case
+    {
+        short hint;
+        bool restored;       // the parts are back in place
+        bool graphKept;
+        bool schemaKept;
+    };
+    const std::vector<Case> cases = {
+        {bvx::HINT_DOCUMENT_DISPLAYED, false, true, true},
+        {bvx::HINT_DISPLAY_FIT, true, false, false},
+        {bvx::HINT_HOME_STATE, true, true, true},
+        {bvx::HINT_ANIMATION_RESET, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Model m;
+        stack(m);
+        m.done();
+        const auto before = m.drawn();
+        m.explode();
+        const auto exploded = m.drawn();
+        const auto graph = m.tool.graph;
+        const auto schema = schemaOf(m);
+        m.hint(c.hint);
+        EXPECT_EQ(extest::samePlaces(m.drawn(), before), c.restored) << c.hint;
+        EXPECT_EQ(m.tool.graph == graph, c.graphKept) << c.hint;
+        EXPECT_EQ(schemaOf(m) == schema, c.schemaKept) << c.hint;
+        EXPECT_EQ(m.tool.exploded, !c.restored) << c.hint;
+        bvxtest::FakeApplication app;
+        app.document = m.shared();
+        m.tool.OnCommand(nullptr, bvxex::ExplodeTool::kCommand, std::shared_ptr<bvx::IApplication>(&app, [](bvx::IApplication*) {}));
+        // Exploded again, to the same places, whether or not the parts had been put back.
+        EXPECT_TRUE(extest::samePlaces(m.drawn(), exploded)) << c.hint;
+    }
+}
+
+TEST(ExplodeDriver, CommandStateFollowsTheModelKind)
+{
+    for (bool assembly : {true, false}) {
+        Model m;
+        stack(m);
+        bvxui::CmdUI state;
+        m.tool.OnUpdateCommand(nullptr, bvxex::ExplodeTool::kCommand, &state);
+        EXPECT_FALSE(state.enabled) << "no document yet";
+        m.done(assembly);
+        m.tool.OnUpdateCommand(nullptr, bvxex::ExplodeTool::kCommand, &state);
+        EXPECT_EQ(state.enabled, assembly);
+    }
+}
+
+TEST(ExplodeDriver, FirstExplodeLogsItsTime)
+{
+    const std::filesystem::path data = std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
+                                       "explode-data";
+    std::filesystem::remove_all(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::unsetenv("BRIMVEX_DATA_HOME");
+    struct Case
+    {
+        std::uint64_t ms;
+        std::string text;
+    };
+    const std::vector<Case> cases = {{999, "999 milliseconds"}, {1000, "1 Seconds"}, {2345, "2.345 Seconds"}};
+    std::string expected;
+    for (const Case& c : cases) {
+        auto ticks = std::make_shared<std::deque<std::uint64_t>>(std::deque<std::uint64_t>{4294967000u, 4294967000u + c.ms});
+        bvxex::ExplodeTool::Hooks hooks;
+        hooks.clock = [ticks] {
+            const std::uint64_t t = ticks->empty() ? 0 : ticks->front();
+            if (!ticks->empty())
+                ticks->pop_front();
+            return t;
+        };
+        Model m(hooks);
+        stack(m);
+        m.done();
+        m.explode();
+        expected += "/models/stack.stp exploded in " + c.text + "\n";
+        // A second explode after the home view reuses the graph and writes nothing.
+        m.hint(bvx::HINT_HOME_STATE);
+        m.explode();
+    }
+    const std::filesystem::path file = data / "brimvex" / "explodeData.txt";
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((data / "brimvex").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+} // namespace

@@ -1,0 +1,446 @@
+#include "JTSceneWriter.h"
+
+#include "MeshSource.h"
+#include "data/Materials.h"
+#include "data/Mesh.h"
+#include "data/Polyline.h"
+#include "data/PrimitiveInfo.h"
+#include "data/SCAttributes.h"
+#include "data/SCExtFile.h"
+#include "data/SCInfo.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "data/Transform.h"
+#include "data/Value.h"
+#include "datatools/InfoUtils.h"
+#include "framework/FilePath.h"
+#include "framework/IStatusManager.h"
+#include "framework/SchemaOf.h"
+#include "jtkit/JtkCAD.h"
+#include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
+#include "jtkit/JtkShape.h"
+#include "platform/TextCase.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+
+namespace bvxjtwrite {
+
+using namespace bvxjt;
+
+JtUnit jtUnitOf(int unit)
+{
+    using U = bvxsg::SCInfo::UNITS;
+    switch (unit) {
+    case U::UNIT_MICROMETER: return {1, bvxsgutils::InfoUtils::getMeterToUnitFactor(U::UNIT_MICROMETER)};
+    case U::UNIT_MILLIMETER: return {2, bvxsgutils::InfoUtils::getMeterToUnitFactor(U::UNIT_MILLIMETER)};
+    case U::UNIT_CENTIMETER: return {3, bvxsgutils::InfoUtils::getMeterToUnitFactor(U::UNIT_CENTIMETER)};
+    case U::UNIT_DECIMETER: return {4, bvxsgutils::InfoUtils::getMeterToUnitFactor(U::UNIT_DECIMETER)};
+    case U::UNIT_KILOMETER: case U::UNIT_INCH: case U::UNIT_FOOT: case U::UNIT_YARD: case U::UNIT_MILE:
+    case U::UNIT_MIL:
+        return {unit, bvxsgutils::InfoUtils::getMeterToUnitFactor(static_cast<U>(unit))};
+    case U::UNIT_NANOMETER: return {5, 1.0f};
+    default: return {5, 1.0f};
+    }
+}
+
+bool hasExternalFiles(const std::shared_ptr<bvx::IDocument>& document)
+{
+    const auto ext = bvx::schemaOf<bvxsg::SCExtFile>(document, bvxsg::SID_EXT_FILE);
+    return ext && !ext->files.empty();
+}
+
+namespace {
+
+// A new kit object is held (one count) while it is filled; handOver drops that count without
+// deleting, for the parent or caller that takes it next.
+template <class T>
+T* held(T* object)
+{
+    object->ref();
+    return object;
+}
+
+template <class T>
+T* handOver(T* object)
+{
+    object->unrefNoDelete();
+    return object;
+}
+
+bool hasJtExtension(const wchar_t* file)
+{
+    return file && bvxsys::equalNoCase(bvx::FilePath(file).getExt(), L".jt");
+}
+
+} // namespace
+
+JTSceneWriter::JTSceneWriter(std::shared_ptr<bvx::IDocument> document, const JTExportOptions& options)
+    : m_document(std::move(document)), m_options(options)
+{
+}
+
+bool JTSceneWriter::visible(int node) const
+{
+    if (m_options.exportHidden || !m_runtime)
+        return true;
+    const auto& bits = m_runtime->visibility.nodeVisible;
+    return node < 0 || static_cast<std::size_t>(node) >= bits.size() || bits[static_cast<std::size_t>(node)];
+}
+
+std::string JTSceneWriter::nameOf(int key) const
+{
+    if (key < 0 || key >= m_topo->nodes.size())
+        return {};
+    return bvxsys::toUtf8(m_topo->nodes.getValue(key).name());
+}
+
+JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusManager* status)
+{
+    const auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    m_attributes = bvx::schemaOf<bvxsg::SCAttributes>(m_document, bvxsg::SID_ATTRIBUTES);
+    m_res = bvx::schemaOf<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    m_scene = bvx::schemaOf<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
+    m_topo = bvx::schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    m_runtime = bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    // The attributes table's value marks edited attributes.
+    const bool edited = m_attributes && m_attributes->attributeValue != 0;
+    if (info && hasJtExtension(info->file()) && !hasExternalFiles(m_document) && !edited)
+        return Result::NothingToWrite;  // an unchanged JT source
+    if (!info || !m_res || !m_topo || m_topo->nodes.empty()) {
+        m_error = "the document holds no model";
+        return Result::NothingToWrite;
+    }
+    const JtUnit unit = jtUnitOf(info->units);
+    m_jtUnit = unit.code;
+    m_unitFactor = unit.factor;
+    const bvx::FilePath target(path.c_str());
+    const std::string base = bvxsys::toUtf8(target.getFName());
+
+    bool cancelled = false;
+    JtkHierarchy* root = nullptr;
+    const int rootKey = info->rootNode >= 0 && info->rootNode < m_topo->nodes.size() ? info->rootNode : 0;
+    if (m_topo->nodes.size() == 1)
+        root = makePart(rootKey, nullptr);
+    else
+        root = makeTree(rootKey, status, cancelled);
+    JtkHandle<JtkHierarchy> held(root);
+    if (cancelled || (status && status->isCancelled()))
+        return Result::Cancelled;
+    if (!root) {
+        m_error = "no node to write";
+        return Result::Failed;
+    }
+    root->setUnits(m_jtUnit);
+    JtkHandle<JtkCADExporter> exporter(JtkEntityFactory::createCADExporter());
+    if (!exporter) {
+        m_error = "the JT library made no exporter";
+        return Result::Failed;
+    }
+    exporter->setExportOption(0x70000080);
+    exporter->setExportOption(m_options.exportBrep ? 0x60 : 0x20);
+    exporter->setExportOption(0x10000);
+    exporter->setNumLOD(1);
+    exporter->setExportOption(m_options.combineFiles ? 16 : 12);
+    root->setName(base);
+    root->setJtFileName(base);
+    exporter->setExportPath(bvxsys::toUtf8(path));
+    if (exporter->exportJt(root) != 1) {
+        m_error = exporter->lastError();
+        return Result::Failed;
+    }
+    if (m_attributes)
+        m_attributes->attributeValue = 0;
+    return Result::Written;
+}
+
+JtkHierarchy* JTSceneWriter::makeTree(int root, bvx::IStatusManager* status, bool& cancelled)
+{
+    m_treeSize = std::max(1, m_topo->nodeTree.size());
+    JtkHierarchy* assembly = makeAssembly(root, true);
+    m_nodeMap[root] = assembly;
+    cancelled = !walk(root, status);
+    return assembly;
+}
+
+// False when the user cancelled.
+bool JTSceneWriter::walk(int parent, bvx::IStatusManager* status)
+{
+    if (parent < 0 || parent >= m_topo->nodeTree.size())
+        return true;
+    JtkHierarchy* parentNode = m_nodeMap[parent];
+    for (int child : m_topo->nodeTree.getValue(parent)) {
+        if (child < 0 || child >= m_topo->nodes.size() || m_nodeMap.count(child))
+            continue;  // outside the node column, or reached again (a cycle)
+        if (!visible(child))
+            continue;
+        if (status) {
+            if (child != 0)
+                status->setProgress(static_cast<int>(static_cast<double>(child) / m_treeSize * 100.0), true);
+            if (status->isCancelled())
+                return false;
+        }
+        m_nodeMap[child] = parentNode;
+        const bool leaf = child >= m_topo->nodeTree.size() || m_topo->nodeTree.getValue(child).empty();
+        if (leaf) {
+            makePart(child, parentNode);
+        } else {
+            makeAssembly(child, false);
+            if (!walk(child, status))
+                return false;
+        }
+    }
+    if (status)
+        status->setProgress(100, true);
+    return true;
+}
+
+JtkHierarchy* JTSceneWriter::makeAssembly(int key, bool isRoot)
+{
+    JtkHierarchy* parent = isRoot ? nullptr : m_nodeMap[key];
+    JtkAssembly* assembly = held(JtkEntityFactory::createAssembly(nameOf(key), 0, -1));
+    nodeProperties(key, *assembly);
+    if (key < m_topo->nodeFaces.size() && !m_topo->nodeFaces.getValue(key).empty())
+        makePart(key, isRoot ? assembly : parent);
+    if (m_options.exportAttributes)
+        attributes(key, *assembly);
+    if (!isRoot) {
+        if (parent)
+            parent->addChild(assembly);
+        m_nodeMap[key] = assembly;
+    }
+    return handOver(assembly);
+}
+
+JtkPart* JTSceneWriter::makePart(int key, JtkHierarchy* parent)
+{
+    JtkPart* part = held(JtkEntityFactory::createPart(nameOf(key), 0, -1));
+    nodeProperties(key, *part);
+    shapes(key, *part);
+    if (m_options.exportAttributes)
+        attributes(key, *part);
+    if (parent)
+        parent->addChild(part);
+    return handOver(part);
+}
+
+void JTSceneWriter::nodeProperties(int key, JtkHierarchy& node)
+{
+    const int t = key < m_topo->nodeTransform.size() ? m_topo->nodeTransform.getValue(key) : -1;
+    const bvxsg::Container<int, bvxsg::Transform>* transforms =
+        m_scene && !m_scene->transforms.empty() ? &m_scene->transforms : &m_res->transforms;
+    if (t >= 0 && t < transforms->size() && transforms->getValue(t).isSet) {
+        float m[16];
+        for (int i = 0; i < 16; ++i)
+            m[i] = transforms->getValue(t).matrix[static_cast<unsigned char>(i)];
+        m[12] *= m_unitFactor;
+        m[13] *= m_unitFactor;
+        m[14] *= m_unitFactor;
+        node.setTransform(JtkEntityFactory::createTransform(m));
+    }
+    const int material = key < m_topo->nodeMaterial.size() ? m_topo->nodeMaterial.getValue(key) : -1;
+    if (material != -1)
+        node.setMaterial(meshMaterial(material));
+    node.setUnits(m_jtUnit);
+}
+
+JtkMaterial* JTSceneWriter::meshMaterial(int key) const
+{
+    if (key < 0)
+        key = 0;
+    if (key >= m_res->meshMaterials.size())
+        return nullptr;
+    const bvxsg::MMaterial& source = m_res->meshMaterials.getValue(key);
+    JtkMaterial* m = JtkEntityFactory::createMaterial();
+    m->setAmbientColor(source.ambient.data());
+    m->setDiffuseColor(source.diffuse.data());
+    m->setSpecularColor(source.specular.data());
+    m->setEmissionColor(source.emission.data());
+    m->setShininess(source.shininess);
+    return m;
+}
+
+void JTSceneWriter::attributes(int key, JtkHierarchy& node)
+{
+    if (!m_attributes || key < 0 || key >= m_attributes->owners.size())
+        return;
+    for (int a : m_attributes->owners.getValue(key)) {
+        if (a < 0 || a >= m_attributes->attributes.size())
+            continue;
+        if (a < m_attributes->flags.size() && m_attributes->flags.getValue(a) == bvxsg::SCAttributes::FLAG_SKIPPED)
+            continue;
+        const auto& value = m_attributes->attributes.getValue(a);
+        if (!value || value->type() != bvxsg::IValue::VT_STRING)
+            continue;
+        const wchar_t* text = value->get().get();
+        JtkProperty* p = JtkEntityFactory::createProperty(bvxsys::toUtf8(value->key()),
+                                                          bvxsys::toUtf8(text ? text : L""), 1, 1);
+        p->setFlag(0);
+        node.addProperty(p);
+    }
+}
+
+void JTSceneWriter::shapes(int key, JtkPart& part)
+{
+    auto list = [&](const bvxsg::Hierarchy& h, int k) -> const std::vector<int>* {
+        return k >= 0 && k < h.size() ? &h.getValue(k) : nullptr;
+    };
+    auto add = [&](JtkShape* shape) {
+        if (shape)
+            part.addPolyShape(shape, 0);
+    };
+    const auto* faces = list(m_topo->nodeFaces, key);
+    const auto* surfaces = list(m_topo->nodeSurfaces, key);
+    if ((faces && !faces->empty()) || (surfaces && !surfaces->empty())) {
+        if (faces)
+            for (int f : *faces)
+                if (const auto* meshes = list(m_topo->faceMeshes, f))
+                    add(triStrips(*meshes, f < m_topo->faceMaterial.size() ? m_topo->faceMaterial.getValue(f) : -1));
+        if (surfaces)
+            for (int s : *surfaces)
+                if (const auto* meshes = list(m_topo->surfaceMeshes, s))
+                    add(triStrips(*meshes,
+                                  s < m_topo->surfaceMaterial.size() ? m_topo->surfaceMaterial.getValue(s) : -1));
+    } else if (const auto* meshes = list(m_topo->nodeMeshes, key)) {
+        for (int m : *meshes) {
+            const int material = m >= 0 && m < m_res->meshMaterial.size() ? m_res->meshMaterial.getValue(m) : -1;
+            add(triStrips({m}, material));
+        }
+    }
+    if (const auto* curves = list(m_topo->nodeCurves, key))
+        for (int c : *curves)
+            if (const auto* polylines = list(m_topo->curvePolylines, c))
+                add(lineStrips(*polylines, c < m_topo->curveMaterial.size() ? m_topo->curveMaterial.getValue(c) : -1));
+}
+
+JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
+{
+    JtkTriStripSet* set = held(JtkEntityFactory::createTriStripSet(1, 0, 0));
+    std::vector<float> v, n, t;
+    auto flush = [&] {
+        if (v.empty())
+            return;
+        const int count = static_cast<int>(v.size() / 3);
+        const bool withNormals = n.size() == v.size();
+        const bool withTextures = t.size() / 2 == v.size() / 3 && !t.empty();
+        set->addPrimitive(v.data(), count, withNormals ? n.data() : nullptr, withNormals ? count : 0, nullptr, 0,
+                          withTextures ? t.data() : nullptr, withTextures ? count : 0);
+        v.clear(), n.clear(), t.clear();
+    };
+    for (int key : meshes) {
+        bvxmesh::MeshVertices mesh;
+        if (m_scene && !m_scene->meshes.empty()) {
+            if (key < 0 || key >= m_scene->meshes.size() || !m_scene->meshes.getValue(key))
+                continue;
+            mesh = bvxmesh::MeshVertices::ofRecord(*m_scene->meshes.getValue(key));
+        } else if (!m_res->meshPrimitives.empty()) {
+            mesh = bvxmesh::MeshVertices::ofPrimitive(*m_res, key);
+        }
+        if (!mesh.valid())
+            continue;
+        // Positions take the unit factor; normals are directions and stay unit length.
+        auto put = [&](int vertex) {
+            const auto p = mesh.position(vertex);
+            for (unsigned char k = 0; k < 3; ++k)
+                v.push_back(p[k] * m_unitFactor);
+            if (mesh.hasNormals()) {
+                const auto q = mesh.normal(vertex);
+                n.insert(n.end(), q.data(), q.data() + 3);
+            }
+            if (mesh.hasTexCoords()) {
+                const auto q = mesh.texCoord(vertex);
+                t.insert(t.end(), q.data(), q.data() + 2);
+            }
+        };
+        if (mesh.mode() == bvxsg::PrimitiveInfo::MODE_TRIANGLE_STRIP) {
+            // Each strip primitive stays a strip of its own.
+            bool broken = false;
+            for (int i = 0; i < mesh.size() && !broken; ++i)
+                broken = mesh.vertexOf(i) < 0;
+            if (!broken) {
+                for (int i = 0; i < mesh.size(); ++i)
+                    put(mesh.vertexOf(i));
+                if (mesh.size() >= 3)
+                    flush();
+                v.clear(), n.clear(), t.clear();
+            }
+            continue;
+        }
+        for (const bvxmesh::Tri& tri : mesh.triangles()) {
+            const int a = mesh.vertexOf(tri.a), b = mesh.vertexOf(tri.b), c = mesh.vertexOf(tri.c);
+            if (a < 0 || b < 0 || c < 0)
+                continue;
+            put(a), put(b), put(c);
+            flush();
+        }
+    }
+    if (set->numOfSets() == 0) {
+        set->unref();
+        return nullptr;
+    }
+    if (material != -1)
+        set->setMaterial(meshMaterial(material));
+    return handOver(set);
+}
+
+JtkShape* JTSceneWriter::lineStrips(const std::vector<int>& polylines, int lineMaterial)
+{
+    JtkLineStripSet* set = held(JtkEntityFactory::createLineStripSet());
+    for (int key : polylines) {
+        std::vector<std::vector<float>> strips;
+        if (m_scene && !m_scene->polylines.empty()) {
+            if (key < 0 || key >= m_scene->polylines.size() || !m_scene->polylines.getValue(key))
+                continue;
+            const bvxsg::Polyline& pl = *m_scene->polylines.getValue(key);
+            const int total = static_cast<int>(pl.points.size());
+            for (std::size_t s = 0; s + 1 < pl.starts.size(); ++s) {
+                std::vector<float> pts;
+                for (int w = std::max(0, pl.starts[s]); w < std::min(total, pl.starts[s + 1]); ++w)
+                    for (unsigned char k = 0; k < 3; ++k)
+                        pts.push_back(pl.points[static_cast<std::size_t>(w)][k] * m_unitFactor);
+                strips.push_back(std::move(pts));
+            }
+        } else if (!m_res->polylinePrimitives.empty()) {
+            const bvxmesh::MeshVertices prim = bvxmesh::MeshVertices::ofPolyline(*m_res, key);
+            if (!prim.valid())
+                continue;
+            std::vector<float> pts;
+            for (int i = 0; i < prim.size(); ++i) {
+                const int vtx = prim.vertexOf(i);
+                if (vtx < 0)
+                    continue;
+                const auto p = prim.position(vtx);
+                for (unsigned char k = 0; k < 3; ++k)
+                    pts.push_back(p[k] * m_unitFactor);
+                if (prim.mode() == bvxsg::PrimitiveInfo::MODE_LINES && pts.size() == 6) {
+                    strips.push_back(std::move(pts));
+                    pts.clear();
+                }
+            }
+            if (prim.mode() == bvxsg::PrimitiveInfo::MODE_LINE_STRIP)
+                strips.push_back(std::move(pts));
+        }
+        for (const auto& pts : strips)
+            if (pts.size() >= 6)
+                set->addPrimitive(pts.data(), static_cast<int>(pts.size() / 3), nullptr, 0, nullptr, 0, nullptr, 0);
+    }
+    if (set->numOfSets() == 0) {
+        set->unref();
+        return nullptr;
+    }
+    if (lineMaterial >= 0 && lineMaterial < m_res->polylineMaterials.size()) {
+        // A curve's material is a line material: its colour becomes the shape's colour.
+        JtkMaterial* m = JtkEntityFactory::createMaterial();
+        const float* c = m_res->polylineMaterials.getValue(lineMaterial).color.data();
+        m->setDiffuseColor(c);
+        m->setEmissionColor(c);
+        set->setMaterial(m);
+    }
+    return handOver(set);
+}
+
+} // namespace bvxjtwrite

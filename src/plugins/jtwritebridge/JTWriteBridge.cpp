@@ -1,0 +1,70 @@
+#include "JTWriteBridge.h"
+
+#include "JTExportOptions.h"
+#include "JTSceneWriter.h"
+#include "JTUpdateWriter.h"
+
+#include "data/SCAttributes.h"
+#include "data/SCInfo.h"
+#include "data/SCPmi.h"
+#include "data/SCSceneRT.h"
+#include "data/SchemaIds.h"
+#include "framework/FilePath.h"
+#include "framework/SchemaOf.h"
+#include "platform/TextCase.h"
+#include "platform/TextCodec.h"
+
+#include <filesystem>
+
+namespace bvxjtwrite {
+
+namespace {
+
+bool sameFile(const std::wstring& a, const std::wstring& b)
+{
+    std::error_code ec;
+    const auto pa = bvxsys::toUtf8(a), pb = bvxsys::toUtf8(b);
+    return pa == pb || std::filesystem::equivalent(pa, pb, ec);
+}
+
+} // namespace
+
+bvxexp::IDelayExporter::Status JTWriteBridge::save(const wchar_t* path, const std::shared_ptr<bvx::IDocument>& document,
+                                                   std::shared_ptr<bvx::Preferences> preferences,
+                                                   bvx::IStatusManager* status)
+{
+    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto pmi = bvx::schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
+    const auto attributes = bvx::schemaOf<bvxsg::SCAttributes>(document, bvxsg::SID_ATTRIBUTES);
+    const auto runtime = bvx::schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const JTExportOptions options = JTExportOptions::read(preferences);
+    if (!path || !*path || !info || !info->file())
+        return FAILURE;
+    if (!options.exportHidden && runtime) {
+        // Without the runtime table every node counts as visible.
+        bool any = false;
+        for (bool bit : runtime->visibility.nodeVisible)
+            any = any || bit;
+        if (!any)
+            return FAILURE;
+    }
+    const std::wstring source = info->file();
+    const bool jtSource = bvxsys::equalNoCase(bvx::FilePath(source.c_str()).getExt(), L".jt");
+    const bool changed = (attributes && attributes->attributeValue != 0) ||
+                         (pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty()));
+    const bool hasExtFiles = hasExternalFiles(document);
+    if (jtSource && (changed || (!hasExtFiles && !sameFile(source, path)))) {
+        // Edits go into the source file's own segments; an unchanged source saved under
+        // another name is copied the same way.
+        JTUpdateWriter writer(document, options);
+        return writer.run(path) ? SUCCESS : FAILURE;
+    }
+    JTSceneWriter writer(document, options);
+    switch (writer.run(path, status)) {
+    case JTSceneWriter::Result::Written: return SUCCESS;
+    case JTSceneWriter::Result::Cancelled: return CANCELLED;
+    default: return static_cast<Status>(kNothingWritten);
+    }
+}
+
+} // namespace bvxjtwrite

@@ -1,0 +1,468 @@
+// The JT export back end on documents built in code and on a real JT file: what it writes is
+// read back through the JT library and through the JT importer the program uses.
+#include "JTExportOptions.h"
+#include "JTSceneWriter.h"
+#include "JTWriteBridge.h"
+#include "MeshSource.h"
+
+#include "data/Materials.h"
+#include "data/SCAttributes.h"
+#include "data/SCExtFile.h"
+#include "data/SCFactory.h"
+#include "data/SCInfo.h"
+#include "data/SCPmi.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "data/Transform.h"
+#include "data/Value.h"
+#include "framework/IDocument.h"
+#include "framework/PreferenceControls.h"
+#include "framework/Preferences.h"
+#include "framework/imp/IDocument.h"
+#include "jtkit/JtkCAD.h"
+#include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
+#include "jtkit/JtkShape.h"
+#include "jtkit/reader/JtFile.h"
+#include "platform/TextCodec.h"
+#include "testsupport/DocumentBuilder.h"
+#include "testsupport/ImporterModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace bvxjtwrite;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kConrod = "/usr/share/assimp/models/JT/conrod.jt";
+
+fs::path scratch(const std::string& name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    fs::path dir = fs::path(tmp ? tmp : "/tmp") / "jtwritebridge";
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+std::shared_ptr<bvx::IDocument> wrap(const bvxtest::TestDocument& td)
+{
+    auto doc = std::make_shared<bvx::IDocument>();
+    for (const auto& [id, schema] : td.schemas)
+        doc->setSchema(id, schema);
+    return doc;
+}
+
+// Root with a bracket (two triangles, an attribute) and a plate moved by (1, 2, 3) m in red,
+// in millimetres.
+struct Model {
+    bvxtest::TestDocument td;
+    std::shared_ptr<bvx::IDocument> doc;
+    Model()
+    {
+        bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+        const int root = b.addNode(L"Root");
+        const int bracket = b.addNode(L"Bracket", root);
+        const int plate = b.addNode(L"Plate", root);
+        b.addTriangles(bracket, {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}, {0.01f, 0, 0}, {0.01f, 0.01f, 0}, {0, 0.01f, 0}});
+        b.addAttribute(bracket, L"Owner", L"Ann");
+        b.setTranslation(plate, 1, 2, 3);
+        b.setNodeMaterial(plate, b.addMaterial(1, 0, 0));
+        b.addTriangleStrip(plate, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+        td = b.build();
+        td.info->units = bvxsg::SCInfo::UNIT_MILLIMETER;
+        td.info->setFile(L"/models/source.stp");
+        doc = wrap(td);
+    }
+};
+
+int save(const std::shared_ptr<bvx::IDocument>& doc, const fs::path& path,
+         std::shared_ptr<bvx::Preferences> prefs = nullptr)
+{
+    JTWriteBridge bridge(false);
+    return bridge.save(bvxsys::fromUtf8(path.string()).c_str(), doc, std::move(prefs), nullptr);
+}
+
+bvxjt::JtkHandle<bvxjt::JtkHierarchy> readKit(const fs::path& path)
+{
+    bvxjt::JtkHandle<bvxjt::JtkCADImporter> importer(bvxjt::JtkEntityFactory::createCADImporter());
+    bvxjt::JtkHandle<bvxjt::JtkHierarchy> root(importer->import(path.string()));
+    EXPECT_TRUE(root) << importer->lastError();
+    return root;
+}
+
+std::shared_ptr<bvximp::IDocument> openThroughImporter(const fs::path& path)
+{
+    bvxtest::ImporterModule importer(BVX_BIN_DIR, "jtreader");
+    if (!importer.get())
+        return {};
+    auto doc = importer->createDocument(bvxsg::createFactory(), bvxsys::fromUtf8(path.string()).c_str(), true);
+    for (int i = 0; doc && !doc->isLoaded() && i < 5; ++i)
+        doc->load(-1, 0, nullptr, nullptr);
+    return doc;
+}
+
+template <class T>
+std::shared_ptr<T> table(const std::shared_ptr<bvximp::IDocument>& doc, short id)
+{
+    return std::dynamic_pointer_cast<T>(doc->getSchema(id));
+}
+
+std::shared_ptr<bvx::Preferences> checkBoxes(const std::vector<std::tuple<const wchar_t*, const wchar_t*, bool>>& rows)
+{
+    auto prefs = std::make_shared<bvx::Preferences>();
+    for (const auto& [key, shown, value] : rows)
+        prefs->add(std::make_shared<bvxsg::BoolValue>(key, value), std::make_shared<bvx::CheckBoxPrefUI>(shown, true));
+    return prefs;
+}
+
+} // namespace
+
+TEST(JTExportOptions, CheckBoxesSetTheirOwnFlag)
+{
+    const JTExportOptions none = JTExportOptions::read(nullptr);
+    EXPECT_TRUE(none.exportHidden && none.exportPmi && none.exportModelViews && none.exportAttributes &&
+                none.exportBrep && none.combineFiles);
+
+    // The value names are the same in every language: German display names do not matter.
+    auto german = checkBoxes({{L"Export Hidden Component", L"Ausgeblendete Komponente exportieren", false},
+                              {L"Export PMI", L"PMI exportieren", true},
+                              {L"Export Model Views", L"Modellansichten exportieren", false},
+                              {L"Export Attribute", L"Attribute exportieren", true},
+                              {L"Export Brep from JT", L"Brep von JT exportieren", false},
+                              {L"Export Combine Files", L"Kombinierte Dateien exportieren", false}});
+    const JTExportOptions g = JTExportOptions::read(german);
+    EXPECT_FALSE(g.exportHidden);
+    EXPECT_TRUE(g.exportPmi);
+    EXPECT_FALSE(g.exportModelViews);
+    EXPECT_TRUE(g.exportAttributes);
+    EXPECT_FALSE(g.exportBrep);
+    EXPECT_FALSE(g.combineFiles);
+
+    // Display name in other letter case; an unknown name; a non-check-box of a known name.
+    auto prefs = checkBoxes({{L"pmi", L"EXPORT pmi", false}, {L"Other", L"Export Something", false}});
+    prefs->add(std::make_shared<bvxsg::BoolValue>(L"Export Attribute", false),
+               std::make_shared<bvx::ComboBoxPrefUI>(L"Export Attribute", true));
+    const JTExportOptions o = JTExportOptions::read(prefs);
+    EXPECT_FALSE(o.exportPmi);
+    EXPECT_TRUE(o.exportAttributes);
+    EXPECT_TRUE(o.exportHidden && o.exportModelViews && o.exportBrep && o.combineFiles);
+}
+
+TEST(JTExportUnits, TableOfDocumentUnits)
+{
+    using U = bvxsg::SCInfo::UNITS;
+    const struct {
+        U unit;
+        int code;
+        float factor;
+    } rows[] = {{U::UNIT_METER, 5, 1.0f},        {U::UNIT_NANOMETER, 5, 1.0f},  {U::UNIT_MICROMETER, 1, 1e6f},
+                {U::UNIT_MILLIMETER, 2, 1000.0f}, {U::UNIT_CENTIMETER, 3, 100.0f}, {U::UNIT_DECIMETER, 4, 10.0f},
+                {U::UNIT_KILOMETER, 6, 0.001f},   {U::UNIT_INCH, 7, 39.370079f}, {U::UNIT_FOOT, 8, 3.2808399f},
+                {U::UNIT_MIL, 11, 39370.079f},    {U::UNIT_DEGREE, 5, 1.0f}};
+    for (const auto& r : rows) {
+        const JtUnit u = jtUnitOf(r.unit);
+        EXPECT_EQ(u.code, r.code) << r.unit;
+        EXPECT_NEAR(u.factor, r.factor, r.factor * 1e-4) << r.unit;
+    }
+}
+
+TEST(JTSceneRoad, MillimetreModelReadsBackThroughTheImporter)
+{
+    Model m;
+    const fs::path path = scratch("model.jt");
+    ASSERT_EQ(save(m.doc, path), 0);
+    EXPECT_FALSE(fs::exists(path.string() + ".writing~"));
+
+    // In the file: millimetres for points and translations, unit-length normals.
+    auto root = readKit(path);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getName(), "model");
+    EXPECT_EQ(root->getUnits(), 2);
+    ASSERT_EQ(root->numChildren(), 2);
+    auto* bracket = dynamic_cast<bvxjt::JtkPart*>(root->getChild(0));
+    auto* plate = dynamic_cast<bvxjt::JtkPart*>(root->getChild(1));
+    ASSERT_TRUE(bracket && plate);
+    EXPECT_EQ(bracket->getName(), "Bracket");
+    EXPECT_EQ(plate->getTransform()->elements()[13], 2000.0f);
+    float red[4];
+    plate->getMaterial()->getDiffuseColor(red);
+    EXPECT_EQ(red[0], 1.0f);
+    EXPECT_EQ(red[1], 0.0f);
+    ASSERT_EQ(bracket->numPolyShapes(0), 1);
+    const bvxjt::JtkShape* shape = bracket->getPolyShape(0, 0);
+    ASSERT_EQ(shape->numOfSets(), 2);  // a triangle list: one strip per triangle
+    const float *v, *n, *c, *t;
+    int vc, nc, cc, tc;
+    ASSERT_TRUE(shape->getInternal(1, v, vc, n, nc, c, cc, t, tc));
+    ASSERT_EQ(vc, 3);
+    ASSERT_EQ(nc, 3);
+    EXPECT_NEAR(v[0], 10.0f, 1e-4);
+    EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-5);
+    ASSERT_EQ(plate->getPolyShape(0, 0)->numOfSets(), 1);  // the strip stays one strip
+    std::string key;
+    bvxjt::JtkProperty* prop = nullptr;
+    bool owner = false;
+    for (int i = 0; i < bracket->numProperties(); ++i)
+        if (bracket->getProperty(i, key, prop) && key == "Owner") {
+            std::string value;
+            prop->getString(value);
+            owner = value == "Ann";
+        }
+    EXPECT_TRUE(owner);
+
+    // Through the importer: names, a translation back in metres, the triangles.
+    auto doc = openThroughImporter(path);
+    ASSERT_TRUE(doc);
+    auto topo = table<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
+    auto res = table<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
+    auto info = table<bvxsg::SCInfo>(doc, bvxsg::SID_INFO);
+    ASSERT_TRUE(topo && res && info);
+    EXPECT_EQ(info->units, bvxsg::SCInfo::UNIT_MILLIMETER);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < topo->nodes.size(); ++i)
+        names.push_back(topo->nodes.getValue(i).name());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"model", L"Bracket", L"Plate"}));
+    const int t2 = topo->nodeTransform.getValue(2);
+    ASSERT_GE(t2, 0);
+    EXPECT_NEAR(res->transforms.getValue(t2).matrix[13], 2.0f, 1e-5);
+}
+
+namespace {
+
+// A copy of conrod.jt (named with a capital extension) opened as the program opens it.
+struct JtSource {
+    fs::path path;
+    std::shared_ptr<bvximp::IDocument> doc;
+    explicit JtSource(const std::string& name)
+    {
+        path = scratch(name);
+        fs::copy_file(kConrod, path, fs::copy_options::overwrite_existing);
+        doc = openThroughImporter(path);
+    }
+    std::shared_ptr<bvxsg::SCAttributes> attributes() const { return table<bvxsg::SCAttributes>(doc, bvxsg::SID_ATTRIBUTES); }
+    std::shared_ptr<bvxsg::SCPmi> pmi() const { return table<bvxsg::SCPmi>(doc, bvxsg::SID_PMI); }
+    std::shared_ptr<bvxsg::SCSceneTopo> topo() const { return table<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO); }
+    int addAttribute(int node, const wchar_t* key, const wchar_t* value)
+    {
+        auto a = attributes();
+        const int k = a->attributes.insert(std::make_shared<bvxsg::StringValue>(key, bvxsg::makeSharedString(value)));
+        a->owners.addChild(node, k);
+        a->flags.insert(k, bvxsg::SCAttributes::FLAG_MODEL, bvxsg::SCAttributes::FLAG_DEFAULT);
+        a->attributeValue = 1;
+        return k;
+    }
+};
+
+std::string fileBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Properties of the kit node of a JT id, by key.
+std::map<std::string, std::string> propertiesOf(bvxjt::JtkHierarchy* node, int id)
+{
+    std::map<std::string, std::string> out;
+    if (!node)
+        return out;
+    if (node->getId() == id)
+        for (int i = 0; i < node->numProperties(); ++i) {
+            std::string key, value;
+            bvxjt::JtkProperty* p = nullptr;
+            if (node->getProperty(i, key, p) && p->getString(value))
+                out[key] = value;
+        }
+    for (int i = 0; i < node->numChildren() && out.empty(); ++i)
+        out = propertiesOf(node->getChild(i), id);
+    if (auto* inst = dynamic_cast<bvxjt::JtkInstance*>(node); inst && out.empty())
+        out = propertiesOf(inst->getOriginal(), id);
+    return out;
+}
+
+} // namespace
+
+TEST(JTExportRoads, StatusesAndWhatIsWritten)
+{
+    {  // every node hidden: nothing unless hidden nodes are asked for
+        Model m;
+        m.td.rt->visibility.nodeVisible.assign(3, false);
+        const fs::path path = scratch("hidden.jt");
+        fs::remove(path);
+        EXPECT_EQ(save(m.doc, path, checkBoxes({{L"Export Hidden Component", L"x", false}})), -1);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(save(m.doc, path, checkBoxes({{L"Export Hidden Component", L"x", true}})), 0);
+        EXPECT_TRUE(fs::exists(path));
+    }
+    {  // a hidden child is left out with its subtree
+        Model m;
+        m.td.rt->visibility.nodeVisible = {true, false, true};
+        const fs::path path = scratch("one-hidden.jt");
+        ASSERT_EQ(save(m.doc, path, checkBoxes({{L"Export Hidden Component", L"x", false}})), 0);
+        auto root = readKit(path);
+        ASSERT_TRUE(root);
+        ASSERT_EQ(root->numChildren(), 1);
+        EXPECT_EQ(root->getChild(0)->getName(), "Plate");
+    }
+    {  // no information table; no target name
+        Model m;
+        m.doc->setSchema(bvxsg::SID_INFO, nullptr);
+        EXPECT_EQ(save(m.doc, scratch("noinfo.jt")), -1);
+        EXPECT_EQ(save(Model().doc, ""), -1);
+    }
+    {  // a folder that does not exist: nothing written, the change flag kept
+        Model m;
+        m.td.attributes->attributeValue = 1;
+        EXPECT_EQ(save(m.doc, scratch("missing") / "model.jt"), JTWriteBridge::kNothingWritten);
+        EXPECT_NE(m.td.attributes->attributeValue, 0);
+        EXPECT_EQ(save(m.doc, scratch("written.jt")), 0);
+        EXPECT_EQ(m.td.attributes->attributeValue, 0);
+    }
+}
+
+TEST(JTExportRoads, JtSourceUnchangedCopiedOrLeft)
+{
+    if (!fs::exists(kConrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    JtSource src("unchanged.JT");
+    ASSERT_TRUE(src.doc);
+    const std::string before = fileBytes(src.path);
+    // Onto itself: nothing to write.
+    EXPECT_EQ(save(src.doc, src.path), JTWriteBridge::kNothingWritten);
+    EXPECT_EQ(fileBytes(src.path), before);
+    // Elsewhere: the source copied, every segment but the scene graph byte for byte.
+    const fs::path copy = scratch("copy.jt");
+    ASSERT_EQ(save(src.doc, copy), 0);
+    std::string error;
+    auto a = bvxjt::detail::JtFile::open(src.path.string(), error);
+    auto b = bvxjt::detail::JtFile::open(copy.string(), error);
+    ASSERT_TRUE(a && b) << error;
+    ASSERT_EQ(a->toc().size(), b->toc().size());
+    for (std::size_t i = 0; i < a->toc().size(); ++i) {
+        const auto& ea = a->toc()[i];
+        const auto& eb = b->toc()[i];
+        EXPECT_TRUE(ea.id == eb.id);
+        if (ea.type() == bvxjt::detail::SegLSG)
+            continue;
+        EXPECT_EQ(std::string(a->bytes().begin() + ea.offset, a->bytes().begin() + ea.offset + ea.length),
+                  std::string(b->bytes().begin() + eb.offset, b->bytes().begin() + eb.offset + eb.length))
+            << "segment " << i;
+    }
+    auto root = readKit(copy);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getName(), "conrod.asm");
+}
+
+TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
+{
+    if (!fs::exists(kConrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    JtSource src("edited.jt");
+    ASSERT_TRUE(src.doc);
+    auto topo = src.topo();
+    ASSERT_GT(topo->nodes.size(), 3);
+    const int node = topo->nodes.size() - 1;
+    const int id = topo->nodes.getValue(node).id;
+    ASSERT_GE(id, 0);
+    src.addAttribute(node, L"Checked by", L"Bea");
+    // A removed attribute takes the property of its key off the node.
+    auto source = readKit(src.path);
+    const auto had = propertiesOf(source.get(), id);
+    ASSERT_FALSE(had.empty());
+    const std::string gone = had.begin()->first;
+    bool flagged = false;
+    for (int a : src.attributes()->owners.getValue(node))
+        if (bvxsys::toUtf8(src.attributes()->attributes.getValue(a)->key()) == gone) {
+            src.attributes()->flags.setValue(a, bvxsg::SCAttributes::FLAG_SKIPPED);
+            flagged = true;
+        }
+    ASSERT_TRUE(flagged) << gone;
+    const fs::path target = scratch("edited-out.jt");
+    ASSERT_EQ(save(src.doc, target), 0);
+    EXPECT_EQ(src.attributes()->attributeValue, 0);
+
+    auto root = readKit(target);
+    ASSERT_TRUE(root);
+    const auto props = propertiesOf(root.get(), id);
+    ASSERT_TRUE(props.count("Checked by"));
+    EXPECT_EQ(props.at("Checked by"), "Bea");
+    EXPECT_FALSE(props.count(gone)) << gone;
+    // Everything else the node had is still there, unchanged; the date stays a date.
+    for (const auto& [k, v] : had)
+        if (k != gone)
+            EXPECT_EQ(props.count(k) ? props.at(k) : "(missing)", v) << k;
+    EXPECT_FALSE(props.count("Translation Date::"));
+    // The source's shapes still decode from the copied segments.
+    auto back = openThroughImporter(target);
+    ASSERT_TRUE(back);
+    auto res = table<bvxsg::SCSceneRes>(back, bvxsg::SID_SCENE_RES);
+    auto orig = table<bvxsg::SCSceneRes>(src.doc, bvxsg::SID_SCENE_RES);
+    EXPECT_EQ(res->meshPrimitives.size(), orig->meshPrimitives.size());
+
+    // New PMI cannot be written into a JT file: the save fails and keeps the lists.
+    src.pmi()->addedViews.push_back(0);
+    src.attributes()->attributeValue = 1;
+    const fs::path refused = scratch("refused.jt");
+    EXPECT_EQ(save(src.doc, refused), -1);
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(src.pmi()->addedViews.size(), 1u);
+    EXPECT_NE(src.attributes()->attributeValue, 0);
+}
+
+TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
+{
+    if (!fs::exists(kConrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    JtSource src("scene-source.jt");
+    ASSERT_TRUE(src.doc);
+    // As if the model had come from another format: the scene road writes it anew.
+    table<bvxsg::SCInfo>(src.doc, bvxsg::SID_INFO)->setFile(L"/models/conrod.stp");
+    const fs::path target = scratch("conrod-scene.jt");
+    ASSERT_EQ(save(src.doc, target), 0);
+    auto back = openThroughImporter(target);
+    ASSERT_TRUE(back);
+    auto a = src.topo();
+    auto b = table<bvxsg::SCSceneTopo>(back, bvxsg::SID_SCENE_TOPO);
+    auto resA = table<bvxsg::SCSceneRes>(src.doc, bvxsg::SID_SCENE_RES);
+    auto resB = table<bvxsg::SCSceneRes>(back, bvxsg::SID_SCENE_RES);
+    // Leaf names in order, and the same number of triangles.
+    auto leaves = [](const bvxsg::SCSceneTopo& t) {
+        std::vector<std::wstring> out;
+        for (int i = 0; i < t.nodes.size(); ++i)
+            if (i >= t.nodeTree.size() || t.nodeTree.getValue(i).empty())
+                out.push_back(t.nodes.getValue(i).name());
+        return out;
+    };
+    EXPECT_EQ(leaves(*a), leaves(*b));
+    // Triangles per leaf in order (the source shares a mesh between the nodes that show one
+    // part; the written file gives each node its own).
+    auto triangles = [](const bvxsg::SCSceneTopo& t, const bvxsg::SCSceneRes& res) {
+        std::vector<long> out;
+        for (int i = 0; i < t.nodes.size(); ++i) {
+            if (i < t.nodeTree.size() && !t.nodeTree.getValue(i).empty())
+                continue;
+            long n = 0;
+            if (i < t.nodeMeshes.size())
+                for (int m : t.nodeMeshes.getValue(i)) {
+                    const auto mesh = bvxmesh::MeshVertices::ofPrimitive(res, m);
+                    if (mesh.valid())
+                        n += static_cast<long>(mesh.triangles().size());
+                }
+            out.push_back(n);
+        }
+        return out;
+    };
+    const auto before = triangles(*a, *resA);
+    long total = 0;
+    for (long n : before)
+        total += n;
+    EXPECT_GT(total, 10000);
+    EXPECT_EQ(before, triangles(*b, *resB));
+}

@@ -1,0 +1,20 @@
+// The annotation search: the PMI whose name or any text attribute contains the typed text,
+// letter case folded (wide lower case of the user's character type), each PMI once, in key
+// order whatever the order they matched in.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bvxpmi {
+
+// The text folded to lower case, character by character.
+std::wstring foldCase(const std::wstring& text);
+
+// attributes: (owning PMI key, attribute text); names: the PMI names by key. Keys below 0 are
+// ignored. An empty text matches nothing.
+std::vector<int> findMatches(const std::wstring& text, const std::vector<std::pair<int, std::wstring>>& attributes,
+                             const std::vector<std::wstring>& names);
+
+} // namespace bvxpmi

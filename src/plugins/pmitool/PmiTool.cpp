@@ -1,0 +1,119 @@
+#include "PmiTool.h"
+
+#include "AnnotationPane.h"
+#include "PmiTexts.h"
+
+#include "data/SCPmi.h"
+#include "data/SCSceneRT.h"
+#include "data/SchemaIds.h"
+#include "framework/HintCodes.h"
+#include "framework/IApplication.h"
+#include "framework/IDocument.h"
+#include "framework/IHint.h"
+#include "framework/SCApplication.h"
+#include "framework/ui/IResourceManager.h"
+#include "uikit/CBOutlookTabCtrl.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
+namespace bvxpmi {
+
+PmiTool::PmiTool() : bvxui::IGUIPlugin(L"{52070EEE-3D48-4BF2-9C90-704D67B6048F}"), m_settings(std::make_shared<PMISettings>())
+{
+    loadSettings(*m_settings);
+}
+
+PmiTool::~PmiTool() = default;
+
+void PmiTool::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources)
+{
+    auto* tabs = wxDynamicCast(static_cast<wxWindow*>(outlookBar), bvxui::CBOutlookTabCtrl);
+    if (!tabs || m_pane)
+        return;
+    m_pane = new AnnotationPane(tabs);
+    if (resources)
+        resources->addWindow(m_pane);
+    // A tab of that label already there gives its place to this pane.
+    const wxString label(text(T_TAB));
+    for (size_t i = 0; i < tabs->GetPageCount(); ++i)
+        if (tabs->GetPageText(i) == label) {
+            tabs->DeletePage(i);
+            break;
+        }
+    tabs->AddTab(m_pane, label, -1);
+}
+
+void PmiTool::OnUpdate(bvx::IHint* hint)
+{
+    if (!hint || !m_pane)
+        return;
+    const std::shared_ptr<bvx::IDocument> document = hint->getDocument();
+    const auto rt = document ? std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document->getSchema(bvxsg::SID_SCENE_RT))
+                             : std::shared_ptr<bvxsg::SCSceneRT>();
+    const auto pmi = document ? std::dynamic_pointer_cast<bvxsg::SCPmi>(document->getSchema(bvxsg::SID_PMI))
+                              : std::shared_ptr<bvxsg::SCPmi>();
+    // Every PMI gets the stored visibility (the bits grow to cover every PMI).
+    const auto allToSetting = [&] {
+        if (!rt)
+            return;
+        std::vector<bool>& bits = rt->visibility.pmiVisible;
+        if (pmi && bits.size() < std::size_t(pmi->pmis.size()))
+            bits.resize(std::size_t(pmi->pmis.size()));
+        std::fill(bits.begin(), bits.end(), m_settings->pmiVisibility);
+    };
+    switch (hint->getType()) {
+    case bvx::HINT_NEW_DOCUMENT:
+    case bvx::HINT_DOCUMENT_DISPLAYED:
+    case bvx::HINT_DISPLAY_FIT: {
+        std::shared_ptr<bvx::IUpdater> updater;
+        if (const auto app = document ? std::dynamic_pointer_cast<bvx::SCApplication>(
+                                            document->getSchema(bvxsg::SID_APPLICATION))
+                                      : nullptr)
+            if (app->application)
+                updater = app->application->getUpdater();
+        if (hint->getType() == bvx::HINT_DOCUMENT_DISPLAYED)
+            allToSetting();
+        m_pane->setDocument(document, updater);
+        m_pane->rebuild();
+        break;
+    }
+    case bvx::HINT_MODEL_VIEW_ADDED:
+    case bvx::HINT_PMI_FROM_MARKUP:
+    case bvx::HINT_PMI_CHANGED:
+        m_pane->rebuild();
+        break;
+    case bvx::HINT_BEFORE_OPEN:
+        m_pane->setDocument(nullptr, nullptr);
+        m_pane->clear();
+        break;
+    case bvx::HINT_HOME_STATE:
+    case bvx::HINT_21:
+        allToSetting();
+        m_pane->refreshStates();
+        break;
+    case bvx::HINT_VISIBILITY_CHANGED:
+    case bvx::HINT_11:
+    case bvx::HINT_ANIMATION_RESET:
+        m_pane->refreshStates();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace bvxpmi
+
+extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
+{
+    plugin = new (std::nothrow) bvxpmi::PmiTool();
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
+{
+    delete plugin;
+    plugin = nullptr;
+    return 0;
+}
