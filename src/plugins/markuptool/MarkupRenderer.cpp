@@ -19,10 +19,13 @@
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/ClipplaneUtils.h"
+// After the render model: its row drawing templates use the renderer interface.
+#include "renderer/manip/RowDraw.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace bvxmarkup {
 
@@ -42,11 +45,6 @@ Colours coloursOf(const std::shared_ptr<bvx::IDocument>& document)
 }
 
 bool hasLines(const MarkupPtr& m) { return m->m_polyline && !m->m_polyline->points.empty(); }
-bool hasFills(const MarkupPtr& m)
-{
-    return m->m_mesh &&
-           (!m->m_mesh->vertices.empty() || !m->m_mesh->colorVertices.empty() || !m->m_mesh->textureVertices.empty());
-}
 
 void draw(const std::shared_ptr<bvxgl::IRenderer>& r)
 {
@@ -166,6 +164,7 @@ void MarkupRenderer::render() const
     }
 
     bool storedPicked = false;
+    std::unordered_set<const bvxgl::MeasureRT*> selected;
     auto& picked = fields::pickedEntities(*markup);
     if (!picked.empty()) {
         glColor3f(colours.third[0], colours.third[1], colours.third[2]);
@@ -184,11 +183,8 @@ void MarkupRenderer::render() const
                     continue;
                 storedPicked = true;
                 const MarkupPtr& m = it->second;
-                if (hasLines(m))
-                    draw(m_factory->createPolylineRenderer(m->m_polyline));
-                if (hasFills(m))
-                    draw(m_factory->createMeshRenderer(m->m_mesh));
-                drawTexts(m, *renderer);
+                // The markup itself is drawn with the stored ones, in the selection colour.
+                selected.insert(m.get());
                 for (int j = 0; j < m->m_entities.size(); ++j)
                     drawPick(m->m_entities.getValue(j));
             }
@@ -209,7 +205,7 @@ void MarkupRenderer::render() const
         bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
         // Dimension-like markups first, in list order.
         for (const MarkupPtr& m : list)
-            if (m && !fields::moving(*m) && m->shown && fields::markupKind(*m) != KIND_NOTE)
+            if (m && !fields::moving(*m) && m->shown && fields::markupKind(*m) != KIND_NOTE && !selected.count(m.get()))
                 drawStored(m, *renderer, facing, true);
         // Notes by colour group.
         const auto& palette = fields::palette(*markup);
@@ -225,9 +221,17 @@ void MarkupRenderer::render() const
                         glColor4fv(palette[static_cast<std::size_t>(c)].data());
                     coloured = true;
                 }
-                if (!fields::moving(*m) && m->shown && fields::markupKind(*m) == KIND_NOTE)
+                if (!fields::moving(*m) && m->shown && fields::markupKind(*m) == KIND_NOTE && !selected.count(m.get()))
                     drawStored(m, *renderer, facing, false);
             }
+        }
+        // Selected markups last, over the others, with the renderers they keep.
+        if (!selected.empty()) {
+            const Plane highlight = bvxgl::manip::highlightColour(renderer);
+            glColor4fv(highlight.data());
+            for (const MarkupPtr& m : list)
+                if (m && !fields::moving(*m) && m->shown && selected.count(m.get()))
+                    drawStored(m, *renderer, facing, fields::markupKind(*m) != KIND_NOTE);
         }
         bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);
     }

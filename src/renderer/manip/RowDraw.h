@@ -66,7 +66,7 @@ void drawDrawnRows(const Rows& rt, const RowRenderers& renderers, const std::sha
 }
 
 // The render settings' highlight colour (orange without settings).
-bvxmath::Tuple<float, 4> highlightColour(const std::shared_ptr<SCRenderer>& renderer);
+RENDERER_API bvxmath::Tuple<float, 4> highlightColour(const std::shared_ptr<SCRenderer>& renderer);
 
 // Back faces culled while it lives; the culling switch, mode and front face as they were
 // afterwards (texts are drawn this way).

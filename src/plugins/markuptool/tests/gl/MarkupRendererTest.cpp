@@ -10,7 +10,10 @@
 #include "rendertools/VecOps.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/PickNames.h"
+#include "rendermodel/Settings.h"
 #include "rendertools/PickFilters.h"
+
+#include <cstdlib>
 
 using namespace bvxmarkup;
 using namespace markuptest;
@@ -109,4 +112,42 @@ TEST_F(MarkupFrames, MovingNoteIsLeftToItsPreview)
     EXPECT_EQ(drawRed(), 0);
     d.renderer->viewMoving = false;
     EXPECT_GT(drawRed(), 0);
+}
+
+// A selected note is drawn in the view's highlight colour, over the others, with the renderers
+// it keeps; the notes that are not selected keep their own colour.
+TEST_F(MarkupFrames, SelectedNoteIsDrawnInTheHighlightColour)
+{
+    dialog->ok(L"MMMM", L"N2", L"20", bvxmath::Tuple<float, 4>(0, 0, 1, 1));
+    tool->setMode(0);
+    click(V3(0.03f, -0.02f, 0.1f));
+    ASSERT_EQ(d.markup->markups.size(), 2u);
+    if (!d.renderer->settings)
+        d.renderer->settings = std::make_shared<bvxgl::Settings>();
+    d.renderer->settings->highlightColor = bvxmath::Tuple<float, 4>(1, 0, 1, 1);
+    auto count = [this](int r, int g, int b) {
+        const auto p = pixels();
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < p.size(); i += 4)
+            if (std::abs(p[i] - r) < 60 && std::abs(p[i + 1] - g) < 60 && std::abs(p[i + 2] - b) < 60)
+                ++n;
+        return n;
+    };
+    const int red = drawRed();
+    const int blue = count(0, 0, 255);
+    ASSERT_GT(red, 20);
+    ASSERT_GT(blue, 20);
+    EXPECT_EQ(count(255, 0, 255), 0);
+
+    fields::markupsByName(*d.markup)[7] = note;
+    fields::pickedEntities(*d.markup).insert(makePick(PICK_NAMED, 7));
+    EXPECT_EQ(drawRed(), 0);
+    saveFrame("note_selected");
+    EXPECT_GT(count(255, 0, 255), red / 2);
+    EXPECT_GT(count(0, 0, 255), blue / 2);
+
+    // Cleared again, it is back in its own colour.
+    fields::pickedEntities(*d.markup).clear();
+    EXPECT_GT(drawRed(), red / 2);
+    EXPECT_EQ(count(255, 0, 255), 0);
 }

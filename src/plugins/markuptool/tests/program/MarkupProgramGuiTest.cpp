@@ -9,8 +9,11 @@
 #include "data/SchemaIds.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
 #include "rendertools/PmiColumns.h"
 #include "uikit/RibbonTools.h"
+
+#include <cstdlib>
 
 #include <wx/dialog.h>
 #include <wx/ribbon/bar.h>
@@ -151,4 +154,19 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
     const wxImage selected = m_frame->screenshot().ConvertToImage();
     ASSERT_TRUE(selected.IsOk());
     selected.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/markup_program_note_selected.png", wxBITMAP_TYPE_PNG);
+
+    // The selected note is drawn in the view's highlight colour: its label's pixels turn to it.
+    auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(doc->getSchema(bvxsg::SID_RENDERER));
+    ASSERT_TRUE(renderer && renderer->settings);
+    const auto& h = renderer->settings->highlightColor;
+    auto highlighted = [&h](const wxImage& im) {
+        int n = 0;
+        for (int y = 0; y < im.GetHeight(); ++y)
+            for (int x = 0; x < im.GetWidth(); ++x)
+                if (std::abs(im.GetRed(x, y) - h[0] * 255) < 40 && std::abs(im.GetGreen(x, y) - h[1] * 255) < 40 &&
+                    std::abs(im.GetBlue(x, y) - h[2] * 255) < 40)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(highlighted(selected) - highlighted(image), 20) << "the selected note looks as before";
 }
