@@ -225,12 +225,13 @@ void MarkupRenderer::render() const
                     drawStored(m, *renderer, facing, false);
             }
         }
-        // Selected markups last, over the others, with the renderers they keep.
+        // Selected markups last, over the others, with the renderers they keep; one being
+        // dragged is drawn as it is re-shaped (its preview is not drawn then).
         if (!selected.empty()) {
             const Plane highlight = bvxgl::manip::highlightColour(renderer);
             glColor4fv(highlight.data());
             for (const MarkupPtr& m : list)
-                if (m && !fields::moving(*m) && m->shown && selected.count(m.get()))
+                if (m && m->shown && selected.count(m.get()))
                     drawStored(m, *renderer, facing, fields::markupKind(*m) != KIND_NOTE);
         }
         bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);

@@ -145,6 +145,11 @@ TEST_F(MarkupFrames, SelectedNoteIsDrawnInTheHighlightColour)
     saveFrame("note_selected");
     EXPECT_GT(count(255, 0, 255), red / 2);
     EXPECT_GT(count(0, 0, 255), blue / 2);
+    // Dragged, it is still drawn so, as it is re-shaped.
+    fields::moving(*note) = true;
+    EXPECT_EQ(drawRed(), 0);
+    EXPECT_GT(count(255, 0, 255), red / 2);
+    fields::moving(*note) = false;
 
     // Cleared again, it is back in its own colour.
     fields::pickedEntities(*d.markup).clear();
