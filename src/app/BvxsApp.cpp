@@ -538,10 +538,6 @@ std::shared_ptr<bvx::IDocument> BvxsApp::newDocument(const wchar_t* title) { ret
 
 std::shared_ptr<bvx::IDocument> BvxsApp::newDocument(const wchar_t* title, NewDocumentCallback callback)
 {
-    if (auto frame = getFrame()) {
-        sendFrameHint(frame, bvx::HINT_CLOSE_DOCUMENT);
-        sendFrameHint(frame, bvx::HINT_BEFORE_OPEN);
-    }
     OnFileNew();
     if (m_mainWindow)
         m_mainWindow->UpdateFrameTitleForDocument(title);
@@ -837,6 +833,12 @@ void BvxsApp::OnFileNew()
 {
     if (!m_document)
         return;
+    // The views and tools let go of the model shown (tree items, selection, the renderer's
+    // canvases) before its tables go, as they do before an open.
+    if (auto frame = getFrame()) {
+        sendFrameHint(frame, bvx::HINT_CLOSE_DOCUMENT);
+        sendFrameHint(frame, bvx::HINT_BEFORE_OPEN);
+    }
     m_document->OnNewDocument();
     if (auto frame = getFrame()) {
         setStatusText(bvxapp::appString(bvxapp::IDS_READY).c_str());

@@ -321,6 +321,12 @@ void ExplosionGraph::markCoveredFaces(const std::shared_ptr<bvxsg::SCSceneTopo>&
 
 namespace {
 
+// A face lying on a parallel face of the other box over more than a corner.
+bool liesOn(const Points& face, const Vec3& normal, const Points& other, const Vec3& otherNormal, float tolerance)
+{
+    return polygonsOverlap(face, other, normal, otherNormal, tolerance) && moreThanCornerTouch(face, other, tolerance);
+}
+
 void piercings(const Points& face, int faceIndex, const Vec3& normal, const BoxFaces& other, float tolerance,
                bool& coplanar, std::map<int, Points>& pointsOnOther, EdgeFlags& edgeFlags)
 {
@@ -333,7 +339,7 @@ void piercings(const Points& face, int faceIndex, const Vec3& normal, const BoxF
         Points points;
         Vec3 l1, l2;
         if (parallel(normal, ne, tolerance)) {
-            if (polygonsOverlap(face, pe, normal, ne, tolerance) && moreThanCornerTouch(face, pe, tolerance)) {
+            if (liesOn(face, normal, pe, ne, tolerance)) {
                 for (int id : PartBox::faceEdgeIds(faceIndex))
                     edgeFlags[size_t(id)] = 0x3F;
                 faceFlags[e] = true;
@@ -369,9 +375,27 @@ void collectPiercings(const Points& face, int faceIndex, const Vec3& normal, con
     piercings(face, faceIndex, normal, BoxFaces(other), tolerance, coplanar, pointsOnOther, edgeFlags);
 }
 
-ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tolerance)
+namespace {
+
+ContactClassification classify(const PartBox& a, const PartBox& b, float tolerance, bool lyingFirst)
 {
     ContactClassification c;
+    const BoxFaces facesA(a), facesB(b);
+    if (lyingFirst) {
+        // The answer for a face of a lying on one of b depends on those parallel faces alone
+        // (the piercing search neither reads nor changes it), and it wins over every piercing:
+        // most touching neighbours of a flat assembly end here, before the edge search.
+        for (int f = 5; f >= 0; --f)
+            for (int e = 0; e < 6; ++e)
+                if (parallel(facesA.normals[f], facesB.normals[e], tolerance) &&
+                    liesOn(facesA.corners[f], facesA.normals[f], facesB.corners[e], facesB.normals[e], tolerance)) {
+                    c.directionA = TU::scale(a.faceNormal(f), -1.0f);
+                    c.directionB = TU::scale(c.directionA, -1.0f);
+                    c.codeA = 4;
+                    c.codeB = 4;
+                    return c;
+                }
+    }
     if (a.containsPoint(b.corner(-1, -1, -1)) && a.containsPoint(b.corner(1, 1, 1))) {
         c.codeA = 1;
         c.codeB = 0;
@@ -382,7 +406,6 @@ ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tol
     EdgeFlags flagsA{}, flagsB{};
     std::map<int, Points> onB, onA;
     bool coplanarA[6] = {}, coplanarB[6] = {};
-    const BoxFaces facesA(a), facesB(b);
     for (int f = 0; f < 6; ++f)
         piercings(facesA.corners[f], f, facesA.normals[f], facesB, tolerance, coplanarA[f], onB, flagsA);
     for (int g = 0; g < 6; ++g)
@@ -429,6 +452,18 @@ ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tol
         }
     }
     return c;
+}
+
+} // namespace
+
+ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tolerance)
+{
+    return classify(a, b, tolerance, true);
+}
+
+ContactClassification classifyByPiercings(const PartBox& a, const PartBox& b, float tolerance)
+{
+    return classify(a, b, tolerance, false);
 }
 
 namespace {

@@ -144,7 +144,11 @@ struct ContactClassification
     bvxsg::BBox box;
 };
 
+// Code 4 from the first face of a (from face 5 down) lying on a face of b over more than a
+// corner; otherwise the codes of the edges of each box piercing the faces of the other.
 ContactClassification classifyPair(const PartBox& a, const PartBox& b, float tolerance);
+// The same without the early answer for lying faces: every edge is tested first.
+ContactClassification classifyByPiercings(const PartBox& a, const PartBox& b, float tolerance);
 // Edge flags: per edge id of the box whose face is given, one bit per face of the other box
 // the edge was already tested against (all bits once the edge lies in a coplanar face).
 typedef std::array<unsigned char, 12> EdgeFlags;

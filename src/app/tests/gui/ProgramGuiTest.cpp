@@ -8,6 +8,7 @@
 #include "app/BvxsDoc.h"
 #include "app/BvxsView.h"
 #include "app/BvxsWxApp.h"
+#include "app/CommandIds.h"
 #include "app/ComponentPane.h"
 #include "app/DocStates.h"
 #include "app/MainFrame.h"
@@ -442,3 +443,40 @@ TEST_F(ProgramGuiTest, TouchGesturesNavigateTheViewAndRotateChangesNothing)
 }
 
 } // namespace
+
+// File New after an open, as the user gives it: the tree and the view let go of the model, and
+// the document holds no scene tables any more. Kept as app_gui_program_{before,after}_new.png.
+TEST_F(ProgramGuiTest, FileNewAfterAnOpenEmptiesTheTreeAndTheView)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(waitForLoad()) << statusText();
+    ASSERT_TRUE(contains(tree(), "Bracket"));
+    const Hues before = hues(shot("before_new"), viewBox());
+    ASSERT_GT(before.orange + before.red + before.green, 800);
+
+    wxCommandEvent event(wxEVT_MENU, bvxview::kCmdClose);
+    m_frame->GetEventHandler()->ProcessEvent(event);
+    pumpFor(1000);
+    m_frame->Refresh();
+
+    auto& doc = core().document();
+    for (short id : {bvxsg::SID_SCENE_TOPO, bvxsg::SID_SCENE_RT, bvxsg::SID_SCENE_RES})
+        EXPECT_FALSE(doc.getSchema(id)) << "scene table " << id << " outlived File New";
+    const std::vector<wxString> names = tree();
+    EXPECT_FALSE(contains(names, "Bracket")) << "tree still lists " << names.size() << " items";
+    EXPECT_FALSE(contains(names, "Sample assembly"));
+
+    // What is left is the empty view: its background and the axis triad in the lower left
+    // corner, which is no model and is left out of the count.
+    shot("after_new");
+    const wxImage picture = m_frame->view()->grab();
+    ASSERT_TRUE(picture.IsOk());
+    const int w = picture.GetWidth(), h = picture.GetHeight(), corner = 150;
+    auto modelPixels = [&](const wxRect& box) {
+        const Hues c = hues(picture, box);
+        return c.orange + c.red + c.green;
+    };
+    EXPECT_EQ(modelPixels(wxRect(0, 0, w, h - corner)) + modelPixels(wxRect(corner, h - corner, w - corner, corner)), 0)
+        << "the view still draws the model";
+}

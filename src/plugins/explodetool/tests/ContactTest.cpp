@@ -23,6 +23,8 @@ const bvxex::ContactInfo* contactOf(const ExplosionGraph& g, int key, int neighb
     return n->connection->contacts[size_t(i)].get();
 }
 
+bool same(const Vec3& a, const Vec3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
 bool near(const Vec3& a, const Vec3& b) { return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 1e-4f; }
 
 TEST(Contacts, ConfirmedPairsWithCodesAndDirections)
@@ -42,6 +44,10 @@ TEST(Contacts, ConfirmedPairsWithCodesAndDirections)
          Vec3(0, 0, -1)},
         {"pin through a plate", {boxOf(Vec3(0.4f, 0.4f, -1), Vec3(0.6f, 0.6f, 2))},
          {boxOf(Vec3(0, 0, 0), Vec3(1, 1, 0.2f))}, 1, 2, Vec3(0, 0, 1)},
+        {"cubes meeting along an edge", {boxOf(Vec3(0, 0, 0), Vec3(1, 1, 1))}, {boxOf(Vec3(1, 1, 0), Vec3(2, 2, 1))}, 4, 4,
+         Vec3(0, -1, 0)},
+        {"cubes meeting along an edge, shifted", {boxOf(Vec3(0, 0, 0), Vec3(1, 1, 1))},
+         {boxOf(Vec3(0.5f, 1, 1), Vec3(1.5f, 2, 2))}, 4, 4, Vec3(0, 0, -1)},
     };
     for (const Case& c : cases) {
         ExplosionGraph g;
@@ -133,6 +139,18 @@ TEST(Contacts, FaceCoverageBetweenMeshesOfOnePart)
 // quarter turn, some by a random angle.
 void randomLevel(ExplosionGraph& g, std::mt19937& rng, int count)
 {
+    if (count < 0) {
+        // A flat grid of unit cubes touching at faces, edges and corners, as a flat assembly
+        // of equal parts gives; a few of them moved by half a cell so that faces meet in part.
+        std::uniform_int_distribution<int> shift(0, 5);
+        for (int k = 0; k < -count; ++k) {
+            Vec3 lo(float(k % 4), float((k / 4) % 4), float(k / 16));
+            if (shift(rng) == 0)
+                lo[0] += 0.5f;
+            g.addNode(partOf(k, lo, Vec3(lo[0] + 1, lo[1] + 1, lo[2] + 1)), -1);
+        }
+        return;
+    }
     std::uniform_int_distribution<int> cell(0, 6), size(1, 3), kind(0, 9);
     std::uniform_real_distribution<float> angle(0.0f, 3.14159f);
     for (int k = 0; k < count; ++k) {
@@ -159,8 +177,9 @@ TEST(Contacts, SweepFindsWhatEveryPairFinds)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         std::mt19937 a(seed), b(seed);
         ExplosionGraph swept, plain;
-        randomLevel(swept, a, 40);
-        randomLevel(plain, b, 40);
+        const int count = seed > 8 ? -48 : 40;
+        randomLevel(swept, a, count);
+        randomLevel(plain, b, count);
         extest::runStages(swept, false);
         extest::runStages(plain, true);
         ASSERT_EQ(swept.releaseOrder, plain.releaseOrder) << "seed " << seed;
@@ -180,6 +199,20 @@ TEST(Contacts, SweepFindsWhatEveryPairFinds)
             }
         }
         EXPECT_GT(contacts, 0u) << "seed " << seed << ": the level should hold touching parts";
+        // The early answer for lying faces gives what the full edge search gives.
+        for (size_t i = 0; i < plain.nodes.size(); ++i)
+            for (size_t j = 0; j < plain.nodes.size(); ++j) {
+                if (i == j)
+                    continue;
+                const bvxex::PartBox& x = plain.nodes[i]->box;
+                const bvxex::PartBox& y = plain.nodes[j]->box;
+                const auto quick = bvxex::classifyPair(x, y, 1e-7f);
+                const auto full = bvxex::classifyByPiercings(x, y, 1e-7f);
+                EXPECT_EQ(quick.codeA, full.codeA) << "seed " << seed << " pair " << i << ", " << j;
+                EXPECT_EQ(quick.codeB, full.codeB) << "seed " << seed << " pair " << i << ", " << j;
+                EXPECT_TRUE(same(quick.directionA, full.directionA)) << "seed " << seed << " pair " << i << ", " << j;
+                EXPECT_TRUE(same(quick.directionB, full.directionB)) << "seed " << seed << " pair " << i << ", " << j;
+            }
     }
 }
 
