@@ -1,4 +1,5 @@
 #include "plugins/packagewriter/core/PackageBuilder.h"
+#include "plugins/packagewriter/core/MarkupConversion.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
@@ -168,9 +169,10 @@ private:
     std::shared_ptr<bvxgl::SCRenderInfra> m_infra;
 };
 
-// Pictures are drawn on the thread that keeps the view's render context current (the UI
-// thread of the program; the calling thread where there is no program).
-bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
+// Pictures are drawn, and the open document's tables changed, on the thread that keeps the
+// view's render context current and draws those tables (the UI thread of the program; the
+// calling thread where there is no program).
+bool onUiThread(const bvx::IDocument& document, const std::function<void()>& work)
 {
     const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
     if (app && app->application)
@@ -344,7 +346,7 @@ bool PackageBuilder::writeItemPictures(const std::shared_ptr<bvx::IDocument>& do
     // The entries are read from a table of the picture's own (the open document's may be
     // rebuilt meanwhile, and one that has none does not get one).
     const auto bom = billOfMaterials(*document);
-    drawOnUiThread(*document, [&] {
+    onUiThread(*document, [&] {
         LendViewContext lend(*document);
         bvxglutils::ImageWriter writer(kColourKey);
         bvxgl::ImageRenderer image(document, width, height, true);
@@ -432,6 +434,10 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (!m_options.exportHidden && std::find(shown.begin(), shown.end(), true) == shown.end())
         return fail(PackageFailure::NOTHING_TO_EXPORT);
 
+    // The archive carries the user's markups as PMI geometry of the open document.
+    if (archive)
+        onUiThread(*document, [&document] { convertMarkups(document); });
+
     ExportDocumentBuilder builder(document, m_options);
     in.exported = builder.build();
     if (builder.empty())
@@ -465,7 +471,7 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (meshes || !archive) {
         std::wstring preview;
         std::vector<std::wstring> views;
-        drawOnUiThread(*document, [&] {
+        onUiThread(*document, [&] {
             LendViewContext lend(*document);
             bvxglutils::ImageWriter writer(kColourKey);
             bvxgl::ImageRenderer image(document, 100, 100, true);
