@@ -1,12 +1,20 @@
 #include "webclient/WebClientUtils.h"
 
 #include "webclient/Connection.h"
+#include "webclient/Json.h"
+#include "webclient/UserInfo.h"
+#include "webclient/WebRecords.h"
 #include "webclient/SecretStore.h"
 #include "webclient/ServiceSettings.h"
 
+#include "framework/FilePath.h"
+
+#include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "platform/TextCase.h"
 #include "platform/TextCodec.h"
 
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 
@@ -148,6 +156,78 @@ void WebClientUtils::clearStoredLogin()
     for (const wchar_t* name : {value::kUserName, value::kUserAuthKey, value::kUserRemember, value::kFirstName,
                                 value::kLastName})
         deletePreference(kTolvaKey, name);
+}
+
+int WebClientUtils::clearNotifications()
+{
+    std::wstring name, id;
+    getActiveUser(name, id);
+    if (!name.empty() && !isPlainName(name))
+        return 0;
+    const std::wstring path = bvxsys::fromUtf8(bvxsys::userDataFolder()) + L"/" + name + L"/notif";
+    if (!check_exist_file(bvxsys::toUtf8(path)))
+        return 0;
+    return createEmptyFile(path) ? 1 : 0;
+}
+
+void WebClientUtils::getCompletedList(Json& reply, const std::wstring& filter,
+                                      std::vector<std::shared_ptr<FileData>>& out)
+{
+    // Eight members "key":value in the reply's order; values 1, 2 and 5 are quoted, the last
+    // ends the object.
+    static const wchar_t pattern[] = L"\"\"\"\"\"\"\"\"\"\":,\"\":,\"\"\"\"\"\":,\"\":,\"\":}";
+    static_assert(sizeof pattern / sizeof pattern[0] == 33, "two delimiters for each of 16 tokens");
+    std::vector<std::shared_ptr<JsonEntry>> objects;
+    reply.as_arr(32, pattern, objects);
+    const std::wstring wanted = bvxsys::lower(filter);
+    for (const auto& object : objects) {
+        const std::wstring name = object->getValue(L"Filename");
+        const std::wstring rowKey = object->getValue(L"RowKey");
+        const std::wstring status = bvxsys::lower(object->getValue(L"Status"));
+        if (name.empty() || rowKey.empty() || status == L"submitted")
+            continue;
+        if (!wanted.empty() && bvxsys::lower(name).find(wanted) == std::wstring::npos)
+            continue;
+        auto record = std::make_shared<FileData>();
+        record->fileName = name;
+        record->rowKey = rowKey;
+        record->imageName = name + L".png";
+        record->modified = object->getValue(L"OrginalFileModifiedTime");
+        const std::wstring size = object->getValue(L"Size");
+        wchar_t* end = nullptr;
+        const double value = std::wcstod(size.c_str(), &end);
+        record->size = end != size.c_str() ? value : 0;
+        out.push_back(std::move(record));
+    }
+    reply.clear();
+}
+
+std::vector<std::wstring> String::GetExtensions(const std::wstring& path)
+{
+    std::vector<std::wstring> out;
+    bvx::FilePath parts(path.c_str());
+    while (!parts.getExt().empty()) {
+        out.push_back(parts.getExt());
+        parts = bvx::FilePath(parts.getFName().c_str());
+    }
+    return out;
+}
+
+bool String::isExtPresent(const std::vector<std::wstring>& extensions, const std::wstring& extension)
+{
+    for (const std::wstring& e : extensions)
+        if (bvxsys::equalNoCase(e, extension))
+            return true;
+    return false;
+}
+
+void String::eraseEndChars(std::wstring& text)
+{
+    if (text.empty())
+        return;
+    text.erase(0, 1);
+    if (!text.empty())
+        text.pop_back();
 }
 
 void GenUtils::writePreferences(const std::wstring& name, const std::wstring& text, unsigned long type)

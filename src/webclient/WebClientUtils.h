@@ -13,10 +13,15 @@
 
 #include "framework/WebTransfer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class Json;
+
 namespace bvxweb {
+
+class FileData;
 
 // Value names below the settings key.
 namespace value {
@@ -75,6 +80,26 @@ public:
     // Removes the stored login: the user id and the values "username", "userRemember",
     // "userfirstname" and "userlastname".
     static void clearStoredLogin();
+
+    // Empties the stored user's "notif" file: 1 when it existed, else 0 (also for a stored name
+    // that is not a plain name).
+    static int clearNotifications();
+
+    // The file-list reader: cuts the reply into objects, and appends a record for each whose
+    // "Filename" and "RowKey" are set, whose "Status" is not "submitted" (in any case) and
+    // whose name holds filter (ignoring case; an empty filter takes all). reply is emptied.
+    static void getCompletedList(Json& reply, const std::wstring& filter, std::vector<std::shared_ptr<FileData>>& out);
+};
+
+// Extension helpers.
+class WEBCLIENT_API String {
+public:
+    // Every extension of the path's file name, last first: a.tar.gz gives .gz, .tar.
+    static std::vector<std::wstring> GetExtensions(const std::wstring& path);
+    // True when an entry equals extension ignoring case.
+    static bool isExtPresent(const std::vector<std::wstring>& extensions, const std::wstring& extension);
+    // Drops the first character and then, when any is left, the last (surrounding quotes).
+    static void eraseEndChars(std::wstring& text);
 };
 
 // The same helpers under the name the start page uses.
