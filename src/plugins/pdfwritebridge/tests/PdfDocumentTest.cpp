@@ -10,7 +10,6 @@
 #include "framework/IStatusManager.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
-#include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "testsupport/U3DReader.h"
 
@@ -175,8 +174,7 @@ class CreditTable : public ::testing::TestWithParam<CreditCase> {};
 TEST_P(CreditTable, CreditLineLinkAndBackground)
 {
     const CreditCase& c = GetParam();
-    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxpdf3d::kCreditSettingsKey)
-                    .writeText(bvxpdf3d::kFileServiceUrlValue, c.service ? c.service : L""));
+    ASSERT_TRUE(bvxweb::setServiceSetting(bvxweb::setting::kWebSiteUrl, c.service ? c.service : L""));
     const Model m = cube();
     bvxpdf3d::PDFWriteBridge bridge;
     const fs::path pdf = folder() / "credit.pdf";
