@@ -216,12 +216,13 @@ FrameStatus MoveCompManipulator::mouseMotion(unsigned int keyFlags, int x, int y
         if (triads)
             triads->snapping.marker.reset();
         if (pressedButton() == -1) {
-            invalidatePick(d);
+            // Both hover picks read the pick image as it is: what it shows changes only with the
+            // view, the model and the triad, whose changes mark it for redrawing themselves.
             if (triadValid(d) && renderer->pickCanvas) {
+                const unsigned char before = triads->triad->activeHandle;
                 bvxgl::PickingHelper::pick(renderer->pickCanvas, m_triadFilter, m_triadSelector, keyFlags, x, y,
                                            kPickSize);
-                invalidatePick(d);
-                if (repaintView)
+                if (repaintView && triads->triad->activeHandle != before)
                     repaintView();
             }
             const int row = pickEdge(d, keyFlags, x, y, true);

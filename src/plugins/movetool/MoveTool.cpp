@@ -20,6 +20,7 @@
 #include "renderer/measure/smart/SmartMeasureManipulator.h"
 #include "rendermodel/Cursor.h"
 #include "rendermodel/ICanvas.h"
+#include "rendermodel/IPickCanvas.h"
 #include "rendermodel/InputCodes.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
@@ -32,6 +33,17 @@ namespace bvxmc {
 namespace {
 
 constexpr short kScene2D = bvxsg::SID_SCENE_2D;
+
+// The view's pictures, and the pick image when the triad or the model changed under it.
+void invalidateView(const std::shared_ptr<bvxgl::SCRenderer>& renderer)
+{
+    if (!renderer)
+        return;
+    if (!renderer->canvases.empty())
+        bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
+    if (renderer->pickCanvas)
+        renderer->pickCanvas->Invalidate();
+}
 
 } // namespace
 
@@ -138,11 +150,9 @@ void MoveTool::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx::I
         }
     }
     showPane(document, allowed);
-    if (renderer && !renderer->canvases.empty()) {
-        bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
-        if (m_hooks.repaint)
-            m_hooks.repaint(app->getView());
-    }
+    invalidateView(renderer);
+    if (renderer && !renderer->canvases.empty() && m_hooks.repaint)
+        m_hooks.repaint(app->getView());
 }
 
 void MoveTool::OnUpdateCommand(bvx::HWND, unsigned int localId, bvxui::CmdUI* state)
@@ -254,6 +264,7 @@ void MoveTool::OnUpdate(bvx::IHint* hint)
             placeTriad(document, ctrl);
             if (triads && triads->triad && m_validator)
                 triads->triad->validator = m_validator;
+            invalidateView(renderer);
             if (triads) {
                 // The snap point is used up; that the triad has a location stays known, so
                 // that the next Ctrl-click keeps the triad where it is.
@@ -265,8 +276,7 @@ void MoveTool::OnUpdate(bvx::IHint* hint)
         passToPane(hint);
         break;
     case kComponentMoved:
-        if (renderer && !renderer->canvases.empty())
-            bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
+        invalidateView(renderer);
         passToPane(hint);
         break;
     default: break;

@@ -8,6 +8,7 @@
 #include "MoveTool.h"
 #include "SCMoveComp.h"
 #include "SceneUpdators.h"
+#include "TestFrame.h"
 #include "TriadPlacement.h"
 
 #include "data/SCAnalytics.h"
@@ -52,16 +53,6 @@ struct NoBase
 };
 class Document : public bvxui::IWDocument<NoBase>
 {
-};
-
-class Frame : public bvx::IFrame
-{
-public:
-    std::shared_ptr<bvx::IDocument> getDocument() const override { return document; }
-    std::shared_ptr<bvx::IUpdater> getUpdater() const override { return updater; }
-    bvx::HWND getView() const override { return nullptr; }
-    std::shared_ptr<bvx::IDocument> document;
-    std::shared_ptr<bvx::IUpdater> updater;
 };
 
 // Records the hint codes a document's updater hands on.
