@@ -28,6 +28,7 @@
 #include "plugins/meshformats/TextureCopy.h"
 #include "plugins/packagewriter/core/ExportDocument.h"
 #include "plugins/packagewriter/core/PackageSections.h"
+#include "renderer/ViewThreadDrawing.h"
 #include "plugins/packagewriter/core/PictureSetup.h"
 #include "renderer/ImageRenderer.h"
 #include "renderer/SCRenderInfra.h"
@@ -140,44 +141,6 @@ struct PictureTables {
         }
     }
 };
-
-// The view's render context lent to the render-infrastructure table while a picture is made
-// (the picture draws into a framebuffer on it), taken back afterwards; a context the table
-// holds of its own stays.
-class LendViewContext
-{
-public:
-    explicit LendViewContext(const bvx::IDocument& document)
-    {
-        const auto infra = schemaOf<bvxgl::SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-        if (infra && !infra->renderContext && renderer && renderer->renderContext) {
-            infra->renderContext = renderer->renderContext;
-            m_infra = infra;
-        }
-    }
-    ~LendViewContext()
-    {
-        if (m_infra)
-            m_infra->renderContext.reset();
-    }
-    LendViewContext(const LendViewContext&) = delete;
-    LendViewContext& operator=(const LendViewContext&) = delete;
-
-private:
-    std::shared_ptr<bvxgl::SCRenderInfra> m_infra;
-};
-
-// Pictures are drawn on the thread that keeps the view's render context current (the UI
-// thread of the program; the calling thread where there is no program).
-bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
-{
-    const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
-    if (app && app->application)
-        return app->application->runOnUiThread(work);
-    work();
-    return true;
-}
 
 bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
 {
@@ -344,8 +307,7 @@ bool PackageBuilder::writeItemPictures(const std::shared_ptr<bvx::IDocument>& do
     // The entries are read from a table of the picture's own (the open document's may be
     // rebuilt meanwhile, and one that has none does not get one).
     const auto bom = billOfMaterials(*document);
-    drawOnUiThread(*document, [&] {
-        LendViewContext lend(*document);
+    bvxgl::drawOnViewThread(*document, [&] {
         bvxglutils::ImageWriter writer(kColourKey);
         bvxgl::ImageRenderer image(document, width, height, true);
         dressImageRenderer(image, false);
@@ -465,8 +427,7 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (meshes || !archive) {
         std::wstring preview;
         std::vector<std::wstring> views;
-        drawOnUiThread(*document, [&] {
-            LendViewContext lend(*document);
+        bvxgl::drawOnViewThread(*document, [&] {
             bvxglutils::ImageWriter writer(kColourKey);
             bvxgl::ImageRenderer image(document, 100, 100, true);
             dressImageRenderer(image, true);
