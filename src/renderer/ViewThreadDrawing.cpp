@@ -8,8 +8,6 @@
 #include "framework/SCApplication.h"
 #include "rendermodel/SCRenderer.h"
 
-#include <memory>
-
 namespace bvxgl {
 
 namespace {
@@ -20,42 +18,30 @@ std::shared_ptr<T> schemaOf(const bvx::IDocument& document, short id)
     return std::dynamic_pointer_cast<T>(document.getSchema(id));
 }
 
-class LendViewContext
-{
-public:
-    explicit LendViewContext(const bvx::IDocument& document)
-    {
-        const auto infra = schemaOf<SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
-        const auto renderer = schemaOf<SCRenderer>(document, bvxsg::SID_RENDERER);
-        if (infra && !infra->renderContext && renderer && renderer->renderContext) {
-            infra->renderContext = renderer->renderContext;
-            m_infra = infra;
-        }
-    }
-    ~LendViewContext()
-    {
-        if (m_infra)
-            m_infra->renderContext.reset();
-    }
-    LendViewContext(const LendViewContext&) = delete;
-    LendViewContext& operator=(const LendViewContext&) = delete;
-
-private:
-    std::shared_ptr<SCRenderInfra> m_infra;
-};
-
 } // namespace
+
+LendViewContext::LendViewContext(const bvx::IDocument& document)
+{
+    const auto infra = schemaOf<SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
+    const auto renderer = schemaOf<SCRenderer>(document, bvxsg::SID_RENDERER);
+    if (infra && !infra->renderContext && renderer && renderer->renderContext) {
+        infra->renderContext = renderer->renderContext;
+        m_infra = infra;
+    }
+}
+
+LendViewContext::~LendViewContext()
+{
+    if (m_infra)
+        m_infra->renderContext.reset();
+}
 
 bool drawOnViewThread(const bvx::IDocument& document, const std::function<void()>& work)
 {
-    const auto lent = [&document, &work] {
-        LendViewContext lend(document);
-        work();
-    };
     const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
     if (app && app->application)
-        return app->application->runOnUiThread(lent);
-    lent();
+        return app->application->runOnUiThread(work);
+    work();
     return true;
 }
 

@@ -110,6 +110,7 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
     std::shared_ptr<unsigned char> pixels;
     unsigned int drawnWidth = 0, drawnHeight = 0;
     bvxgl::drawOnViewThread(*document, [&] {
+        bvxgl::LendViewContext lend(*document);
         bvxgl::ImageRenderer image(document, w, h, false);
         const bool shadow = renderer->settings && renderer->settings->shadow;
         if (transparent) {

@@ -1,4 +1,5 @@
 #include "plugins/packagewriter/core/PackageBuilder.h"
+#include "plugins/packagewriter/core/MarkupConversion.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
@@ -28,7 +29,6 @@
 #include "plugins/meshformats/TextureCopy.h"
 #include "plugins/packagewriter/core/ExportDocument.h"
 #include "plugins/packagewriter/core/PackageSections.h"
-#include "renderer/ViewThreadDrawing.h"
 #include "plugins/packagewriter/core/PictureSetup.h"
 #include "renderer/ImageRenderer.h"
 #include "renderer/SCRenderInfra.h"
@@ -141,18 +141,6 @@ struct PictureTables {
         }
     }
 };
-
-bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
-{
-    const std::shared_ptr<unsigned char>& pixels = image.drawFrame();
-    if (!pixels)
-        return false;
-    if (!writer.write(image.width(), image.height(), pixels.get(), path)) {
-        std::cerr << "brimvex: package export: picture " << bvxsys::toUtf8(path) << ": " << writer.lastError() << "\n";
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -270,18 +258,9 @@ std::vector<std::wstring> PackageBuilder::writeModelViewImages(const std::wstrin
     std::vector<std::wstring> paths;
     PictureTables t(image);
     auto& [runtime, scene, res, topo, info, view, pmi, renderer] = t;
-    auto clipping = schemaOf<bvxgl::SCClipping>(image, bvxsg::SID_CLIPPING);
-    auto measure = schemaOf<bvxgl::SCMeasure>(image, bvxsg::SID_MEASURE);
-    auto markup = schemaOf<bvxgl::SCMarkup>(image, bvxsg::SID_MARKUP);
     if (!pmi)
         return paths;
-    std::unique_ptr<bvxglutils::ViewActivator> activator;
-    if (scene && scene->transforms.size() > 0 && scene->boxes.size() > 0)
-        activator = std::make_unique<bvxglutils::ViewActivator>(scene, topo, pmi, info, view, runtime, renderer,
-                                                                clipping, measure, markup);
-    else if (res && res->transforms.size() > 0 && res->boxes.size() > 0)
-        activator = std::make_unique<bvxglutils::ViewActivator>(res, topo, pmi, info, view, runtime, renderer,
-                                                                clipping, measure, markup);
+    const std::unique_ptr<bvxglutils::ViewActivator> activator = makeViewActivator(image);
     if (!activator)
         return paths;
     for (int v = 0; v < pmi->views.size(); ++v) {
@@ -307,7 +286,8 @@ bool PackageBuilder::writeItemPictures(const std::shared_ptr<bvx::IDocument>& do
     // The entries are read from a table of the picture's own (the open document's may be
     // rebuilt meanwhile, and one that has none does not get one).
     const auto bom = billOfMaterials(*document);
-    bvxgl::drawOnViewThread(*document, [&] {
+    drawOnUiThread(*document, [&] {
+        LendViewContext lend(*document);
         bvxglutils::ImageWriter writer(kColourKey);
         bvxgl::ImageRenderer image(document, width, height, true);
         dressImageRenderer(image, false);
@@ -394,6 +374,10 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (!m_options.exportHidden && std::find(shown.begin(), shown.end(), true) == shown.end())
         return fail(PackageFailure::NOTHING_TO_EXPORT);
 
+    // The archive carries the user's markups as PMI geometry of the open document.
+    if (archive)
+        drawOnUiThread(*document, [&document] { convertMarkups(document); });
+
     ExportDocumentBuilder builder(document, m_options);
     in.exported = builder.build();
     if (builder.empty())
@@ -427,7 +411,8 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (meshes || !archive) {
         std::wstring preview;
         std::vector<std::wstring> views;
-        bvxgl::drawOnViewThread(*document, [&] {
+        drawOnUiThread(*document, [&] {
+            LendViewContext lend(*document);
             bvxglutils::ImageWriter writer(kColourKey);
             bvxgl::ImageRenderer image(document, 100, 100, true);
             dressImageRenderer(image, true);

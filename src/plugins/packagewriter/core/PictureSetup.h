@@ -5,9 +5,12 @@
 
 #include "data/Container.h"
 #include "data/Transform.h"
+#include "renderer/ViewThreadDrawing.h"
 #include "rendermodel/IOverlayRenderers.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace bvx {
 class IDocument;
@@ -15,8 +18,14 @@ class IDocument;
 
 namespace bvxgl {
 class ImageRenderer;
+class SCRenderInfra;
 class SCRenderer;
 } // namespace bvxgl
+
+namespace bvxglutils {
+class ImageWriter;
+class ViewActivator;
+} // namespace bvxglutils
 
 namespace bvxsg {
 class SCInfo;
@@ -74,5 +83,21 @@ private:
 // stays as the user left it; then adds the two multisample hooks. transparent: the background
 // is cleared to the colour key.
 void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent);
+
+// A model-view activator over the image renderer's own tables: over the scene table when it
+// has transforms and boxes, else over the resource table; null with neither.
+std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocument& image);
+
+// The view's render context lent while a picture is made, and the view's thread to draw on (the
+// renderer library's, shared with the picture writer).
+using bvxgl::LendViewContext;
+inline bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
+{
+    return bvxgl::drawOnViewThread(document, work);
+}
+
+// Draws one frame of the image renderer and writes it to path; false (and a line on the error
+// stream) when there was no frame or it could not be written.
+bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path);
 
 } // namespace bvxpkg
