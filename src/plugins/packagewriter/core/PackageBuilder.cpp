@@ -1,4 +1,5 @@
 #include "plugins/packagewriter/core/PackageBuilder.h"
+#include "plugins/packagewriter/core/MarkupConversion.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
@@ -372,6 +373,10 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     const auto& shown = runtime->visibility.nodeVisible;
     if (!m_options.exportHidden && std::find(shown.begin(), shown.end(), true) == shown.end())
         return fail(PackageFailure::NOTHING_TO_EXPORT);
+
+    // The archive carries the user's markups as PMI geometry of the open document.
+    if (archive)
+        drawOnUiThread(*document, [&document] { convertMarkups(document); });
 
     ExportDocumentBuilder builder(document, m_options);
     in.exported = builder.build();
