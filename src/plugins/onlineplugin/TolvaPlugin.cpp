@@ -102,8 +102,10 @@ void TolvaPlugin::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::I
     tabs->AddImageList(ownIcons(kPictureTabs, 24), 24);
     tabs->AddToolbarImageList(ownIcons(kPictureToolbar, 16), 16);
     // The pane follows the companion program's announcements; it is no page of the bar.
-    const int id = resources ? int(resources->getCommandId(kCmdPane)) : wxID_ANY;
-    m_pane = new TolvaPane(tabs, id, m_account);
+    // Its command id is reserved as the program hands them out; window ids stay below 32767.
+    if (resources)
+        resources->getCommandId(kCmdPane);
+    m_pane = new TolvaPane(tabs, wxID_ANY, m_account);
     if (resources) {
         resources->addWindow(static_cast<wxWindow*>(m_pane));
         resources->addNotifyWindow(static_cast<wxWindow*>(m_pane));

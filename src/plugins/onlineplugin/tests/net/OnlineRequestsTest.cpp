@@ -15,13 +15,9 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
-#include "testsupport/FakeApplication.h"
-#include "testsupport/LoopbackServer.h"
-#include "webclient/Connection.h"
-#include "webclient/SecretStore.h"
-#include "webclient/ServiceSettings.h"
 #include "webclient/UserInfo.h"
-#include "webclient/WebClientUtils.h"
+
+#include "../support/OnlineFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -33,100 +29,32 @@
 
 using namespace bvxtolva;
 using bvxweb::WebClientUtils;
-namespace fs = std::filesystem;
-using Request = bvxtest::LoopbackServer::Request;
-using Answer = bvxtest::LoopbackServer::Answer;
 
 namespace {
 
+using namespace onlinetest;
+
 const bool kModule = ::dlopen(BVX_BIN_DIR "/plugins/gui/onlineplugin.so", RTLD_NOW | RTLD_LOCAL) != nullptr;
-
-std::string read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::wstring stored(const wchar_t* name)
-{
-    std::wstring value;
-    return WebClientUtils::readPreferences(bvxweb::kTolvaKey, name, value) == 0 ? value : L"<none>";
-}
-
-// Writes a picture for every export asked for, unless exportStatus says it failed.
-class App : public bvxtest::FakeApplication {
-public:
-    App()
-    {
-        info = std::make_shared<bvxsg::SCInfo>();
-        document->setSchema(bvxsg::SID_INFO, info);
-    }
-    int exportDocument(const wchar_t* path, ExportDoneCallback callback) override
-    {
-        if (path && exportStatus == 0)
-            std::ofstream(bvxsys::toUtf8(path), std::ios::binary) << "\x89PNG picture";
-        return FakeApplication::exportDocument(path, callback);
-    }
-    std::shared_ptr<bvxsg::SCInfo> info;
-};
 
 class OnlineRequestsTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(kModule);
-        bvxweb::setSecretStore(secrets);
-        bvxweb::setConnectionProbe([] { return true; });
-        bvxweb::setServiceSetting(bvxweb::setting::kServiceUrl, server.base());
-        bvxweb::setServiceSetting(bvxweb::setting::kApiKey, L"abc-defg-hijk-lmnopqrs-tuvwx-yz0");
-        bvxweb::setServiceSetting(bvxweb::setting::kSupportEmail, L"support@example.com");
-        server.handle("/Api/LoginDesktop/", [this](const Request& r) {
-            if (r.value("password") != password)
-                return Answer{200, ""};
-            return Answer{200, "{\"FName\":\"Ann\",\"LName\":\"NULL\",\"UserID\":\"U-77\"}"};
-        });
-        server.handle("/Api/ShareFile/", [](const Request& r) {
-            return Answer{200, "{\"Url\":\"https://share.example.com/v/" + r.value("filename") +
-                                   "\",\"FilesShareNum\":1,\"SharedBy\":\"NULL\"}"};
-        });
-        // Stand-ins for the mail programs: xdg-email records its arguments and whether the
-        // attachment was there when it ran.
-        const fs::path scratch = std::getenv("BVX_TEST_SCRATCH");
-        bin = scratch / "bin";
-        record = scratch / "mail.txt";
-        fs::create_directories(bin);
-        script("xdg-email", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() +
-                                "'\n[ \"$2\" = --attach ] && [ -s \"$3\" ] && echo attachment-present >> '" +
-                                record.string() + "'\nexit ${MAIL_EXIT:-0}\n");
-        script("xdg-mime", "echo mail-program.desktop\n");
-        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
         app->info->setFile((bvxsys::fromUtf8(std::string(std::getenv("HOME"))) + L"/Dropbox/parts/gear box.prt").c_str());
     }
-    void TearDown() override
+    // Settings and stand-ins as at the start of a test.
+    void restart()
     {
-        setenv("PATH", oldPath.c_str(), 1);
-        bvxweb::setSecretStore(nullptr);
-        bvxweb::setConnectionProbe(nullptr);
-    }
-    // The login's fixed reply instead of the password check.
-    void answer(int status, const std::string& body)
-    {
-        server.handle("/Api/LoginDesktop/", nullptr);
-        server.reply("/Api/LoginDesktop/", status, body);
-    }
-    void script(const std::string& name, const std::string& body)
-    {
-        std::ofstream(bin / name) << "#!/bin/sh\n" << body;
-        fs::permissions(bin / name, fs::perms::owner_all);
+        service.reset();
+        service = std::make_unique<OnlineService>();
     }
 
-    bvxtest::LoopbackServer server;
-    std::shared_ptr<bvxweb::ISecretStore> secrets = bvxweb::makeSessionSecretStore();
-    std::string password = "p&+@ss w\xc3\xb6rd=1";
-    std::shared_ptr<App> app = std::make_shared<App>();
-    fs::path bin, record;
-    std::string oldPath;
+    std::unique_ptr<OnlineService> service = std::make_unique<OnlineService>();
+    MailStub mailer;
+    std::shared_ptr<PictureApp> app = std::make_shared<PictureApp>();
+    const std::string password = service->password;
+    const fs::path record = mailer.record;
 };
 
 } // namespace
@@ -138,7 +66,7 @@ TEST_F(OnlineRequestsTest, ALoginSendsTheTokensInOrderAndStoresTheLogin)
     EXPECT_TRUE(out.loggedIn);
     EXPECT_EQ(out.message, 0u);
 
-    const auto requests = server.received();
+    const auto requests = service->server.received();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/Api/LoginDesktop/");
     const std::vector<std::pair<std::string, std::string>> tokens{{"name", "desktop"},
@@ -155,7 +83,7 @@ TEST_F(OnlineRequestsTest, ALoginSendsTheTokensInOrderAndStoresTheLogin)
     EXPECT_EQ(stored(bvxweb::value::kNotification), L"LOGGED_IN");
     EXPECT_EQ(stored(bvxweb::value::kUserRemember), L"1");
     EXPECT_EQ(stored(bvxweb::value::kUserAuthKey), L"<none>") << "the id is no settings value";
-    EXPECT_EQ(secrets->lookup(bvxweb::value::kUserAuthKey).value_or(L""), L"U-77");
+    EXPECT_EQ(service->secrets->lookup(bvxweb::value::kUserAuthKey).value_or(L""), L"U-77");
     const std::string settings = read(bvxsys::Registry::storeFile());
     EXPECT_EQ(settings.find("U-77"), std::string::npos);
     EXPECT_EQ(settings.find("w\xc3\xb6rd"), std::string::npos) << "the password is never stored";
@@ -166,7 +94,7 @@ TEST_F(OnlineRequestsTest, ALoginSendsTheTokensInOrderAndStoresTheLogin)
     EXPECT_FALSE(account->isLoggedIn());
     EXPECT_EQ(stored(bvxweb::value::kUserName), L"<none>");
     EXPECT_EQ(stored(bvxweb::value::kUserRemember), L"<none>");
-    EXPECT_FALSE(secrets->lookup(bvxweb::value::kUserAuthKey));
+    EXPECT_FALSE(service->secrets->lookup(bvxweb::value::kUserAuthKey));
 }
 
 TEST_F(OnlineRequestsTest, RefusedAndFailedLoginsShowTheirTextAndStoreNothing)
@@ -190,25 +118,25 @@ TEST_F(OnlineRequestsTest, RefusedAndFailedLoginsShowTheirTextAndStoreNothing)
          kTextNotConfigured, 0},
         {"wrong password: empty reply", L"ann@example.com", L"wrong", [] {}, kTextBadLogin, 1},
         {"server error", L"ann@example.com", L"x",
-         [this] { answer(500, "internal"); },
+         [this] { service->answer(500, "internal"); },
          kTextFailed, 1},
         {"malformed reply", L"ann@example.com", L"x",
-         [this] { answer(200, "<html>proxy</html>"); }, kTextFailed, 1},
+         [this] { service->answer(200, "<html>proxy</html>"); }, kTextFailed, 1},
         {"reply without user id", L"ann@example.com", L"x",
-         [this] { answer(200, "{\"FName\":\"Ann\",\"UserID\":\"\"}"); }, 0, 1},
+         [this] { service->answer(200, "{\"FName\":\"Ann\",\"UserID\":\"\"}"); }, 0, 1},
     };
     for (Case& c : cases) {
-        SetUp();
+        restart();
         c.prepare();
-        const std::size_t before = server.requests().size();
+        const std::size_t before = service->server.requests().size();
         auto account = std::make_shared<SCTolva>();
         const LoginOutcome out = runLogin(account, c.email, c.password, false);
         EXPECT_FALSE(out.loggedIn) << c.what;
         EXPECT_EQ(out.message, c.message) << c.what;
-        EXPECT_EQ(server.requests().size() - before, c.requests) << c.what;
+        EXPECT_EQ(service->server.requests().size() - before, c.requests) << c.what;
         EXPECT_FALSE(account->isLoggedIn()) << c.what;
         EXPECT_EQ(stored(bvxweb::value::kUserName), L"<none>") << c.what;
-        EXPECT_FALSE(secrets->lookup(bvxweb::value::kUserAuthKey)) << c.what;
+        EXPECT_FALSE(service->secrets->lookup(bvxweb::value::kUserAuthKey)) << c.what;
         EXPECT_FALSE(fs::exists(bvxsys::userDataFolder() + "/ann@example.com/authkey")) << c.what;
     }
 }
@@ -220,7 +148,7 @@ TEST_F(OnlineRequestsTest, TheShareMailGoesOutOnceThePictureExists)
     int window = 0;
     EXPECT_EQ(shareDocument(app, account, &window), ShareResult::Shared);
 
-    const auto share = server.received().back();
+    const auto share = service->server.received().back();
     EXPECT_EQ(share.path, "/Api/ShareFile/");
     EXPECT_EQ(share.value("username"), "ann@example.com");
     EXPECT_EQ(share.value("filename"), "gear box.prt");
@@ -252,7 +180,7 @@ TEST_F(OnlineRequestsTest, TheShareMailGoesOutOnceThePictureExists)
     EXPECT_EQ(app->statusText(), text(kTextMailFailed));
 
     // No link in the reply, or no model: nothing exported.
-    server.handle("/Api/ShareFile/", [](const Request&) { return Answer{200, "{\"Url\":\"\",\"SharedBy\":\"x\"}"}; });
+    service->server.handle("/Api/ShareFile/", [](const Request&) { return Answer{200, "{\"Url\":\"\",\"SharedBy\":\"x\"}"}; });
     const std::size_t exports = app->exports.size();
     EXPECT_EQ(shareDocument(app, account, &window), ShareResult::NoLink);
     app->info->setFile(L"");
@@ -298,7 +226,7 @@ TEST_F(OnlineRequestsTest, LogInShareAndLogOutThroughThePlugin)
     EXPECT_FALSE(plugin.account()->isLoggedIn());
     EXPECT_EQ(app->statusText(), text(kTextLoggedOut));
     EXPECT_EQ(stored(bvxweb::value::kNotification), L"LOGGED_OUT");
-    EXPECT_FALSE(secrets->lookup(bvxweb::value::kUserAuthKey));
+    EXPECT_FALSE(service->secrets->lookup(bvxweb::value::kUserAuthKey));
 
     // Logged in again without "Remember me": the closing program forgets it.
     plugin.OnCommand(&window, kCmdShare, app);
