@@ -1,6 +1,7 @@
 // The account rules without windows: restoring and following the stored login, the command
 // states by login and Dropbox folder, the notification rows and the login checks.
 #include "Account.h"
+#include "AlertWindow.h"
 #include "Login.h"
 #include "Notifications.h"
 #include "OnlineTexts.h"
@@ -162,12 +163,15 @@ TEST_F(AccountTest, NotificationRowsOfTheStoredUser)
     EXPECT_EQ(rows.size(), 1u) << "the leading blank row only";
 
     EXPECT_TRUE(loadNotifications().empty()) << "nobody stored";
+    ASSERT_TRUE(kModule);
+    EXPECT_EQ(alertText(), L"No notifications at this moment");
     store(L"ann@example.com", L"U1", L"1");
     const std::wstring folder = bvxweb::Directories::GetUserDirectoryDetails(L"ann@example.com", L"");
     std::ofstream(bvxsys::toUtf8(folder + L"/notif")) << "[{\"MSG\":\"Hello \xc3\xa9\",\"TimeStamp\":\"t\"}]";
     rows = loadNotifications();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1]->message, L"Hello \u00e9");
+    EXPECT_EQ(alertText(), L"Hello \u00e9\nt") << "the messages and their times, one a line";
 }
 
 TEST(LoginChecks, InputAndErrorTexts)

@@ -4,6 +4,8 @@
 #include "../support/OnlineFixtures.h"
 
 #include "framework/HintCodes.h"
+#include "platform/DataFolder.h"
+#include "platform/RegisteredMessage.h"
 #include "testsupport/gui/Clicks.h"
 #include "testsupport/gui/GuiPluginHost.h"
 #include "uikit/BrimvexCategory.h"
@@ -14,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
@@ -81,6 +84,23 @@ TEST(OnlineGui, ShareButtonLoginDialogAndTheShareMail)
     EXPECT_EQ(host.resources->notifyWindows.size(), 1u) << "the pane follows the companion's announcements";
     host.screenshot("onlineplugin_share_button.png");
 
+    // The companion program's announcement, as the main window passes it on to the pane: taken
+    // only while someone is logged in.
+    auto* pane = static_cast<wxWindow*>(host.resources->notifyWindows.at(0));
+    const auto lists = bvxtest::windowsBelow<wxListCtrl>(pane);
+    ASSERT_EQ(lists.size(), 1u);
+    const fs::path data = bvxsys::userDataFolder();
+    fs::create_directories(data / "ann@example.com");
+    std::ofstream(data / "ann@example.com" / "notif") << "[{\"MSG\":\"Model shared\",\"TimeStamp\":\"today\"}]";
+    bvxweb::WebClientUtils::writePreferences(bvxweb::kTolvaKey, bvxweb::value::kUserName, L"ann@example.com",
+                                             bvxweb::PrefText);
+    auto announce = [&] {
+        wxCommandEvent e(wxEVT_MENU, int(bvxsys::registerMessage("NOTIFICATION_FROM_BVXSERVICE")));
+        pane->GetEventHandler()->ProcessEvent(e);
+    };
+    announce();
+    EXPECT_EQ(lists[0]->GetItemCount(), 0) << "nobody logged in";
+
     bool refusedShown = false;
     bvxtest::WhenDialogShown driver(modalDialog, [&](wxDialog* dialog) {
         host.screenshot("onlineplugin_login_dialog.png", dialog);
@@ -132,6 +152,8 @@ TEST(OnlineGui, ShareButtonLoginDialogAndTheShareMail)
     EXPECT_FALSE(host.state(kShare).enabled) << "logged in: the model lies outside the Dropbox folder";
     host.updateRibbon();
     host.screenshot("onlineplugin_logged_in.png");
+    announce();
+    EXPECT_EQ(lists[0]->GetItemCount(), 4) << "a blank row, the message, its time, a blank row";
 
     host.command(kLogout);
     EXPECT_FALSE(host.state(kLogout).enabled);
