@@ -32,6 +32,7 @@ namespace {
 
 constexpr unsigned int kShare = 103;
 constexpr unsigned int kLogout = 101;
+constexpr unsigned int kAlert = 102;
 
 wxDialog* modalDialog()
 {
@@ -154,6 +155,15 @@ TEST(OnlineGui, ShareButtonLoginDialogAndTheShareMail)
     host.screenshot("onlineplugin_logged_in.png");
     announce();
     EXPECT_EQ(lists[0]->GetItemCount(), 4) << "a blank row, the message, its time, a blank row";
+
+    // The desktop alert of the notifications; the Share button shows that it was seen.
+    const wxImage before = bvxtest::buttonImage(row, shareId);
+    host.command(kAlert);
+    host.pump(20);
+    EXPECT_EQ(app->statusText(), L"Ready");
+    host.updateRibbon();
+    EXPECT_FALSE(bvxtest::sameImage(before, bvxtest::buttonImage(row, shareId)));
+    host.screenshot("onlineplugin_alert.png");
 
     host.command(kLogout);
     EXPECT_FALSE(host.state(kLogout).enabled);
