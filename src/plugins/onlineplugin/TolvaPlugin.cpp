@@ -75,7 +75,8 @@ void TolvaPlugin::AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResource
     auto* category = wxDynamicCast(bar->GetPage(size_t(active >= 0 ? active : 1)), bvxui::BrimvexCategory);
     if (!category)
         return;
-    m_imageBase = std::max(0, category->AppendImageStrip(true, ownIcons(kPictureStrip, 32)));
+    m_strip = ownIcons(kPictureStrip, 32);
+    m_imageBase = std::max(0, category->AppendImageStrip(true, m_strip));
     for (const unsigned int local : {kCmdAlert, kCmdLogout, kCmdShareItem, kCmdProgress, kCmdSpare})
         resources->getCommandId(local);
     m_shareId = int(resources->getCommandId(kCmdShare));
@@ -85,7 +86,7 @@ void TolvaPlugin::AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResource
     m_buttons = bvxui::PanelButtons(panel);
     const wxString label = text(kTextShare);
     m_shareImage = m_imageBase + kShareNormal;
-    wxBitmap large = category->GetLargeImage(m_shareImage);
+    wxBitmap large = bvxui::stripBitmap(m_strip, kShareNormal);
     if (!large.IsOk())
         large = wxBitmap(32, 32);
     m_buttons->AddButton(m_shareId, label, large, label);
@@ -203,11 +204,8 @@ void TolvaPlugin::showShareImage(int index)
     m_shareImage = index;
     if (!m_buttons)
         return;
-    auto* category = wxDynamicCast(m_buttons->GetParent() ? m_buttons->GetParent()->GetParent() : nullptr,
-                                   bvxui::BrimvexCategory);
-    if (!category)
-        return;
-    const wxBitmap large = category->GetLargeImage(index);
+    // The category's entry index is the strip's entry index - imageBase.
+    const wxBitmap large = bvxui::stripBitmap(m_strip, index - m_imageBase);
     if (large.IsOk())
         m_buttons->SetButtonIcon(m_shareId, large);
     m_buttons->Refresh();

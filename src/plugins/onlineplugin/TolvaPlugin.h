@@ -10,6 +10,7 @@
 #include "Notifications.h"
 
 #include "framework/ui/IGUIPlugin.h"
+#include "uikit/IconStrip.h"
 
 #include <functional>
 #include <memory>
@@ -88,6 +89,7 @@ private:
     std::shared_ptr<bvx::IDocument> m_document;
     wxRibbonButtonBar* m_buttons = nullptr;
     int m_shareId = -1;
+    bvxui::IconStrip m_strip;   // the plug-in's strip 108, appended to the category's large images
     int m_imageBase = 0;
     int m_shareImage = -1;
     std::shared_ptr<SCTolva> m_account;
