@@ -5,6 +5,7 @@
 #include "bommodel/bommodel_export.h"
 #include "data/Container.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 
 #include <memory>
 #include <mutex>
@@ -28,6 +29,9 @@ enum BomStrategy { PART = 0, TOP = 1, ASSMB = 2, PRODUCTSTRUCT = 3, ALL = 4 };
 class BOMMODEL_API SCBom : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_BOM;
+
     static const short BOM;
 
     // nodeEntries gets one slot per node key of the topology plus one, all -1. The topology

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/data_export.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ class IActionFunctor;
 class DATA_API SCAnalytics : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_ANALYTICS;
+
     typedef std::map<std::wstring, std::wstring> EventMap;
 
     SCAnalytics();

@@ -3,6 +3,7 @@
 
 #include "data/Container.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/Set.h"
 #include "data/Transform.h"
 #include "data/data_export.h"
@@ -12,6 +13,9 @@ namespace bvxsg {
 class DATA_API SCAnimation : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_ANIMATION;
+
     SCAnimation();
     SCAnimation(const SCAnimation&);
     SCAnimation& operator=(const SCAnimation&);

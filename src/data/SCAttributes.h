@@ -4,6 +4,7 @@
 #include "data/Container.h"
 #include "data/Hierarchy.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "data/data_export.h"
 
@@ -15,6 +16,9 @@ namespace bvxsg {
 class DATA_API SCAttributes : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_ATTRIBUTES;
+
     // Flag bytes in use: resize fills 1, the CAD importer writes 4, the attribute search
     // passes over 8.
     enum : unsigned char { FLAG_DEFAULT = 1, FLAG_MODEL = 4, FLAG_SKIPPED = 8 };

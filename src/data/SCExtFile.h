@@ -5,6 +5,7 @@
 #include "data/ExtFile.h"
 #include "data/Hierarchy.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/data_export.h"
 
 #include <memory>
@@ -18,6 +19,9 @@ class IPairFunctor;
 class DATA_API SCExtFile : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_EXT_FILE;
+
     SCExtFile();
     // Copies share one deletion record: with deleteFiles set, the files are deleted once,
     // when the last of the copies goes.

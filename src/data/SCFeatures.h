@@ -5,6 +5,7 @@
 #include "data/Hierarchy.h"
 #include "data/Hole.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/data_export.h"
 
 namespace bvxsg {
@@ -12,6 +13,9 @@ namespace bvxsg {
 class DATA_API SCFeatures : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_FEATURES;
+
     SCFeatures();
     SCFeatures(const SCFeatures&);
     SCFeatures& operator=(const SCFeatures&);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/data_export.h"
 
 #include <cstdint>
@@ -12,6 +13,9 @@ namespace bvxsg {
 class DATA_API SCInfo : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_INFO;
+
     // Length unit of the model's coordinates (unlisted values: metres). 12 and 13 are the
     // angle units of measurements.
     enum UNITS : std::int32_t {

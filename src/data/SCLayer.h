@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/data_export.h"
 
 #include <cstdint>
@@ -11,6 +12,9 @@ namespace bvxsg {
 class DATA_API SCLayer : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_LAYER;
+
     SCLayer();
     SCLayer(const SCLayer&);
     SCLayer& operator=(const SCLayer&);

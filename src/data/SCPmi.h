@@ -6,6 +6,7 @@
 #include "data/Container.h"
 #include "data/Hierarchy.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "data/data_export.h"
 
@@ -24,6 +25,9 @@ class ViewSet;
 class DATA_API SCPmi : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_PMI;
+
     SCPmi();
     SCPmi(const SCPmi&);
     SCPmi& operator=(const SCPmi&);

@@ -7,6 +7,7 @@
 #include "data/Hierarchy.h"
 #include "data/Materials.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/Text.h"
 #include "data/Transform.h"
 #include "data/data_export.h"
@@ -23,6 +24,9 @@ class Texture;
 class DATA_API SCScene : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_SCENE;
+
     SCScene();
     SCScene(const SCScene&);
     SCScene& operator=(const SCScene&);

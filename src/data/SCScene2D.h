@@ -7,6 +7,7 @@
 #include "data/Hierarchy.h"
 #include "data/Scene2DRecords.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/Text.h"
 #include "data/data_export.h"
 #include "math/Tuple.h"
@@ -18,6 +19,9 @@ namespace bvx2d {
 class DATA_API SCScene2D : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_SCENE_2D;
+
     SCScene2D();
     SCScene2D(const SCScene2D&);
     SCScene2D& operator=(const SCScene2D&);

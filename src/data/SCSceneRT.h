@@ -5,6 +5,7 @@
 #include "data/Hierarchy.h"
 #include "data/RuntimeRecords.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/Set.h"
 #include "data/data_export.h"
 
@@ -13,6 +14,9 @@ namespace bvxsg {
 class DATA_API SCSceneRT : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_SCENE_RT;
+
     SCSceneRT();
     SCSceneRT(const SCSceneRT&);
     SCSceneRT& operator=(const SCSceneRT&);

@@ -9,6 +9,7 @@
 #include "data/Materials.h"
 #include "data/PrimitiveInfo.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/Text.h"
 #include "data/Transform.h"
 #include "data/data_export.h"
@@ -24,6 +25,9 @@ class VertexInfo;
 class DATA_API SCSceneRes : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_SCENE_RES;
+
     SCSceneRes();
     SCSceneRes(const SCSceneRes&);
     SCSceneRes& operator=(const SCSceneRes&);

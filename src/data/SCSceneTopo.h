@@ -6,6 +6,7 @@
 #include "data/Hierarchy.h"
 #include "data/Node.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/TopologyRecords.h"
 #include "data/data_export.h"
 
@@ -20,6 +21,9 @@ namespace bvxsg {
 class DATA_API SCSceneTopo : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_SCENE_TOPO;
+
     SCSceneTopo();
     SCSceneTopo(const SCSceneTopo&);
     SCSceneTopo& operator=(const SCSceneTopo&);

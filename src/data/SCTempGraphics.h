@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/data_export.h"
 #include "math/Tuple.h"
 
@@ -18,6 +19,9 @@ class Text3DLeader;
 class DATA_API SCTempGraphics : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_TEMP_GRAPHICS;
+
     SCTempGraphics();
     SCTempGraphics(const SCTempGraphics&);
     SCTempGraphics& operator=(const SCTempGraphics&);

@@ -3,6 +3,7 @@
 
 #include "data/Container.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/data_export.h"
 #include "math/Tuple.h"
 
@@ -16,6 +17,9 @@ class IActionFunctor;
 class DATA_API SCView : public Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_VIEW;
+
     // Keys of the standard orientations in viewMatrices.
     enum ORIENTATION : int {
         OR_ISOMETRIC = 0, OR_FRONT = 1, OR_TOP = 2, OR_RIGHT = 3,

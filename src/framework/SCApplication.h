@@ -2,6 +2,7 @@
 // object, command line).
 #pragma once
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "framework/framework_export.h"
 
 #include <memory>
@@ -19,6 +20,9 @@ class IPreferenceUI;
 /// The application's schema (id 19), shared by every document of the program.
 class FRAMEWORK_API SCApplication : public bvxsg::Schema {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_APPLICATION;
+
     SCApplication();
     SCApplication(const SCApplication&);
     SCApplication& operator=(const SCApplication&);

@@ -1,6 +1,7 @@
 // The document-frame schema: Insert and replace permissions of the open document.
 #pragma once
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "framework/framework_export.h"
 
 namespace bvx {
@@ -8,6 +9,9 @@ namespace bvx {
 /// The document frame's schema (id 20).
 class FRAMEWORK_API SCDocFrame : public bvxsg::Schema {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_DOC_FRAME;
+
     SCDocFrame();
     ~SCDocFrame() override;
 

@@ -2,6 +2,7 @@
 // The document's record of its file-data cache (schema type 16): where the cache files lie,
 // and the reader and ranges of the canvas that draws from them. Clean-up deletes the cache.
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "framework/FileDataCacheInfo.h"
 #include "framework/framework_export.h"
 
@@ -17,6 +18,9 @@ class FileDataWriter;
 class FRAMEWORK_API SCFileDataCache : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_FILE_DATA_CACHE;
+
     SCFileDataCache();
     SCFileDataCache(const SCFileDataCache&) = default;
     SCFileDataCache& operator=(const SCFileDataCache&) = default;

@@ -5,6 +5,7 @@
 
 #include "data/ChainedFactory.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "renderer/renderer_export.h"
 
 #include <memory>
@@ -18,6 +19,9 @@ class IRenderContext;
 class RENDERER_API SCRenderInfra : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_RENDER_INFRA;
+
     SCRenderInfra();
     SCRenderInfra(const SCRenderInfra&);
     SCRenderInfra& operator=(const SCRenderInfra&);

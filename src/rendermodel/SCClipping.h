@@ -6,6 +6,7 @@
 #include "data/Hierarchy.h"
 #include "data/PrimitiveInfo.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "data/TopologyRecords.h"
 #include "math/Tuple.h"
 #include "rendermodel/rendermodel_export.h"
@@ -22,6 +23,9 @@ class IRenderer;
 class RENDERMODEL_API SCClipping : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_CLIPPING;
+
     enum PLANETYPE : int { NONE = -1, XY = 0, YZ = 1, ZX = 2, SECTION = 3 };
 
     SCClipping();

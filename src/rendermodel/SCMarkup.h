@@ -3,6 +3,7 @@
 
 #include "data/Hierarchy.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "math/Tuple.h"
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/rendermodel_export.h"
@@ -18,6 +19,9 @@ class IRenderer;
 class RENDERMODEL_API SCMarkup : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_MARKUP;
+
     SCMarkup();
     SCMarkup(const SCMarkup&);
     SCMarkup& operator=(const SCMarkup&);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "math/Tuple.h"
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/rendermodel_export.h"
@@ -17,6 +18,9 @@ class MeasureSettings;
 class RENDERMODEL_API SCMeasure : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_MEASURE;
+
     SCMeasure();
     SCMeasure(const SCMeasure&);
     SCMeasure& operator=(const SCMeasure&);

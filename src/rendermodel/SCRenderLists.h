@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "rendermodel/rendermodel_export.h"
 
 #include <memory>
@@ -19,6 +20,9 @@ typedef std::vector<std::shared_ptr<IRenderer>> RendererList;
 class RENDERMODEL_API SCStripRenderer : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_STRIP_RENDERER;
+
     SCStripRenderer();
     SCStripRenderer(const SCStripRenderer&);
     SCStripRenderer& operator=(const SCStripRenderer&);
@@ -38,6 +42,9 @@ public:
 class RENDERMODEL_API SCListRenderer : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_LIST_RENDERER;
+
     SCListRenderer();
     SCListRenderer(const SCListRenderer&);
     SCListRenderer& operator=(const SCListRenderer&);
@@ -64,6 +71,9 @@ public:
 class RENDERMODEL_API SCRenderer2D : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_RENDERER_2D;
+
     static const short RENDERER_SCHEMA_TYPE;
 
     SCRenderer2D();

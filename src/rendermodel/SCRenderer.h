@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "rendermodel/OrderCompare.h"
 #include "rendermodel/OrderedSet.h"
 #include "rendermodel/rendermodel_export.h"
@@ -38,6 +39,9 @@ typedef OrderedSet<IManipulator, ltorder, true> ManipulatorSet;
 class RENDERMODEL_API SCRenderer : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_RENDERER;
+
     SCRenderer();
     SCRenderer(const SCRenderer&);
     SCRenderer& operator=(const SCRenderer&);

@@ -4,6 +4,7 @@
 
 #include "data/PrimitiveInfo.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "math/Tuple.h"
 #include "rendermodel/rendermodel_export.h"
 
@@ -103,6 +104,9 @@ public:
 class RENDERMODEL_API SCTriad : public bvxsg::Schema
 {
 public:
+    // The type id this table is filed under (bvx::schema<T> reads it).
+    static constexpr short TYPE = bvxsg::SID_TRIAD;
+
     SCTriad();
     SCTriad(const SCTriad&);
     SCTriad& operator=(const SCTriad&);

@@ -146,6 +146,7 @@ TEST(BomBuild, CopyIsDeepAndKeepsTheTypeId)
     bom->cleanup();
     EXPECT_EQ(copy.type(), bvxsg::SCBom::BOM);
     EXPECT_EQ(copy.type(), 17675);
+    EXPECT_EQ(bvxsg::SCBom::TYPE, 17675);
     EXPECT_EQ(describe(copy), L"Bolt{2,6} Plate{3} Bolt{7}");
     EXPECT_EQ(copy.entryOf(6), 0);
 }

@@ -1,16 +1,28 @@
 #include "data/Node.h"
 #include "data/PrimitiveInfo.h"
 #include "data/SCFactory.h"
+#include "data/SCAnalytics.h"
+#include "data/SCAnimation.h"
+#include "data/SCAttributes.h"
+#include "data/SCExtFile.h"
+#include "data/SCFeatures.h"
+#include "data/SCInfo.h"
+#include "data/SCLayer.h"
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
+#include "data/SCScene2D.h"
+#include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
+#include "data/SCTempGraphics.h"
+#include "data/SCView.h"
 #include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "framework/SCApplication.h"
 #include "framework/SCDocFrame.h"
 #include "framework/SCFactory.h"
 #include "framework/SCFileDataCache.h"
+#include "framework/SchemaOf.h"
 #include "framework/SchemaResizer.h"
 #include "framework/imp/CopyDocument.h"
 
@@ -132,4 +144,39 @@ TEST(CopyDocument, SharesSchemasAndSkipsRuntimeOnRequest)
     EXPECT_EQ(target->getSchema(2), source->getSchema(2));
     bvximp::copy(nullptr, target, false);
     EXPECT_EQ(ids(*target).size(), 5u);
+}
+
+namespace {
+
+template <class T>
+class TypedSchema : public ::testing::Test {
+};
+
+using CommonTables = ::testing::Types<bvxsg::SCScene, bvxsg::SCSceneRT, bvxsg::SCPmi, bvxsg::SCExtFile,
+                                      bvxsg::SCAttributes, bvxsg::SCLayer, bvxsg::SCTempGraphics, bvxsg::SCInfo,
+                                      bvxsg::SCView, bvxsg::SCAnimation, bvxsg::SCSceneTopo, bvxsg::SCSceneRes,
+                                      bvx::SCFileDataCache, bvx::SCApplication, bvx::SCDocFrame,
+                                      bvxsg::SCFeatures, bvxsg::SCAnalytics, bvx2d::SCScene2D>;
+TYPED_TEST_SUITE(TypedSchema, CommonTables);
+
+} // namespace
+
+// The id a class names is the one its tables carry, and the typed getter finds the table only
+// when the one filed under that id is of the class.
+TYPED_TEST(TypedSchema, GetterFindsTheTableOfItsClass)
+{
+    auto table = std::make_shared<TypeParam>();
+    EXPECT_EQ(table->type(), TypeParam::TYPE);
+
+    std::shared_ptr<bvx::IDocument> doc = std::make_shared<bvx::DocumentImpl>();
+    EXPECT_FALSE(bvx::schema<TypeParam>(doc));
+    doc->setSchema(TypeParam::TYPE, table);
+    EXPECT_EQ(bvx::schema<TypeParam>(doc), table);
+    EXPECT_EQ(bvx::schema<TypeParam>(*doc), table);
+    EXPECT_EQ(bvx::schema<TypeParam>(doc.get()), table);
+
+    doc->setSchema(TypeParam::TYPE, std::make_shared<Marked>(TypeParam::TYPE, 1));
+    EXPECT_FALSE(bvx::schema<TypeParam>(doc));
+    EXPECT_FALSE(bvx::schema<TypeParam>(std::shared_ptr<bvx::IDocument>()));
+    EXPECT_FALSE(bvx::schema<TypeParam>(static_cast<const bvx::IDocument*>(nullptr)));
 }

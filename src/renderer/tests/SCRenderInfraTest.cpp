@@ -31,6 +31,7 @@ TEST(SCRenderInfra, FactoryMakesItsOwnIdAndPassesTheRestOn)
     EXPECT_NE(infra, next->answer);
     EXPECT_TRUE(next->asked.empty());
     EXPECT_EQ(infra->type(), 18);
+    EXPECT_EQ(bvxgl::SCRenderInfra::TYPE, 18);
     EXPECT_FALSE(infra->canvasFactory);
     EXPECT_FALSE(infra->renderContext);
     EXPECT_FALSE(infra->window);

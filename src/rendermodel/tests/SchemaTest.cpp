@@ -91,6 +91,7 @@ void expectMade(bvxsg::IFactory& f, short id)
     ASSERT_TRUE(s) << id;
     EXPECT_TRUE(std::dynamic_pointer_cast<T>(s)) << id << " is " << typeid(*s).name();
     EXPECT_EQ(s->type(), id);
+    EXPECT_EQ(T::TYPE, id);
 }
 
 } // namespace
@@ -111,6 +112,7 @@ TEST(SchemaFactory, MakesEveryRendererSchemaByIdAndPassesTheRestOn)
         EXPECT_FALSE(f->create(id)) << id;
     // The 2D renderer schema has its own id, free in the one id table.
     EXPECT_EQ(SCRenderer2D().type(), SCRenderer2D::RENDERER_SCHEMA_TYPE);
+    EXPECT_EQ(SCRenderer2D::TYPE, SCRenderer2D::RENDERER_SCHEMA_TYPE);
     EXPECT_LT(SCRenderer2D::RENDERER_SCHEMA_TYPE, 17675);
 
     // Wrapped by another library's factory, both layers answer.

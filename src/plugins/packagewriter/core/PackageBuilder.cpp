@@ -1,4 +1,5 @@
 #include "plugins/packagewriter/core/PackageBuilder.h"
+#include "plugins/packagewriter/core/MarkupConversion.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
@@ -141,56 +142,6 @@ struct PictureTables {
     }
 };
 
-// The view's render context lent to the render-infrastructure table while a picture is made
-// (the picture draws into a framebuffer on it), taken back afterwards; a context the table
-// holds of its own stays.
-class LendViewContext
-{
-public:
-    explicit LendViewContext(const bvx::IDocument& document)
-    {
-        const auto infra = schemaOf<bvxgl::SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-        if (infra && !infra->renderContext && renderer && renderer->renderContext) {
-            infra->renderContext = renderer->renderContext;
-            m_infra = infra;
-        }
-    }
-    ~LendViewContext()
-    {
-        if (m_infra)
-            m_infra->renderContext.reset();
-    }
-    LendViewContext(const LendViewContext&) = delete;
-    LendViewContext& operator=(const LendViewContext&) = delete;
-
-private:
-    std::shared_ptr<bvxgl::SCRenderInfra> m_infra;
-};
-
-// Pictures are drawn on the thread that keeps the view's render context current (the UI
-// thread of the program; the calling thread where there is no program).
-bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
-{
-    const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
-    if (app && app->application)
-        return app->application->runOnUiThread(work);
-    work();
-    return true;
-}
-
-bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
-{
-    const std::shared_ptr<unsigned char>& pixels = image.drawFrame();
-    if (!pixels)
-        return false;
-    if (!writer.write(image.width(), image.height(), pixels.get(), path)) {
-        std::cerr << "brimvex: package export: picture " << bvxsys::toUtf8(path) << ": " << writer.lastError() << "\n";
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 PackageBuilder::PackageBuilder(const std::shared_ptr<bvx::Preferences>& preferences, bvx::IStatusManager* status)
@@ -307,18 +258,9 @@ std::vector<std::wstring> PackageBuilder::writeModelViewImages(const std::wstrin
     std::vector<std::wstring> paths;
     PictureTables t(image);
     auto& [runtime, scene, res, topo, info, view, pmi, renderer] = t;
-    auto clipping = schemaOf<bvxgl::SCClipping>(image, bvxsg::SID_CLIPPING);
-    auto measure = schemaOf<bvxgl::SCMeasure>(image, bvxsg::SID_MEASURE);
-    auto markup = schemaOf<bvxgl::SCMarkup>(image, bvxsg::SID_MARKUP);
     if (!pmi)
         return paths;
-    std::unique_ptr<bvxglutils::ViewActivator> activator;
-    if (scene && scene->transforms.size() > 0 && scene->boxes.size() > 0)
-        activator = std::make_unique<bvxglutils::ViewActivator>(scene, topo, pmi, info, view, runtime, renderer,
-                                                                clipping, measure, markup);
-    else if (res && res->transforms.size() > 0 && res->boxes.size() > 0)
-        activator = std::make_unique<bvxglutils::ViewActivator>(res, topo, pmi, info, view, runtime, renderer,
-                                                                clipping, measure, markup);
+    const std::unique_ptr<bvxglutils::ViewActivator> activator = makeViewActivator(image);
     if (!activator)
         return paths;
     for (int v = 0; v < pmi->views.size(); ++v) {
@@ -431,6 +373,10 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     const auto& shown = runtime->visibility.nodeVisible;
     if (!m_options.exportHidden && std::find(shown.begin(), shown.end(), true) == shown.end())
         return fail(PackageFailure::NOTHING_TO_EXPORT);
+
+    // The archive carries the user's markups as PMI geometry of the open document.
+    if (archive)
+        drawOnUiThread(*document, [&document] { convertMarkups(document); });
 
     ExportDocumentBuilder builder(document, m_options);
     in.exported = builder.build();

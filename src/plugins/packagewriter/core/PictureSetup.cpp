@@ -2,6 +2,8 @@
 
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRes.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
@@ -10,17 +12,24 @@
 #include "datatools/NodeUtils.h"
 #include "datatools/PairVisibility.h"
 #include "datatools/ParentNodeFinder.h"
+#include "framework/IApplication.h"
+#include "framework/SCApplication.h"
+#include "platform/TextCodec.h"
 #include "renderer/ImageRenderer.h"
+#include "renderer/SCRenderInfra.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/LeafRenderers.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendertools/ImageWriter.h"
+#include "rendertools/ViewActivator.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <iostream>
 
 namespace bvxpkg {
 
@@ -144,6 +153,65 @@ void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent)
         if (transparent)
             renderer->backgroundRenderer = std::make_shared<bvxgl::TransparentBackgroundRenderer>();
     }
+}
+
+std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocument& image)
+{
+    const auto scene = schemaOf<bvxsg::SCScene>(image, bvxsg::SID_SCENE);
+    const auto res = schemaOf<bvxsg::SCSceneRes>(image, bvxsg::SID_SCENE_RES);
+    const auto topo = schemaOf<bvxsg::SCSceneTopo>(image, bvxsg::SID_SCENE_TOPO);
+    const auto pmi = schemaOf<bvxsg::SCPmi>(image, bvxsg::SID_PMI);
+    const auto info = schemaOf<bvxsg::SCInfo>(image, bvxsg::SID_INFO);
+    const auto view = schemaOf<bvxsg::SCView>(image, bvxsg::SID_VIEW);
+    const auto runtime = schemaOf<bvxsg::SCSceneRT>(image, bvxsg::SID_SCENE_RT);
+    const auto renderer = schemaOf<bvxgl::SCRenderer>(image, bvxsg::SID_RENDERER);
+    const auto clipping = schemaOf<bvxgl::SCClipping>(image, bvxsg::SID_CLIPPING);
+    const auto measure = schemaOf<bvxgl::SCMeasure>(image, bvxsg::SID_MEASURE);
+    const auto markup = schemaOf<bvxgl::SCMarkup>(image, bvxsg::SID_MARKUP);
+    if (scene && scene->transforms.size() > 0 && scene->boxes.size() > 0)
+        return std::make_unique<bvxglutils::ViewActivator>(scene, topo, pmi, info, view, runtime, renderer, clipping,
+                                                           measure, markup);
+    if (res && res->transforms.size() > 0 && res->boxes.size() > 0)
+        return std::make_unique<bvxglutils::ViewActivator>(res, topo, pmi, info, view, runtime, renderer, clipping,
+                                                           measure, markup);
+    return nullptr;
+}
+
+LendViewContext::LendViewContext(const bvx::IDocument& document)
+{
+    const auto infra = schemaOf<bvxgl::SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
+    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    if (infra && !infra->renderContext && renderer && renderer->renderContext) {
+        infra->renderContext = renderer->renderContext;
+        m_infra = infra;
+    }
+}
+
+LendViewContext::~LendViewContext()
+{
+    if (m_infra)
+        m_infra->renderContext.reset();
+}
+
+bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
+{
+    const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
+    if (app && app->application)
+        return app->application->runOnUiThread(work);
+    work();
+    return true;
+}
+
+bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
+{
+    const std::shared_ptr<unsigned char>& pixels = image.drawFrame();
+    if (!pixels)
+        return false;
+    if (!writer.write(image.width(), image.height(), pixels.get(), path)) {
+        std::cerr << "brimvex: export: picture " << bvxsys::toUtf8(path) << ": " << writer.lastError() << "\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace bvxpkg
