@@ -17,6 +17,8 @@
 #include "app/Messages.h"
 #include "app/PluginLoader.h"
 #include "app/RecentFileList.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #ifdef BVX_HAVE_RENDERER
 #include "app/RendererCanvasFactories.h"
 #include "renderer/SCRenderInfra.h"
@@ -30,7 +32,6 @@
 #include "data/SCScene.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "framework/Event.h"
 #include "framework/FilePath.h"
 #include "framework/HintCodes.h"
@@ -740,7 +741,7 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
             UpdateStatusButtons();
         text += GetElapsedText();
         addUsageEvent(eventWithExtension(L"fileimported", path));
-        if (auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(m_document->getSchema(bvxsg::SID_INFO)))
+        if (auto info = bvx::schema<bvxsg::SCInfo>(m_document.get()))
             addUsageEvent(info->infoValue1 == 1 ? L"assembly" : L"part");
         if (auto renderer = m_document->rendererSchema())
             if (renderer->settings)
@@ -820,9 +821,9 @@ void BvxsApp::UpdateStatusButtons()
 {
     if (!m_mainWindow)
         return;
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(m_document->getSchema(bvxsg::SID_SCENE_TOPO));
-    auto pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(m_document->getSchema(bvxsg::SID_PMI));
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(m_document->getSchema(bvxsg::SID_INFO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document.get());
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document.get());
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document.get());
     const bool empty = topo && info && topo->nodes.size() > 0 && hasEmptyNode(*topo, pmi.get(), info->rootNode, 0);
     m_mainWindow->ShowStatusButtons(empty);
 }
@@ -867,7 +868,7 @@ bool BvxsApp::OnUpdateInsert() const
 {
     if (!OnUpdateFileCommand())
         return false;
-    auto frameData = std::dynamic_pointer_cast<bvx::SCDocFrame>(m_document->getSchema(bvxsg::SID_DOC_FRAME));
+    auto frameData = bvx::schema<bvx::SCDocFrame>(m_document.get());
     return !frameData || frameData->allowInsert != 0;
 }
 
@@ -897,7 +898,7 @@ BvxsApp::InsertKind BvxsApp::OnInsert()
     BvxsDoc* doc = getActiveDocument();
     if (!doc)
         return InsertKind::None;
-    if (auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO)))
+    if (auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc))
         topo->insertNode = -1;
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
@@ -909,7 +910,7 @@ BvxsApp::InsertKind BvxsApp::Insert()
     BvxsDoc* doc = getActiveDocument();
     if (!doc)
         return InsertKind::None;
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     if (!topo || topo->nodes.size() == 0)
         return InsertKind::Open;
     if (doc->getSchema(bvxsg::SID_SCENE))
@@ -932,8 +933,8 @@ std::shared_ptr<bvxsg::SCExtFile> prepareInsert(BvxsDoc& doc, const std::shared_
         return nullptr;
     ext->extFlag = false;
     doc.setSchema(bvxsg::SID_EXT_FILE, ext);
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc.getSchema(bvxsg::SID_INFO));
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     if (info && topo && topo->insertNode == -1 && info->rootNode == 0) {
         bvxsg::Node models;
         models.setName(bvxapp::appString(bvxapp::IDS_MODELS).c_str());
@@ -956,7 +957,7 @@ int BvxsApp::InsertModels(const std::vector<std::wstring>& paths)
     BvxsDoc* doc = getActiveDocument();
     if (!doc || paths.empty())
         return 0;
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc->getSchema(bvxsg::SID_SCENE_RES));
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
     auto ext = prepareInsert(*doc, m_factory, res ? &res->boxes : nullptr, res ? &res->transforms : nullptr);
     if (!ext)
         return 0;
@@ -980,7 +981,7 @@ int BvxsApp::InsertExternalFiles(const std::vector<std::wstring>& paths)
     if (!doc || paths.empty())
         return 0;
     m_loadStartTick = bvxapp::tickCount();
-    auto scene = std::dynamic_pointer_cast<bvxsg::SCScene>(doc->getSchema(bvxsg::SID_SCENE));
+    auto scene = bvx::schema<bvxsg::SCScene>(doc);
     auto ext = prepareInsert(*doc, m_factory, scene ? &scene->boxes : nullptr, scene ? &scene->transforms : nullptr);
     if (!ext)
         return 0;

@@ -2,9 +2,10 @@
 
 #include "app/AppStrings.h"
 #include "app/CanvasFactories.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "framework/FileUtils.h"
 #include "framework/FilePath.h"
 #include "framework/HintCodes.h"
@@ -149,7 +150,7 @@ bool BvxsDoc::CanCloseFrame()
 
 BvxsDoc::SaveKind BvxsDoc::DoFileSaveKind() const
 {
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(getSchema(bvxsg::SID_INFO));
+    auto info = bvx::schema<bvxsg::SCInfo>(*this);
     if (!info || !*info->file())
         return SaveKind::SaveAs;
     const bvx::FilePath model(info->file());

@@ -2,6 +2,8 @@
 
 #include "app/ImportFactory.h"
 #include "app/LoadDisplayHelper.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/IPairFunctor.h"
 #include "data/SCExtFile.h"
@@ -11,7 +13,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/BBoxUtils.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
@@ -22,12 +23,6 @@
 #include <cwchar>
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> schema(const std::shared_ptr<bvx::IDocument>& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc->getSchema(id));
-}
 
 // Links `node` with every other node of the same name (both ways, and with the nodes already
 // linked to it); true when any was linked.
@@ -114,11 +109,11 @@ int storeSubtreeBox(std::shared_ptr<Scene> scene, std::shared_ptr<bvxsg::SCScene
 int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<bvxsg::SCSceneTopo>& topo,
                     int node)
 {
-    auto pmi = schema<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto runtime = schema<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    if (auto scene = schema<bvxsg::SCScene>(document, bvxsg::SID_SCENE))
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    if (auto scene = bvx::schema<bvxsg::SCScene>(document))
         return storeSubtreeBox(scene, topo, pmi, runtime, node);
-    return storeSubtreeBox(schema<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES), topo, pmi, runtime, node);
+    return storeSubtreeBox(bvx::schema<bvxsg::SCSceneRes>(document), topo, pmi, runtime, node);
 }
 
 } // namespace
@@ -134,8 +129,8 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
     if (!document)
         return -2;
 
-    auto ext = schema<bvxsg::SCExtFile>(document, bvxsg::SID_EXT_FILE);
-    auto topo = schema<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    auto ext = bvx::schema<bvxsg::SCExtFile>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!ext || ext->files.size() == 0)
         return -1;
 

@@ -2,11 +2,12 @@
 
 #include "app/ExtFileDisplayer.h"
 #include "app/LoadDisplayHelper.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCExtFile.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "framework/IFrame.h"
 #include "framework/IUpdater.h"
 #include "framework/imp/CopyDocument.h"
@@ -31,8 +32,7 @@ void copyStaging(bvximp::IDisplayHelper* display, const std::shared_ptr<bvx::IDo
 
 static std::shared_ptr<bvxgl::SCRenderer> renderer(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return document ? std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER))
-                    : std::shared_ptr<bvxgl::SCRenderer>();
+    return bvx::schema<bvxgl::SCRenderer>(document);
 }
 
 bool needsDisplayStep(const std::shared_ptr<bvx::IDocument>& document)
@@ -52,8 +52,8 @@ void initVisibility(const std::shared_ptr<bvx::IDocument>& document)
 {
     if (!document)
         return;
-    auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document->getSchema(bvxsg::SID_SCENE_RT));
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document->getSchema(bvxsg::SID_SCENE_TOPO));
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!rt || !topo)
         return;
     std::vector<bool>& bits = rt->visibility.nodeVisible;
@@ -100,7 +100,7 @@ std::shared_ptr<bvximp::IDisplayer> ImportFactory::createDisplayer(std::shared_p
 {
     if (!document)
         return {};
-    auto ext = std::dynamic_pointer_cast<bvxsg::SCExtFile>(document->getSchema(bvxsg::SID_EXT_FILE));
+    auto ext = bvx::schema<bvxsg::SCExtFile>(document);
     if (ext && ext->files.size() > 0)
         return std::make_shared<ExtFileDisplayer>();
     return std::make_shared<SingleFileDisplayer>();

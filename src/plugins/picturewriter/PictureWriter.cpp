@@ -8,6 +8,7 @@
 #include "framework/IStatusManager.h"
 #include "framework/PluginEntry.h"
 #include "framework/Preferences.h"
+#include "framework/SchemaOf.h"
 #include "platform/TempFiles.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
@@ -77,7 +78,7 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
 {
     if (!path || !document)
         return FAILURE;
-    const auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER));
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return FAILURE;
     int width = 0, height = 0;
@@ -108,7 +109,7 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
     bvxgl::ImageRenderer image(document, w, h, false);
     const bool shadow = renderer->settings && renderer->settings->shadow;
     if (transparent) {
-        if (const auto own = std::dynamic_pointer_cast<bvxgl::SCRenderer>(image.getSchema(bvxsg::SID_RENDERER)))
+        if (const auto own = bvx::schema<bvxgl::SCRenderer>(image))
             own->backgroundRenderer = std::make_shared<bvxgl::TransparentBackgroundRenderer>();
         if (renderer->settings)
             renderer->settings->shadow = false;

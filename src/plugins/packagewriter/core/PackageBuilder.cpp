@@ -20,6 +20,7 @@
 #include "framework/SCApplication.h"
 #include "framework/IStatusManager.h"
 #include "framework/Preferences.h"
+#include "framework/SchemaOf.h"
 #include "framework/ZipCompressor.h"
 #include "math/MatrixUtils.h"
 #include "platform/TempFiles.h"
@@ -60,12 +61,6 @@ const std::uint32_t kColourKey = 0xFF00FF;
 // A texture file larger than this is not put into a package (it may be mailed).
 const std::uintmax_t kTextureLimit = 256u * 1024u * 1024u;
 
-template <typename T>
-std::shared_ptr<T> schemaOf(const bvx::IDocument& document, short type)
-{
-    return std::dynamic_pointer_cast<T>(document.getSchema(type));
-}
-
 fs::path pathOf(const std::wstring& path)
 {
     return fs::path(bvxsys::toUtf8(path));
@@ -102,10 +97,10 @@ private:
 // The bill of materials of a document, built for this use only when it has none.
 std::shared_ptr<bvxsg::SCBom> billOfMaterials(const bvx::IDocument& document)
 {
-    if (auto bom = schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM))
+    if (auto bom = bvx::schema<bvxsg::SCBom>(document))
         return bom;
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     if (!topo)
         return nullptr;
     auto bom = std::make_shared<bvxsg::SCBom>(topo);
@@ -126,13 +121,13 @@ struct PictureTables {
     std::shared_ptr<bvxgl::SCRenderer> renderer;
 
     explicit PictureTables(const bvx::IDocument& image)
-        : runtime(schemaOf<bvxsg::SCSceneRT>(image, bvxsg::SID_SCENE_RT)),
-          scene(schemaOf<bvxsg::SCScene>(image, bvxsg::SID_SCENE)),
-          res(schemaOf<bvxsg::SCSceneRes>(image, bvxsg::SID_SCENE_RES)),
-          topo(schemaOf<bvxsg::SCSceneTopo>(image, bvxsg::SID_SCENE_TOPO)),
-          info(schemaOf<bvxsg::SCInfo>(image, bvxsg::SID_INFO)), view(schemaOf<bvxsg::SCView>(image, bvxsg::SID_VIEW)),
-          pmi(schemaOf<bvxsg::SCPmi>(image, bvxsg::SID_PMI)),
-          renderer(schemaOf<bvxgl::SCRenderer>(image, bvxsg::SID_RENDERER))
+        : runtime(bvx::schema<bvxsg::SCSceneRT>(image)),
+          scene(bvx::schema<bvxsg::SCScene>(image)),
+          res(bvx::schema<bvxsg::SCSceneRes>(image)),
+          topo(bvx::schema<bvxsg::SCSceneTopo>(image)),
+          info(bvx::schema<bvxsg::SCInfo>(image)), view(bvx::schema<bvxsg::SCView>(image)),
+          pmi(bvx::schema<bvxsg::SCPmi>(image)),
+          renderer(bvx::schema<bvxgl::SCRenderer>(image))
     {
         if (runtime) {
             runtime->selection.clear();
@@ -149,8 +144,8 @@ class LendViewContext
 public:
     explicit LendViewContext(const bvx::IDocument& document)
     {
-        const auto infra = schemaOf<bvxgl::SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+        const auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
+        const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
         if (infra && !infra->renderContext && renderer && renderer->renderContext) {
             infra->renderContext = renderer->renderContext;
             m_infra = infra;
@@ -172,7 +167,7 @@ private:
 // thread of the program; the calling thread where there is no program).
 bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
 {
-    const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
+    const auto app = bvx::schema<bvx::SCApplication>(document);
     if (app && app->application)
         return app->application->runOnUiThread(work);
     work();
@@ -307,9 +302,9 @@ std::vector<std::wstring> PackageBuilder::writeModelViewImages(const std::wstrin
     std::vector<std::wstring> paths;
     PictureTables t(image);
     auto& [runtime, scene, res, topo, info, view, pmi, renderer] = t;
-    auto clipping = schemaOf<bvxgl::SCClipping>(image, bvxsg::SID_CLIPPING);
-    auto measure = schemaOf<bvxgl::SCMeasure>(image, bvxsg::SID_MEASURE);
-    auto markup = schemaOf<bvxgl::SCMarkup>(image, bvxsg::SID_MARKUP);
+    auto clipping = bvx::schema<bvxgl::SCClipping>(image);
+    auto measure = bvx::schema<bvxgl::SCMeasure>(image);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(image);
     if (!pmi)
         return paths;
     std::unique_ptr<bvxglutils::ViewActivator> activator;
@@ -351,7 +346,7 @@ bool PackageBuilder::writeItemPictures(const std::shared_ptr<bvx::IDocument>& do
         dressImageRenderer(image, false);
         if (bom)
             image.setSchema(bvxsg::SCBom::BOM, std::make_shared<bvxsg::SCBom>(bom->snapshot()));
-        ShadowOff shadow(schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER));
+        ShadowOff shadow(bvx::schema<bvxgl::SCRenderer>(*document));
         paths = writeItemPictureFiles(L"bomimages", image, writer);
     });
     m_written.insert(m_written.end(), paths.begin(), paths.end());
@@ -364,7 +359,7 @@ std::vector<std::wstring> PackageBuilder::writeItemPictureFiles(const std::wstri
     std::vector<std::wstring> paths;
     PictureTables t(image);
     auto& [runtime, scene, res, topo, info, view, pmi, renderer] = t;
-    const auto bom = schemaOf<bvxsg::SCBom>(image, bvxsg::SCBom::BOM);
+    const auto bom = bvx::schema<bvxsg::SCBom>(image);
     if (!bom)
         return paths;
     ImageOverlaySwitch overlays;
@@ -410,11 +405,11 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     };
     if (!document)
         return fail(PackageFailure::NOTHING_TO_EXPORT);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(*document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(*document, bvxsg::SID_INFO);
-    const auto runtime = schemaOf<bvxsg::SCSceneRT>(*document, bvxsg::SID_SCENE_RT);
-    const auto view = schemaOf<bvxsg::SCView>(*document, bvxsg::SID_VIEW);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(*document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(*document);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(*document);
+    const auto view = bvx::schema<bvxsg::SCView>(*document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(*document);
     if (!topo || !info || !runtime)
         return fail(PackageFailure::NOTHING_TO_EXPORT);
 
@@ -424,7 +419,7 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     in.options = m_options;
     in.status = m_status;
     // A document without a bill of materials gets one for this package only.
-    if (!schemaOf<bvxsg::SCBom>(*document, bvxsg::SCBom::BOM))
+    if (!bvx::schema<bvxsg::SCBom>(*document))
         in.bom = billOfMaterials(*document);
     in.home = view && view->viewMatrices.size() > 0 ? view->viewMatrices.getValue(0)
                                                     : bvxmath::MatrixUtils::createIdentity();
@@ -446,8 +441,8 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (!written.ok)
         return fail(PackageFailure::WRITE_FAILED);
 
-    const auto exportScene = schemaOf<bvxsg::SCScene>(*in.exported, bvxsg::SID_SCENE);
-    const auto exportPmi = schemaOf<bvxsg::SCPmi>(*in.exported, bvxsg::SID_PMI);
+    const auto exportScene = bvx::schema<bvxsg::SCScene>(*in.exported);
+    const auto exportPmi = bvx::schema<bvxsg::SCPmi>(*in.exported);
     if (exportScene && exportScene->textures.size() > 0) {
         // The texture copies follow "mattexmap".
         bool copied = true;
