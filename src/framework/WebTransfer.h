@@ -12,6 +12,11 @@ namespace bvx {
 enum ErrorCode : int {
     Success = 0,
     Failure = 1,        // also the value a client starts with
+    WrongLogin = 2,     // the service refused the user name or password
+    NetworkError = 3,
+    TimeOut = 4,
+    ServerError = 5,    // the service answered with an internal error
+    NoConnection = 6,   // no network: set by the caller before any request
     EmptyReply = 7,     // the reply body was empty (file list, download)
     EmptyLogin = 14     // a login answered with status 200 and an empty body
 };

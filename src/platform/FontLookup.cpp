@@ -43,6 +43,7 @@ const FaceAlias kAliases[] = {
     {L"segoe ui", L"Noto Sans"},
     {L"tahoma", L"DejaVu Sans"},
     {L"verdana", L"DejaVu Sans"},
+    {L"myriad cad", L"Noto Sans"},
 };
 
 

@@ -37,4 +37,8 @@ PLATFORM_API std::wstring fromUtf16(std::u16string_view text);
 // Number of UTF-16 units toUtf16(text) would produce.
 PLATFORM_API std::size_t utf16Length(std::wstring_view text);
 
+// The bytes of a percent-encoded text (URIs): every "%XX" of two hex digits becomes that byte;
+// anything else, a stray "%" and "+" included, stays as it is.
+PLATFORM_API std::string percentDecoded(std::string_view text);
+
 } // namespace bvxsys

@@ -64,6 +64,10 @@ public:
     // Removes the markup made for a measurement result; false without both schemas.
     static bool deleteMarkup(std::shared_ptr<bvxgl::SCMarkup> markup, std::shared_ptr<bvxsg::SCPmi> pmi,
                              const std::shared_ptr<bvxgl::MeasureRT>& result);
+    // One line-strip primitive per run of the polyline in a new vertex and index buffer pair
+    // (positions only), each drawn with the polyline material and listed under the PMI key.
+    static void appendPolylinePrimitives(int pmiKey, int materialKey, const bvxsg::Polyline& polyline,
+                                         bvxsg::SCSceneRes& res, bvxsg::SCPmi& pmi);
     // Shows or hides the markup stored as PMI key id.
     static void updatePmiMarkup(std::shared_ptr<bvxgl::SCMarkup> markup, std::shared_ptr<bvxsg::SCPmi> pmi,
                                 const int& id, bool shown);

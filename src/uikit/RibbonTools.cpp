@@ -1,5 +1,6 @@
 #include "uikit/RibbonTools.h"
 
+#include <wx/clntdata.h>
 #include <wx/menu.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -93,6 +94,45 @@ wxRibbonPage* FindCategory(wxRibbonBar* bar, const wxString& name)
         if (bar->GetPage(i)->GetLabel() == name)
             return bar->GetPage(i);
     return nullptr;
+}
+
+int FindCategoryIndex(wxRibbonBar* bar, const wxString& name)
+{
+    if (!bar)
+        return -1;
+    for (size_t i = 0; i < bar->GetPageCount(); ++i)
+        if (bar->GetPage(i)->GetLabel().IsSameAs(name, false))
+            return int(i);
+    return -1;
+}
+
+void SetElementText(wxRibbonButtonBar* bar, int id, const wxString& label)
+{
+    if (!bar)
+        return;
+    if (wxRibbonButtonBarButtonBase* item = bar->GetItemById(id))
+        bar->SetItemClientObject(item, new wxStringClientData(label));
+}
+
+ElementRef FindElement(wxRibbonPage* category, const wxString& panel, const wxString& text)
+{
+    for (wxRibbonPanel* p : panelsOf(category)) {
+        if (!p->GetLabel().IsSameAs(panel, false))
+            continue;
+        for (wxWindow* child : p->GetChildren()) {
+            auto* bar = wxDynamicCast(child, wxRibbonButtonBar);
+            if (!bar)
+                continue;
+            for (size_t i = 0; i < bar->GetButtonCount(); ++i) {
+                wxRibbonButtonBarButtonBase* item = bar->GetItem(i);
+                auto* label = dynamic_cast<wxStringClientData*>(bar->GetItemClientObject(item));
+                if (label && label->GetData().IsSameAs(text, false))
+                    return {bar, bar->GetItemId(item)};
+            }
+        }
+        break;
+    }
+    return {};
 }
 
 wxRibbonButtonBar* PanelButtons(wxRibbonPanel* panel)

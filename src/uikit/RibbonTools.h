@@ -18,12 +18,27 @@ namespace bvxui {
 
 // The first category (page) of bar whose label equals name; null when none does.
 UIKIT_API wxRibbonPage* FindCategory(wxRibbonBar* bar, const wxString& name);
+// The index of the first category of bar whose label equals name, letter case ignored; -1
+// when none does.
+UIKIT_API int FindCategoryIndex(wxRibbonBar* bar, const wxString& name);
 // The panel's button row; made when the panel has none yet.
 UIKIT_API wxRibbonButtonBar* PanelButtons(wxRibbonPanel* panel);
 // The id of element n of panel p of the category; -1 when the panel or element is missing.
 UIKIT_API int ElementId(wxRibbonPage* category, int panel, int element);
 // The button row holding element n of panel p of the category (null when missing).
 UIKIT_API wxRibbonButtonBar* ElementBar(wxRibbonPage* category, int panel);
+
+// Remembers label as the text of button id of bar (the toolkit keeps no readable label), for
+// FindElement; the text goes with the bar. A bar without that button keeps nothing.
+UIKIT_API void SetElementText(wxRibbonButtonBar* bar, int id, const wxString& label);
+struct UIKIT_API ElementRef
+{
+    wxRibbonButtonBar* bar = nullptr;
+    int id = -1;
+};
+// In the first panel of category whose caption equals panel, the first element whose
+// remembered text equals text, both letter case ignored; {null, -1} when there is none.
+UIKIT_API ElementRef FindElement(wxRibbonPage* category, const wxString& panel, const wxString& text);
 
 // Adds a sub-item to the dropdown or hybrid button buttonId of bar: its menu then holds the
 // item (id, label, small picture) after the earlier ones. A check item (kind wxITEM_CHECK)

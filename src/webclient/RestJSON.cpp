@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -95,6 +96,81 @@ bool readObject(const std::string& utf8, RestJSON::Pairs& pairs)
 }
 
 } // namespace
+
+namespace {
+
+std::wstring fieldText(const nlohmann::json& object, const char* name)
+{
+    const auto it = object.find(name);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return bvxsys::fromUtf8(it->get<std::string>());
+    if (it->is_boolean())
+        return it->get<bool>() ? L"true" : L"false";
+    if (it->is_number_unsigned())
+        return std::to_wstring(it->get<unsigned long long>());
+    if (it->is_number_integer())
+        return std::to_wstring(it->get<long long>());
+    if (it->is_number_float()) {
+        const double v = std::trunc(it->get<double>());
+        if (!std::isfinite(v) || std::fabs(v) > 9.0e18)
+            return {};
+        return std::to_wstring(static_cast<long long>(v));
+    }
+    return {};
+}
+
+// The fields names of the reply in order into out; false (and empty texts) when it is no object.
+bool readFields(const std::wstring& reply, std::initializer_list<std::pair<const char*, std::wstring*>> fields)
+{
+    const nlohmann::json value = nlohmann::json::parse(bvxsys::toUtf8(reply), nullptr, false);
+    const bool ok = !value.is_discarded() && value.is_object();
+    for (const auto& [name, out] : fields)
+        *out = ok ? fieldText(value, name) : std::wstring();
+    return ok;
+}
+
+} // namespace
+
+bool RestJSON::getLoginApiData(const std::wstring& reply, std::wstring& firstName, std::wstring& lastName,
+                               std::wstring& userId)
+{
+    return readFields(reply, {{"FName", &firstName}, {"LName", &lastName}, {"UserID", &userId}});
+}
+
+bool RestJSON::getAdvLoginApiData(const std::wstring& reply, std::wstring& storageId, std::wstring& storageEmail,
+                                  std::wstring& userId)
+{
+    return readFields(reply, {{"DbxID", &storageId}, {"DbxEmailID", &storageEmail}, {"UID", &userId}});
+}
+
+bool RestJSON::getShareApiData(const std::wstring& reply, std::wstring& link, std::wstring& shareCount,
+                               std::wstring& sharer)
+{
+    return readFields(withoutNull(reply), {{"Url", &link}, {"FilesShareNum", &shareCount}, {"SharedBy", &sharer}});
+}
+
+std::wstring RestJSON::withoutNull(std::wstring text)
+{
+    for (std::size_t at = text.find(L"NULL"); at != std::wstring::npos; at = text.find(L"NULL", at))
+        text.erase(at, 4);
+    return text;
+}
+
+std::wstring RestJSON::getDBXFilePath(const std::wstring& infoJsonPath)
+{
+    std::ifstream in(bvxsys::toUtf8(infoJsonPath), std::ios::binary);
+    if (!in)
+        return {};
+    const nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
+    if (value.is_discarded() || !value.is_object())
+        return {};
+    const auto personal = value.find("personal");
+    if (personal == value.end() || !personal->is_object())
+        return {};
+    return fieldText(*personal, "path");
+}
 
 RestJSON::Pairs RestJSON::getJsonKVMap(const std::string& utf8)
 {

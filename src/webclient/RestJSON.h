@@ -1,5 +1,5 @@
-// JSON texts of the web client: the reply reader that turns an object of string members into
-// its pairs, and the usage file "winanalytics.anlt" that carries the usage counts from one run
+// JSON texts of the web client: the typed readers of the service's replies, the reader that
+// turns an object of string members into its pairs, and the usage file "winanalytics.anlt" that carries the usage counts from one run
 // of the program to the next.
 //
 // The usage file is one compact JSON object, one byte per character: the events in the
@@ -26,6 +26,25 @@ namespace bvxweb {
 class WEBCLIENT_API RestJSON {
 public:
     using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+
+    // Typed readers of the replies. A field's text: a string as it is, a boolean "true" or
+    // "false", a number its integer part in decimal; an object, array, null or missing field
+    // gives the empty text. A reply that is not a JSON object gives empty texts for every field
+    // and false.
+    // Login: "FName", "LName", "UserID".
+    static bool getLoginApiData(const std::wstring& reply, std::wstring& firstName, std::wstring& lastName,
+                                std::wstring& userId);
+    // Second login: "DbxID", "DbxEmailID", "UID".
+    static bool getAdvLoginApiData(const std::wstring& reply, std::wstring& storageId, std::wstring& storageEmail,
+                                   std::wstring& userId);
+    // Share: every "NULL" is removed from the reply first, then "Url", "FilesShareNum", "SharedBy".
+    static bool getShareApiData(const std::wstring& reply, std::wstring& link, std::wstring& shareCount,
+                                std::wstring& sharer);
+    // The member "path" of the object "personal" of the storage client's settings file;
+    // empty when the file is missing or does not hold it.
+    static std::wstring getDBXFilePath(const std::wstring& infoJsonPath);
+    // Every "NULL" removed.
+    static std::wstring withoutNull(std::wstring text);
 
     // The members of a JSON object whose members are all strings, in text order; empty for any
     // other text.

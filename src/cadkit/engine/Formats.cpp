@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 
 namespace bvxcad::engine {
@@ -117,5 +118,16 @@ std::string checkSignature(Format format, const std::string& rawHead, std::uintm
     default: return {};
     }
 }
+
+std::string readHead(const std::filesystem::path& path, std::size_t n)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<std::size_t>(in.gcount()));
+    return s;
+}
+
+std::string utf8(const std::filesystem::path& p) { return p.u8string(); }
 
 } // namespace bvxcad::engine

@@ -21,5 +21,7 @@ std::string noReaderMessage(const std::string& formatName);
 
 // Signature checks of the first bytes; an empty text when they fit the format, else why not.
 std::string checkSignature(Format format, const std::string& head, std::uintmax_t fileSize);
+// The first n bytes of a file (fewer when it is shorter or does not open).
+std::string readHead(const std::filesystem::path& path, std::size_t n);
 
 } // namespace bvxcad::engine

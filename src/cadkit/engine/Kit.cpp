@@ -46,18 +46,7 @@ std::mutex& readerMutex()
     return m;
 }
 
-std::string utf8(const std::filesystem::path& p) { return p.u8string(); }
-
 namespace {
-
-std::string readHead(const std::filesystem::path& path, std::size_t n)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string s(n, '\0');
-    in.read(s.data(), static_cast<std::streamsize>(n));
-    s.resize(static_cast<std::size_t>(in.gcount()));
-    return s;
-}
 
 // A PDF answers an empty model without 3D streams, else the reader its first stream needs.
 Result loadPdf(const std::filesystem::path& path, std::shared_ptr<const ModelFile>& out)
@@ -73,6 +62,21 @@ Result loadPdf(const std::filesystem::path& path, std::shared_ptr<const ModelFil
 }
 
 Vec3 vec(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
+
+} // namespace
+
+Result loadStl(const std::filesystem::path& path, const LoadOptions&, ProgressRelay& progress,
+               std::shared_ptr<const ModelFile>& out)
+{
+    auto store = std::make_shared<ModelStore>();
+    auto model = newModel(store, path);
+    const Result r = readStl(path, progress, *store, *model);
+    if (r.status == Status::Ok || r.status == Status::Partial)
+        out = model;
+    return r;
+}
+
+namespace {
 
 // While another read holds the engines' reader, the caller's progress gets the title
 // "Waiting for another file to finish reading" (callers may show that they wait); its cancel
@@ -356,9 +360,6 @@ public:
 };
 
 std::once_flag g_init;
-std::mutex g_openMutex;
-Kit* g_kit = nullptr;
-int g_opens = 0;
 
 } // namespace
 
@@ -386,33 +387,4 @@ std::unique_ptr<Kit> makeKitStartingEngines()
     std::thread([] { startEngines(); }).detach();
     return std::make_unique<OcctKit>();
 }
-
-Kit* openKit(std::uint32_t apiVersion)
-{
-    if (apiVersion != kApiVersion)
-        return nullptr;
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    if (!g_kit)
-        g_kit = makeReaderKit().release();
-    ++g_opens;
-    return g_kit;
-}
-
-void closeKit(Kit* kit)
-{
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    if (!kit || kit != g_kit || g_opens == 0)
-        return;
-    if (--g_opens == 0) {
-        delete g_kit;
-        g_kit = nullptr;
-    }
-}
-
-int openCount()
-{
-    std::lock_guard<std::mutex> lock(g_openMutex);
-    return g_opens;
-}
-
 } // namespace bvxcad::engine

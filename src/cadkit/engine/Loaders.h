@@ -6,12 +6,17 @@
 
 namespace bvxcad::engine {
 
+struct RecordStore;
+
 // STEP, IGES, BREP and VRML through the engine's document framework.
 Result loadCad(const std::filesystem::path& path, Format format, const LoadOptions& options,
                ProgressRelay& progress, std::shared_ptr<const ModelFile>& out);
 // Binary and ASCII STL straight into a tessellation with merged vertices.
 Result loadStl(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                std::shared_ptr<const ModelFile>& out);
+// The same into records of a store of the caller's: one occurrence, part and mesh item, the
+// occurrence the model's root. Needs no engine.
+Result readStl(const std::filesystem::path& path, ProgressRelay& progress, RecordStore& store, ModelFile& model);
 // OBJ with MTL, 3DS and COLLADA through assimp.
 Result loadMesh(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                 std::shared_ptr<const ModelFile>& out);

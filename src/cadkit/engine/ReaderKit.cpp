@@ -6,7 +6,7 @@
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/ReaderProtocol.h"
-#include "cadkit/engine/Store.h"
+#include "cadkit/engine/RecordStore.h"
 
 #include "platform/Limits.h"
 
@@ -252,12 +252,15 @@ struct Reader {
     ~Reader() { child.reset(); }
 };
 
-// A model read in a reader process: its records here, its engine document there.
+// A model read in a reader process: its records here, its engine document there. A mesh read
+// in this process has its records in `local` and no reader: the calls that need an engine
+// answer as the reader does for a body without one.
 struct Session {
     std::unique_ptr<TempFolder> temp; // the reader's temporary folder (textures)
     std::unique_ptr<Child> child;
     std::mutex mutex; // one call at a time
     wire::ReadModel store;
+    std::shared_ptr<RecordStore> local;
     fs::path path;
     LoadOptions options;
     ~Session()
@@ -318,6 +321,8 @@ public:
         std::error_code ec;
         if (!fs::is_regular_file(path, ec))
             return {Status::ReadFailed, "The file " + utf8(path) + " does not exist or is not a file."};
+        if (info.format == Format::Stl && readsHere(path))
+            return readHere(path, options, progress, out);
         wire::Buffer b;
         b.put(path.string()); // the reader works in this process's folder
         reader::putOptions(b, options);
@@ -469,7 +474,7 @@ public:
         b.put<std::uint32_t>(number->second);
         reader::Message m;
         if (!ask(*s, Ask::Properties, b, m))
-            return {Status::ReadFailed, stopped(s->child->why())};
+            return {Status::ReadFailed, stopped(s->child ? s->child->why() : "crashed")};
         wire::Cursor in(m.body.data(), m.body.size());
         const Result r = reader::getResult(in);
         for (double* d : {&out.volume, &out.area, &out.centre[0], &out.centre[1], &out.centre[2]})
@@ -536,6 +541,51 @@ public:
     }
 
 private:
+    // Whether an STL file is read in this process: it needs no engine, only its own parser over
+    // the mapped file, so no reader is started for it. One whose mesh might not fit the
+    // reader's address-space limit still goes to a reader, which then answers as before.
+    static bool readsHere(const fs::path& path)
+    {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(path, ec);
+        // The mesh takes about 1.5 times the bytes of a binary file; the file is mapped besides.
+        return !ec && size / 2 * 5 < memoryLimit();
+    }
+
+    // An STL file read in this process, its signature checked as the reader checks it. The model
+    // keeps a session without a reader, so that a comparison reads it again in one.
+    Result readHere(const fs::path& path, const LoadOptions& options, Progress* progress,
+                    std::shared_ptr<const ModelFile>& out)
+    {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(path, ec);
+        const std::string bad = checkSignature(Format::Stl, readHead(path, 256), ec ? 0 : size);
+        if (!bad.empty())
+            return {Status::BadInput, bad};
+        auto session = std::make_shared<Session>();
+        session->path = path;
+        session->options = options;
+        session->local = std::make_shared<RecordStore>();
+        session->local->filePath = path.u8string();
+        auto model = std::make_shared<ModelFile>();
+        model->source = path;
+        ProgressRelay relay(progress, "Reading " + utf8(path.filename()));
+        Result r;
+        try {
+            r = readStl(path, relay, *session->local, *model);
+        } catch (const std::bad_alloc&) {
+            r = {Status::ReadFailed, "The file is too large to read into memory."};
+        }
+        if ((r.status == Status::Ok || r.status == Status::Partial) && relay.cancelled())
+            r = cancelledResult();
+        if (r.status != Status::Ok && r.status != Status::Partial)
+            return r;
+        relay.finish();
+        model->engine = std::make_shared<SessionHandle>(SessionHandle{kSessionMagic, session});
+        out = model;
+        return r;
+    }
+
     // One call on a model's reader; false when the reader is gone.
     bool ask(Session& s, Ask what, const wire::Buffer& body, reader::Message& answer)
     {
@@ -629,6 +679,40 @@ private:
 std::unique_ptr<Kit> makeReaderKit(const fs::path& program)
 {
     return std::make_unique<ReaderKit>(program.empty() ? defaultProgram() : program);
+}
+
+namespace {
+std::mutex g_openMutex;
+Kit* g_kit = nullptr;
+int g_opens = 0;
+} // namespace
+
+Kit* openKit(std::uint32_t apiVersion)
+{
+    if (apiVersion != kApiVersion)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    if (!g_kit)
+        g_kit = makeReaderKit().release();
+    ++g_opens;
+    return g_kit;
+}
+
+void closeKit(Kit* kit)
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    if (!kit || kit != g_kit || g_opens == 0)
+        return;
+    if (--g_opens == 0) {
+        delete g_kit;
+        g_kit = nullptr;
+    }
+}
+
+int openCount()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    return g_opens;
 }
 
 } // namespace bvxcad::engine

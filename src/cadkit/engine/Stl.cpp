@@ -2,7 +2,7 @@
 // the largest meshes users open cost only the kit's arrays (points as doubles, two indices per
 // triangle corner, flat normals left to the consumer).
 #include "cadkit/engine/Loaders.h"
-#include "cadkit/engine/Store.h"
+#include "cadkit/engine/RecordStore.h"
 
 #include <charconv>
 #include <cmath>
@@ -334,8 +334,7 @@ Result readAscii(const MappedFile& f, ProgressRelay& progress, Mesh& out)
 
 } // namespace
 
-Result loadStl(const std::filesystem::path& path, const LoadOptions&, ProgressRelay& progress,
-               std::shared_ptr<const ModelFile>& out)
+Result readStl(const std::filesystem::path& path, ProgressRelay& progress, RecordStore& store, ModelFile& model)
 {
     MappedFile file(path);
     if (!file.data())
@@ -368,13 +367,11 @@ Result loadStl(const std::filesystem::path& path, const LoadOptions&, ProgressRe
     if (mesh.indices.empty())
         return {Status::ReadFailed, "The STL file holds no triangles."};
 
-    auto store = std::make_shared<ModelStore>();
-    auto model = newModel(store, path);
-    model->modeller = Modeller::Stl;
+    model.modeller = Modeller::Stl;
     const std::string name = mesh.name.empty() ? utf8(path.stem()) : mesh.name;
-    Occurrence& root = store->occurrence(name);
-    PartDefinition& part = store->part(name);
-    RepItem& item = store->item(ItemKind::PolyBrep, name);
+    Occurrence& root = store.occurrence(name);
+    PartDefinition& part = store.part(name);
+    RepItem& item = store.item(ItemKind::PolyBrep, name);
     auto tess = std::make_shared<Tess3D>();
     TessFace face;
     face.kinds = 0x0002;
@@ -387,8 +384,7 @@ Result loadStl(const std::filesystem::path& path, const LoadOptions&, ProgressRe
     item.tess = std::move(tess);
     part.items.push_back(&item);
     root.part = &part;
-    model->roots.push_back(&root);
-    out = model;
+    model.roots.push_back(&root);
     if (mesh.skipped)
         return {Status::Partial,
                 std::to_string(mesh.skipped) +

@@ -355,6 +355,56 @@ TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind)
     EXPECT_EQ(settled({0, 0}), (std::pair<int, int>{0, 0}));
 }
 
+// A mesh file needs no engine: it is read in this process, no reader holds it, and its model
+// answers the later calls as the engines' reading of it does.
+TEST_F(ReaderKitTest, MeshFilesAreReadHereAndAnswerAsTheEnginesDo)
+{
+    ASSERT_EQ(engine::fixtures::writeTorusStl(file("here.stl"), 24, 12, true), "");
+    write("flat.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                      "endloop\nendfacet\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 0 0 0\n"
+                      "vertex 0 1 0\nendloop\nendfacet\nendsolid s\n");
+    write("broken.stl", std::string(84, '\0') + "short");
+    for (const char* name : {"here.stl", "flat.stl", "broken.stl"}) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<const ModelFile> engines, here;
+        const Result a = load(file(name), engines);
+        const Result b = readerLoad(file(name), here);
+        EXPECT_EQ(a.status, b.status);
+        EXPECT_EQ(a.message, b.message);
+        ASSERT_EQ(bool(engines), bool(here));
+        if (!here)
+            continue;
+        EXPECT_TRUE(bytesOf(*engines) == bytesOf(*here));
+        EXPECT_EQ(here->source, file(name));
+        const auto ia = items(*engines, ItemKind::PolyBrep), ib = items(*here, ItemKind::PolyBrep);
+        ASSERT_EQ(ib.size(), 1u);
+        ASSERT_EQ(ia.size(), 1u);
+        EXPECT_EQ(reader->tessellate(*here, *ib[0], 3), ib[0]->tess);
+        PhysicalProps pa, pb;
+        const Result ra = kit->physicalProperties(*engines, *ia[0], pa);
+        const Result rb = reader->physicalProperties(*here, *ib[0], pb);
+        EXPECT_EQ(ra.status, rb.status);
+        EXPECT_EQ(ra.message, rb.message);
+        double kg = 0;
+        EXPECT_EQ(reader->density(*here, *ib[0], kg).status, Status::Ok);
+        EXPECT_EQ(kg, -1);
+        // No reader holds the model: only the one kept ready for the next load runs.
+        for (int i = 0; i < 200 && children() != std::pair<int, int>{1, 0}; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(children(), (std::pair<int, int>{1, 0}));
+        // A comparison reads both again, in a reader.
+        std::shared_ptr<const ModelFile> ca, cb;
+        EXPECT_EQ(kit->compare(*engines, *engines, 0.001, nullptr, ca).status,
+                  reader->compare(*here, *here, 0.001, nullptr, cb).status);
+        EXPECT_EQ(bool(ca), bool(cb));
+    }
+    // A cancel asked before the read ends it.
+    std::shared_ptr<const ModelFile> m;
+    CountingProgress soon(0);
+    EXPECT_EQ(readerLoad(file("here.stl"), m, &soon).status, Status::Cancelled);
+    EXPECT_FALSE(m);
+}
+
 TEST(ModelBlock, ABrokenBlockIsRefusedWithoutHarm)
 {
     auto kit = engine::makeKit();

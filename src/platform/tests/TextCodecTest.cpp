@@ -108,3 +108,11 @@ TEST(TextCodec, Utf16SurrogatePairsAndUnitCounts)
     EXPECT_EQ(fromUtf16(std::u16string{u'a', 0xD83D}), L"a\uFFFD");
     EXPECT_EQ(fromUtf16(std::u16string{0xDE00, u'b'}), L"\uFFFDb");
 }
+
+TEST(TextCodec, PercentDecodingTakesOnlyWholeHexPairs)
+{
+    EXPECT_EQ(bvxsys::percentDecoded("a%20b%2Bc%2fd"), "a b+c/d");
+    EXPECT_EQ(bvxsys::percentDecoded("%C3%A9+%"), "\xc3\xa9+%");
+    EXPECT_EQ(bvxsys::percentDecoded("%4"), "%4");
+    EXPECT_EQ(bvxsys::percentDecoded("%zz%41"), "%zzA");
+}

@@ -4,7 +4,7 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
-#include "ReplacingFile.h"
+#include "HaruSupport.h"
 #include "bommodel/SCBom.h"
 #include "data/BBox.h"
 #include "data/SCInfo.h"
@@ -14,7 +14,6 @@
 #include "datatools/InfoUtils.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
-#include "platform/FontLookup.h"
 #include "platform/TextCodec.h"
 #include "plugins/packagewriter/core/PackageBuilder.h"
 
@@ -80,38 +79,9 @@ namespace {
 std::mutex g_picturesMutex;
 EntryPictures g_pictures;
 
-struct Fonts {
-    HPDF_Font latin = nullptr;
-    HPDF_Font fallback = nullptr;
-};
-
-void onError(HPDF_STATUS error, HPDF_STATUS detail, void* data)
+void drawText(HPDF_Page page, const bvxpdf::TextFaces& fonts, float x, float y, const std::wstring& text)
 {
-    std::fprintf(stderr, "bomtablewriter: PDF error %04X, detail %u\n", static_cast<unsigned>(error),
-                 static_cast<unsigned>(detail));
-    *static_cast<bool*>(data) = true;
-}
-
-HPDF_Font loadFont(HPDF_Doc pdf, const std::string& path)
-{
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
-        return nullptr;
-    const char* name = HPDF_LoadTTFontFromFile(pdf, path.c_str(), HPDF_TRUE);
-    return name ? HPDF_GetFont(pdf, name, "UTF-8") : nullptr;
-}
-
-bool latinCovers(const std::wstring& text)
-{
-    for (const wchar_t c : text)
-        if (static_cast<std::uint32_t>(c) >= 0x2E80)
-            return false;
-    return true;
-}
-
-void drawText(HPDF_Page page, const Fonts& fonts, float x, float y, const std::wstring& text)
-{
-    HPDF_Font font = fonts.latin && (latinCovers(text) || !fonts.fallback) ? fonts.latin : fonts.fallback;
+    HPDF_Font font = fonts.faceFor(text);
     if (!font)
         return;
     HPDF_Page_SetFontAndSize(page, font, 10);
@@ -175,19 +145,12 @@ bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::
     using bvxexp::IDelayExporter;
     if (!document || bom.entryNames.empty())
         return IDelayExporter::FAILURE;
-    bool failed = false;
-    HPDF_Doc pdf = HPDF_New(onError, &failed);
+    bvxpdf::ErrorFlag error{"bomtablewriter"};
+    HPDF_Doc pdf = HPDF_New(bvxpdf::recordError, &error);
     if (!pdf)
         return IDelayExporter::FAILURE;
-    HPDF_UseUTFEncodings(pdf);
-    Fonts fonts;
-    bvxsys::FontFile face;
-    if (bvxsys::findFont(L"Arial", false, false, face))
-        fonts.latin = loadFont(pdf, face.path);
-    fonts.fallback = loadFont(pdf, "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
-    if (!fonts.latin)
-        fonts.latin = fonts.fallback;
-    if (!fonts.latin) {
+    bvxpdf::TextFaces fonts;
+    if (!fonts.load(pdf)) {
         HPDF_Free(pdf);
         return IDelayExporter::FAILURE;
     }
@@ -274,20 +237,8 @@ bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::
                 HPDF_Page_DrawImage(page, image, 440.5f, y - 49, 99.5f, 99.0f);
     }
     // Written beside the target and renamed into place when whole.
-    IDelayExporter::Status result = IDelayExporter::FAILURE;
-    if (HPDF_SaveToStream(pdf) == HPDF_OK && !failed) {
-        std::string bytes(HPDF_GetStreamSize(pdf), '\0');
-        HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-        if (HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size) == HPDF_OK ||
-            size == bytes.size()) {
-            bytes.resize(size);
-            bvxmesh::ReplacingFile file(bvxsys::toUtf8(target));
-            if (file.isOpen() && file.write(bytes) && file.commit())
-                result = IDelayExporter::SUCCESS;
-            else
-                file.discard();
-        }
-    }
+    const IDelayExporter::Status result =
+        !error.failed && bvxpdf::saveReplacing(pdf, target) ? IDelayExporter::SUCCESS : IDelayExporter::FAILURE;
     HPDF_Free(pdf);
     return result;
 }

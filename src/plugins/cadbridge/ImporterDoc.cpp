@@ -65,6 +65,15 @@ private:
     std::thread m_thread;
 };
 
+bool hasBody(const std::map<int, std::vector<PropertyBody>>& nodeBodies, const bvxcad::ModelFile* model)
+{
+    for (const auto& node : nodeBodies)
+        for (const PropertyBody& body : node.second)
+            if (body.model == model)
+                return true;
+    return false;
+}
+
 } // namespace
 
 ImporterDoc::ImporterDoc(std::shared_ptr<bvxcad::Kit> kit, const wchar_t* path, bool, const std::wstring& languageFolder,
@@ -101,11 +110,15 @@ int ImporterDoc::load(const int& option, const int& loadMode, const std::shared_
         ticker.stop();
         m_message = converter.message();
         // The models stay only as long as the converter: this import's property task takes
-        // its own reference to them here, with the bodies and units it needs.
+        // its own reference here to those with bodies, with the bodies and units it needs. A
+        // model without one (a mesh file) goes with the converter, and its arrays with it.
         if (result == ModelConverter::OK && m_properties) {
             m_properties->nodeBodies = converter.nodeBodies();
             m_properties->nodeUnits = converter.nodeUnits();
-            m_properties->modelFiles = converter.modelFiles();
+            m_properties->modelFiles.clear();
+            for (const std::shared_ptr<const bvxcad::ModelFile>& model : converter.modelFiles())
+                if (hasBody(m_properties->nodeBodies, model.get()))
+                    m_properties->modelFiles.push_back(model);
             m_properties->attributes = attributes;
         }
     }

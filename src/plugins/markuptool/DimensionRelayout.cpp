@@ -2,6 +2,7 @@
 
 #include "framework/SchemaOf.h"
 #include "renderer/manip/ScreenRay.h"
+#include "renderer/measure/smart/SmartMeasureManipulator.h"
 
 #include "data/IndexInfo.h"
 #include "data/Mesh.h"
@@ -33,6 +34,24 @@ using namespace bvxglutils::vec;
 namespace {
 
 const float kTol = 0.001f;
+
+// The measuring direction of the first face beside a topology edge: the normal of the first
+// triangle of that face's first mesh, carried by W; zero when the edge has no face or mesh.
+Vec3 adjacentFaceDirection(const std::shared_ptr<bvxsg::SCSceneTopo>& topo, const std::shared_ptr<bvxsg::SCScene>& scene,
+                           const std::shared_ptr<bvxsg::SCSceneRes>& res, int edgeKey, const Matrix& W)
+{
+    if (!topo || edgeKey < 0 || edgeKey >= topo->edgeFaces.size() || topo->edgeFaces.getValue(edgeKey).empty())
+        return Vec3();
+    const int face = topo->edgeFaces.getValue(edgeKey).front();
+    if (face < 0 || face >= topo->faceMeshes.size() || topo->faceMeshes.getValue(face).empty())
+        return Vec3();
+    const int mesh = topo->faceMeshes.getValue(face).front();
+    if (scene && !scene->meshes.empty())
+        return bvxgl::SmartMeasureManipulator::getMeasureDirection(scene, mesh, W);
+    if (res && !res->meshPrimitives.empty())
+        return bvxgl::SmartMeasureManipulator::getMeasureDirection(res, mesh, W);
+    return Vec3();
+}
 
 struct WorldEdge
 {
@@ -388,7 +407,8 @@ bool relayoutSingle(const BuilderContext& c, const MarkupPtr& m, int x, int y, b
         return false;
     const Matrix& W = rt->polyline.rows.getValue(first.second).first;
     const int edgeKey = valueAt(rt->polyline.rowKeys3, first.second);
-    if (m->value <= kTol) {
+    const bool recomputing = m->value <= kTol;
+    if (recomputing) {
         // The plane of the adjacent planar face seen most squarely, else one facing the ray.
         Plane plane = bvxmath::PlaneUtils::create(e.origin, ray.direction());
         float best = -1.0f;
@@ -427,8 +447,15 @@ bool relayoutSingle(const BuilderContext& c, const MarkupPtr& m, int x, int y, b
         bvxglutils::MeasureUtils::getPolylineExtents(res, W, key, other, a, b, length);
     else
         return false;
-    if (other && length > 0.0f)
-        m->value = length;
+    if (other && recomputing) {
+        // A curve that is neither a line nor a circle: its drawn length, measured in the plane
+        // through its start along the measuring direction of the first face beside it.
+        if (length > 0.0f)
+            m->value = length;
+        const Vec3 direction = adjacentFaceDirection(topo, scene, res, edgeKey, W);
+        if (dot(direction, direction) > 0.0f)
+            fields::annotationPlane(*markup) = bvxmath::PlaneUtils::create(a, direction);
+    }
     m->plane = fields::annotationPlane(*markup);
     clearMarkupGeometry(*m);
     DimensionMarkupBuilder(c, m, a, b).buildLinear(x, y, preview);

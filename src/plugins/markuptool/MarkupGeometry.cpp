@@ -22,43 +22,6 @@ namespace bvxmarkup {
 
 using namespace bvxglutils::vec;
 
-void appendPolylinePrimitives(int pmiKey, int materialKey, const bvxsg::Polyline& polyline, bvxsg::SCSceneRes& res,
-                              bvxsg::SCPmi& pmi)
-{
-    auto vertices = std::make_shared<bvxsg::VertexInfo>();
-    vertices->type = bvxsg::VertexInfo::CONTENT_V;
-    vertices->count = static_cast<int>(polyline.points.size());
-    vertices->data = std::shared_ptr<float[]>(new float[3 * polyline.points.size() + 1]);
-    for (std::size_t i = 0; i < polyline.points.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            vertices->data[3 * i + c] = polyline.points[i][c];
-    const int V = res.vertexBuffers.insert(vertices);
-    auto indices = std::make_shared<bvxsg::IndexInfo>();
-    const int I = res.indexBuffers.insert(indices);
-    res.vertexBufferIndices.addChild(V, I);
-    res.indexBufferVertices.insert(I, V, -1);
-
-    std::vector<int> list;
-    int k = 0;
-    for (std::size_t j = 0; j + 1 < polyline.starts.size(); ++j) {
-        bvxsg::PrimitiveInfo primitive;
-        primitive.mode = bvxsg::PrimitiveInfo::MODE_LINE_STRIP;
-        primitive.first = k;
-        primitive.count = polyline.starts[j + 1] - polyline.starts[j];
-        for (int n = 0; n < primitive.count; ++n)
-            list.push_back(k++);
-        const int P = res.polylinePrimitives.insert(primitive);
-        res.indexBufferPolylines.addChild(I, P);
-        res.polylineIndexBuffer.insert(P, I, -1);
-        res.polylineMaterial.insert(P, materialKey, -1);
-        pmi.pmiPolylines.addChild(pmiKey, P);
-    }
-    indices->count = static_cast<int>(list.size());
-    indices->data = std::shared_ptr<int[]>(new int[list.size() + 1]);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        indices->data[i] = list[i];
-}
-
 void appendCirclePoints(const Vec3& u, const Vec3& v, const Vec3& centre, const Vec3& rim, unsigned short count,
                         bvxsg::Polyline& polyline)
 {

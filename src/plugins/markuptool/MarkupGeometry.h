@@ -20,10 +20,6 @@ class Camera;
 
 namespace bvxmarkup {
 
-// One line-strip primitive per run of the polyline in a new vertex and index buffer pair,
-// each listed under the PMI key.
-void appendPolylinePrimitives(int pmiKey, int materialKey, const bvxsg::Polyline& polyline, bvxsg::SCSceneRes& res,
-                              bvxsg::SCPmi& pmi);
 // A closed circle of count points through the rim point about the centre, as one run.
 void appendCirclePoints(const Vec3& u, const Vec3& v, const Vec3& centre, const Vec3& rim, unsigned short count,
                         bvxsg::Polyline& polyline);

@@ -42,21 +42,6 @@ std::shared_ptr<wchar_t> copyText(const std::wstring& text)
     return copy;
 }
 
-std::string percentDecoded(const std::string& s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
-
 void refuse(const std::string& uri, const char* why)
 {
     std::fprintf(stderr, "plmxmlbridge: a part's location is not read (%s): %s\n", why, uri.c_str());
@@ -91,7 +76,7 @@ bvxsg::MMaterial materialOf(const pugi::xml_node& element)
 
 std::optional<std::string> resolveLocation(const std::string& uri, const std::string& baseFolder)
 {
-    std::string s = percentDecoded(uri);
+    std::string s = bvxsys::percentDecoded(uri);
     for (char& c : s)
         if (c == '\\')
             c = '/';

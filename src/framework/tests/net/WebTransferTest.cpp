@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "testsupport/LoopbackServer.h"
 
 #include "framework/WebAuthenticator.h"
 #include "framework/WebDownloader.h"
@@ -69,7 +69,7 @@ protected:
         return head.substr(start, head.find("\r\n", start) - start);
     }
 
-    LoopbackServer server;
+    bvxtest::LoopbackServer server;
 };
 
 } // namespace
@@ -200,7 +200,7 @@ TEST_F(WebTransferTest, CredentialsInTheQueryAreNeverPrinted)
 {
     int closedPort;
     {
-        LoopbackServer gone;
+        bvxtest::LoopbackServer gone;
         closedPort = gone.port();
     }
     const std::wstring base = L"http://127.0.0.1:" + std::to_wstring(closedPort) + L"/";

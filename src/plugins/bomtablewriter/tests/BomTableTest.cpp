@@ -15,6 +15,7 @@
 #include "data/Value.h"
 #include "framework/IDocument.h"
 #include "framework/Preferences.h"
+#include "testsupport/CommandOutput.h"
 #include "testsupport/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -88,15 +89,7 @@ struct Assembly {
 
 std::string run(const std::string& command)
 {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        ::pclose(p);
-    }
-    return out;
+    return bvxtest::commandOutput(command);
 }
 
 } // namespace

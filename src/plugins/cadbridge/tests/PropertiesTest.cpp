@@ -223,4 +223,36 @@ TEST_F(PropertiesTest, EachImportsTaskKeepsItsOwnModelAndHandsItsResultOver)
     EXPECT_TRUE(other.updater->codes.empty());
 }
 
+// The task keeps the models whose bodies it computes; a model without bodies (a mesh file) is
+// let go with its arrays once it is converted.
+TEST_F(PropertiesTest, OnlyModelsWithBodiesStayAfterTheImport)
+{
+    bvxcadbridge::DelayImporter importer(kitRef(), L"/nowhere/Lang");
+    cbtest::RecordingStatus status;
+    for (const bool mesh : {false, true}) {
+        SCOPED_TRACE(mesh ? "mesh" : "solid");
+        ModelBuilder b(mesh ? bvxcad::Modeller::Stl : bvxcad::Modeller::Step, 1.0, true);
+        bvxcad::RepItem& body = b.item(b.part(b.root("Block")), mesh ? bvxcad::ItemKind::PolyBrep : bvxcad::ItemKind::Brep);
+        if (mesh) {
+            // One triangle, as the STL reader gives it: a tessellation and no B-rep.
+            bvxcad::Tess3D& t = b.tess(body);
+            t.coords = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+            t.indices = {0, 0, 1, 1, 2, 2};
+            t.faces.emplace_back().sizes = {1};
+            t.recomputeNormals = true;
+        } else {
+            b.box(body, {0, 0, 0}, {1, 2, 3});
+        }
+        const std::string path = mesh ? "/m/block.stl" : "/m/block.step";
+        kit.addFile(path, b.build());
+        auto doc = importer.createDocument(bvxsg::createFactory(), std::wstring(path.begin(), path.end()).c_str(), false);
+        ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0);
+        std::unique_ptr<bvx::IBackgroundTask> task(importer.postCompute());
+        ASSERT_TRUE(task);
+        const PropertyInputs& in = *static_cast<ComputePropTask*>(task.get())->inputs();
+        EXPECT_EQ(in.modelFiles.size(), mesh ? 0u : 1u);
+        EXPECT_EQ(in.nodeBodies.empty(), mesh);
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 // Note text layout, the geometry helpers and the drag backup, as tables of cases.
+#include "rendertools/MarkupUtils.h"
 #include "MarkupTestDoc.h"
 
 #include "MarkupGeometry.h"
@@ -161,7 +162,7 @@ TEST(MarkupGeometry, PolylinePrimitives)
         for (int i = 0; i < c.points; ++i)
             line.points.push_back(V3(static_cast<float>(i), 0, 0));
         line.starts = c.starts;
-        appendPolylinePrimitives(7, 2, line, res, pmi);
+        bvxglutils::MarkupUtils::appendPolylinePrimitives(7, 2, line, res, pmi);
         ASSERT_EQ(res.polylinePrimitives.size(), static_cast<int>(c.primitives.size()));
         int indices = 0;
         for (int p = 0; p < res.polylinePrimitives.size(); ++p) {

@@ -1,4 +1,7 @@
 #include "plugins/packagewriter/core/PackageBuilder.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "plugins/packagewriter/core/MarkupConversion.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
@@ -10,7 +13,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "data/Texture.h"
 #include "data/Value.h"
 #include "datatools/BBoxUtils.h"
@@ -20,7 +22,6 @@
 #include "framework/SCApplication.h"
 #include "framework/IStatusManager.h"
 #include "framework/Preferences.h"
-#include "framework/SchemaOf.h"
 #include "framework/ZipCompressor.h"
 #include "math/MatrixUtils.h"
 #include "platform/TempFiles.h"
@@ -135,56 +136,6 @@ struct PictureTables {
         }
     }
 };
-
-// The view's render context lent to the render-infrastructure table while a picture is made
-// (the picture draws into a framebuffer on it), taken back afterwards; a context the table
-// holds of its own stays.
-class LendViewContext
-{
-public:
-    explicit LendViewContext(const bvx::IDocument& document)
-    {
-        const auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
-        const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
-        if (infra && !infra->renderContext && renderer && renderer->renderContext) {
-            infra->renderContext = renderer->renderContext;
-            m_infra = infra;
-        }
-    }
-    ~LendViewContext()
-    {
-        if (m_infra)
-            m_infra->renderContext.reset();
-    }
-    LendViewContext(const LendViewContext&) = delete;
-    LendViewContext& operator=(const LendViewContext&) = delete;
-
-private:
-    std::shared_ptr<bvxgl::SCRenderInfra> m_infra;
-};
-
-// Pictures are drawn on the thread that keeps the view's render context current (the UI
-// thread of the program; the calling thread where there is no program).
-bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
-{
-    const auto app = bvx::schema<bvx::SCApplication>(document);
-    if (app && app->application)
-        return app->application->runOnUiThread(work);
-    work();
-    return true;
-}
-
-bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
-{
-    const std::shared_ptr<unsigned char>& pixels = image.drawFrame();
-    if (!pixels)
-        return false;
-    if (!writer.write(image.width(), image.height(), pixels.get(), path)) {
-        std::cerr << "brimvex: package export: picture " << bvxsys::toUtf8(path) << ": " << writer.lastError() << "\n";
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -302,18 +253,9 @@ std::vector<std::wstring> PackageBuilder::writeModelViewImages(const std::wstrin
     std::vector<std::wstring> paths;
     PictureTables t(image);
     auto& [runtime, scene, res, topo, info, view, pmi, renderer] = t;
-    auto clipping = bvx::schema<bvxgl::SCClipping>(image);
-    auto measure = bvx::schema<bvxgl::SCMeasure>(image);
-    auto markup = bvx::schema<bvxgl::SCMarkup>(image);
     if (!pmi)
         return paths;
-    std::unique_ptr<bvxglutils::ViewActivator> activator;
-    if (scene && scene->transforms.size() > 0 && scene->boxes.size() > 0)
-        activator = std::make_unique<bvxglutils::ViewActivator>(scene, topo, pmi, info, view, runtime, renderer,
-                                                                clipping, measure, markup);
-    else if (res && res->transforms.size() > 0 && res->boxes.size() > 0)
-        activator = std::make_unique<bvxglutils::ViewActivator>(res, topo, pmi, info, view, runtime, renderer,
-                                                                clipping, measure, markup);
+    const std::unique_ptr<bvxglutils::ViewActivator> activator = makeViewActivator(image);
     if (!activator)
         return paths;
     for (int v = 0; v < pmi->views.size(); ++v) {
@@ -426,6 +368,10 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     const auto& shown = runtime->visibility.nodeVisible;
     if (!m_options.exportHidden && std::find(shown.begin(), shown.end(), true) == shown.end())
         return fail(PackageFailure::NOTHING_TO_EXPORT);
+
+    // The archive carries the user's markups as PMI geometry of the open document.
+    if (archive)
+        drawOnUiThread(*document, [&document] { convertMarkups(document); });
 
     ExportDocumentBuilder builder(document, m_options);
     in.exported = builder.build();

@@ -2,6 +2,8 @@
 
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRes.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
@@ -10,18 +12,25 @@
 #include "datatools/NodeUtils.h"
 #include "datatools/PairVisibility.h"
 #include "datatools/ParentNodeFinder.h"
+#include "framework/IApplication.h"
+#include "framework/SCApplication.h"
 #include "framework/SchemaOf.h"
+#include "platform/TextCodec.h"
 #include "renderer/ImageRenderer.h"
+#include "renderer/SCRenderInfra.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/LeafRenderers.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendertools/ImageWriter.h"
+#include "rendertools/ViewActivator.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <iostream>
 
 namespace bvxpkg {
 
@@ -139,6 +148,65 @@ void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent)
         if (transparent)
             renderer->backgroundRenderer = std::make_shared<bvxgl::TransparentBackgroundRenderer>();
     }
+}
+
+std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocument& image)
+{
+    const auto scene = bvx::schema<bvxsg::SCScene>(image);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(image);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(image);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(image);
+    const auto info = bvx::schema<bvxsg::SCInfo>(image);
+    const auto view = bvx::schema<bvxsg::SCView>(image);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(image);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(image);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(image);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(image);
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(image);
+    if (scene && scene->transforms.size() > 0 && scene->boxes.size() > 0)
+        return std::make_unique<bvxglutils::ViewActivator>(scene, topo, pmi, info, view, runtime, renderer, clipping,
+                                                           measure, markup);
+    if (res && res->transforms.size() > 0 && res->boxes.size() > 0)
+        return std::make_unique<bvxglutils::ViewActivator>(res, topo, pmi, info, view, runtime, renderer, clipping,
+                                                           measure, markup);
+    return nullptr;
+}
+
+LendViewContext::LendViewContext(const bvx::IDocument& document)
+{
+    const auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    if (infra && !infra->renderContext && renderer && renderer->renderContext) {
+        infra->renderContext = renderer->renderContext;
+        m_infra = infra;
+    }
+}
+
+LendViewContext::~LendViewContext()
+{
+    if (m_infra)
+        m_infra->renderContext.reset();
+}
+
+bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
+{
+    const auto app = bvx::schema<bvx::SCApplication>(document);
+    if (app && app->application)
+        return app->application->runOnUiThread(work);
+    work();
+    return true;
+}
+
+bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
+{
+    const std::shared_ptr<unsigned char>& pixels = image.drawFrame();
+    if (!pixels)
+        return false;
+    if (!writer.write(image.width(), image.height(), pixels.get(), path)) {
+        std::cerr << "brimvex: export: picture " << bvxsys::toUtf8(path) << ": " << writer.lastError() << "\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace bvxpkg

@@ -7,7 +7,9 @@
 #include "data/Transform.h"
 #include "rendermodel/IOverlayRenderers.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace bvx {
 class IDocument;
@@ -15,8 +17,14 @@ class IDocument;
 
 namespace bvxgl {
 class ImageRenderer;
+class SCRenderInfra;
 class SCRenderer;
 } // namespace bvxgl
+
+namespace bvxglutils {
+class ImageWriter;
+class ViewActivator;
+} // namespace bvxglutils
 
 namespace bvxsg {
 class SCInfo;
@@ -74,5 +82,32 @@ private:
 // stays as the user left it; then adds the two multisample hooks. transparent: the background
 // is cleared to the colour key.
 void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent);
+
+// A model-view activator over the image renderer's own tables: over the scene table when it
+// has transforms and boxes, else over the resource table; null with neither.
+std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocument& image);
+
+// The view's render context lent to the render-infrastructure table while a picture is made
+// (the picture draws into a framebuffer on it), taken back afterwards; a context the table
+// holds of its own stays.
+class LendViewContext
+{
+public:
+    explicit LendViewContext(const bvx::IDocument& document);
+    ~LendViewContext();
+    LendViewContext(const LendViewContext&) = delete;
+    LendViewContext& operator=(const LendViewContext&) = delete;
+
+private:
+    std::shared_ptr<bvxgl::SCRenderInfra> m_infra;
+};
+
+// Pictures are drawn on the thread that keeps the view's render context current (the UI
+// thread of the program; the calling thread where there is no program).
+bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work);
+
+// Draws one frame of the image renderer and writes it to path; false (and a line on the error
+// stream) when there was no frame or it could not be written.
+bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path);
 
 } // namespace bvxpkg

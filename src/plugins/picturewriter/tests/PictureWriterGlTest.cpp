@@ -10,13 +10,13 @@
 #include "data/Value.h"
 #include "testsupport/ImporterModule.h"
 #include "framework/IPlugin.h"
-#include "framework/IStatusManager.h"
 #include "framework/Preferences.h"
 #include "framework/exp/IExporter.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
 #include "testsupport/DocumentBuilder.h"
+#include "testsupport/RecordingStatus.h"
 #include "testsupport/gl/GLTest.h"
 
 #include <png.h>
@@ -49,17 +49,6 @@ Picture readPng(const fs::path& path)
     }
     return p;
 }
-
-class Status : public bvx::IStatusManager {
-public:
-    void setStatusText(const wchar_t* text, bool) override { last = text ? text : L""; }
-    void setProgress(int, bool) override {}
-    bool isCancelled() override { return false; }
-    void reset() override {}
-    int getProgressCount() override { return 0; }
-    void showProgress(bool, bool) override {}
-    std::wstring last;
-};
 
 struct Exporter : bvxtest::ExporterModule {
     Exporter() : ExporterModule(BVX_BIN_DIR, "picturewriter") {}
@@ -130,7 +119,7 @@ TEST_F(PictureWriterGl, SizesFromTheOptionsOrTheCamera)
         EXPECT_EQ(p.width, c.expectWidth) << c.width;
         EXPECT_EQ(p.height, c.expectHeight) << c.height;
     }
-    Status status;
+    bvxtest::RecordingStatus status;
     EXPECT_EQ(exporter->save((fs::temp_directory_path() / "huge.png").wstring().c_str(), view.doc,
                              options(100000, 100000, false), &status),
               -1);

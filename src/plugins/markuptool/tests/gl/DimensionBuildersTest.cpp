@@ -298,6 +298,35 @@ TEST_F(PairRelayout, OneAttachedEdgeTable)
     }
 }
 
+TEST_F(PairRelayout, OneAttachedCurveTakesItsLengthInThePlaneOfItsFace)
+{
+    start();
+    // The edge taken for a curve of another kind, its record's origin off the model, and the face
+    // beside it not planar: the dimension is its drawn length, in the plane through its first
+    // point along the face's measuring direction.
+    const int key = d.td.rt->polyline.rowKeys3.getValue(edgeRow);
+    bvxsg::Edge e = d.td.topo->edges.getValue(key);
+    e.kind = 7;
+    e.origin = V3(0.05f, 0.05f, 0.3f);
+    e.direction = V3(1, 0, 0);
+    e.extent = 0.5f;
+    d.td.topo->edges.setValue(key, e);
+    bvxsg::Face f = d.td.topo->faces.getValue(d.front);
+    f.planar = false;
+    d.td.topo->faces.setValue(d.front, f);
+    auto m = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+    fields::attachedEntities(*m).insert(makePick(PICK_EDGE, edgeRow));
+    int x, y;
+    window(V3(0.09f, 0.09f, 0.1f), x, y);
+    ASSERT_TRUE(relayoutSingle(context(), m, x, y, false));
+    EXPECT_NEAR(m->value, 0.1f, 1e-5f);
+    EXPECT_NEAR(std::fabs(m->plane[2]), 1.0f, 1e-5f);
+    const V3 first(0, 0.1f, 0.1f);
+    EXPECT_NEAR(m->plane[0] * first[0] + m->plane[1] * first[1] + m->plane[2] * first[2] + m->plane[3], 0.0f, 1e-5f);
+    ASSERT_FALSE(m->m_texts.empty());
+    EXPECT_EQ(std::wstring(m->m_texts[0].get()).rfind(L"0.100", 0), 0u);
+}
+
 TEST_F(PairRelayout, ParallelFacesMeasureFromTheLargerFace)
 {
     // A second, smaller face parallel to the cube's front, 0.03 in front of it.

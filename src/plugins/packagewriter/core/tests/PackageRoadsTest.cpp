@@ -17,6 +17,11 @@
 
 #include <zip.h>
 
+#include "rendermodel/MeasureRT.h"
+#include "rendermodel/SCMarkup.h"
+#include "rendertools/PmiColumns.h"
+#include "data/PMIRecords.h"
+#include "data/Polyline.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -305,6 +310,56 @@ TEST(PackageRoads, SavesLeaveTheOpenDocumentAsItWas)
     EXPECT_EQ(doc.pmi->views.size(), pmiBefore.views.size());
     EXPECT_EQ(doc.scene->polylines.size(), polylines);
     EXPECT_EQ(doc.scene->meshes.size(), meshes);
+}
+
+TEST(PackageRoads, TheArchiveCarriesTheMarkupsAsLinesOfTheirPmi)
+{
+    // A note markup of the user's filed under the root, with its outline and one text line.
+    auto doc = model();
+    auto markup = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+    markup->m_polyline = std::make_shared<bvxsg::Polyline>();
+    markup->m_polyline->points = {P3(0, 0, 2), P3(1, 0, 2), P3(1, 1, 2)};
+    markup->m_polyline->starts = {0, 3};
+    markup->m_texts.resize(1);
+    markup->m_texts[0].set(L"check");
+    const int key = doc.pmi->pmis.insert(std::make_shared<bvxsg::Text3D>(L"Note (0)"));
+    doc.pmi->nodePmis.addChild(doc.info->rootNode, key);
+    doc.pmi->pmiPolylines.resizeToFitKey(key, {});
+    doc.pmi->pmiTexts.resizeToFitKey(key, {});
+    bvxglutils::pmicolumns::markupKeys(*doc.pmi).insert(key);
+    auto table = std::make_shared<bvxgl::SCMarkup>();
+    table->markupsByPmi[key] = markup;
+    const auto source = documentOf(doc);
+    source->setSchema(table->type(), table);
+
+    // The folder road converts nothing.
+    const fs::path folder = fs::temp_directory_path() / "markupfolder";
+    fs::create_directories(folder);
+    {
+        bvxpkg::PackageBuilder builder(bvxsys::fromUtf8((folder / "gear.brimvex").string()), nullptr, nullptr);
+        ASSERT_TRUE(builder.writeFolder(source));
+    }
+    EXPECT_TRUE(doc.pmi->pmiPolylines.getValue(key).empty());
+
+    const fs::path target = targetFolder() / "markup.brimvex";
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        {
+            bvxpkg::PackageBuilder builder(nullptr, nullptr);
+            ASSERT_TRUE(builder.writeArchive(bvxsys::fromUtf8(target.string()), source));
+        }
+        // The open document keeps one conversion (a second save replaces the first): the
+        // outline and the text, under the PMI.
+        EXPECT_EQ(doc.scene->polylines.getValue(doc.pmi->pmiPolylines.getValue(key).at(0)), markup->m_polyline);
+        EXPECT_EQ(doc.pmi->pmiPolylines.getValue(key).size(), 1u);
+        EXPECT_EQ(doc.pmi->pmiTexts.getValue(key).size(), 1u);
+        std::map<std::string, std::string> bytes;
+        for (const auto& e : entriesOf(target))
+            bytes[e.name] = e.bytes;
+        SectionReader polylines(bytes["polylines"]);
+        EXPECT_EQ(polylines.i32(), 3) << "the model's two lines and the markup's";
+    }
+    fs::remove(target);
 }
 
 TEST(PackageRoads, TheFolderRoadWritesTheFilesBesideTheTarget)

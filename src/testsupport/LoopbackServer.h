@@ -1,12 +1,15 @@
 #pragma once
-// A tiny HTTP/1.1 server on 127.0.0.1 for the transfer tests: started by the constructor on a
-// free port, stopped by the destructor. Every connection carries one request; the reply is
-// looked up by the request path (without query) and the connection is closed.
+// A tiny HTTP/1.1 server on 127.0.0.1 for the tests of online requests (label "net"): started
+// by the constructor on a free port, stopped by the destructor. Every connection carries one
+// request; the reply is looked up by the request path (without query) and the connection is
+// closed. Header-only: a test includes it and links platform.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "platform/TextCodec.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -15,11 +18,54 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+namespace bvxtest {
 
 class LoopbackServer
 {
 public:
+    // One received request, split.
+    struct Request {
+        std::string method;
+        std::string path;   // without query
+        std::string query;  // after "?", still encoded
+        std::string raw;    // head and body as received
+
+        // The query pairs in order, decoded ('+' stays '+'; %XX decoded).
+        std::vector<std::pair<std::string, std::string>> pairs() const
+        {
+            std::vector<std::pair<std::string, std::string>> out;
+            std::size_t at = 0;
+            while (!query.empty() && at <= query.size()) {
+                std::size_t end = query.find('&', at);
+                if (end == std::string::npos)
+                    end = query.size();
+                const std::string item = query.substr(at, end - at);
+                const std::size_t eq = item.find('=');
+                out.emplace_back(bvxsys::percentDecoded(item.substr(0, eq)),
+                                 eq == std::string::npos ? "" : bvxsys::percentDecoded(item.substr(eq + 1)));
+                at = end + 1;
+            }
+            return out;
+        }
+        // The decoded value of the first pair called key; "<none>" when there is none.
+        std::string value(const std::string& key) const
+        {
+            for (const auto& [k, v] : pairs())
+                if (k == key)
+                    return v;
+            return "<none>";
+        }
+    };
+    // A reply made for the request by the test.
+    struct Answer {
+        int status = 200;
+        std::string body;
+    };
+    using Handler = std::function<Answer(const Request&)>;
+
     LoopbackServer()
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,6 +100,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_raw[path] = std::move(writer);
     }
+    // Replies to path through handler (called on the server's thread).
+    void handle(const std::string& path, Handler handler)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handlers[path] = std::move(handler);
+    }
     std::wstring base() const { return L"http://127.0.0.1:" + std::to_wstring(m_port) + L"/"; }
     int port() const { return m_port; }
     // Every request received so far, as raw bytes (head and body).
@@ -61,6 +113,28 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_requests;
+    }
+    // Every request received so far, split.
+    std::vector<Request> received()
+    {
+        std::vector<Request> out;
+        for (const std::string& raw : requests())
+            out.push_back(split(raw));
+        return out;
+    }
+    static Request split(const std::string& raw)
+    {
+        Request r;
+        r.raw = raw;
+        const std::size_t sp1 = raw.find(' ');
+        const std::size_t sp2 = raw.find(' ', sp1 + 1);
+        r.method = raw.substr(0, sp1);
+        const std::string target = raw.substr(sp1 + 1, sp2 - sp1 - 1);
+        const std::size_t q = target.find('?');
+        r.path = target.substr(0, q);
+        if (q != std::string::npos)
+            r.query = target.substr(q + 1);
+        return r;
     }
 
 private:
@@ -112,6 +186,7 @@ private:
         target = target.substr(0, target.find('?'));
         Reply r {404, "no such path"};
         Writer raw;
+        Handler handler;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(in);
@@ -121,6 +196,13 @@ private:
             const auto rit = m_raw.find(target);
             if (rit != m_raw.end())
                 raw = rit->second;
+            const auto hit = m_handlers.find(target);
+            if (hit != m_handlers.end())
+                handler = hit->second;
+        }
+        if (handler) {
+            const Answer a = handler(split(in));
+            r = {a.status, a.body};
         }
         if (raw) {
             raw([&](const std::string& data) {
@@ -163,5 +245,8 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Reply> m_replies;
     std::map<std::string, Writer> m_raw;
+    std::map<std::string, Handler> m_handlers;
     std::vector<std::string> m_requests;
 };
+
+} // namespace bvxtest

@@ -1,0 +1,214 @@
+// The markup, measuring, sectioning and model-view tools together in the running program on the
+// sample assembly, as a user combines them: Dimension pressed, two faces picked, a third click
+// placing the label, and the measured distance filed as a dimension markup; then the model cut
+// by a capped and outlined XY plane, stored with Add Section, the cut removed, and the stored
+// section view switched on again in the model-views pane, which brings back its plane with its
+// cap and outline. Saves review_program_*.png after each step.
+#include "FrameTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+
+#include "data/SCPmi.h"
+#include "data/SCView.h"
+#include "rendermodel/SCClipping.h"
+#include "rendermodel/SCMarkup.h"
+#include "rendermodel/SCMeasure.h"
+#include "uikit/BrimvexCategory.h"
+#include "uikit/CBOutlookTabCtrl.h"
+#include "uikit/RibbonTools.h"
+
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/panel.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+
+namespace {
+
+using guitest::pumpFor;
+using guitest::pumpUntil;
+
+const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
+
+// The first window below w (w included) of class T for which pred holds.
+template <class T, class Pred>
+T* findWindow(wxWindow* w, const Pred& pred)
+{
+    if (auto* t = dynamic_cast<T*>(w))
+        if (pred(t))
+            return t;
+    for (wxWindow* child : w->GetChildren())
+        if (T* found = findWindow<T>(child, pred))
+            return found;
+    return nullptr;
+}
+
+// The item of tree whose label starts with prefix, depth first.
+wxTreeItemId findItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString& prefix)
+{
+    if (!from.IsOk())
+        return from;
+    if (from != tree->GetRootItem() || !(tree->GetWindowStyle() & wxTR_HIDE_ROOT))
+        if (tree->GetItemText(from).StartsWith(prefix))
+            return from;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(from, cookie); child.IsOk(); child = tree->GetNextChild(from, cookie))
+        if (wxTreeItemId found = findItem(tree, child, prefix); found.IsOk())
+            return found;
+    return wxTreeItemId();
+}
+
+class ReviewProgramGui : public guitest::ProgramTest
+{
+protected:
+    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
+    bvx::IDocument& doc() { return m_app->core().document(); }
+    void shot(const char* name)
+    {
+        pumpFor(300);
+        m_frame->view()->Refresh();
+        pumpFor(200);
+        const wxImage image = m_frame->screenshot().ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/review_program_" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+    // Clicks element n of the Home category's panel of that label with the pointer.
+    void press(const wxString& panelLabel, int element)
+    {
+        wxRibbonBar* ribbon = m_frame->ribbon();
+        ribbon->SetActivePage(size_t(1));
+        pumpFor(200);
+        auto* home = wxDynamicCast(ribbon->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        ASSERT_TRUE(home);
+        int panel = -1;
+        for (size_t i = 0; i < home->GetPanelCount(); ++i)
+            if (home->GetPanel(i)->GetLabel() == panelLabel)
+                panel = int(i);
+        ASSERT_GE(panel, 0) << panelLabel;
+        wxRibbonButtonBar* bar = bvxui::ElementBar(home, panel);
+        const int id = bvxui::ElementId(home, panel, element);
+        ASSERT_TRUE(bar && id >= 0) << panelLabel << " " << element;
+        const wxRect r = bar->GetItemRect(id);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 3)));
+        pumpFor(150);
+        mouse.MouseClick();
+        pumpFor(400);
+    }
+    // A click in the view at a point given as fractions of its size.
+    void clickView(double fx, double fy)
+    {
+        wxWindow* view = m_frame->view();
+        const wxSize size = view->GetClientSize();
+        const wxPoint at = view->ClientToScreen(wxPoint(int(size.x * fx), int(size.y * fy)));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        pumpFor(150);
+        mouse.MouseMove(at + wxPoint(1, 0));
+        pumpFor(250);
+        mouse.MouseClick();
+        pumpFor(400);
+    }
+};
+
+} // namespace
+
+TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    // Wide enough for every panel of Home at full size.
+    m_frame->SetSize(1560, 760);
+    pumpFor(500);
+    m_frame->Raise();
+    shot("open");
+
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(doc());
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(doc());
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(doc());
+    ASSERT_TRUE(markup && measure && clipping && pmi);
+
+    // Dimension: measurement results become markups.
+    press("Markup", 2);
+    EXPECT_EQ(measure->m_saveMode, bvxgl::SAVE_MARKUP);
+    // The top of the base plate, then the top of a bolt head: two parallel faces.
+    clickView(0.34, 0.64);
+    shot("dimension_first_pick");
+    clickView(0.323, 0.56);
+    shot("dimension_second_pick");
+    // The third click places the dimension beside the model.
+    clickView(0.22, 0.55);
+    ASSERT_TRUE(pumpUntil([&] { return !markup->markups.empty(); }, 3000)) << "no dimension markup";
+    shot("dimension_filed");
+    ASSERT_EQ(markup->markups.size(), 1u);
+    const auto dimension = markup->markups[0];
+    ASSERT_EQ(dimension->points.size(), 3u);
+    ASSERT_FALSE(dimension->m_texts.empty());
+    const std::wstring label = dimension->m_texts[0].get();
+    EXPECT_EQ(label, L"5.000 mm") << "the height of a bolt head";
+    EXPECT_EQ(measure->m_saveMode, bvxgl::SAVE_MEASURE) << "filing the dimension ends the switch";
+    EXPECT_EQ(markup->markupsByPmi.size(), 1u) << "the dimension is filed as PMI";
+
+    // A capped and outlined XY cut, stored as a section view.
+    press("Section", 1);  // XY
+    press("Section", 6);  // Cap
+    press("Section", 8);  // Outline
+    ASSERT_EQ(clipping->planes.size(), 1u);
+    ASSERT_TRUE(clipping->clippingOn && clipping->cap && clipping->profile);
+    const auto plane = clipping->planes[0];
+    shot("section_cut");
+    press("Markup", 4);  // Add Section
+    ASSERT_EQ(pmi->sections.size(), 1);
+    shot("section_stored");
+
+    // The cut taken away: Section pressed again, then Cap and Outline off.
+    press("Section", 6);
+    press("Section", 8);
+    press("Section", 0);
+    EXPECT_FALSE(clipping->cap);
+    EXPECT_FALSE(clipping->profile);
+    EXPECT_TRUE(clipping->planes.empty() || !clipping->clippingOn);
+    shot("section_removed");
+
+    // The stored view switched on in the model-views pane: its check box clicked.
+    wxTreeCtrl* views = nullptr;
+    wxTreeItemId item;
+    auto* outlook = findWindow<bvxui::CBOutlookTabCtrl>(m_frame, [](auto*) { return true; });
+    ASSERT_TRUE(outlook);
+    for (size_t page = 0; page < outlook->GetPageCount() && !views; ++page)
+        if (auto* tree = findWindow<wxTreeCtrl>(outlook->GetPage(page), [](auto*) { return true; }))
+            if (wxTreeItemId found = findItem(tree, tree->GetRootItem(), "View_"); found.IsOk()) {
+                outlook->SetSelection(page);
+                views = tree;
+                item = found;
+            }
+    ASSERT_TRUE(views) << "no model-views pane holding the stored view";
+    pumpFor(300);
+    views->EnsureVisible(item);
+    pumpFor(200);
+    wxRect row;
+    ASSERT_TRUE(views->GetBoundingRect(item, row, false));
+    const auto viewTable = bvx::schema<bvxsg::SCView>(doc());
+    ASSERT_TRUE(viewTable);
+    // Add Section left the new view the active one: the first click switches it off, the
+    // second on again.
+    for (int click = 0; click < 2; ++click) {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(views->ClientToScreen(wxPoint(row.x + 6, row.y + row.height / 2)));
+        pumpFor(200);
+        mouse.MouseClick();
+        pumpFor(600);
+        EXPECT_EQ(viewTable->viewValue2 == -1, click == 0) << click;
+    }
+    shot("section_view_again");
+    ASSERT_EQ(clipping->planes.size(), 1u) << "the stored plane did not come back";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(clipping->planes[0][i], plane[i], 1e-4f) << i;
+    EXPECT_TRUE(clipping->clippingOn);
+    EXPECT_TRUE(clipping->cap);
+    EXPECT_TRUE(clipping->profile);
+}

@@ -1,0 +1,222 @@
+#include "PDFWriteBridge.h"
+
+#include "PdfOptions.h"
+#include "HaruSupport.h"
+#include "PdfCamera.h"
+#include "SceneCollector.h"
+#include "U3DWriter.h"
+
+#include "data/SchemaIds.h"
+#include "data/Value.h"
+#include "framework/FilePath.h"
+#include "framework/IDocument.h"
+#include "framework/IPreferenceUI.h"
+#include "framework/IStatusManager.h"
+#include "framework/Preferences.h"
+#include "framework/SchemaOf.h"
+#include "platform/TextCase.h"
+#include "platform/TextCodec.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendermodel/SCRenderer.h"
+
+#include <hpdf.h>
+#include <hpdf_u3d.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace bvxpdf3d {
+
+namespace {
+
+constexpr std::uint32_t kDefaultBackground = 15060146; // red 178, green 204, blue 229
+constexpr float kGrey = 0.5f;
+constexpr float kTextSize = 12.0f;
+
+// The PDF library takes U3D and PRC streams only; anything else it refuses in a way that
+// frees the stream twice, so it never sees one.
+bool libraryTakes(const std::vector<std::uint8_t>& stream)
+{
+    return (stream.size() >= 4 && std::memcmp(stream.data(), "U3D\0", 4) == 0) ||
+        (stream.size() >= 3 && std::memcmp(stream.data(), "PRC", 3) == 0);
+}
+
+bool startsWith(const std::vector<std::uint8_t>& stream, const std::string& magic)
+{
+    return !magic.empty() && stream.size() >= magic.size() && std::memcmp(stream.data(), magic.data(), magic.size()) == 0;
+}
+
+// Only web addresses become links.
+bool isWebAddress(const std::string& address)
+{
+    std::string low;
+    for (const char c : address) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return false;
+        low.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    }
+    return (low.rfind("https://", 0) == 0 && low.size() > 8) || (low.rfind("http://", 0) == 0 && low.size() > 7);
+}
+
+void drawTitle(HPDF_Page page, const bvxpdf::TextFaces& faces, const std::wstring& target)
+{
+    const std::wstring title = bvx::FilePath(target.c_str()).getFName();
+    HPDF_Font font = faces.faceFor(title);
+    const float h = HPDF_Page_GetHeight(page);
+    HPDF_Page_SetFontAndSize(page, font, kTextSize);
+    HPDF_Page_SetRGBFill(page, kGrey, kGrey, kGrey);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_TextOut(page, 50, h - 30, bvxsys::toUtf8(title).c_str());
+    HPDF_Page_EndText(page);
+}
+
+void drawCreatedBy(HPDF_Page page, const bvxpdf::TextFaces& faces, const std::string& address)
+{
+    const std::string service = bvxsys::toUtf8(fileServiceUrl());
+    const bool onService = !address.empty() && address == service;
+    const char* lead = onService ? "Created on " : "Created by ";
+    const char* word = onService ? "Tessra3D " : "Brimvex ";
+    HPDF_Page_SetFontAndSize(page, faces.latin, kTextSize);
+    HPDF_Page_BeginText(page);
+    const float w = HPDF_Page_TextWidth(page, lead);
+    const float wordWidth = HPDF_Page_TextWidth(page, word);
+    HPDF_Page_SetRGBFill(page, kGrey, kGrey, kGrey);
+    HPDF_Page_MoveTextPos(page, 50, 20);
+    HPDF_Page_ShowText(page, "Created ");
+    HPDF_Page_ShowText(page, onService ? "on Tessra3D" : "by Brimvex");
+    HPDF_Page_EndText(page);
+    if (isWebAddress(address)) {
+        const HPDF_Rect rect = {50 + w, 12, 50 + w + wordWidth, 32};
+        if (HPDF_Annotation link = HPDF_Page_CreateURILinkAnnot(page, rect, address.c_str()))
+            HPDF_LinkAnnot_SetBorderStyle(link, 0, 0, 0);
+    }
+}
+
+void setBackground(HPDF_Dict view, std::uint32_t colour)
+{
+    HPDF_3DView_SetBackgroundColor(view, static_cast<float>(colour & 0xFF) / 255.0f,
+                                   static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                                   static_cast<float>((colour >> 16) & 0xFF) / 255.0f);
+}
+
+} // namespace
+
+PDFWriteBridge::PDFWriteBridge() : PDFWriteBridge(std::make_unique<U3DWriter>()) {}
+
+PDFWriteBridge::PDFWriteBridge(std::unique_ptr<IStreamWriter> writer) : m_writer(std::move(writer)) {}
+
+PDFWriteBridge::~PDFWriteBridge() = default;
+
+std::uint32_t PDFWriteBridge::backgroundColor(const std::shared_ptr<bvx::Preferences>& preferences)
+{
+    std::uint32_t colour = kDefaultBackground;
+    findBackgroundColor(preferences, colour);
+    return colour;
+}
+
+std::string PDFWriteBridge::linkAddress(const std::shared_ptr<bvx::Preferences>& preferences)
+{
+    if (preferences && preferences->count() > 0) {
+        const auto url = std::dynamic_pointer_cast<bvxsg::StringValue>(preferences->getValue(0));
+        if (url && bvxsys::equalNoCase(url->key(), L"URL") && url->get()) {
+            const std::string bytes = bvxsys::toUtf8(url->get().get());
+            if (!bytes.empty() && bytes.size() < 260)
+                return bytes;
+        }
+    }
+    return bvxsys::toUtf8(fileServiceUrl());
+}
+
+std::array<float, 3> PDFWriteBridge::viewDirection(const std::shared_ptr<bvx::IDocument>& document)
+{
+    const auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    if (!renderer || !renderer->camera)
+        return {0.0f, 0.0f, -1.0f};
+    bvxgl::CameraHelper::Vector eye, target, direction, up;
+    bvxgl::CameraHelper::getEyeTargetUp(renderer->camera, eye, target, direction, up, false);
+    return {direction[0], direction[1], direction[2]};
+}
+
+bvxexp::IDelayExporter::Status PDFWriteBridge::save(const wchar_t* path, const std::shared_ptr<bvx::IDocument>& document,
+                                                   std::shared_ptr<bvx::Preferences> preferences,
+                                                   bvx::IStatusManager* status)
+{
+    m_target = path ? path : L"";
+    std::wstring problem;
+    const int result = m_target.empty() ? -1 : writePDF(m_target, document, preferences, problem);
+    if (result == 0)
+        return SUCCESS;
+    if (problem.empty())
+        problem = L"The 3D PDF could not be written.";
+    std::fprintf(stderr, "pdfwritebridge: %s\n", bvxsys::toUtf8(problem).c_str());
+    if (status)
+        status->setStatusText(problem.c_str(), false);
+    return FAILURE;
+}
+
+int PDFWriteBridge::writePDF(const std::wstring& target, const std::shared_ptr<bvx::IDocument>& document,
+                             const std::shared_ptr<bvx::Preferences>& preferences, std::wstring& problem)
+{
+    m_stream.clear();
+    const CollectedScene collected = collectScene(document);
+    ViewCamera camera;
+    if (collected.scene.nodes.empty() || !cameraFor(collected.box, viewDirection(document), camera)) {
+        problem = L"Nothing to export to 3D PDF: the model shows no triangle.";
+        return -1;
+    }
+    m_stream = m_writer->write(collected.scene);
+    if (!startsWith(m_stream, m_writer->magic()) || !libraryTakes(m_stream)) {
+        problem = L"The 3D stream was not made.";
+        return -1;
+    }
+
+    bvxpdf::ErrorFlag error{"pdfwritebridge"};
+    HPDF_Doc pdf = HPDF_New(bvxpdf::recordError, &error);
+    if (!pdf) {
+        std::printf("error: cannot create PdfDoc object\n");
+        problem = L"The PDF document could not be made.";
+        return 1;
+    }
+    bvxpdf::setVersion17(pdf);
+    bvxpdf::TextFaces faces;
+    HPDF_Page page = HPDF_AddPage(pdf);
+    HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_LANDSCAPE);
+    const float h = HPDF_Page_GetHeight(page);
+    const float w = HPDF_Page_GetWidth(page);
+    const HPDF_Rect rect = {50, 50, w - 50, h - 50};
+
+    HPDF_U3D u3d = HPDF_LoadU3DFromMem(pdf, m_stream.data(), static_cast<HPDF_UINT>(m_stream.size()));
+    int result = 0;
+    if (!u3d || !faces.load(pdf)) {
+        result = u3d ? -1 : static_cast<int>(HPDF_GetError(pdf));
+        problem = u3d ? L"No font for the PDF's texts was found." : L"The PDF library refused the 3D stream.";
+    } else {
+        HPDF_Dict view = HPDF_Create3DView(u3d->mmgr, "Default View");
+        if (view) {
+            HPDF_3DView_SetCamera(view, camera.centre[0], camera.centre[1], camera.centre[2], camera.toCamera[0],
+                                  camera.toCamera[1], camera.toCamera[2], camera.radius, 0);
+            HPDF_3DView_SetLighting(view, "CAD");
+            setBackground(view, backgroundColor(preferences));
+            HPDF_U3D_Add3DView(u3d, view);
+            HPDF_U3D_SetDefault3DView(u3d, "Default View");
+        }
+        HPDF_Page_Create3DAnnot(page, rect, u3d);
+        drawTitle(page, faces, target);
+        drawCreatedBy(page, faces, linkAddress(preferences));
+        if (!view || error.failed) {
+            result = HPDF_GetError(pdf) ? static_cast<int>(HPDF_GetError(pdf)) : -1;
+            problem = L"The PDF library failed while building the page.";
+        } else if (!bvxpdf::saveReplacing(pdf, target)) {
+            // Once more, as the library may have kept a passing error.
+            HPDF_ResetError(pdf);
+            if (!bvxpdf::saveReplacing(pdf, target)) {
+                result = HPDF_GetError(pdf) ? static_cast<int>(HPDF_GetError(pdf)) : -1;
+                problem = L"The 3D PDF could not be saved to " + target + L".";
+            }
+        }
+    }
+    HPDF_Free(pdf);
+    return result;
+}
+
+} // namespace bvxpdf3d

@@ -1,0 +1,61 @@
+// What the 3D PDF writer plug-in and its back end both read, kept to this header: the two web
+// addresses of the credit line and the background colour option.
+//
+// The addresses are settings beside the online services' hosts (texts under
+// "Software\Brimvex\brimvex\Settings\Tolva", empty by default): the maker's web site (the
+// writer's "URL" option starts from it) and the online 3D file service (its address makes the
+// line read "Created on Tessra3D").
+#pragma once
+
+#include "data/Value.h"
+#include "framework/IPreferenceUI.h"
+#include "framework/Preferences.h"
+#include "platform/Registry.h"
+#include "platform/TextCase.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace bvxpdf3d {
+
+inline constexpr const wchar_t* kCreditSettingsKey = L"Software\\Brimvex\\brimvex\\Settings\\Tolva";
+inline constexpr const wchar_t* kMakerUrlValue = L"MakerUrl";
+inline constexpr const wchar_t* kFileServiceUrlValue = L"FileServiceUrl";
+
+// The text value, empty when it is missing or not a text.
+inline std::wstring creditSetting(const wchar_t* name)
+{
+    const bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kCreditSettingsKey, false);
+    return key ? key.readText(name).value_or(std::wstring()) : std::wstring();
+}
+
+inline std::wstring makerUrl()
+{
+    return creditSetting(kMakerUrlValue);
+}
+
+inline std::wstring fileServiceUrl()
+{
+    return creditSetting(kFileServiceUrlValue);
+}
+
+// The value of the first entry that is a colour-button group keyed "Background Color" (any
+// case); false when there is none.
+inline bool findBackgroundColor(const std::shared_ptr<bvx::Preferences>& preferences, std::uint32_t& colour)
+{
+    if (!preferences)
+        return false;
+    for (unsigned i = 0; i < preferences->count(); ++i) {
+        const auto ui = preferences->getUI(i);
+        const auto value = std::dynamic_pointer_cast<bvxsg::UInt32Value>(preferences->getValue(i));
+        if (ui && ui->getType() == bvx::IPreferenceUI::COLORBUTTON_GROUP && value &&
+            bvxsys::equalNoCase(value->key(), L"Background Color")) {
+            colour = value->get();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace bvxpdf3d

@@ -1,0 +1,27 @@
+// The 3D stream's content, read as the package writer's export preparation reads a model: the
+// shown nodes only (no PMI, model views or attributes), each node's triangles merged into one
+// mesh per material, instances of a part sharing their meshes. Every mesh row of the prepared
+// document becomes a placed node with its world matrix (scaled from metres to the model unit)
+// and its node's name; every appearance a material.
+#pragma once
+
+#include "StreamScene.h"
+#include "data/BBox.h"
+
+#include <memory>
+
+namespace bvx {
+class IDocument;
+} // namespace bvx
+
+namespace bvxpdf3d {
+
+struct CollectedScene {
+    StreamScene scene;
+    bvxsg::BBox box; // the world box of every placed triangle, in the model unit; not valid when none
+};
+
+// Nothing placed (no shown triangle, or a document without tables) gives an empty scene.
+CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document);
+
+} // namespace bvxpdf3d

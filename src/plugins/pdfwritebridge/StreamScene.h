@@ -1,0 +1,54 @@
+// What a 3D stream of the PDF carries: triangle meshes, their materials and the placed
+// instances (one per shown mesh row of the model), with the box of everything placed. The
+// stream writer behind IStreamWriter turns it into the bytes libHaru embeds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bvxpdf3d {
+
+struct StreamMesh {
+    std::vector<float> positions;        // x, y, z per vertex
+    std::vector<float> normals;          // x, y, z per vertex (same count as positions)
+    std::vector<std::uint32_t> triangles; // three vertex indices per triangle
+    std::size_t vertexCount() const { return positions.size() / 3; }
+    std::size_t triangleCount() const { return triangles.size() / 3; }
+};
+
+struct StreamMaterial {
+    std::array<float, 3> ambient{};
+    std::array<float, 3> diffuse{};
+    std::array<float, 3> specular{};
+    std::array<float, 3> emissive{};
+    float reflectivity = 0.0f;
+    float opacity = 1.0f;
+};
+
+struct StreamNode {
+    std::wstring name;                  // unique within the scene
+    std::size_t mesh = 0;               // index into meshes
+    std::size_t material = 0;           // index into materials
+    std::array<float, 16> matrix{};     // column-major world matrix
+};
+
+struct StreamScene {
+    std::vector<StreamMesh> meshes;
+    std::vector<StreamMaterial> materials;
+    std::vector<StreamNode> nodes;
+
+    std::size_t triangleCount() const;  // over all placed nodes
+};
+
+// A writer of one 3D stream format.
+class IStreamWriter {
+public:
+    virtual ~IStreamWriter() = default;
+    // The bytes a stream of this format starts with (what the PDF library checks).
+    virtual std::string magic() const = 0;
+    virtual std::vector<std::uint8_t> write(const StreamScene& scene) const = 0;
+};
+
+} // namespace bvxpdf3d

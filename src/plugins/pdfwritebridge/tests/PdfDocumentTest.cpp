@@ -1,0 +1,266 @@
+// The 3D PDF read back by qpdf and pdftotext: one 3D annotation 50 points inside the page, its
+// U3D stream equal to the writer's bytes, the default view's camera, lighting and background,
+// the credit line and its link; the failures that write nothing.
+#include "PdfOptions.h"
+#include "Fixtures.h"
+#include "PDFWriteBridge.h"
+
+#include "data/SCSceneRT.h"
+#include "data/Value.h"
+#include "framework/IStatusManager.h"
+#include "framework/PreferenceControls.h"
+#include "framework/Preferences.h"
+#include "platform/Registry.h"
+#include "testsupport/U3DReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace pdf3dtest;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path folder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return fs::path(tmp ? tmp : "/tmp");
+}
+
+bool haveTools()
+{
+    return std::system("command -v qpdf >/dev/null && command -v pdftotext >/dev/null") == 0;
+}
+
+std::shared_ptr<bvx::Preferences> options(const wchar_t* url, bool urlFirst, bool withColour, std::uint32_t colour)
+{
+    auto p = std::make_shared<bvx::Preferences>();
+    auto urlEntry = std::make_shared<bvxsg::StringValue>(L"url", bvxsg::makeSharedString(url));
+    if (urlFirst && url)
+        p->add(urlEntry, nullptr);
+    p->add(std::make_shared<bvxsg::StringValue>(L"Background Color", bvxsg::makeSharedString(L"Background Color")),
+           std::make_shared<bvx::StaticCtrlGrpPrefUI>(L"Background Color", true));
+    if (withColour)
+        p->add(std::make_shared<bvxsg::UInt32Value>(L"background color", colour),
+               std::make_shared<bvx::ColorBtnGrpPrefUI>(L"Background Color", true));
+    if (!urlFirst && url)
+        p->add(urlEntry, nullptr);
+    return p;
+}
+
+struct Status : bvx::IStatusManager {
+    std::wstring text;
+    void setStatusText(const wchar_t* t, bool) override { text = t ? t : L""; }
+    void setProgress(int, bool) override {}
+    bool isCancelled() override { return false; }
+    void reset() override {}
+    int getProgressCount() override { return 0; }
+    void showProgress(bool, bool) override {}
+};
+
+// What a saved PDF holds, as qpdf reads it.
+struct Read {
+    json objects;
+    json annot3d, link;
+    int annots3d = 0, pages = 0;
+    std::vector<std::uint8_t> stream;
+    json view;
+};
+
+Read readPdf(const fs::path& pdf)
+{
+    Read r;
+    r.objects = qpdfJson(pdf.string());
+    if (r.objects.is_null())
+        return r;
+    for (const auto& [key, object] : r.objects.items()) {
+        if (!object.contains("value") || !object["value"].is_object())
+            continue;
+        const json& v = object["value"];
+        if (v.value("/Type", "") == "/Page")
+            ++r.pages;
+        if (v.value("/Subtype", "") == "/3D") {
+            ++r.annots3d;
+            r.annot3d = v;
+        }
+        if (v.value("/Subtype", "") == "/Link")
+            r.link = v;
+    }
+    if (r.annot3d.is_null())
+        return r;
+    const json& dd = r.objects["obj:" + r.annot3d["/3DD"].get<std::string>()];
+    if (dd.contains("stream")) {
+        r.stream = base64(dd["stream"].value("data", ""));
+        const json& dict = dd["stream"]["dict"];
+        if (dict.contains("/VA"))
+            r.view = resolve(r.objects, resolve(r.objects, dict["/VA"])[0]);
+        r.objects["_3dd"] = dict;
+    }
+    return r;
+}
+
+TEST(PdfDocument, OnePageWithTheModelsStreamAndDefaultView)
+{
+    const Model m = cube();
+    bvxpdf3d::PDFWriteBridge bridge;
+    const fs::path pdf = folder() / "Bracket.pdf";
+    ASSERT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, options(L"https://maker.example/", true, true, 16760992),
+                          nullptr),
+              0);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(bvxtest::u3d::read(bridge.lastStream()).placedTriangles(), 12u);
+    if (!haveTools())
+        GTEST_SKIP() << "qpdf or pdftotext missing";
+    EXPECT_NE(run("qpdf --check '" + pdf.string() + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    EXPECT_EQ(run("head -c 8 '" + pdf.string() + "'"), "%PDF-1.7");
+
+    const Read r = readPdf(pdf);
+    ASSERT_FALSE(r.objects.is_null());
+    EXPECT_EQ(r.pages, 1);
+    ASSERT_EQ(r.annots3d, 1);
+    // A4 landscape, 50 points in from each edge.
+    const json rect = r.annot3d["/Rect"];
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_NEAR(rect[0].get<double>(), 50, 0.01);
+    EXPECT_NEAR(rect[1].get<double>(), 50, 0.01);
+    EXPECT_NEAR(rect[2].get<double>(), 841.89 - 50, 0.01);
+    EXPECT_NEAR(rect[3].get<double>(), 595.276 - 50, 0.01);
+    // The stream is the writer's, as U3D.
+    EXPECT_EQ(r.objects["_3dd"].value("/Subtype", ""), "/U3D");
+    EXPECT_EQ(r.stream, bridge.lastStream());
+    EXPECT_TRUE(r.objects["_3dd"].contains("/DV"));
+    ASSERT_TRUE(r.view.is_object()) << r.objects["_3dd"].dump();
+    EXPECT_EQ(r.view.value("/XN", ""), "u:Default View");
+    ASSERT_TRUE(r.view.contains("/C2W"));
+    EXPECT_EQ(r.view["/C2W"].size(), 12u);
+    EXPECT_EQ(resolve(r.objects, r.view["/LS"]).value("/Subtype", ""), "/CAD");
+    const json bg = resolve(r.objects, r.view["/BG"])["/C"];
+    ASSERT_EQ(bg.size(), 3u);
+    EXPECT_NEAR(bg[0].get<double>(), 160 / 255.0, 1e-3);
+    EXPECT_NEAR(bg[1].get<double>(), 192 / 255.0, 1e-3);
+    EXPECT_NEAR(bg[2].get<double>(), 1.0, 1e-3);
+
+    // Title and credit line, the link over the product's name.
+    const std::string words = run("pdftotext '" + pdf.string() + "' - 2>&1");
+    EXPECT_NE(words.find("Bracket"), std::string::npos) << words;
+    EXPECT_NE(words.find("Created by Brimvex"), std::string::npos) << words;
+    ASSERT_TRUE(r.link.is_object());
+    EXPECT_EQ(resolve(r.objects, r.link["/A"]).value("/URI", ""), "u:https://maker.example/");
+    const json linkRect = r.link["/Rect"];
+    EXPECT_GT(linkRect[0].get<double>(), 80);   // after "Created by "
+    EXPECT_NEAR(linkRect[1].get<double>(), 12, 0.01);
+    EXPECT_NEAR(linkRect[3].get<double>(), 32, 0.01);
+    std::system(("pdftoppm -r 40 -png -singlefile '" + pdf.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
+                 "/pdf3d_page' 2>/dev/null").c_str());
+}
+
+struct CreditCase {
+    const char* name;
+    const wchar_t* url;
+    bool urlFirst;
+    bool withColour;
+    const wchar_t* service;
+    const char* line;
+    const char* link; // empty: none
+    int bg[3];
+};
+
+class CreditTable : public ::testing::TestWithParam<CreditCase> {};
+
+TEST_P(CreditTable, CreditLineLinkAndBackground)
+{
+    const CreditCase& c = GetParam();
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxpdf3d::kCreditSettingsKey)
+                    .writeText(bvxpdf3d::kFileServiceUrlValue, c.service ? c.service : L""));
+    const Model m = cube();
+    bvxpdf3d::PDFWriteBridge bridge;
+    const fs::path pdf = folder() / "credit.pdf";
+    ASSERT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, options(c.url, c.urlFirst, c.withColour, 0x00FF0000), nullptr), 0);
+    if (!haveTools())
+        GTEST_SKIP() << "qpdf or pdftotext missing";
+    const std::string words = run("pdftotext '" + pdf.string() + "' - 2>&1");
+    EXPECT_NE(words.find(c.line), std::string::npos) << words;
+    const Read r = readPdf(pdf);
+    if (*c.link) {
+        ASSERT_TRUE(r.link.is_object());
+        EXPECT_EQ(resolve(r.objects, r.link["/A"]).value("/URI", ""), std::string("u:") + c.link);
+    } else {
+        EXPECT_TRUE(r.link.is_null()) << r.link.dump();
+    }
+    const json bg = resolve(r.objects, r.view["/BG"])["/C"];
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(bg[static_cast<std::size_t>(k)].get<double>(), c.bg[k] / 255.0, 1e-3) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreditTable,
+    ::testing::Values(
+        CreditCase{"MakerLink", L"https://maker.example/", true, true, L"https://files.example/", "Created by Brimvex",
+                   "https://maker.example/", {0, 0, 255}},
+        CreditCase{"ServiceAddress", L"https://files.example/", true, false, L"https://files.example/",
+                   "Created on Tessra3D", "https://files.example/", {178, 204, 229}},
+        // The address is taken from the first entry only.
+        CreditCase{"UrlNotFirst", L"https://maker.example/", false, false, L"https://files.example/",
+                   "Created on Tessra3D", "https://files.example/", {178, 204, 229}},
+        // Nothing configured: the line without a link.
+        CreditCase{"NothingSet", L"", true, false, nullptr, "Created by Brimvex", "", {178, 204, 229}},
+        // Only web addresses become links.
+        CreditCase{"NotWeb", L"javascript:alert(1)", true, false, nullptr, "Created by Brimvex", "", {178, 204, 229}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A model with no shown triangle has no view: nothing written, -1 and a status text; an old
+// file at the target stays.
+TEST(PdfDocument, NothingShownWritesNothing)
+{
+    Model m = cube();
+    m.td.rt->visibility.nodeVisible.assign(2, false);
+    const fs::path pdf = folder() / "empty.pdf";
+    {
+        std::FILE* f = std::fopen(pdf.c_str(), "w");
+        std::fputs("old", f);
+        std::fclose(f);
+    }
+    bvxpdf3d::PDFWriteBridge bridge;
+    Status status;
+    EXPECT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, nullptr, &status), -1);
+    EXPECT_NE(status.text.find(L"no triangle"), std::wstring::npos);
+    EXPECT_EQ(fs::file_size(pdf), 3u);
+    EXPECT_EQ(bridge.save(pdf.wstring().c_str(), std::make_shared<bvx::IDocument>(), nullptr, &status), -1);
+    EXPECT_EQ(bridge.save(pdf.wstring().c_str(), nullptr, nullptr, nullptr), -1);
+}
+
+// A stream writer whose bytes the PDF library does not know: refused before the library sees
+// them (it would free them twice).
+TEST(PdfDocument, ForeignStreamIsNotHandedOn)
+{
+    struct Foreign : bvxpdf3d::IStreamWriter {
+        std::string magic() const override { return "XYZ"; }
+        std::vector<std::uint8_t> write(const bvxpdf3d::StreamScene&) const override { return {'X', 'Y', 'Z', 0}; }
+    };
+    struct Lying : bvxpdf3d::IStreamWriter {
+        std::string magic() const override { return std::string("U3D\0", 4); }
+        std::vector<std::uint8_t> write(const bvxpdf3d::StreamScene&) const override { return {'P', 'K', 3, 4}; }
+    };
+    const fs::path pdf = folder() / "foreign.pdf";
+    bvxpdf3d::PDFWriteBridge foreign(std::make_unique<Foreign>());
+    EXPECT_EQ(foreign.save(pdf.wstring().c_str(), cube().doc, nullptr, nullptr), -1);
+    bvxpdf3d::PDFWriteBridge lying(std::make_unique<Lying>());
+    EXPECT_EQ(lying.save(pdf.wstring().c_str(), cube().doc, nullptr, nullptr), -1);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST(PdfDocument, UnwritableTargetFails)
+{
+    bvxpdf3d::PDFWriteBridge bridge;
+    const fs::path pdf = folder() / "no-such-folder" / "a.pdf";
+    Status status;
+    EXPECT_EQ(bridge.save(pdf.wstring().c_str(), cube().doc, nullptr, &status), -1);
+    EXPECT_FALSE(status.text.empty());
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+} // namespace

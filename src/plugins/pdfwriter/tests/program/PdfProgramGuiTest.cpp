@@ -1,0 +1,123 @@
+// The 3D PDF exporter in the program as a user's export reaches it: the sample STEP assembly
+// exported to ".pdf" on the loader thread gives a one-page PDF whose U3D stream, read back by
+// the test walker, places every triangle the view draws. Saves pdfwriter_program_saved.png
+// (the window) and pdfwriter_program_page.png (the page; Linux viewers leave the 3D area blank).
+#include "app/tests/gui/FrameTestSupport.h"
+
+#include "data/PrimitiveInfo.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SchemaIds.h"
+#include "data/IndexInfo.h"
+#include "data/VertexInfo.h"
+#include "testsupport/CommandOutput.h"
+#include "testsupport/U3DReader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
+
+std::atomic<int> g_done{0};
+std::atomic<int> g_status{99};
+
+void exported(const int& status, const wchar_t*, bvx::IApplication*)
+{
+    g_status = status;
+    g_done = 1;
+}
+
+std::string run(const std::string& command)
+{
+    return bvxtest::commandOutput(command);
+}
+
+// The triangles the program's rows draw, counted from the primitives themselves: triangle
+// lists by three, strips by their triangles that are not degenerate.
+std::size_t drawnTriangles(BvxsDoc& doc)
+{
+    const auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(doc.getSchema(bvxsg::SID_SCENE_RT));
+    const auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc.getSchema(bvxsg::SID_SCENE_RES));
+    if (!rt || !res)
+        return 0;
+    std::size_t n = 0;
+    for (int row = 0; row < rt->mesh.rows.size(); ++row) {
+        const int key = rt->mesh.rows.getValue(row).second;
+        const bvxsg::PrimitiveInfo& p = res->meshPrimitives.getValue(key);
+        const auto& indices = res->indexBuffers.getValue(res->meshIndexBuffer.getValue(key));
+        const int* at = indices->data.get() + p.first;
+        if (p.mode == bvxsg::PrimitiveInfo::MODE_TRIANGLES) {
+            n += static_cast<std::size_t>(p.count / 3);
+        } else if (p.mode == bvxsg::PrimitiveInfo::MODE_TRIANGLE_STRIP) {
+            for (int i = 0; i + 2 < p.count; ++i)
+                if (at[i] != at[i + 1] && at[i + 1] != at[i + 2] && at[i] != at[i + 2])
+                    ++n;
+        }
+    }
+    return n;
+}
+
+class PdfProgramGui : public guitest::ProgramTest
+{
+};
+
+TEST_F(PdfProgramGui, TheSampleAssemblyExportsAsA3DPdf)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(guitest::pumpUntil([this] { return *core().document().GetLoadState() != 1; }));
+    guitest::pumpFor(300);
+    const fs::path target = fs::path(::testing::TempDir()) / "sample-assembly.pdf";
+    fs::remove(target);
+    ASSERT_EQ(core().exportDocument(target.wstring().c_str(), exported), 0);
+    ASSERT_TRUE(guitest::pumpUntil([] { return g_done.load() != 0; }));
+    EXPECT_EQ(g_status.load(), 0) << statusText();
+    ASSERT_TRUE(fs::exists(target));
+    guitest::pumpFor(300);
+    const wxImage image = m_frame->screenshot().ConvertToImage();
+    ASSERT_TRUE(image.IsOk());
+    image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/pdfwriter_program_saved.png", wxBITMAP_TYPE_PNG);
+
+    if (std::system("command -v qpdf >/dev/null") != 0)
+        GTEST_SKIP() << "qpdf missing";
+    EXPECT_NE(run("qpdf --check '" + target.string() + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    // The 3D stream: the object that qpdf lists as /Subtype /U3D, its data raw.
+    const std::string objects = run("qpdf --show-npages '" + target.string() + "'");
+    EXPECT_EQ(objects, "1\n");
+    std::string id;
+    for (int i = 1; i < 200 && id.empty(); ++i) {
+        const std::string dict = run("qpdf --show-object=" + std::to_string(i) + " '" + target.string() + "' 2>/dev/null");
+        if (dict.find("/Subtype /U3D") != std::string::npos)
+            id = std::to_string(i);
+    }
+    ASSERT_FALSE(id.empty());
+    const fs::path raw = fs::path(::testing::TempDir()) / "stream.u3d";
+    run("qpdf --show-object=" + id + " --filtered-stream-data '" + target.string() + "' > '" + raw.string() + "'");
+    std::FILE* f = std::fopen(raw.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::vector<std::uint8_t> bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        bytes.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    const bvxtest::u3d::Stream stream = bvxtest::u3d::read(bytes);
+    ASSERT_EQ(stream.error, "");
+    EXPECT_FALSE(stream.nodes.empty());
+    const std::size_t drawn = drawnTriangles(core().document());
+    EXPECT_GT(drawn, 100u);
+    EXPECT_EQ(stream.placedTriangles(), drawn);
+    run("pdftoppm -r 40 -png -singlefile '" + target.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
+        "/pdfwriter_program_page' 2>/dev/null");
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+#include "SlideWriter.h"
+
+#include "framework/PluginEntry.h"
+
+BVX_PLUGIN_ENTRY(bvxslides::SlideWriter)
