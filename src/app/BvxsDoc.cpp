@@ -100,8 +100,8 @@ bool BvxsDoc::OnNewDocument()
 
 bool BvxsDoc::OnOpenDocument(const wchar_t* path)
 {
-    if (m_loadState == 0 || m_loadState == 2)
-        m_loadState = 1;
+    if (m_loadState == bvxapp::LOAD_NONE || m_loadState == bvxapp::LOAD_DONE)
+        m_loadState = bvxapp::LOAD_RUNNING;
     DeleteContents();
     SetModifiedFlag(false);
     SetPathName(path ? path : L"");
@@ -141,7 +141,7 @@ void BvxsDoc::OnCloseDocument()
 
 bool BvxsDoc::CanCloseFrame()
 {
-    if (m_saveState != 0) {
+    if (m_saveState != bvxapp::SAVE_NONE) {
         m_exitPending = 1;
         return false;
     }

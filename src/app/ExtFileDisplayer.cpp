@@ -4,6 +4,7 @@
 #include "app/LoadDisplayHelper.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "data/IPairFunctor.h"
 #include "data/SCExtFile.h"
@@ -121,18 +122,18 @@ int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared
 int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
                               std::shared_ptr<bvx::IFrame> frame)
 {
-    if (status == 1)
-        return 0;
+    if (status == bvximp::IMPORT_CANCELLED)
+        return bvximp::DISPLAY_INTERRUPTED;
     if (!load)
-        return -2;
+        return bvximp::DISPLAY_FAILED;
     const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
     if (!document)
-        return -2;
+        return bvximp::DISPLAY_FAILED;
 
     auto ext = bvx::schema<bvxsg::SCExtFile>(document);
     auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!ext || ext->files.size() == 0)
-        return -1;
+        return bvximp::DISPLAY_NOTHING;
 
     const int node = display->getOption();
     if (node == -1) {
@@ -154,7 +155,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             record = ext->nodeFile.getValue(node);
             if (record >= 0 && record < records) {
                 bvxsg::ExtFile file = ext->files.getValue(record);
-                file.status = status == 0 ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
+                file.status = status == bvximp::IMPORT_OK ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
                 ext->files.setValue(record, file);
             }
         }
@@ -215,7 +216,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             topo->insertNode = -1;
         displaysteps::optimise(document, -1);
         displaysteps::sendHint(frame, bvx::HINT_DISPLAY_FIT);
-        return 2;
+        return bvximp::DISPLAY_DONE;
     }
     const int target = firstUser(first);
     if (auto* helper = dynamic_cast<LoadDisplayHelper*>(display))
@@ -224,5 +225,5 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
         bvximp::copy(document, display->getDocument(), true);
     const std::wstring path = ext->files.getValue(first).path;
     load->load(path.c_str(), target);
-    return 1;
+    return bvximp::DISPLAY_NEXT_FILE;
 }

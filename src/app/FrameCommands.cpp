@@ -73,7 +73,7 @@ bool CMainFrame::commandEnabled(int id) const
 {
     const bool idle = m_app.OnUpdateFileCommand();
     // The view's commands also need a model whose load has finished.
-    const bool loaded = *m_app.document().GetLoadState() == 2;
+    const bool loaded = *m_app.document().GetLoadState() == bvxapp::LOAD_DONE;
     switch (id) {
     case kCmdOpen:
     case kCmdOpenUrl:

@@ -4,6 +4,7 @@
 #include "app/LoadDisplayHelper.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "data/SCExtFile.h"
 #include "data/SCSceneRT.h"
@@ -112,13 +113,13 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
     if (!display)
         return;
     if (!load || !importer) {
-        display->loaded(-1);
+        display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     auto* helper = dynamic_cast<LoadDisplayHelper*>(display);
     std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath().c_str(), true);
     if (!document) {
-        display->loaded(-1);
+        display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     if (helper)
@@ -126,13 +127,13 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
     else
         bvximp::copy(display->getDocument(), document, true);
     if (document->isLoaded()) {
-        display->loaded(-1);
+        display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     while (!document->isLoaded()) {
         const int status = document->load(display->getOption(), load->getLoadMode(), load->getPreferences(),
                                           load->getStatusManager().get());
-        if (status == 0) {
+        if (status == bvximp::IMPORT_OK) {
             // The importer's tables go to the UI thread: a copy while further passes write
             // them, the tables themselves after the last pass.
             if (helper && document->isLoaded())
@@ -143,7 +144,7 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
                 bvximp::copy(document, display->getDocument(), true);
         }
         display->loaded(status);
-        if ((status < 0 || status == 1) && !document->isLoaded())
+        if ((status < 0 || status == bvximp::IMPORT_CANCELLED) && !document->isLoaded())
             break; // a failed or interrupted pass ends the load instead of repeating it forever
     }
 }
@@ -151,14 +152,14 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
 int SingleFileDisplayer::display(const int& status, bvximp::ILoadHelper*, bvximp::IDisplayHelper* display,
                                  std::shared_ptr<bvx::IFrame> frame)
 {
-    if (status != 0)
-        return status == 1 ? 0 : -2;
+    if (status != bvximp::IMPORT_OK)
+        return status == bvximp::IMPORT_CANCELLED ? bvximp::DISPLAY_INTERRUPTED : bvximp::DISPLAY_FAILED;
     const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
     if (!document)
-        return -2;
+        return bvximp::DISPLAY_FAILED;
     displaysteps::optimise(document, display->getOption());
     if (!document->getSchema(bvxsg::SID_SCENE_2D))
         displaysteps::initVisibility(document);
     displaysteps::sendHint(frame, bvx::HINT_DOCUMENT_DISPLAYED);
-    return 2;
+    return bvximp::DISPLAY_DONE;
 }

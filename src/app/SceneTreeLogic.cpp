@@ -260,7 +260,7 @@ SceneTreeLogic::ClickResult SceneTreeLogic::click(int node, bool ctrl, bool shif
 
     if (isEmptyNode(node)) {
         t.topo->insertNode = node;
-        if (m_link.states && m_link.states->loadState() == 2)
+        if (m_link.states && m_link.states->loadState() == bvxapp::LOAD_DONE)
             return ClickResult::MissingReference;
     }
 

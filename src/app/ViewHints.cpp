@@ -115,7 +115,7 @@ void ViewHints::onUpdate(bvx::IHint* hint)
                                    m_link.document->getSchema(bvxsg::SID_SCENE_RES);
                 if (scene && m_link.document->getSchema(bvxsg::SID_SCENE_RT) &&
                     m_link.document->getSchema(bvxsg::SID_SCENE_TOPO) && m_link.states)
-                    m_link.states->setLoadState(2);
+                    m_link.states->setLoadState(bvxapp::LOAD_DONE);
             }
             break;
         case bvx::HINT_BEFORE_OPEN:

@@ -3,6 +3,7 @@
 #include "KitProgress.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "DocumentBoxes.h"
 #include "ImporterDoc.h"
@@ -196,7 +197,7 @@ std::shared_ptr<bvx::IDocument> DocComparer::doComparision(std::shared_ptr<bvxsg
     if (!s.res || !s.topo || !s.pmi || !s.info)
         return answer(NO_RESULT);
     {
-        ModelConverter converter(*m_kit, first, s, -33, std::filesystem::path());
+        ModelConverter converter(*m_kit, first, s, bvximp::LOAD_MODE_COMPARISON, std::filesystem::path());
         if (converter.convertComparison(compared, -1) != ModelConverter::OK)
             return answer(NO_RESULT);
     }
