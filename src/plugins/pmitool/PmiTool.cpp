@@ -9,7 +9,6 @@
 
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
@@ -106,10 +105,8 @@ void PmiTool::OnUpdate(bvx::IHint* hint)
     if (!hint || !m_pane)
         return;
     const std::shared_ptr<bvx::IDocument> document = hint->getDocument();
-    const auto rt = document ? std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document->getSchema(bvxsg::SID_SCENE_RT))
-                             : std::shared_ptr<bvxsg::SCSceneRT>();
-    const auto pmi = document ? std::dynamic_pointer_cast<bvxsg::SCPmi>(document->getSchema(bvxsg::SID_PMI))
-                              : std::shared_ptr<bvxsg::SCPmi>();
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     // Every PMI gets the stored visibility (the bits grow to cover every PMI).
     const auto allToSetting = [&] {
         if (!rt)
@@ -125,9 +122,7 @@ void PmiTool::OnUpdate(bvx::IHint* hint)
     case bvx::HINT_DOCUMENT_DISPLAYED:
     case bvx::HINT_DISPLAY_FIT: {
         std::shared_ptr<bvx::IUpdater> updater;
-        if (const auto app = document ? std::dynamic_pointer_cast<bvx::SCApplication>(
-                                            document->getSchema(bvxsg::SID_APPLICATION))
-                                      : nullptr)
+        if (const auto app = bvx::schema<bvx::SCApplication>(document))
             if (app->application)
                 updater = app->application->getUpdater();
         if (hint->getType() != bvx::HINT_DISPLAY_FIT)
