@@ -8,6 +8,7 @@
 #include "framework/IStatusManager.h"
 #include "framework/PluginEntry.h"
 #include "framework/Preferences.h"
+#include "framework/SchemaOf.h"
 #include "platform/TempFiles.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
@@ -78,7 +79,7 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
 {
     if (!path || !document)
         return FAILURE;
-    const auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER));
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return FAILURE;
     int width = 0, height = 0;

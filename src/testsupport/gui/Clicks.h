@@ -5,9 +5,12 @@
 #include "testsupport/gui/GuiPluginHost.h"
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace bvxtest {
@@ -45,5 +48,30 @@ template <class T> std::vector<T*> windowsBelow(wxWindow* root)
     }
     return out;
 }
+
+// Runs drive once find answers a dialog (polled every 100 ms, so also inside a modal loop the
+// test started); done tells whether it ran.
+class WhenDialogShown : public wxTimer
+{
+public:
+    WhenDialogShown(std::function<wxDialog*()> find, std::function<void(wxDialog*)> drive)
+        : m_find(std::move(find)), m_drive(std::move(drive))
+    {
+        Start(100);
+    }
+    void Notify() override
+    {
+        if (wxDialog* dialog = m_find()) {
+            Stop();
+            m_drive(dialog);
+            done = true;
+        }
+    }
+    bool done = false;
+
+private:
+    std::function<wxDialog*()> m_find;
+    std::function<void(wxDialog*)> m_drive;
+};
 
 } // namespace bvxtest
