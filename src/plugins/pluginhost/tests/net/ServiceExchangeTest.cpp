@@ -11,7 +11,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
-#include "framework/tests/net/LoopbackServer.h"
+#include "testsupport/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include <iterator>
 
 using namespace bvxhost;
+using bvxtest::LoopbackServer;
 using hosttest::localNoon;
 
 namespace {
