@@ -18,6 +18,7 @@
 #include "rendermodel/Triad.h"
 #include "triadtools/TriadUtility.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bvxmc {
@@ -87,6 +88,58 @@ void emptyBoxes(const std::set<int>& nodes, const bvxsg::SCSceneTopo& topo, bvxs
     }
 }
 
+
+// The box update's view of a subtree: a node's stored box united with its children's
+// contributions (in the node's own coordinates), and that carried by the node's own transform
+// into its parent's. ok turns false where the update would see the tree otherwise: a node
+// without a box slot, or a node met a second time.
+struct BoxWalk
+{
+    const bvxsg::Hierarchy& tree;
+    const bvxsg::Container<int, int>& nodeBox;
+    const bvxsg::Container<int, bvxsg::BBox>& boxes;
+    const bvxsg::Container<int, bvxsg::Transform>& transforms;
+    const bvxsg::Container<int, int>& nodeTransform;
+    std::vector<char> seen;
+    bool ok = true;
+
+    static void unite(bvxsg::BBox& into, const bvxsg::BBox& box)
+    {
+        if (box.valid)
+            into = into.valid ? bvxsgutils::BBoxUtils::expand(into, box) : box;
+    }
+    Matrix own(int key) const
+    {
+        const Matrix* t = bvxsgutils::NodeUtils::transformOf(transforms, nodeTransform, key);
+        return t ? *t : MU::createIdentity();
+    }
+    bvxsg::BBox inner(int key)
+    {
+        if (!inside(nodeBox, key) || key < 0) {
+            ok = false;
+            return bvxsg::BBox();
+        }
+        if (size_t(key) >= seen.size())
+            seen.resize(size_t(key) + 1, 0);
+        if (seen[size_t(key)])
+            ok = false;
+        seen[size_t(key)] = 1;
+        const int b = nodeBox.getValue(key);
+        bvxsg::BBox e = inside(boxes, b) ? boxes.getValue(b) : bvxsg::BBox();
+        if (key < tree.size())
+            for (int c : tree.getValue(key))
+                unite(e, contribution(c));
+        return e;
+    }
+    bvxsg::BBox contribution(int key) { return carried(key, inner(key)); }
+    bvxsg::BBox carried(int key, bvxsg::BBox e) const
+    {
+        if (e.valid)
+            bvxsgutils::BBoxUtils::transform(own(key), e);
+        return e;
+    }
+};
+
 } // namespace
 
 // --- RuntimeTransformBBoxUpdater -------------------------------------------------------------
@@ -150,6 +203,8 @@ void ISceneUpdator::takePlacement(const DocumentPtr& document, const SCMoveComp&
             chain.push_back(p);
             m_placement.ancestors.insert(p);
         }
+        for (size_t i = 0; i < chain.size(); ++i)
+            m_placement.depth[chain[i]] = int(chain.size() - 1 - i);
         Matrix w = MU::createIdentity();
         if (world)
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
@@ -158,6 +213,78 @@ void ISceneUpdator::takePlacement(const DocumentPtr& document, const SCMoveComp&
         m_placement.parentWorld[n] = w;
     }
     m_placed = true;
+}
+
+void ISceneUpdator::planBoxes(const DocumentPtr& d)
+{
+    BoxPlan& plan = m_placement.boxes;
+    plan = BoxPlan();
+    plan.ready = true;
+    const SceneTables tables(d);
+    const auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
+    if (!topo || !tables.transforms())
+        return;
+    // A node listed under two parents is counted twice by the update: not planned.
+    std::vector<char> listed;
+    for (int k = 0; k < topo->nodeTree.size(); ++k)
+        for (int c : topo->nodeTree.getValue(k)) {
+            if (c < 0)
+                continue;
+            if (size_t(c) >= listed.size())
+                listed.resize(size_t(c) + 1, 0);
+            if (listed[size_t(c)]++)
+                return;
+        }
+    BoxWalk walk{topo->nodeTree, topo->nodeBox, *tables.boxes(), *tables.transforms(), topo->nodeTransform, {}, true};
+    plan.ancestors.assign(m_placement.ancestors.begin(), m_placement.ancestors.end());
+    std::stable_sort(plan.ancestors.begin(), plan.ancestors.end(),
+                     [this](int a, int b) { return m_placement.depth[a] > m_placement.depth[b]; });
+    for (int a : plan.ancestors) {
+        if (!inside(topo->nodeBox, a) || !inside(*tables.boxes(), topo->nodeBox.getValue(a)))
+            return;
+        if (a >= topo->nodeTree.size())
+            continue;
+        for (int c : topo->nodeTree.getValue(a)) {
+            if (m_placement.ancestors.count(c))
+                continue;
+            if (m_placement.moving.count(c))
+                plan.movingInner[c] = walk.inner(c);
+            else
+                plan.fixed[c] = walk.contribution(c);
+        }
+    }
+    plan.usable = walk.ok;
+}
+
+void ISceneUpdator::refreshAncestorBoxes(const DocumentPtr& d)
+{
+    const SceneTables tables(d);
+    const auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
+    BoxWalk walk{topo->nodeTree, topo->nodeBox, *tables.boxes(), *tables.transforms(), topo->nodeTransform, {}, true};
+    const BoxPlan& plan = m_placement.boxes;
+    std::map<int, bvxsg::BBox> done;
+    for (int a : plan.ancestors) {
+        bvxsg::BBox e;  // emptied, then made of the children
+        if (a < topo->nodeTree.size())
+            for (int c : topo->nodeTree.getValue(a)) {
+                const auto ancestor = done.find(c);
+                if (ancestor != done.end()) {
+                    BoxWalk::unite(e, ancestor->second);
+                    continue;
+                }
+                const auto moving = plan.movingInner.find(c);
+                if (moving != plan.movingInner.end()) {
+                    BoxWalk::unite(e, walk.carried(c, moving->second));
+                    continue;
+                }
+                const auto fixed = plan.fixed.find(c);
+                if (fixed != plan.fixed.end())
+                    BoxWalk::unite(e, fixed->second);
+            }
+        e = walk.carried(a, e);
+        tables.boxes()->setValue(topo->nodeBox.getValue(a), e);
+        done[a] = e;
+    }
 }
 
 void ISceneUpdator::applyMove(const Matrix& M)
@@ -205,8 +332,14 @@ void ISceneUpdator::applyMove(const Matrix& M)
             bvxsgutils::NodeUtils::traverse(topo->nodeTree, *transforms, topo->nodeTransform, n,
                                             m_placement.parentWorld[n], walker);
         }
-        emptyBoxes(m_placement.ancestors, *topo, *tables.boxes());
-        tables.updateBoxes(topo, root);
+        if (m_keepPlacement && m_placement.boxes.ready && m_placement.boxes.usable) {
+            refreshAncestorBoxes(d);
+        } else {
+            emptyBoxes(m_placement.ancestors, *topo, *tables.boxes());
+            tables.updateBoxes(topo, root);
+            if (m_keepPlacement && !m_placement.boxes.ready)
+                planBoxes(d);
+        }
     }
 
     if (!move->movedNodes.empty() && renderer && renderer->camera) {
