@@ -8,10 +8,11 @@
 #include "app/GUIResourceManager.h"
 #include "app/MainFrame.h"
 #include "app/tests/gui/FrameTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
 #include "data/SCSceneRes.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/Hint.h"
 #include "uikit/BrimvexCategory.h"
@@ -46,7 +47,7 @@ protected:
     }
     std::vector<bvxsg::Transform> transforms()
     {
-        auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(document()->getSchema(bvxsg::SID_SCENE_RES));
+        auto res = bvx::schema<bvxsg::SCSceneRes>(document());
         return res ? std::vector<bvxsg::Transform>(res->transforms.begin(), res->transforms.end())
                    : std::vector<bvxsg::Transform>();
     }
@@ -54,7 +55,7 @@ protected:
     // the model kind (disabled while the document is taken for a part).
     int explodeId(wxRibbonButtonBar* bar)
     {
-        auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document()->getSchema(bvxsg::SID_INFO));
+        auto info = bvx::schema<bvxsg::SCInfo>(document());
         if (!info)
             return -1;
         const int kind1 = info->infoValue1, kind2 = info->infoValue2;
