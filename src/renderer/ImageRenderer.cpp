@@ -275,7 +275,7 @@ const std::shared_ptr<unsigned char>& ImageRenderer::drawFrame() const
     renderer->canvases.front()->OnDraw();
     // The picture's framebuffer lives on the view's context: the view draws its background
     // before its camera sets the viewport again, so it gets its own viewport back now.
-    const auto sourceRenderer = m_source ? schemaOf<SCRenderer>(*m_source, bvxsg::SID_RENDERER) : nullptr;
+    const auto sourceRenderer = m_source ? bvx::schema<SCRenderer>(*m_source) : nullptr;
     if (m_state == OWN_COPY && sourceRenderer && sourceRenderer->camera && sourceRenderer->camera->width() > 0 &&
         sourceRenderer->camera->height() > 0)
         glViewport(0, 0, static_cast<GLsizei>(sourceRenderer->camera->width()),

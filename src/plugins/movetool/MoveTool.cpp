@@ -12,11 +12,9 @@
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IFrame.h"
-#include "data/SCView.h"
 #include "framework/IHint.h"
 #include "framework/ui/CmdUI.h"
 #include "plugins/assemblycommon/ModelKind.h"
-#include "renderer/manip/CameraManipulator.h"
 #include "renderer/measure/smart/SmartMeasureManipulator.h"
 #include "rendermodel/Cursor.h"
 #include "rendermodel/ICanvas.h"
@@ -234,13 +232,9 @@ void MoveTool::OnUpdate(bvx::IHint* hint)
             resetDrag(move, triads);
             setTriadSize(document);
         }
-        if (renderer)
-            for (const auto& m : renderer->manipulators)
-                if (const auto camera = std::dynamic_pointer_cast<bvxgl::CameraManipulator>(m)) {
-                    camera->animate();
-                    camera->play(bvxsg::SCView::ORIENTATION(0), 50);
-                    break;
-                }
+        // The senders of the home view (the camera's home command, the gestures) animate the
+        // camera to the isometric view themselves before this hint; a second animation here
+        // would start the way home again.
         passToPane(hint);
         break;
     }

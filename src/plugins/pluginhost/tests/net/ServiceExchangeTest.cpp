@@ -11,7 +11,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
-#include "framework/tests/net/LoopbackServer.h"
+#include "testsupport/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 
 using namespace bvxhost;
 using hosttest::localNoon;
+using bvxtest::LoopbackServer;
 
 namespace {
 
