@@ -39,7 +39,7 @@ int valueOr(const bvxsg::Container<int, int>& column, int key) { return inside(c
 struct SceneTables
 {
     explicit SceneTables(const DocumentPtr& d)
-        : scene(schemaOf<bvxsg::SCScene>(d, bvxsg::SID_SCENE)), res(schemaOf<bvxsg::SCSceneRes>(d, bvxsg::SID_SCENE_RES))
+        : scene(schema<bvxsg::SCScene>(d)), res(schema<bvxsg::SCSceneRes>(d))
     {
     }
     bvxsg::Container<int, bvxsg::Transform>* transforms() const
@@ -190,7 +190,7 @@ void ISceneUpdator::takePlacement(const DocumentPtr& document, const SCMoveComp&
 {
     m_placement = Placement();
     m_placement.moving = move.movingNodes;
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = schema<bvxsg::SCSceneTopo>(document);
     if (!topo)
         return;
     const SceneTables tables(document);
@@ -221,7 +221,7 @@ void ISceneUpdator::planBoxes(const DocumentPtr& d)
     plan = BoxPlan();
     plan.ready = true;
     const SceneTables tables(d);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
+    const auto topo = schema<bvxsg::SCSceneTopo>(d);
     if (!topo || !tables.transforms())
         return;
     // A node listed under two parents is counted twice by the update: not planned.
@@ -259,7 +259,7 @@ void ISceneUpdator::planBoxes(const DocumentPtr& d)
 void ISceneUpdator::refreshAncestorBoxes(const DocumentPtr& d)
 {
     const SceneTables tables(d);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
+    const auto topo = schema<bvxsg::SCSceneTopo>(d);
     BoxWalk walk{topo->nodeTree, topo->nodeBox, *tables.boxes(), *tables.transforms(), topo->nodeTransform, {}, true};
     const BoxPlan& plan = m_placement.boxes;
     std::map<int, bvxsg::BBox> done;
@@ -291,12 +291,12 @@ void ISceneUpdator::applyMove(const Matrix& M)
 {
     const DocumentPtr& d = m_document;
     SceneTables tables(d);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(d, bvxsg::SID_INFO);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
-    const auto move = schemaOf<SCMoveComp>(d, SCMoveComp::TYPE);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
-    const auto triads = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD);
+    auto topo = schema<bvxsg::SCSceneTopo>(d);
+    const auto info = schema<bvxsg::SCInfo>(d);
+    const auto rt = schema<bvxsg::SCSceneRT>(d);
+    const auto move = schema<SCMoveComp>(d);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
+    const auto triads = schema<bvxgl::SCTriad>(d);
     if (!topo || !info || !rt || !move || !triads || !triads->triad)
         return;
     const int root = info->rootNode;
@@ -360,7 +360,7 @@ SceneGAUpdator::SceneGAUpdator(DocumentPtr document) : ISceneUpdator(std::move(d
 bool SceneGAUpdator::update(const Matrix& M)
 {
     applyMove(M);
-    const auto triads = schemaOf<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto triads = schema<bvxgl::SCTriad>(m_document);
     if (triads && triads->triad && (triads->triad->displayFlags & bvxgl::Triad::MOVED))
         triads->triad->position = MU::transformPoint(M, triads->triad->position);
     return true;
@@ -375,8 +375,8 @@ bool SceneUIUpdator::update(const Matrix& M)
 {
     if (!m_document)
         return true;
-    const auto move = schemaOf<SCMoveComp>(m_document, SCMoveComp::TYPE);
-    const auto triads = schemaOf<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto move = schema<SCMoveComp>(m_document);
+    const auto triads = schema<bvxgl::SCTriad>(m_document);
     if (move && move->current != -1 && triads && triads->triad && move->active &&
         (triads->triad->displayFlags & bvxgl::Triad::SHOWN)) {
         applyMove(M);
@@ -390,10 +390,10 @@ bool SceneUIUpdator::update(const Matrix& M)
 
 void restoreHomeTransforms(const DocumentPtr& document)
 {
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const auto move = schema<SCMoveComp>(document);
+    auto topo = schema<bvxsg::SCSceneTopo>(document);
+    const auto info = schema<bvxsg::SCInfo>(document);
+    const auto rt = schema<bvxsg::SCSceneRT>(document);
     if (!move || move->movedNodes.empty() || move->homeTransforms.empty())
         return;
     SceneTables tables(document);
