@@ -213,6 +213,7 @@ FrameStatus MoveCompManipulator::mouseMotion(unsigned int keyFlags, int x, int y
     const auto topo = schema<bvxsg::SCSceneTopo>(d);
     const auto triads = schema<bvxgl::SCTriad>(d);
     if (move && rt && renderer && topo && move->active) {
+        const bool hadMarker = triads && triads->snapping.marker;
         if (triads)
             triads->snapping.marker.reset();
         if (pressedButton() == -1) {
@@ -230,6 +231,8 @@ FrameStatus MoveCompManipulator::mouseMotion(unsigned int keyFlags, int x, int y
             if (row >= 0 && triads && findSnapPoint(x, y, row, point)) {
                 triads->snapping.marker = m_rendererFactory ? m_rendererFactory->createVertexRenderer(point) : nullptr;
                 result = bvxgl::CONSUMED;
+            } else if (hadMarker && repaintView) {
+                repaintView();  // the marker goes; the view repaints by itself only for a 1
             }
         } else if (pressedButton() == bvxgl::BUTTON_LEFT) {
             if (triadValid(d) && triads->triad->markedHandle != bvxgl::Triad::NO_HANDLE && triads->moveFunctor &&
