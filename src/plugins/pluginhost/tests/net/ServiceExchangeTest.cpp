@@ -20,6 +20,7 @@
 #include <iterator>
 
 using namespace bvxhost;
+using bvxtest::LoopbackServer;
 using hosttest::localNoon;
 using bvxtest::LoopbackServer;
 
