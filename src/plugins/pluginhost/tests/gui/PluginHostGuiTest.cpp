@@ -17,7 +17,9 @@
 #include "plugins/guicommon/GuiResources.h"
 #include "testsupport/gui/GuiPluginHost.h"
 #include "uikit/BrimvexCategory.h"
+#include "webclient/ServiceSettings.h"
 #include "../HostTestSupport.h"
+#include "../ModalScript.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -35,42 +37,9 @@
 #include <functional>
 
 namespace fs = std::filesystem;
+using hosttest::ModalScript;
 
 namespace {
-
-// Steps run one per timer tick while a modal window runs its own loop; a step answers true
-// when it is done. The steps end with the window closed by the last one.
-class ModalScript : public wxTimer {
-public:
-    using Step = std::function<bool()>;
-    explicit ModalScript(std::vector<Step> steps) : m_steps(std::move(steps)) { Start(150); }
-    bool finished() const { return m_next >= m_steps.size(); }
-
-    void Notify() override
-    {
-        if (finished()) {
-            Stop();
-            return;
-        }
-        if (++m_ticks > 200) { // 30 s: give up, closing whatever is open
-            ADD_FAILURE() << "modal script stuck at step " << m_next;
-            m_next = m_steps.size();
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal())
-                    d->EndModal(wxID_CANCEL);
-            return;
-        }
-        if (m_steps[m_next]()) {
-            ++m_next;
-            m_ticks = 0;
-        }
-    }
-
-private:
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    int m_ticks = 0;
-};
 
 template <class T> T* shownDialog()
 {
@@ -109,10 +78,10 @@ protected:
             g_openedLinks.push_back(link);
             return true;
         });
-        bvxsys::RegistryKey settings = bvxsys::RegistryKey::open(bvxhost::kSettingsKey, true);
-        settings.writeText(L"SupportAddress", L"support@brimvex.example");
-        settings.writeText(L"SalesAddress", L"sales@brimvex.example");
-        settings.writeText(L"WebsiteHost", L"www.brimvex.example");
+        using namespace bvxweb;
+        setServiceSetting(setting::kSupportEmail, L"support@brimvex.example");
+        setServiceSetting(setting::kSalesEmail, L"sales@brimvex.example");
+        setServiceSetting(setting::kWebSiteUrl, L"https://www.brimvex.example");
         // The plug-in's classes of this test (so the test can see its windows), with the texts
         // and pictures of the built module and the build's plug-in folders for the About list.
         hosttest::loadHostTexts();
