@@ -2,6 +2,8 @@
 // build's real plug-in folders, and the start page after start-up, driven with synthetic
 // clicks. Screenshots go to build/tests/pluginhost_*.png.
 #include "AboutDialog.h"
+#include "Account.h"
+#include "LoginDialog.h"
 #include "HostSettings.h"
 #include "PluginHost.h"
 #include "StartPage.h"
@@ -26,6 +28,8 @@
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/listbook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
@@ -350,5 +354,86 @@ TEST_F(PluginHostGui, NoStartPageWithoutANewDocumentOrWhenSwitchedOff)
     host->hint(bvx::HINT_NEW_DOCUMENT);
     host->hint(bvx::HINT_FILTERS_BUILT);
     EXPECT_FALSE(shownDialog<bvxhost::StartPage>());
+    EXPECT_TRUE(app->opened.empty());
+}
+
+TEST_F(PluginHostGui, AccountLinkLogsInThroughTheLoginDialogAndOut)
+{
+    struct Account : bvxhost::IAccountService {
+        bool in = false;
+        std::vector<std::wstring> users;
+        bool isConnected() override { return true; }
+        bool isLoggedIn() override { return in; }
+        std::wstring firstName() override { return in ? L"Ada" : L""; }
+        std::wstring lastName() override { return in ? L"Lovelace" : L""; }
+        int login(const std::wstring& user, const std::wstring&) override
+        {
+            users.push_back(user);
+            in = true;
+            return 0;
+        }
+        void logout() override { in = false; }
+    };
+    auto account = std::make_shared<Account>();
+    bvxhost::setAccountService(account);
+    bvxhost::StartPage* page = nullptr;
+    bvxhost::LoginDialog* login = nullptr;
+    std::wstring refused, linkAfter, labelAfter, linkAfterLogout;
+    auto type = [](wxTextCtrl* box, const char* text) {
+        box->ChangeValue(wxEmptyString);
+        box->SetFocus();
+        wxUIActionSimulator keys;
+        keys.Text(text);
+    };
+    ModalScript script({[&] { return (page = shownDialog<bvxhost::StartPage>()) != nullptr; },
+                        [&] {
+                            wxHyperlinkCtrl* link = page->accountLinks().front()->link();
+                            EXPECT_EQ(link->GetLabel(), "Login");
+                            clickAt(link, wxPoint(link->GetSize().x / 2, link->GetSize().y / 2));
+                            return true;
+                        },
+                        [&] { return (login = shownDialog<bvxhost::LoginDialog>()) != nullptr; },
+                        [&] {
+                            type(login->userBox(), "ada.example.com");
+                            return true;
+                        },
+                        [&] { return login->userBox()->GetValue() == "ada.example.com"; },
+                        [&] {
+                            type(login->passwordBox(), "secret");
+                            return true;
+                        },
+                        [&] { return login->passwordBox()->GetValue() == "secret"; },
+                        [&] {
+                            login->login();
+                            refused = login->messageLine()->GetLabel().ToStdWstring();
+                            host->screenshot("pluginhost_login_refused.png", login);
+                            type(login->userBox(), "ada@example.com");
+                            return true;
+                        },
+                        [&] { return login->userBox()->GetValue() == "ada@example.com"; },
+                        [&] {
+                            login->login();
+                            return true;
+                        },
+                        [&] {
+                            if (shownDialog<bvxhost::LoginDialog>())
+                                return false;
+                            linkAfter = page->accountLinks().front()->link()->GetLabel().ToStdWstring();
+                            labelAfter = page->accountLinks().front()->label()->GetLabel().ToStdWstring();
+                            host->screenshot("pluginhost_startpage_loggedin.png", page);
+                            page->accountLinks().front()->click();
+                            linkAfterLogout = page->accountLinks().front()->link()->GetLabel().ToStdWstring();
+                            page->EndModal(wxID_CANCEL);
+                            return true;
+                        }});
+    host->hint(bvx::HINT_NEW_DOCUMENT);
+    host->hint(bvx::HINT_FILTERS_BUILT);
+    bvxhost::setAccountService(nullptr);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(refused, L"The email or password you entered is incorrect.");
+    EXPECT_EQ(account->users, (std::vector<std::wstring>{L"ada@example.com"}));
+    EXPECT_EQ(linkAfter, L"Logout");
+    EXPECT_EQ(labelAfter, L"Ada Lovelace");
+    EXPECT_EQ(linkAfterLogout, L"Login");
     EXPECT_TRUE(app->opened.empty());
 }
