@@ -9,6 +9,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/SelectionUtils.h"
 #include "framework/HintCodes.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendertools/MarkupUtils.h"
 
@@ -83,8 +84,8 @@ int AnnotationLogic::iconFor(int type)
 std::vector<int> AnnotationLogic::listed() const
 {
     std::vector<int> out;
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
     if (!pmi || !rt)
         return out;
     for (int key = 0; key < pmi->pmis.size(); ++key) {
@@ -100,7 +101,7 @@ std::vector<int> AnnotationLogic::listed() const
 
 std::wstring AnnotationLogic::name(int key) const
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
     if (!pmi || key < 0 || key >= pmi->pmis.size() || !pmi->pmis.getValue(key))
         return std::wstring();
     return pmi->pmis.getValue(key)->name();
@@ -108,7 +109,7 @@ std::wstring AnnotationLogic::name(int key) const
 
 int AnnotationLogic::icon(int key) const
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
     if (!pmi || key < 0 || key >= pmi->pmis.size() || !pmi->pmis.getValue(key))
         return 0;
     return iconFor(static_cast<int>(pmi->pmis.getValue(key)->type()));
@@ -116,7 +117,7 @@ int AnnotationLogic::icon(int key) const
 
 CheckState AnnotationLogic::check(int key) const
 {
-    const auto* bits = pmiBits(schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT));
+    const auto* bits = pmiBits(bvx::schema<bvxsg::SCSceneRT>(m_link.document));
     if (!bits || key < 0 || static_cast<std::size_t>(key) >= bits->size())
         return CheckState::Shown;
     return (*bits)[static_cast<std::size_t>(key)] ? CheckState::Shown : CheckState::Hidden;
@@ -124,15 +125,15 @@ CheckState AnnotationLogic::check(int key) const
 
 bool AnnotationLogic::isSelected(int key) const
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
     return rt && inList(rt->selection.pmis, key);
 }
 
 void AnnotationLogic::toggleVisibility(int key, bool checkedNow)
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
-    const auto markup = schemaOf<bvxgl::SCMarkup>(m_link.document, bvxsg::SID_MARKUP);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(m_link.document);
     if (!rt || !pmi)
         return;
     const bool value = !checkedNow;
@@ -164,9 +165,9 @@ void AnnotationLogic::toggleVisibility(int key, bool checkedNow)
 
 void AnnotationLogic::click(int key, bool ctrl, bool shift, const std::vector<int>& shownOrder)
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(m_link.document, bvxsg::SID_SCENE_TOPO);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_link.document);
     if (!rt)
         return;
     if (!ctrl)
@@ -207,9 +208,9 @@ void AnnotationLogic::click(int key, bool ctrl, bool shift, const std::vector<in
 
 void AnnotationLogic::selectAll(const std::vector<int>& shownOrder)
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(m_link.document, bvxsg::SID_SCENE_TOPO);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_link.document);
     if (!rt)
         return;
     rt->selection.clear();
@@ -223,9 +224,9 @@ void AnnotationLogic::selectAll(const std::vector<int>& shownOrder)
 
 bool AnnotationLogic::deleteSelectedMarkups()
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
-    const auto markup = schemaOf<bvxgl::SCMarkup>(m_link.document, bvxsg::SID_MARKUP);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(m_link.document);
     if (!rt || !pmi || !markup || rt->selection.pmis.empty())
         return false;
     // Collect first: deleting a markup may change the map.
@@ -247,8 +248,8 @@ bool AnnotationLogic::deleteSelectedMarkups()
 
 void AnnotationLogic::updateMarkups()
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
-    const auto markup = schemaOf<bvxgl::SCMarkup>(m_link.document, bvxsg::SID_MARKUP);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(m_link.document);
     if (!pmi || !markup)
         return;
     for (int key : pmi->pmiInts1)
@@ -257,7 +258,7 @@ void AnnotationLogic::updateMarkups()
 
 void AnnotationLogic::activated()
 {
-    if (const auto analytics = schemaOf<bvxsg::SCAnalytics>(m_link.document, bvxsg::SID_ANALYTICS))
+    if (const auto analytics = bvx::schema<bvxsg::SCAnalytics>(m_link.document))
         analytics->addEvent(L"annotationstab");
 }
 

@@ -6,6 +6,7 @@
 #include "app/LoadDisplayHelper.h"
 #include "app/Messages.h"
 #include "app/PluginLoader.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "data/NULLDeleter.h"
 #include "framework/Event.h"
@@ -239,17 +240,17 @@ void BackgroundThread::OnImport(const bvxsys::Message& m)
     }
     const std::wstring path = helper->getPath();
     if (path.empty()) {
-        helper->loaded(-1);
+        helper->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     std::shared_ptr<bvximp::ImportHelper> importer = m_importManager ? m_importManager->getPlugin(path.c_str()) : nullptr;
     if (!importer) {
-        helper->loaded(-2);
+        helper->loaded(bvximp::IMPORT_UNSUPPORTED);
         return;
     }
     std::shared_ptr<bvximp::ILoader> loader = helper->getLoader(path.c_str(), helper->getDocument());
     if (!loader) {
-        helper->loaded(-1);
+        helper->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     helper->holdAnswers();

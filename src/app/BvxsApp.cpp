@@ -17,6 +17,9 @@
 #include "app/Messages.h"
 #include "app/PluginLoader.h"
 #include "app/RecentFileList.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
 #ifdef BVX_HAVE_RENDERER
 #include "app/RendererCanvasFactories.h"
 #include "renderer/SCRenderInfra.h"
@@ -30,7 +33,6 @@
 #include "data/SCScene.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "framework/Event.h"
 #include "framework/FilePath.h"
 #include "framework/HintCodes.h"
@@ -481,22 +483,22 @@ BvxsDoc* BvxsApp::OpenDocumentFile(const wchar_t* path)
     }
     // One load at a time. An import asked for while an export runs waits in the loader
     // thread's queue until the export has answered.
-    if (*m_document->GetLoadState() == 1)
+    if (*m_document->GetLoadState() == bvxapp::LOAD_RUNNING)
         return nullptr;
     m_loadStateBefore = *m_document->GetLoadState();
-    m_document->SetLoadState(1);
+    m_document->SetLoadState(bvxapp::LOAD_RUNNING);
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
     if (doc && doc->IsModified()) {
         if (m_mainWindow && !m_mainWindow->SaveModified()) {
-            m_document->SetLoadState(2);
+            m_document->SetLoadState(bvxapp::LOAD_DONE);
             FinishLoad();
             return nullptr;
         }
         doc->SetModifiedFlag(false);
     }
     if (!m_backgroundThread->GetLoadDisplayHelper())
-        prepareHelper(32, nullptr);
+        prepareHelper(bvximp::LOAD_MODE_OPEN, nullptr);
     if (m_mainWindow)
         m_mainWindow->ShowStatusButtons(false);
     m_loadStartTick = bvxapp::tickCount();
@@ -516,19 +518,19 @@ std::shared_ptr<bvx::IDocument> BvxsApp::openDocument(const wchar_t* path, LoadD
 {
     if (!m_backgroundThread)
         return {};
-    if (*m_document->GetLoadState() == 1) {
+    if (*m_document->GetLoadState() == bvxapp::LOAD_RUNNING) {
         // The running load keeps its helper; the refused request still gets its answer.
         if (callback) {
-            const int failed = -1;
+            const int failed = bvximp::IMPORT_FAILED;
             callback(failed, path, this);
         }
         return {};
     }
-    LoadDisplayHelper* helper = prepareHelper(-1, callback);
+    LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
     BvxsDoc* doc = OpenDocumentFile(path);
     if (!doc) {
         if (callback)
-            helper->loaded(-1);
+            helper->loaded(bvximp::IMPORT_FAILED);
         return {};
     }
     return selfDocument();
@@ -548,7 +550,7 @@ std::shared_ptr<bvx::IDocument> BvxsApp::newDocument(const wchar_t* title, NewDo
         if (display && m_backgroundThread) {
             LoadDisplayHelper temporary(m_backgroundThread->target(), m_canvasFactoryManager, m_importFactoryManager,
                                         {});
-            temporary.prepare(m_factory, 0, nullptr, m_statusManager, nullptr);
+            temporary.prepare(m_factory, bvximp::LOAD_MODE_NEW_DOCUMENT, nullptr, m_statusManager, nullptr);
             temporary.display(getFrame());
         }
     }
@@ -564,9 +566,9 @@ int BvxsApp::reload(LoadDoneCallback callback, bool fromFile)
     if (!m_mainWindow || !m_backgroundThread)
         return 0;
     BvxsDoc* doc = getActiveDocument();
-    if (*doc->GetLoadState() == 0 || *doc->GetLoadState() == 2)
-        doc->SetLoadState(1);
-    LoadDisplayHelper* helper = prepareHelper(-1, callback);
+    if (*doc->GetLoadState() == bvxapp::LOAD_NONE || *doc->GetLoadState() == bvxapp::LOAD_DONE)
+        doc->SetLoadState(bvxapp::LOAD_RUNNING);
+    LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
     helper->copyIn(selfDocument());
     // A helper made for this reload knows no path yet: the document's own file is read again.
     if (!fromFile)
@@ -588,7 +590,7 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     std::shared_ptr<bvx::IDocument> doc = getDocument();
     m_exportData->bind(doc ? doc : selfDocument(), path, callback);
     if (BvxsDoc* active = getActiveDocument())
-        active->SetSaveState(1);
+        active->SetSaveState(bvxapp::SAVE_RUNNING);
     // Counted before the loader thread takes the export: the usage file written by it then
     // holds its own export.
     addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
@@ -627,7 +629,7 @@ void BvxsApp::OnExportDone()
 {
     FinishExport();
     if (BvxsDoc* doc = getActiveDocument()) {
-        doc->SetSaveState(0);
+        doc->SetSaveState(bvxapp::SAVE_NONE);
         if (doc->GetExitPending()) {
             doc->SetModifiedFlag(false);
             doc->SetExitPending(0);
@@ -642,7 +644,7 @@ void BvxsApp::FinishExport()
     if (m_mainWindow)
         m_mainWindow->ShowProgress(false);
     if (BvxsDoc* doc = getActiveDocument())
-        doc->SetSaveState(2);
+        doc->SetSaveState(bvxapp::SAVE_REPORTED);
     if (m_exportData) {
         const int status = m_exportData->status;
         const ExportDoneCallback callback = m_exportData->callback;
@@ -660,11 +662,11 @@ void BvxsApp::showImportStatus(const std::wstring& path, int status)
     if (path.empty())
         return;
     unsigned int id = 0;
-    if (status == 0)
+    if (status == bvximp::IMPORT_OK)
         id = bvxapp::IDS_OPENED;
-    else if (status == -1)
+    else if (status == bvximp::IMPORT_FAILED)
         id = bvxapp::IDS_OPEN_FAILED;
-    else if (status == -2)
+    else if (status == bvximp::IMPORT_UNSUPPORTED)
         id = bvxapp::IDS_UNSUPPORTED;
     if (id)
         setStatusText(bvxapp::shortenStatusText(bvxapp::formatString(id, bvxapp::statusName(path))).c_str());
@@ -683,64 +685,64 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     std::shared_ptr<bvx::IFrame> frame = getFrame();
     const std::wstring path = helper->getPath();
     showImportStatus(path, status);
-    if (m_openPending && status == 0)
+    if (m_openPending && status == bvximp::IMPORT_OK)
         replaceShownModel(frame, path);
 
-    int loadState = 2;
+    int loadState = bvxapp::LOAD_DONE;
     bool newDocument = false;
     bool finishing = false;
     std::wstring text;
     const std::wstring name = bvxapp::statusName(path);
-    if (status == -2) {
+    if (status == bvximp::IMPORT_UNSUPPORTED) {
         text = bvxapp::formatString(bvxapp::IDS_UNSUPPORTED, name);
         newDocument = true;
-        loadState = 0;
-    } else if (status == 3) {
+        loadState = bvxapp::LOAD_NONE;
+    } else if (status == bvximp::IMPORT_NEW_DOCUMENT) {
         newDocument = true;
-        loadState = 0;
+        loadState = bvxapp::LOAD_NONE;
     }
-    const int result = displayer ? displayer->display(status, helper, helper, frame) : -2;
+    const int result = displayer ? displayer->display(status, helper, helper, frame) : bvximp::DISPLAY_FAILED;
     switch (result) {
-    case 1:
-    case -1:
+    case bvximp::DISPLAY_NEXT_FILE:
+    case bvximp::DISPLAY_NOTHING:
         text = bvxapp::formatString(bvxapp::IDS_OPENING, name);
-        loadState = 1;
+        loadState = bvxapp::LOAD_RUNNING;
         newDocument = false;
         break;
-    case 2:
+    case bvximp::DISPLAY_DONE:
         if (more) { // a pass of a file that loads in several: the load goes on
             text = bvxapp::formatString(bvxapp::IDS_OPENING, name);
-            loadState = 1;
+            loadState = bvxapp::LOAD_RUNNING;
             newDocument = false;
             break;
         }
         text = bvxapp::formatString(bvxapp::IDS_OPENED, name);
-        loadState = 2;
+        loadState = bvxapp::LOAD_DONE;
         newDocument = false;
         finishing = true;
         break;
-    case 0:
+    case bvximp::DISPLAY_INTERRUPTED:
         text = bvxapp::formatString(bvxapp::IDS_OPEN_INTERRUPTED, name);
         newDocument = true;
-        loadState = 0;
+        loadState = bvxapp::LOAD_NONE;
         finishing = true;
         break;
-    case -2:
-        if (status != -2)
+    case bvximp::DISPLAY_FAILED:
+        if (status != bvximp::IMPORT_UNSUPPORTED)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
         newDocument = true;
-        loadState = 0;
+        loadState = bvxapp::LOAD_NONE;
         finishing = true;
         break;
     default:
         break;
     }
-    if (result == 2 && !more) {
+    if (result == bvximp::DISPLAY_DONE && !more) {
         if (!m_document->getSchema(bvxsg::SID_SCENE_2D))
             UpdateStatusButtons();
         text += GetElapsedText();
         addUsageEvent(eventWithExtension(L"fileimported", path));
-        if (auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(m_document->getSchema(bvxsg::SID_INFO)))
+        if (auto info = bvx::schema<bvxsg::SCInfo>(m_document.get()))
             addUsageEvent(info->infoValue1 == 1 ? L"assembly" : L"part");
         if (auto renderer = m_document->rendererSchema())
             if (renderer->settings)
@@ -752,7 +754,7 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         // The new file never reached the document: the model shown before stays.
         m_openPending = false;
         newDocument = false;
-        loadState = m_loadStateBefore == 2 ? 2 : 0;
+        loadState = m_loadStateBefore == bvxapp::LOAD_DONE ? bvxapp::LOAD_DONE : bvxapp::LOAD_NONE;
     }
     m_document->SetLoadState(loadState);
     if (newDocument)
@@ -820,9 +822,9 @@ void BvxsApp::UpdateStatusButtons()
 {
     if (!m_mainWindow)
         return;
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(m_document->getSchema(bvxsg::SID_SCENE_TOPO));
-    auto pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(m_document->getSchema(bvxsg::SID_PMI));
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(m_document->getSchema(bvxsg::SID_INFO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document.get());
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document.get());
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document.get());
     const bool empty = topo && info && topo->nodes.size() > 0 && hasEmptyNode(*topo, pmi.get(), info->rootNode, 0);
     m_mainWindow->ShowStatusButtons(empty);
 }
@@ -867,7 +869,7 @@ bool BvxsApp::OnUpdateInsert() const
 {
     if (!OnUpdateFileCommand())
         return false;
-    auto frameData = std::dynamic_pointer_cast<bvx::SCDocFrame>(m_document->getSchema(bvxsg::SID_DOC_FRAME));
+    auto frameData = bvx::schema<bvx::SCDocFrame>(m_document.get());
     return !frameData || frameData->allowInsert != 0;
 }
 
@@ -897,7 +899,7 @@ BvxsApp::InsertKind BvxsApp::OnInsert()
     BvxsDoc* doc = getActiveDocument();
     if (!doc)
         return InsertKind::None;
-    if (auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO)))
+    if (auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc))
         topo->insertNode = -1;
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
@@ -909,7 +911,7 @@ BvxsApp::InsertKind BvxsApp::Insert()
     BvxsDoc* doc = getActiveDocument();
     if (!doc)
         return InsertKind::None;
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     if (!topo || topo->nodes.size() == 0)
         return InsertKind::Open;
     if (doc->getSchema(bvxsg::SID_SCENE))
@@ -932,8 +934,8 @@ std::shared_ptr<bvxsg::SCExtFile> prepareInsert(BvxsDoc& doc, const std::shared_
         return nullptr;
     ext->extFlag = false;
     doc.setSchema(bvxsg::SID_EXT_FILE, ext);
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc.getSchema(bvxsg::SID_INFO));
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     if (info && topo && topo->insertNode == -1 && info->rootNode == 0) {
         bvxsg::Node models;
         models.setName(bvxapp::appString(bvxapp::IDS_MODELS).c_str());
@@ -956,7 +958,7 @@ int BvxsApp::InsertModels(const std::vector<std::wstring>& paths)
     BvxsDoc* doc = getActiveDocument();
     if (!doc || paths.empty())
         return 0;
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc->getSchema(bvxsg::SID_SCENE_RES));
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
     auto ext = prepareInsert(*doc, m_factory, res ? &res->boxes : nullptr, res ? &res->transforms : nullptr);
     if (!ext)
         return 0;
@@ -980,7 +982,7 @@ int BvxsApp::InsertExternalFiles(const std::vector<std::wstring>& paths)
     if (!doc || paths.empty())
         return 0;
     m_loadStartTick = bvxapp::tickCount();
-    auto scene = std::dynamic_pointer_cast<bvxsg::SCScene>(doc->getSchema(bvxsg::SID_SCENE));
+    auto scene = bvx::schema<bvxsg::SCScene>(doc);
     auto ext = prepareInsert(*doc, m_factory, scene ? &scene->boxes : nullptr, scene ? &scene->transforms : nullptr);
     if (!ext)
         return 0;

@@ -10,6 +10,7 @@
 //
 // Threads: everything here runs on the UI thread, except the loader thread's work, which
 // reaches it only through queued messages (handleMessage).
+#include "app/DocumentStates.h"
 #include "framework/IApplication.h"
 #include "platform/MessageQueue.h"
 
@@ -207,7 +208,7 @@ private:
     std::uint64_t m_startTick = 0;
     std::uint64_t m_loadStartTick = 0;
     bool m_openPending = false;  // an open runs and has not replaced the shown model yet
-    int m_loadStateBefore = 0;   // the document's load state when that open began
+    int m_loadStateBefore = bvxapp::LOAD_NONE;   // the document's load state when that open began
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
     std::unique_ptr<BackgroundThread> m_backgroundThread;
     bool m_loaderHung = false;

@@ -2,9 +2,10 @@
 
 #include "app/AppStrings.h"
 #include "app/CanvasFactories.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "framework/FileUtils.h"
 #include "framework/FilePath.h"
 #include "framework/HintCodes.h"
@@ -99,8 +100,8 @@ bool BvxsDoc::OnNewDocument()
 
 bool BvxsDoc::OnOpenDocument(const wchar_t* path)
 {
-    if (m_loadState == 0 || m_loadState == 2)
-        m_loadState = 1;
+    if (m_loadState == bvxapp::LOAD_NONE || m_loadState == bvxapp::LOAD_DONE)
+        m_loadState = bvxapp::LOAD_RUNNING;
     DeleteContents();
     SetModifiedFlag(false);
     SetPathName(path ? path : L"");
@@ -140,7 +141,7 @@ void BvxsDoc::OnCloseDocument()
 
 bool BvxsDoc::CanCloseFrame()
 {
-    if (m_saveState != 0) {
+    if (m_saveState != bvxapp::SAVE_NONE) {
         m_exitPending = 1;
         return false;
     }
@@ -149,7 +150,7 @@ bool BvxsDoc::CanCloseFrame()
 
 BvxsDoc::SaveKind BvxsDoc::DoFileSaveKind() const
 {
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(getSchema(bvxsg::SID_INFO));
+    auto info = bvx::schema<bvxsg::SCInfo>(*this);
     if (!info || !*info->file())
         return SaveKind::SaveAs;
     const bvx::FilePath model(info->file());

@@ -3,6 +3,7 @@
 // broadcaster of update hints to the registered views. Opening or creating a document resets
 // and re-creates its schemas; the render schemas that the view made survive. Saving is an export
 // on the loader thread (BvxsApp::exportDocument). UI thread only.
+#include "app/DocumentStates.h"
 #include "framework/DocumentLinks.h"
 #include "framework/ui/IWDocument.h"
 
@@ -101,8 +102,8 @@ private:
     std::shared_ptr<bvxsg::Schema> m_appSchema;
     std::shared_ptr<bvxsg::Schema> m_analytics;
     std::shared_ptr<bvxgl::Settings> m_settings;
-    int m_loadState = 0;
-    int m_saveState = 0;
+    int m_loadState = bvxapp::LOAD_NONE;   // bvxapp::LoadState
+    int m_saveState = bvxapp::SAVE_NONE;   // bvxapp::SaveState
     int m_exitPending = 0;
     bool m_backgroundMade = false;
 };

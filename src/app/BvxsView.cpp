@@ -6,6 +6,7 @@
 #include "app/RendererSetup.h"
 #include "app/TouchSource.h"
 #include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/Canvas.h"
 #include "renderer/RenderContexts.h"
 #include "renderer/SCRenderInfra.h"
@@ -189,7 +190,7 @@ void BvxsView::destroyRenderer()
 
 std::shared_ptr<bvxgl::SCRenderer> BvxsView::renderer() const
 {
-    return schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    return bvx::schema<bvxgl::SCRenderer>(m_document);
 }
 
 std::shared_ptr<bvxgl::ICanvas> BvxsView::canvasToDraw() const

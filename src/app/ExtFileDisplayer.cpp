@@ -2,6 +2,9 @@
 
 #include "app/ImportFactory.h"
 #include "app/LoadDisplayHelper.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "data/IPairFunctor.h"
 #include "data/SCExtFile.h"
@@ -11,7 +14,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/BBoxUtils.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
@@ -22,12 +24,6 @@
 #include <cwchar>
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> schema(const std::shared_ptr<bvx::IDocument>& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc->getSchema(id));
-}
 
 // Links `node` with every other node of the same name (both ways, and with the nodes already
 // linked to it); true when any was linked.
@@ -114,11 +110,11 @@ int storeSubtreeBox(std::shared_ptr<Scene> scene, std::shared_ptr<bvxsg::SCScene
 int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<bvxsg::SCSceneTopo>& topo,
                     int node)
 {
-    auto pmi = schema<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto runtime = schema<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    if (auto scene = schema<bvxsg::SCScene>(document, bvxsg::SID_SCENE))
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    if (auto scene = bvx::schema<bvxsg::SCScene>(document))
         return storeSubtreeBox(scene, topo, pmi, runtime, node);
-    return storeSubtreeBox(schema<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES), topo, pmi, runtime, node);
+    return storeSubtreeBox(bvx::schema<bvxsg::SCSceneRes>(document), topo, pmi, runtime, node);
 }
 
 } // namespace
@@ -126,18 +122,18 @@ int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared
 int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
                               std::shared_ptr<bvx::IFrame> frame)
 {
-    if (status == 1)
-        return 0;
+    if (status == bvximp::IMPORT_CANCELLED)
+        return bvximp::DISPLAY_INTERRUPTED;
     if (!load)
-        return -2;
+        return bvximp::DISPLAY_FAILED;
     const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
     if (!document)
-        return -2;
+        return bvximp::DISPLAY_FAILED;
 
-    auto ext = schema<bvxsg::SCExtFile>(document, bvxsg::SID_EXT_FILE);
-    auto topo = schema<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    auto ext = bvx::schema<bvxsg::SCExtFile>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!ext || ext->files.size() == 0)
-        return -1;
+        return bvximp::DISPLAY_NOTHING;
 
     const int node = display->getOption();
     if (node == -1) {
@@ -159,7 +155,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             record = ext->nodeFile.getValue(node);
             if (record >= 0 && record < records) {
                 bvxsg::ExtFile file = ext->files.getValue(record);
-                file.status = status == 0 ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
+                file.status = status == bvximp::IMPORT_OK ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
                 ext->files.setValue(record, file);
             }
         }
@@ -220,7 +216,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             topo->insertNode = -1;
         displaysteps::optimise(document, -1);
         displaysteps::sendHint(frame, bvx::HINT_DISPLAY_FIT);
-        return 2;
+        return bvximp::DISPLAY_DONE;
     }
     const int target = firstUser(first);
     if (auto* helper = dynamic_cast<LoadDisplayHelper*>(display))
@@ -229,5 +225,5 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
         bvximp::copy(document, display->getDocument(), true);
     const std::wstring path = ext->files.getValue(first).path;
     load->load(path.c_str(), target);
-    return 1;
+    return bvximp::DISPLAY_NEXT_FILE;
 }

@@ -2,6 +2,8 @@
 // filters (DocManager), Insert with the dialog its document needs, mail, the recent documents,
 // and when each of them is enabled.
 #include "app/MainFrame.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "app/AppStrings.h"
 #include "app/BvxsApp.h"
@@ -15,7 +17,6 @@
 #include "app/RecentFileList.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "platform/TextCodec.h"
 
 #include <wx/event.h>
@@ -41,7 +42,7 @@ bool isRecent(int id) { return id >= kFirstRecent && id <= kLastRecent; }
 // The node an insert fills (a missing reference), -1 for new models at the root.
 int pendingNode(BvxsDoc& doc)
 {
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     return topo ? topo->insertNode : -1;
 }
 
@@ -50,7 +51,7 @@ std::wstring modelFile(BvxsDoc& doc)
 {
     if (!doc.GetPathName().empty())
         return doc.GetPathName();
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc.getSchema(bvxsg::SID_INFO));
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
     return info && info->file() ? std::wstring(info->file()) : std::wstring();
 }
 
@@ -72,7 +73,7 @@ bool CMainFrame::commandEnabled(int id) const
 {
     const bool idle = m_app.OnUpdateFileCommand();
     // The view's commands also need a model whose load has finished.
-    const bool loaded = *m_app.document().GetLoadState() == 2;
+    const bool loaded = *m_app.document().GetLoadState() == bvxapp::LOAD_DONE;
     switch (id) {
     case kCmdOpen:
     case kCmdOpenUrl:

@@ -2,11 +2,13 @@
 
 #include "app/ExtFileDisplayer.h"
 #include "app/LoadDisplayHelper.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "data/SCExtFile.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "framework/IFrame.h"
 #include "framework/IUpdater.h"
 #include "framework/imp/CopyDocument.h"
@@ -31,8 +33,7 @@ void copyStaging(bvximp::IDisplayHelper* display, const std::shared_ptr<bvx::IDo
 
 static std::shared_ptr<bvxgl::SCRenderer> renderer(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return document ? std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER))
-                    : std::shared_ptr<bvxgl::SCRenderer>();
+    return bvx::schema<bvxgl::SCRenderer>(document);
 }
 
 bool needsDisplayStep(const std::shared_ptr<bvx::IDocument>& document)
@@ -52,8 +53,8 @@ void initVisibility(const std::shared_ptr<bvx::IDocument>& document)
 {
     if (!document)
         return;
-    auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document->getSchema(bvxsg::SID_SCENE_RT));
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document->getSchema(bvxsg::SID_SCENE_TOPO));
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!rt || !topo)
         return;
     std::vector<bool>& bits = rt->visibility.nodeVisible;
@@ -100,7 +101,7 @@ std::shared_ptr<bvximp::IDisplayer> ImportFactory::createDisplayer(std::shared_p
 {
     if (!document)
         return {};
-    auto ext = std::dynamic_pointer_cast<bvxsg::SCExtFile>(document->getSchema(bvxsg::SID_EXT_FILE));
+    auto ext = bvx::schema<bvxsg::SCExtFile>(document);
     if (ext && ext->files.size() > 0)
         return std::make_shared<ExtFileDisplayer>();
     return std::make_shared<SingleFileDisplayer>();
@@ -112,13 +113,13 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
     if (!display)
         return;
     if (!load || !importer) {
-        display->loaded(-1);
+        display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     auto* helper = dynamic_cast<LoadDisplayHelper*>(display);
     std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath().c_str(), true);
     if (!document) {
-        display->loaded(-1);
+        display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     if (helper)
@@ -126,13 +127,13 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
     else
         bvximp::copy(display->getDocument(), document, true);
     if (document->isLoaded()) {
-        display->loaded(-1);
+        display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     while (!document->isLoaded()) {
         const int status = document->load(display->getOption(), load->getLoadMode(), load->getPreferences(),
                                           load->getStatusManager().get());
-        if (status == 0) {
+        if (status == bvximp::IMPORT_OK) {
             // The importer's tables go to the UI thread: a copy while further passes write
             // them, the tables themselves after the last pass.
             if (helper && document->isLoaded())
@@ -143,7 +144,7 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
                 bvximp::copy(document, display->getDocument(), true);
         }
         display->loaded(status);
-        if ((status < 0 || status == 1) && !document->isLoaded())
+        if ((status < 0 || status == bvximp::IMPORT_CANCELLED) && !document->isLoaded())
             break; // a failed or interrupted pass ends the load instead of repeating it forever
     }
 }
@@ -151,14 +152,14 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
 int SingleFileDisplayer::display(const int& status, bvximp::ILoadHelper*, bvximp::IDisplayHelper* display,
                                  std::shared_ptr<bvx::IFrame> frame)
 {
-    if (status != 0)
-        return status == 1 ? 0 : -2;
+    if (status != bvximp::IMPORT_OK)
+        return status == bvximp::IMPORT_CANCELLED ? bvximp::DISPLAY_INTERRUPTED : bvximp::DISPLAY_FAILED;
     const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
     if (!document)
-        return -2;
+        return bvximp::DISPLAY_FAILED;
     displaysteps::optimise(document, display->getOption());
     if (!document->getSchema(bvxsg::SID_SCENE_2D))
         displaysteps::initVisibility(document);
     displaysteps::sendHint(frame, bvx::HINT_DOCUMENT_DISPLAYED);
-    return 2;
+    return bvximp::DISPLAY_DONE;
 }

@@ -8,6 +8,7 @@
 #include "data/SchemaIds.h"
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "platform/TextCodec.h"
 #include "platform/TextCase.h"
 
@@ -19,13 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-
-template <class T>
-std::shared_ptr<T> schema(const std::shared_ptr<bvx::IDocument>& doc, short id)
-{
-    return doc ? std::dynamic_pointer_cast<T>(doc->getSchema(id)) : nullptr;
-}
 
 bool hasEntries(const bvxsg::Hierarchy& h, int key) { return key < h.size() && !h.getValue(key).empty(); }
 
@@ -58,8 +52,8 @@ int InsertHelper::run(bool isFolder) { return isFolder ? addFromFolder() : addSi
 
 void InsertHelper::addRecord(const std::wstring& file, int node)
 {
-    auto ext = schema<bvxsg::SCExtFile>(m_document, bvxsg::SID_EXT_FILE);
-    auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    auto ext = bvx::schema<bvxsg::SCExtFile>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     if (!ext || !topo)
         return;
     bvxsg::ExtFile record;
@@ -71,10 +65,10 @@ void InsertHelper::addRecord(const std::wstring& file, int node)
 
 int InsertHelper::addSingle()
 {
-    auto info = schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    auto ext = schema<bvxsg::SCExtFile>(m_document, bvxsg::SID_EXT_FILE);
-    auto res = schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto ext = bvx::schema<bvxsg::SCExtFile>(m_document);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
     if (!info || !topo || !ext || m_path.empty())
         return 0;
     int node = topo->insertNode;
@@ -120,9 +114,9 @@ std::vector<std::pair<std::wstring, std::wstring>> InsertHelper::latestVersions(
 
 int InsertHelper::addFromFolder()
 {
-    auto info = schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!info || !topo || m_path.empty())
         return 0;
     m_nodes.clear();

@@ -9,6 +9,7 @@
 #include "framework/IApplication.h"
 #include "framework/imp/IDisplayHelper.h"
 #include "framework/imp/ILoadHelper.h"
+#include "framework/imp/ImportCodes.h"
 #include "platform/MessageQueue.h"
 
 #include <atomic>
@@ -109,11 +110,11 @@ private:
     std::shared_ptr<bvx::IStatusManager> m_statusManager;
     std::shared_ptr<bvx::Preferences> m_preferences;
     std::shared_ptr<bvxsg::IFactory> m_factory;
-    int m_loadMode = -1;
+    int m_loadMode = bvximp::LOAD_MODE_DEFAULT;
     std::wstring m_path;
     std::shared_ptr<bvx::IDocument> m_staging;
     int m_option = -1;
-    std::atomic<int> m_status{-1};
+    std::atomic<int> m_status{bvximp::IMPORT_FAILED};
     LoadDoneCallback m_callback = nullptr;
     std::shared_ptr<bvximp::ILoader> m_loader;
     std::shared_ptr<bvximp::IDisplayer> m_displayer;

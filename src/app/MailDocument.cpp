@@ -2,10 +2,11 @@
 
 #include "app/AppStrings.h"
 #include "app/BvxsDoc.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "framework/AppMail.h"
 #include "framework/FilePath.h"
 #include "framework/FileUtils.h"
@@ -59,7 +60,7 @@ std::shared_ptr<bvxsg::SCInfo> modelInfo(bvx::IApplication* app)
 {
     auto frame = app ? app->getFrame() : nullptr;
     auto doc = frame ? frame->getDocument() : nullptr;
-    return doc ? std::dynamic_pointer_cast<bvxsg::SCInfo>(doc->getSchema(bvxsg::SID_INFO)) : nullptr;
+    return bvx::schema<bvxsg::SCInfo>(doc);
 }
 
 std::wstring modelName(bvx::IApplication* app)
@@ -107,7 +108,7 @@ static void mailCommand(bvx::IApplication* app, const std::wstring& extension,
 {
     if (!app || !app->getFrame())
         return;
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc.getSchema(bvxsg::SID_INFO));
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
     if (!info || !*info->file())
         return;
     const std::wstring folder = makeTempFolder();
@@ -117,7 +118,7 @@ static void mailCommand(bvx::IApplication* app, const std::wstring& extension,
     }
     const std::wstring target = folder + bvx::FilePath(info->file()).getFName() + extension;
     app->exportDocument(target.c_str(), done);
-    if (auto usage = std::dynamic_pointer_cast<bvxsg::SCAnalytics>(doc.getSchema(bvxsg::SID_ANALYTICS)))
+    if (auto usage = bvx::schema<bvxsg::SCAnalytics>(doc))
         usage->addEvent(L"email");
 }
 

@@ -1,9 +1,10 @@
 #include "app/RendererCanvasFactories.h"
 
 #include "app/PluginLoader.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/IActionFunctor.h"
-#include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "renderer/CanvasFactory.h"
 #include "renderer/SCRenderInfra.h"
@@ -32,8 +33,8 @@ bool RendererCanvasFactories::display(const std::shared_ptr<bvx::IDocument>& doc
 {
     if (!document || !m_manager)
         return false;
-    auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER));
-    auto infra = std::dynamic_pointer_cast<bvxgl::SCRenderInfra>(document->getSchema(bvxsg::SID_RENDER_INFRA));
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
     std::shared_ptr<bvxgl::ICanvasFactory> chosen = m_manager->get(document);
     if (!chosen || !renderer)
         return false;

@@ -15,6 +15,7 @@
 #include "datatools/VisibilityChanger.h"
 #include "framework/FilePath.h"
 #include "framework/HintCodes.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/SCRenderer.h"
 
 #include <algorithm>
@@ -85,10 +86,10 @@ TreeHintAction SceneTreeLogic::actionFor(short code)
 SceneTreeLogic::Tables SceneTreeLogic::tables() const
 {
     Tables t;
-    t.topo = schemaOf<bvxsg::SCSceneTopo>(m_link.document, bvxsg::SID_SCENE_TOPO);
-    t.rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
-    t.info = schemaOf<bvxsg::SCInfo>(m_link.document, bvxsg::SID_INFO);
-    t.pmi = schemaOf<bvxsg::SCPmi>(m_link.document, bvxsg::SID_PMI);
+    t.topo = bvx::schema<bvxsg::SCSceneTopo>(m_link.document);
+    t.rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
+    t.info = bvx::schema<bvxsg::SCInfo>(m_link.document);
+    t.pmi = bvx::schema<bvxsg::SCPmi>(m_link.document);
     return t;
 }
 
@@ -100,19 +101,19 @@ bool SceneTreeLogic::canBuild() const
 
 int SceneTreeLogic::rootKey() const
 {
-    const auto info = schemaOf<bvxsg::SCInfo>(m_link.document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_link.document);
     return info ? info->rootNode : 0;
 }
 
 bool SceneTreeLogic::listed(int node) const
 {
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(m_link.document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_link.document);
     return topo && node >= 0 && node <= topo->nodeTree.lastKey();
 }
 
 const std::vector<int>& SceneTreeLogic::children(int node) const
 {
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(m_link.document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_link.document);
     if (!topo || node < 0 || node >= topo->nodeTree.size())
         return kNoChildren;
     return topo->nodeTree.getValue(node);
@@ -120,7 +121,7 @@ const std::vector<int>& SceneTreeLogic::children(int node) const
 
 std::wstring SceneTreeLogic::name(int node) const
 {
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(m_link.document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_link.document);
     if (!topo || node < 0 || node >= topo->nodes.size())
         return std::wstring();
     return topo->nodes.getValue(node).name();
@@ -138,7 +139,7 @@ bool SceneTreeLogic::isEmptyNode(int node) const
 
 bool SceneTreeLogic::visible(int node) const
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document);
     if (!rt || node < 0 || static_cast<std::size_t>(node) >= rt->visibility.nodeVisible.size())
         return true;
     return rt->visibility.nodeVisible[static_cast<std::size_t>(node)];
@@ -155,7 +156,7 @@ CheckState SceneTreeLogic::check(int node) const
 std::unordered_set<int> SceneTreeLogic::selectedNodes() const
 {
     std::unordered_set<int> out;
-    if (const auto rt = schemaOf<bvxsg::SCSceneRT>(m_link.document, bvxsg::SID_SCENE_RT))
+    if (const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_link.document))
         out.insert(rt->selection.nodes.begin(), rt->selection.nodes.end());
     return out;
 }
@@ -259,7 +260,7 @@ SceneTreeLogic::ClickResult SceneTreeLogic::click(int node, bool ctrl, bool shif
 
     if (isEmptyNode(node)) {
         t.topo->insertNode = node;
-        if (m_link.states && m_link.states->loadState() == 2)
+        if (m_link.states && m_link.states->loadState() == bvxapp::LOAD_DONE)
             return ClickResult::MissingReference;
     }
 
@@ -281,7 +282,7 @@ SceneTreeLogic::ClickResult SceneTreeLogic::click(int node, bool ctrl, bool shif
             nodes.insert(node);
     }
 
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(m_link.document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_link.document);
     const auto& nodeRows = rt->polyline.nodeRows;
     if (renderer && renderer->renderMode == 1 && !nodeRows.empty() && key >= 0 && key < nodeRows.size())
         for (int row : nodeRows.getValue(key))
@@ -359,8 +360,8 @@ std::vector<SceneTreeLogic::MatchItem> SceneTreeLogic::matchForest(const std::ve
 
 std::wstring SceneTreeLogic::missingFileText(int node, const std::wstring& notFound) const
 {
-    const auto ext = schemaOf<bvxsg::SCExtFile>(m_link.document, bvxsg::SID_EXT_FILE);
-    const auto info = schemaOf<bvxsg::SCInfo>(m_link.document, bvxsg::SID_INFO);
+    const auto ext = bvx::schema<bvxsg::SCExtFile>(m_link.document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_link.document);
     if (!ext || !info || node < 0 || node >= ext->nodeFile.size())
         return std::wstring();
     const int file = ext->nodeFile.getValue(node);

@@ -4,7 +4,7 @@ namespace bvxview {
 
 bool DocumentLink::busy() const
 {
-    return states && (states->loadState() == 1 || states->saveState() == 1);
+    return states && (states->loadState() == bvxapp::LOAD_RUNNING || states->saveState() == bvxapp::SAVE_RUNNING);
 }
 
 } // namespace bvxview

@@ -3,6 +3,8 @@
 // modified flag and the path shown in the title. The program's document implements it.
 #pragma once
 
+#include "app/DocumentStates.h"
+
 #include <string>
 
 namespace bvx {
@@ -12,8 +14,9 @@ class IUpdater;
 
 namespace bvxview {
 
-// Load state: 0 nothing loaded, 1 a load runs, 2 the last load finished or was abandoned.
-// Save state: 1 while a save or export runs, 2 just reported back, 0 otherwise.
+// Load state (bvxapp::LoadState): 0 nothing loaded, 1 a load runs, 2 the last load finished or
+// was abandoned. Save state (bvxapp::SaveState): 1 while a save or export runs, 2 just reported
+// back, 0 otherwise.
 class IDocumentStates
 {
 public:

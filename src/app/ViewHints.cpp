@@ -16,6 +16,7 @@
 #include "framework/HintCodes.h"
 #include "framework/IHint.h"
 #include "framework/SCDocFrame.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/IManipulator.h"
 #include "rendermodel/MeasureSettings.h"
@@ -57,17 +58,17 @@ void invalidateFirst(const std::shared_ptr<bvxgl::SCRenderer>& renderer, bool pi
 struct Tables
 {
     explicit Tables(const bvx::IDocument* doc)
-        : scene(schemaOf<bvxsg::SCScene>(doc, bvxsg::SID_SCENE)),
-          res(schemaOf<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES)),
-          topo(schemaOf<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO)),
-          pmi(schemaOf<bvxsg::SCPmi>(doc, bvxsg::SID_PMI)),
-          info(schemaOf<bvxsg::SCInfo>(doc, bvxsg::SID_INFO)),
-          rt(schemaOf<bvxsg::SCSceneRT>(doc, bvxsg::SID_SCENE_RT)),
-          view(schemaOf<bvxsg::SCView>(doc, bvxsg::SID_VIEW)),
-          renderer(schemaOf<bvxgl::SCRenderer>(doc, bvxsg::SID_RENDERER)),
-          clipping(schemaOf<bvxgl::SCClipping>(doc, bvxsg::SID_CLIPPING)),
-          measure(schemaOf<bvxgl::SCMeasure>(doc, bvxsg::SID_MEASURE)),
-          markup(schemaOf<bvxgl::SCMarkup>(doc, bvxsg::SID_MARKUP))
+        : scene(bvx::schema<bvxsg::SCScene>(doc)),
+          res(bvx::schema<bvxsg::SCSceneRes>(doc)),
+          topo(bvx::schema<bvxsg::SCSceneTopo>(doc)),
+          pmi(bvx::schema<bvxsg::SCPmi>(doc)),
+          info(bvx::schema<bvxsg::SCInfo>(doc)),
+          rt(bvx::schema<bvxsg::SCSceneRT>(doc)),
+          view(bvx::schema<bvxsg::SCView>(doc)),
+          renderer(bvx::schema<bvxgl::SCRenderer>(doc)),
+          clipping(bvx::schema<bvxgl::SCClipping>(doc)),
+          measure(bvx::schema<bvxgl::SCMeasure>(doc)),
+          markup(bvx::schema<bvxgl::SCMarkup>(doc))
     {
     }
     std::shared_ptr<bvxsg::SCScene> scene;
@@ -92,13 +93,13 @@ ViewHints::ViewHints(IHintTarget& target, ViewTools tools, std::wstring notForSa
 
 void ViewHints::redraw()
 {
-    invalidateFirst(schemaOf<bvxgl::SCRenderer>(m_link.document, bvxsg::SID_RENDERER), true, true);
+    invalidateFirst(bvx::schema<bvxgl::SCRenderer>(m_link.document), true, true);
 }
 
 void ViewHints::onUpdate(bvx::IHint* hint)
 {
     if (hint && m_link.document) {
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(m_link.document, bvxsg::SID_RENDERER);
+        const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_link.document);
         switch (hint->getType()) {
         case bvx::HINT_NEW_DOCUMENT:
         case bvx::HINT_DISPLAY_STAGE_1:
@@ -114,7 +115,7 @@ void ViewHints::onUpdate(bvx::IHint* hint)
                                    m_link.document->getSchema(bvxsg::SID_SCENE_RES);
                 if (scene && m_link.document->getSchema(bvxsg::SID_SCENE_RT) &&
                     m_link.document->getSchema(bvxsg::SID_SCENE_TOPO) && m_link.states)
-                    m_link.states->setLoadState(2);
+                    m_link.states->setLoadState(bvxapp::LOAD_DONE);
             }
             break;
         case bvx::HINT_BEFORE_OPEN:
@@ -138,7 +139,7 @@ void ViewHints::onUpdate(bvx::IHint* hint)
             redraw();
             break;
         case bvx::HINT_DOCUMENT_SAVED: {
-            const auto info = schemaOf<bvxsg::SCInfo>(m_link.document, bvxsg::SID_INFO);
+            const auto info = bvx::schema<bvxsg::SCInfo>(m_link.document);
             if (info && m_link.states) {
                 const std::wstring file = info->file();
                 if (!file.empty() && !sameNoCase(file, m_notForSaving)) {
@@ -146,7 +147,7 @@ void ViewHints::onUpdate(bvx::IHint* hint)
                     m_link.states->afterSave();
                 }
             }
-            if (const auto view = schemaOf<bvxsg::SCView>(m_link.document, bvxsg::SID_VIEW))
+            if (const auto view = bvx::schema<bvxsg::SCView>(m_link.document))
                 view->viewValue2 = -1;
             if (m_link.states)
                 m_link.states->setModified(false);
@@ -156,7 +157,7 @@ void ViewHints::onUpdate(bvx::IHint* hint)
             m_target.requestRescan();
             break;
         case bvx::HINT_HOME_STATE:
-            if (const auto view = schemaOf<bvxsg::SCView>(m_link.document, bvxsg::SID_VIEW))
+            if (const auto view = bvx::schema<bvxsg::SCView>(m_link.document))
                 view->viewValue1 = 0;
             redraw();
             break;
@@ -173,8 +174,7 @@ void ViewHints::onUpdate(bvx::IHint* hint)
                     m_link.states->setModified(false);
             }
             if (hint->getDocument())
-                if (auto frame = std::dynamic_pointer_cast<bvx::SCDocFrame>(
-                        hint->getDocument()->getSchema(bvxsg::SID_DOC_FRAME)))
+                if (auto frame = bvx::schema<bvx::SCDocFrame>(hint->getDocument()))
                     frame->replaceAnswer = yes ? 0 : 1;  // 1: the sender cancels
             break;
         }
@@ -302,7 +302,7 @@ void ViewHints::reset()
     for (const auto& schema : *m_link.document)
         if (schema)
             schema->cleanup();
-    if (const auto clipping = schemaOf<bvxgl::SCClipping>(m_link.document, bvxsg::SID_CLIPPING))
+    if (const auto clipping = bvx::schema<bvxgl::SCClipping>(m_link.document))
         clipping->profiler.reset();
 }
 

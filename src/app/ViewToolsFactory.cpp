@@ -6,6 +6,7 @@
 #include "data/SCSceneRT.h"
 #include "data/SchemaIds.h"
 #include "framework/IUpdater.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/CameraManipulator.h"
 #include "renderer/manip/HighlightManipulator.h"
 #include "renderer/manip/SectionActivator.h"
@@ -36,9 +37,9 @@ ViewTools makeViewTools(bvx::IDocument* document, bvx::IUpdater* updater)
     tools.highlight = highlight;
     tools.select = select;
     tools.customize = [highlight, select](bvx::IDocument& d) {
-        const auto rt = schemaOf<bvxsg::SCSceneRT>(&d, bvxsg::SID_SCENE_RT);
-        const auto pmi = schemaOf<bvxsg::SCPmi>(&d, bvxsg::SID_PMI);
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(&d, bvxsg::SID_RENDERER);
+        const auto rt = bvx::schema<bvxsg::SCSceneRT>(&d);
+        const auto pmi = bvx::schema<bvxsg::SCPmi>(&d);
+        const auto renderer = bvx::schema<bvxgl::SCRenderer>(&d);
         highlight->customize(std::make_shared<bvxglutils::HighlightFilter>(rt, bvxgl::PICKFLAGS(kHighlightPick)),
                              nullptr);
         select->customize(std::make_shared<bvxglutils::DefFilter>(bvxgl::PICKFLAGS(kSelectPick)),
@@ -56,16 +57,16 @@ ViewTools makeViewTools(bvx::IDocument* document, bvx::IUpdater* updater)
             }
     };
     tools.installSectionTools = [](bvx::IDocument& d) {
-        const auto pmi = schemaOf<bvxsg::SCPmi>(&d, bvxsg::SID_PMI);
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(&d, bvxsg::SID_RENDERER);
+        const auto pmi = bvx::schema<bvxsg::SCPmi>(&d);
+        const auto renderer = bvx::schema<bvxgl::SCRenderer>(&d);
         if (pmi && renderer)
             pmi->shared = std::make_shared<bvxgl::SectionActivator>(renderer, pmi);
     };
     tools.installClipProfiler = [](bvx::IDocument& d) {
-        const auto clipping = schemaOf<bvxgl::SCClipping>(&d, bvxsg::SID_CLIPPING);
+        const auto clipping = bvx::schema<bvxgl::SCClipping>(&d);
         if (!clipping)
             return;
-        const auto info = schemaOf<bvxsg::SCInfo>(&d, bvxsg::SID_INFO);
+        const auto info = bvx::schema<bvxsg::SCInfo>(&d);
         const float tolerance = info ? info->tolerance : 0.001f;
         clipping->profiler = std::make_shared<bvxgl::BasicClipProfiler>(
             std::shared_ptr<bvx::IDocument>(&d, [](bvx::IDocument*) {}), tolerance);

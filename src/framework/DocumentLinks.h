@@ -2,12 +2,13 @@
 // (the program asks to save a modified document) and the updater that hands hints to the views.
 #pragma once
 
+#include "data/SchemaIds.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
 #include "framework/IUpdater.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 
-#include "data/SchemaIds.h"
 
 namespace bvx {
 
@@ -30,8 +31,7 @@ inline IUpdater* updaterOf(IDocument* document)
 {
     if (auto* own = dynamic_cast<IUpdater*>(document))
         return own;
-    auto app = document ? std::dynamic_pointer_cast<SCApplication>(document->getSchema(bvxsg::SID_APPLICATION))
-                        : nullptr;
+    auto app = bvx::schema<SCApplication>(document);
     return app && app->application ? app->application->getUpdater().get() : nullptr;
 }
 

@@ -7,16 +7,11 @@
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 
 namespace bvx {
 
 namespace {
-
-template <class S>
-std::shared_ptr<S> schemaOf(const std::shared_ptr<IDocument>& doc, short id)
-{
-    return doc ? std::dynamic_pointer_cast<S>(doc->getSchema(id)) : std::shared_ptr<S>();
-}
 
 // Last key of the scene column when that exists and is not empty, else of the resource
 // column when that exists and is not empty, else -1.
@@ -41,10 +36,10 @@ int SchemaResizer::lastKey(const short& kind)
 {
     using bvxsg::SCScene;
     using bvxsg::SCSceneRes;
-    const auto scene = schemaOf<SCScene>(m_document, bvxsg::SID_SCENE);
-    const auto res = schemaOf<SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto scene = bvx::schema<SCScene>(m_document);
+    const auto res = bvx::schema<SCSceneRes>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
 
     switch (kind) {
     case bvxsg::ET_MESH_MATERIAL:

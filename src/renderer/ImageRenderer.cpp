@@ -1,5 +1,7 @@
 #include "renderer/ImageRenderer.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/CanvasFactory.h"
 #include "renderer/RenderContexts.h"
 #include "renderer/SCRenderInfra.h"
@@ -16,7 +18,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/DataTools.h"
 #include "datatools/MovementUtils.h"
@@ -34,17 +35,13 @@
 #include "rendertools/PrintableData.h"
 #include "rendertools/RenderDataTools.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 
 namespace bvxgl {
 
 namespace {
-
-template <typename T>
-std::shared_ptr<T> schemaOf(const bvx::IDocument& document, short type)
-{
-    return std::dynamic_pointer_cast<T>(document.getSchema(type));
-}
 
 // Every setting of the source except the sheet background, shadows, shader lighting and the
 // start-up dialog, which keep their defaults.
@@ -132,7 +129,7 @@ ImageRenderer::ImageRenderer(std::shared_ptr<bvx::IDocument> source, unsigned in
         else
             setSchema(type, schema);
     }
-    const auto infra = schemaOf<SCRenderInfra>(*this, bvxsg::SID_RENDER_INFRA);
+    const auto infra = bvx::schema<SCRenderInfra>(*this);
     const auto renderer = std::dynamic_pointer_cast<SCRenderer>(sourceRenderer);
     const bool hasFactory = infra && infra->canvasFactory;
     const bool hasContext = hasFactory && infra->renderContext;
@@ -166,7 +163,7 @@ void ImageRenderer::setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRen
                                  const std::shared_ptr<bvxsg::Schema>& sourceRuntime, bool reset, Purpose purpose)
 {
     SCRenderer& source = static_cast<SCRenderer&>(*sourceRenderer);
-    const auto infra = schemaOf<SCRenderInfra>(*this, bvxsg::SID_RENDER_INFRA);
+    const auto infra = bvx::schema<SCRenderInfra>(*this);
     m_sourceDrawEnabled = source.drawEnabled;
     source.drawEnabled = false;
     m_state = OWN_COPY;
@@ -218,25 +215,25 @@ void ImageRenderer::setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRen
 
 void ImageRenderer::privatizeMovedTables()
 {
-    const auto animation = schemaOf<bvxsg::SCAnimation>(*this, bvxsg::SID_ANIMATION);
+    const auto animation = bvx::schema<bvxsg::SCAnimation>(*this);
     if (!animation || animation->movedNodes.empty())
         return;
-    if (auto scene = schemaOf<bvxsg::SCScene>(*this, bvxsg::SID_SCENE))
+    if (auto scene = bvx::schema<bvxsg::SCScene>(*this))
         setSchema(bvxsg::SID_SCENE, std::make_shared<bvxsg::SCScene>(*scene));
-    if (auto res = schemaOf<bvxsg::SCSceneRes>(*this, bvxsg::SID_SCENE_RES))
+    if (auto res = bvx::schema<bvxsg::SCSceneRes>(*this))
         setSchema(bvxsg::SID_SCENE_RES, std::make_shared<bvxsg::SCSceneRes>(*res));
 }
 
 void ImageRenderer::init()
 {
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(*this, bvxsg::SID_SCENE_TOPO);
-    auto runtime = schemaOf<bvxsg::SCSceneRT>(*this, bvxsg::SID_SCENE_RT);
-    auto animation = schemaOf<bvxsg::SCAnimation>(*this, bvxsg::SID_ANIMATION);
-    auto scene = schemaOf<bvxsg::SCScene>(*this, bvxsg::SID_SCENE);
-    auto res = schemaOf<bvxsg::SCSceneRes>(*this, bvxsg::SID_SCENE_RES);
-    auto info = schemaOf<bvxsg::SCInfo>(*this, bvxsg::SID_INFO);
-    auto pmi = schemaOf<bvxsg::SCPmi>(*this, bvxsg::SID_PMI);
-    const auto renderer = schemaOf<SCRenderer>(*this, bvxsg::SID_RENDERER);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*this);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(*this);
+    auto animation = bvx::schema<bvxsg::SCAnimation>(*this);
+    auto scene = bvx::schema<bvxsg::SCScene>(*this);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*this);
+    auto info = bvx::schema<bvxsg::SCInfo>(*this);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(*this);
+    const auto renderer = bvx::schema<SCRenderer>(*this);
     if (!renderer || !renderer->camera)
         return;
 
@@ -260,7 +257,7 @@ void ImageRenderer::init()
     float radius = 1.0f;
     bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
     CameraHelper::init(centre, radius, renderer->camera);
-    const auto views = schemaOf<bvxsg::SCView>(*this, bvxsg::SID_VIEW);
+    const auto views = bvx::schema<bvxsg::SCView>(*this);
     CameraHelper::setRotation(views && views->viewMatrices.size() > 0 ? views->viewMatrices.getValue(0)
                                                                        : bvxmath::MatrixUtils::createIdentity(),
                               renderer->camera);
@@ -271,19 +268,26 @@ const std::shared_ptr<unsigned char>& ImageRenderer::drawFrame() const
 {
     if (!m_reader || (m_state != DIRECT && m_state != OWN_COPY))
         return m_noImage;
-    const auto renderer = schemaOf<SCRenderer>(*this, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(*this);
     if (!renderer || renderer->canvases.empty() || !renderer->canvases.front())
         return m_noImage;
     bvxglutils::RenderDataTools::invalidate(renderer, nullptr, false, false);
     renderer->canvases.front()->OnDraw();
+    // The picture's framebuffer lives on the view's context: the view draws its background
+    // before its camera sets the viewport again, so it gets its own viewport back now.
+    const auto sourceRenderer = m_source ? bvx::schema<SCRenderer>(*m_source) : nullptr;
+    if (m_state == OWN_COPY && sourceRenderer && sourceRenderer->camera && sourceRenderer->camera->width() > 0 &&
+        sourceRenderer->camera->height() > 0)
+        glViewport(0, 0, static_cast<GLsizei>(sourceRenderer->camera->width()),
+                   static_cast<GLsizei>(sourceRenderer->camera->height()));
     return m_reader->getData();
 }
 
 ImageRenderer::~ImageRenderer()
 {
-    const auto sourceRenderer = m_source ? schemaOf<SCRenderer>(*m_source, bvxsg::SID_RENDERER) : nullptr;
+    const auto sourceRenderer = m_source ? bvx::schema<SCRenderer>(*m_source) : nullptr;
     if (m_state == OWN_COPY) {
-        if (const auto renderer = schemaOf<SCRenderer>(*this, bvxsg::SID_RENDERER)) {
+        if (const auto renderer = bvx::schema<SCRenderer>(*this)) {
             if (!renderer->canvases.empty() && renderer->canvases.front())
                 renderer->canvases.front()->OnDestroy();
             if (renderer->renderContext)

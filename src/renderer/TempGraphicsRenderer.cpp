@@ -4,6 +4,7 @@
 #include "data/SCTempGraphics.h"
 #include "data/SchemaIds.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/MaterialRenderers.h"
 
@@ -49,7 +50,7 @@ void TempGraphicsRenderer::render() const
 {
     if (!m_document || !m_factory)
         return;
-    const auto graphics = std::dynamic_pointer_cast<bvxsg::SCTempGraphics>(m_document->getSchema(bvxsg::SID_TEMP_GRAPHICS));
+    const auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document);
     if (!graphics)
         return;
     const auto points = graphics->points;

@@ -1,5 +1,7 @@
 #include "triadtools/TriadUtility.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "triadtools/internal/DragStep.h"
 
 #include "data/BBox.h"
@@ -9,7 +11,6 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/NodeUtils.h"
 #include "datatools/ParentNodeTransfFinder.h"
@@ -29,7 +30,6 @@
 namespace bvxglutils {
 
 using detail::hasDirection;
-using detail::schemaOf;
 
 namespace {
 
@@ -53,11 +53,11 @@ struct TransformColumn
 TransformColumn transformColumn(const TriadUtility::DocumentPtr& document)
 {
     TransformColumn column;
-    if (const auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
+    if (const auto scene = bvx::schema<bvxsg::SCScene>(document);
         scene && !scene->boxes.empty()) {
         column.transforms = &scene->transforms;
         column.owner = scene;
-    } else if (const auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
+    } else if (const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
                res && !res->boxes.empty()) {
         column.transforms = &res->transforms;
         column.owner = res;
@@ -99,8 +99,8 @@ void TriadUtility::getWorldTransform(const DocumentPtr& document, int node, Matr
 {
     if (node < 0)
         return;
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     const TransformColumn column = transformColumn(document);
     if (!topo || !info || !column.transforms)
         return;
@@ -111,27 +111,27 @@ void TriadUtility::getWorldTransform(const DocumentPtr& document, int node, Matr
 
 bvxsg::BBox TriadUtility::getRootBounds(DocumentPtr document)
 {
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!info || !topo)
         return bvxsg::BBox();
-    const auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    const auto runtime = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    const auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    const auto scene = bvx::schema<bvxsg::SCScene>(document);
     if (scene && !scene->boxes.empty())
         return treeBounds(scene, topo, pmi, runtime, info->rootNode);
-    return treeBounds(schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES), topo, pmi,
+    return treeBounds(bvx::schema<bvxsg::SCSceneRes>(document), topo, pmi,
                       runtime, info->rootNode);
 }
 
 bool TriadUtility::getTriadLocation(const DocumentPtr& document, int node, Vector& location)
 {
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!topo || node < 0 || node >= topo->nodeBox.size())
         return false;
     const int index = topo->nodeBox.getValue(node);
-    const auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    const auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
+    const auto scene = bvx::schema<bvxsg::SCScene>(document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
     bvxsg::BBox box;
     if (scene && index >= 0 && index < scene->boxes.size())
         box = scene->boxes.getValue(index);
@@ -206,7 +206,7 @@ Matrix TriadUtility::calculateFreeDragDelta(const Vector& from, const Vector& to
 
 void TriadUtility::destroyFunctors(DocumentPtr document)
 {
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
     if (!triads)
         return;
     if (triads->triad)

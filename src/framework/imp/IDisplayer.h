@@ -17,8 +17,8 @@ class ILoadHelper;
 class FRAMEWORK_API IDisplayer {
 public:
     virtual ~IDisplayer();
-    /// `status` is the pass's import status; returns the display status (2 displayed,
-    /// 0 interrupted, -2 failed).
+    /// `status` is the pass's import status (bvximp::ImportStatus); returns the display result
+    /// (bvximp::DisplayResult: 2 displayed, 0 interrupted, -2 failed).
     virtual int display(const int& status, ILoadHelper* load, IDisplayHelper* display,
                         std::shared_ptr<bvx::IFrame> frame) = 0;
 };

@@ -1,5 +1,6 @@
 #include "FixturePaths.h"
 #include "data/Schema.h"
+#include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "framework/imp/IDisplayer.h"
 #include "framework/imp/IImportFactory.h"
@@ -71,7 +72,7 @@ TEST(ImportFactoryCreator, BindsAgentsAndSkipsBadLibraries)
     EXPECT_TRUE(agent->createLoader(L"/x/m.agent", doc));
     EXPECT_NE(manager->forLoader(L"/x/m.stl", doc), agent);
     EXPECT_NE(manager->forDisplayer(doc), agent);
-    doc->setSchema(8, std::make_shared<Info>());
+    doc->setSchema(bvxsg::SID_INFO, std::make_shared<Info>());
     EXPECT_EQ(manager->forDisplayer(doc), agent);
     auto displayer = agent->createDisplayer(doc);
     ASSERT_TRUE(displayer);

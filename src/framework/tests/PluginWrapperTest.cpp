@@ -1,5 +1,6 @@
 #include "FixturePaths.h"
 #include "data/SCFactory.h"
+#include "data/SchemaIds.h"
 #include "framework/IBackgroundTask.h"
 #include "framework/auto/AutomationHelper.h"
 #include "framework/exp/DelayExportHelper.h"
@@ -128,7 +129,7 @@ TEST(DelayImportHelper, ForwardsToTheBackEnd)
         EXPECT_FALSE(doc->isLoaded());
         EXPECT_EQ(doc->load(-1, -1, nullptr, nullptr), 0);
         EXPECT_EQ(doc->load(-1, -1, nullptr, nullptr), -1);
-        EXPECT_TRUE(doc->getSchema(0));
+        EXPECT_TRUE(doc->getSchema(bvxsg::SID_SCENE));
         std::unique_ptr<bvx::IBackgroundTask> task(helper.postCompute());
         ASSERT_TRUE(task);
         task->execute();

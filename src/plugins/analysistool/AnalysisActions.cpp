@@ -17,8 +17,8 @@
 #include "datatools/SelectionUtils.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
-#include "framework/SchemaOf.h"
 #include "framework/IUpdater.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/Hint.h"
 #include "math/MatrixUtils.h"
 #include "renderer/TempGraphicsRenderer.h"
@@ -29,7 +29,6 @@
 
 namespace bvxanalysis {
 
-using bvx::schemaOf;
 
 namespace {
 
@@ -52,13 +51,13 @@ AnalysisActions::~AnalysisActions() = default;
 
 bool AnalysisActions::overlayRegistered() const
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     return renderer && m_tempRenderer && renderer->postRenderers.contains(m_tempRenderer);
 }
 
 void AnalysisActions::registerOverlay()
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (!renderer)
         return;
     if (!m_tempRenderer)
@@ -69,14 +68,14 @@ void AnalysisActions::registerOverlay()
 
 void AnalysisActions::unregisterOverlay()
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (renderer && m_tempRenderer)
         renderer->postRenderers.remove(m_tempRenderer);
 }
 
 void AnalysisActions::invalidate()
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (renderer && !renderer->canvases.empty())
         bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
     if (m_repaint)
@@ -85,7 +84,7 @@ void AnalysisActions::invalidate()
 
 void AnalysisActions::showBounds(bool on, bool cgOn)
 {
-    auto temp = schemaOf<bvxsg::SCTempGraphics>(m_document, bvxsg::SID_TEMP_GRAPHICS);
+    auto temp = bvx::schema<bvxsg::SCTempGraphics>(m_document);
     if (!temp)
         return;
     temp->polylines1.clear();
@@ -103,14 +102,14 @@ void AnalysisActions::showBounds(bool on, bool cgOn)
 
 void AnalysisActions::showCGPoint(bool on, bool boundsOn)
 {
-    auto temp = schemaOf<bvxsg::SCTempGraphics>(m_document, bvxsg::SID_TEMP_GRAPHICS);
+    auto temp = bvx::schema<bvxsg::SCTempGraphics>(m_document);
     if (!temp)
         return;
     temp->points.clear();
     if (on) {
         bvxmath::Tuple<float, 3> cg;
-        auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-        auto attributes = schemaOf<bvxsg::SCAttributes>(m_document, bvxsg::SID_ATTRIBUTES);
+        auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+        auto attributes = bvx::schema<bvxsg::SCAttributes>(m_document);
         if (rt && !rt->selection.nodes.empty() && attributes && m_nodeKey >= 0 &&
             m_nodeKey < attributes->owners.size()) {
             const std::wstring names[3] = {text(T_CG_X), text(T_CG_Y), text(T_CG_Z)};
@@ -125,7 +124,7 @@ void AnalysisActions::showCGPoint(bool on, bool boundsOn)
                         cg[axis] = float(leadingNumber(value->get() ? value->get().get() : L""));
             }
         }
-        auto info = schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+        auto info = bvx::schema<bvxsg::SCInfo>(m_document);
         const float factor = bvxsgutils::InfoUtils::getMeterToUnitFactor(info ? info->units : bvxsg::SCInfo::UNIT_METER);
         for (unsigned char axis = 0; axis < 3; ++axis)
             cg[axis] /= factor;
@@ -141,9 +140,9 @@ void AnalysisActions::showCGPoint(bool on, bool boundsOn)
 
 void AnalysisActions::selectNodes(const std::vector<int>& nodes)
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!rt || !topo)
         return;
     rt->selection.nodes.clear();
@@ -158,11 +157,11 @@ void AnalysisActions::selectNodes(const std::vector<int>& nodes)
 
 bool AnalysisActions::showInstances(bool on)
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || rt->selection.nodes.empty())
         return false;
     if (on) {
-        auto bom = schemaOf<bvxsg::SCBom>(m_document, bvxsg::SCBom::BOM);
+        auto bom = bvx::schema<bvxsg::SCBom>(m_document);
         if (!bom)
             return false;
         std::vector<int> nodes;
@@ -187,10 +186,10 @@ void AnalysisActions::clearAnalysis()
 {
     if (!m_document)
         return;
-    if (auto temp = schemaOf<bvxsg::SCTempGraphics>(m_document, bvxsg::SID_TEMP_GRAPHICS))
+    if (auto temp = bvx::schema<bvxsg::SCTempGraphics>(m_document))
         temp->cleanup();
     unregisterOverlay();
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (rt && !rt->selection.nodes.empty()) {
         rt->selection.meshRows.clear();
         rt->selection.faces.clear();

@@ -13,16 +13,15 @@
 
 namespace bvxanalysis {
 
-using bvx::schemaOf;
 
 AnalysisLayout buildLayout(const std::shared_ptr<bvx::IDocument>& document,
                            const std::vector<std::shared_ptr<IAnalyze>>& sections, int key)
 {
     AnalysisLayout layout;
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (topo && key >= 0 && key < topo->nodes.size())
         layout.name = topo->nodes.getValue(key).name();
-    if (auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO))
+    if (auto info = bvx::schema<bvxsg::SCInfo>(document))
         layout.meterToUnit = bvxsgutils::InfoUtils::getMeterToUnitFactor(info->units);
 
     const std::wstring instancesLabel = text(T_INSTANCES);

@@ -19,7 +19,6 @@
 
 namespace bvxanalysis {
 
-using bvx::schemaOf;
 
 namespace {
 
@@ -34,7 +33,7 @@ std::wstring printed(const char* format, double value)
 
 bvxsg::SCInfo::UNITS unitOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
     return info ? info->units : bvxsg::SCInfo::UNIT_METER;
 }
 
@@ -55,14 +54,14 @@ IAnalyze::~IAnalyze() = default;
 bvxsg::BBox storedBox(const std::shared_ptr<bvx::IDocument>& document, int nodeKey)
 {
     bvxsg::BBox box;
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     const int index = topo && nodeKey >= 0 && nodeKey < topo->nodeBox.size() ? topo->nodeBox.getValue(nodeKey) : -1;
     if (index < 0)
         return box;
-    if (auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE)) {
+    if (auto scene = bvx::schema<bvxsg::SCScene>(document)) {
         if (index < scene->boxes.size())
             box = scene->boxes.getValue(index);
-    } else if (auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES)) {
+    } else if (auto res = bvx::schema<bvxsg::SCSceneRes>(document)) {
         if (index < res->boxes.size())
             box = res->boxes.getValue(index);
     }
@@ -117,7 +116,7 @@ int AnalyzeBOM::getTitleId() const { return T_BOM; }
 
 int AnalyzeBOM::instanceCount() const
 {
-    auto bom = schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM);
+    auto bom = bvx::schema<bvxsg::SCBom>(document);
     if (!bom)
         return 0;
     auto guard = bom->lock();
@@ -140,7 +139,7 @@ int AnalyzeAttributes::getTitleId() const { return T_ATTRIBUTES; }
 
 template <typename F> void AnalyzeAttributes::eachAttribute(F visit) const
 {
-    auto attributes = schemaOf<bvxsg::SCAttributes>(document, bvxsg::SID_ATTRIBUTES);
+    auto attributes = bvx::schema<bvxsg::SCAttributes>(document);
     if (!attributes || nodeKey < 0 || nodeKey >= attributes->owners.size())
         return;
     static const unsigned int kNames[] = {T_AREA, T_VOLUME, T_DENSITY, T_MASS, T_CG_X, T_CG_Y, T_CG_Z};

@@ -8,10 +8,10 @@
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
-#include "framework/SchemaOf.h"
 #include "framework/IHint.h"
 #include "framework/IUpdater.h"
 #include "framework/Preferences.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 #include "renderer/manip/CameraManipulator.h"
 #include "renderer/manip/SelectManipulator.h"
@@ -23,13 +23,12 @@
 
 namespace bvxanalysis {
 
-using bvx::schemaOf;
 
 namespace {
 
 template <typename T> std::shared_ptr<T> firstTool(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return nullptr;
     for (const auto& m : renderer->manipulators)
@@ -66,7 +65,7 @@ Selector::Selector(std::shared_ptr<bvx::IDocument> document) : document(std::mov
 
 void Selector::apply(unsigned int modifiers, const bvxgl::FilterResult& result)
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     if (!rt)
         return;
     bvxsgutils::SelectionUtils::merge(rt);
@@ -76,12 +75,12 @@ void Selector::apply(unsigned int modifiers, const bvxgl::FilterResult& result)
     sel.faces.clear();
     sel.polylineRows.clear();
     sel.edges.clear();
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if ((modifiers & bvxgl::KEYFLAG_CONTROL) || (renderer && renderer->renderMode == bvxgl::WIREFRAME))
         return;
     for (int row : result.meshes)
         sel.meshRows.insert(row);
-    bvxsgutils::SelectionUtils::seperate(schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI), rt, 127);
+    bvxsgutils::SelectionUtils::seperate(bvx::schema<bvxsg::SCPmi>(document), rt, 127);
 }
 
 // ---- AnalyzeManipulator ----
@@ -139,7 +138,7 @@ void AnalyzeManipulator::activate()
         m_savedOperation = m_cameraManipulator->getOperation();
         m_cameraManipulator->setOperation(bvxgl::CameraManipulator::SELECT);
     }
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (m_selectManipulator && m_cameraManipulator && rt && rt->selection.nodes.size() == 1)
         showAnalysis();
 }
@@ -165,7 +164,7 @@ void AnalyzeManipulator::closeDialog()
 
 void AnalyzeManipulator::showAnalysis()
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || rt->selection.nodes.empty())
         return;
     const int key = rt->selection.nodes.getValue(0);
@@ -184,7 +183,7 @@ void AnalyzeManipulator::showAnalysis()
         m_dialog->populate(sections, key);
         m_dialog->show();
     }
-    if (auto analytics = schemaOf<bvxsg::SCAnalytics>(m_document, bvxsg::SID_ANALYTICS))
+    if (auto analytics = bvx::schema<bvxsg::SCAnalytics>(m_document))
         analytics->addEvent(L"analyze");
 }
 
@@ -201,7 +200,7 @@ void AnalyzeManipulator::reset()
 
 bool AnalyzeManipulator::stillInstalled(const std::shared_ptr<bvxgl::IManipulator>& tool) const
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     return tool && renderer && renderer->manipulators.contains(tool);
 }
 
@@ -283,7 +282,7 @@ void AnalyzePlugin::OnUpdate(bvx::IHint* hint)
                 m_manipulator->closeDialog();
             m_manipulator = std::make_shared<AnalyzeManipulator>(document, m_factory);
         }
-        if (auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER)))
+        if (auto renderer = bvx::schema<bvxgl::SCRenderer>(document))
             renderer->manipulators.insert(m_manipulator);
         m_manipulator->switchOffForHint();
         break;
@@ -291,7 +290,7 @@ void AnalyzePlugin::OnUpdate(bvx::IHint* hint)
     case bvx::HINT_VISIBILITY_CHANGED: {
         if (!m_manipulator || !m_manipulator->active)
             break;
-        auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document->getSchema(bvxsg::SID_SCENE_RT));
+        auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
         if (!rt)
             break;
         const int count = rt->selection.nodes.size();

@@ -57,12 +57,12 @@ std::wstring valueOf(const bvxsg::SCAttributes& table, int key)
 
 std::shared_ptr<bvxsg::SCAttributes> AttributeModel::attributes() const
 {
-    return bvx::schemaOf<bvxsg::SCAttributes>(m_document, bvxsg::SID_ATTRIBUTES);
+    return bvx::schema<bvxsg::SCAttributes>(m_document);
 }
 
 std::shared_ptr<bvxsg::SCSceneTopo> AttributeModel::topology() const
 {
-    return bvx::schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    return bvx::schema<bvxsg::SCSceneTopo>(m_document);
 }
 
 void AttributeModel::setDocument(std::shared_ptr<bvx::IDocument> document)
@@ -106,7 +106,7 @@ std::wstring AttributeModel::pathOf(int node) const
 bool AttributeModel::showCurrentNode()
 {
     const auto topo = topology();
-    const auto rt = bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!topo || topo->nodes.empty() || !rt)
         return false;
     const bool hasCurrent = !rt->selection.nodes.empty();
@@ -128,7 +128,7 @@ void AttributeModel::showNode(int node, bool hasCurrent)
     if (hasCurrent) {
         m_caption = pathOf(node);
     } else {
-        const auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+        const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
         m_caption = nodeName(info ? info->rootNode : 0);
     }
     const auto table = attributes();

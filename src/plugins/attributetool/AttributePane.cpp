@@ -265,8 +265,8 @@ void AttributePane::OnUpdate(bvx::IHint* hint)
         Refresh();
         break;
     case bvx::HINT_ANIMATION_RESET: {
-        const auto view = bvx::schemaOf<bvxsg::SCView>(m_model.document(), bvxsg::SID_VIEW);
-        const auto pmi = bvx::schemaOf<bvxsg::SCPmi>(m_model.document(), bvxsg::SID_PMI);
+        const auto view = bvx::schema<bvxsg::SCView>(m_model.document());
+        const auto pmi = bvx::schema<bvxsg::SCPmi>(m_model.document());
         const int active = view ? view->viewValue2 : -1;
         if (active >= 0 && pmi && active < pmi->viewNode.size())
             m_model.showNode(pmi->viewNode.getValue(active), true);
@@ -292,7 +292,7 @@ void AttributePane::OnActivateChange(bool active)
 {
     if (!active)
         return;
-    if (const auto analytics = bvx::schemaOf<bvxsg::SCAnalytics>(m_model.document(), bvxsg::SID_ANALYTICS))
+    if (const auto analytics = bvx::schema<bvxsg::SCAnalytics>(m_model.document()))
         analytics->addEvent(L"attributestab");
 }
 

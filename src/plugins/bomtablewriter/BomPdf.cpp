@@ -1,6 +1,8 @@
 #include "BomPdf.h"
 
 #include "BomTableWriter.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "HaruSupport.h"
 #include "bommodel/SCBom.h"
@@ -9,11 +11,9 @@
 #include "data/SCScene.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "datatools/InfoUtils.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
-#include "framework/SchemaOf.h"
 #include "platform/TextCodec.h"
 #include "plugins/packagewriter/core/PackageBuilder.h"
 
@@ -116,16 +116,16 @@ std::wstring unitName(int unit)
 
 bvxsg::BBox boxOf(const std::shared_ptr<bvx::IDocument>& document, int node)
 {
-    const auto topo = bvx::schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!topo || node < 0 || node >= topo->nodeBox.size())
         return {};
     const int key = topo->nodeBox.getValue(node);
     if (key < 0)
         return {};
-    if (const auto scene = bvx::schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE))
+    if (const auto scene = bvx::schema<bvxsg::SCScene>(document))
         if (key < scene->boxes.size())
             return scene->boxes.getValue(key);
-    if (const auto res = bvx::schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES))
+    if (const auto res = bvx::schema<bvxsg::SCSceneRes>(document))
         if (key < res->boxes.size())
             return res->boxes.getValue(key);
     return {};
@@ -155,7 +155,7 @@ bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::
         return IDelayExporter::FAILURE;
     }
 
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     const int unit = info ? static_cast<int>(info->units) : 0;
     const float toUnit =
         bvxsgutils::InfoUtils::getMeterToUnitFactor(static_cast<bvxsg::SCInfo::UNITS>(unit));

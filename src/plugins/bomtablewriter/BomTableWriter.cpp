@@ -2,6 +2,8 @@
 
 #include "BomCsv.h"
 #include "BomPdf.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "ReplacingFile.h"
 #include "bommodel/BOMUtils.h"
@@ -10,14 +12,12 @@
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "datatools/ResourceLoader.h"
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
 #include "framework/Preferences.h"
-#include "framework/SchemaOf.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
 
@@ -67,16 +67,16 @@ bvxexp::IDelayExporter::Status BOMTableWriter::save(const wchar_t* path, const s
 {
     if (!path || !document)
         return FAILURE;
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto topo = bvx::schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!info || !bvxsgutils::BOMUtils::offersBom(info.get(), topo.get()))
         return FAILURE;
-    const auto analytics = bvx::schemaOf<bvxsg::SCAnalytics>(document, bvxsg::SID_ANALYTICS);
+    const auto analytics = bvx::schema<bvxsg::SCAnalytics>(document);
 
     // The open document's table is read as a snapshot (the viewer may rebuild it meanwhile);
     // without one the table is built for this save only, with the options given.
     std::shared_ptr<bvxsg::SCBom> bom;
-    if (const auto own = bvx::schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM)) {
+    if (const auto own = bvx::schema<bvxsg::SCBom>(document)) {
         bom = std::make_shared<bvxsg::SCBom>(own->snapshot());
     } else {
         if (!topo)
@@ -104,7 +104,7 @@ bvxexp::IDelayExporter::Status BOMTableWriter::save(const wchar_t* path, const s
         CsvInput in;
         in.bom = bom.get();
         in.topology = topo;
-        in.attributes = bvx::schemaOf<bvxsg::SCAttributes>(document, bvxsg::SID_ATTRIBUTES).get();
+        in.attributes = bvx::schema<bvxsg::SCAttributes>(document).get();
         in.rootKey = info->rootNode;
         in.modelFile = info->file();
         in.text = tableText;

@@ -11,6 +11,7 @@
 #include "framework/IHint.h"
 #include "framework/IUpdater.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/Hint.h"
 
 #include <memory>
@@ -33,8 +34,7 @@ bvx::IUpdater* BomPaneLogic::updater() const
         return m_hintUpdater;
     if (auto* own = dynamic_cast<bvx::IUpdater*>(m_document))
         return own;   // the program's document is its views' updater
-    auto app = m_document ? std::dynamic_pointer_cast<bvx::SCApplication>(m_document->getSchema(bvxsg::SID_APPLICATION))
-                          : nullptr;
+    auto app = bvx::schema<bvx::SCApplication>(m_document);
     return app && app->application ? app->application->getUpdater().get() : nullptr;
 }
 
@@ -70,8 +70,8 @@ void BomPaneLogic::onHint(bvx::IHint* hint)
         m_view.showTable(m_table, -1);
         if (!m_document || (hinted && hinted->getSchema(bvxsg::SID_SCENE_2D)))
             return;   // a drawing has no bill of materials
-        auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(m_document->getSchema(bvxsg::SID_SCENE_TOPO));
-        auto bom = std::dynamic_pointer_cast<bvxsg::SCBom>(m_document->getSchema(bvxsg::SCBom::BOM));
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+        auto bom = bvx::schema<bvxsg::SCBom>(m_document);
         if (bom) {
             bom->cleanup();
         } else {
@@ -107,7 +107,7 @@ void BomPaneLogic::applyStrategy(int strategy)
 {
     if (!m_document)
         return;
-    auto bom = std::dynamic_pointer_cast<bvxsg::SCBom>(m_document->getSchema(bvxsg::SCBom::BOM));
+    auto bom = bvx::schema<bvxsg::SCBom>(m_document);
     if (!bom)
         return;
     {
@@ -134,7 +134,7 @@ void BomPaneLogic::save(bool pdf)
     SaveRequest request;
     if (!prepareSave(m_document, pdf, request))
         return;
-    auto appSchema = std::dynamic_pointer_cast<bvx::SCApplication>(m_document->getSchema(bvxsg::SID_APPLICATION));
+    auto appSchema = bvx::schema<bvx::SCApplication>(m_document);
     const std::wstring chosen = m_view.askSavePath(request);
     if (chosen.empty() || !appSchema || !appSchema->application)
         return;
@@ -148,7 +148,7 @@ void BomPaneLogic::activated()
 {
     if (!m_document)
         return;
-    if (auto analytics = std::dynamic_pointer_cast<bvxsg::SCAnalytics>(m_document->getSchema(bvxsg::SID_ANALYTICS)))
+    if (auto analytics = bvx::schema<bvxsg::SCAnalytics>(m_document))
         analytics->addEvent(L"bomtab");
 }
 

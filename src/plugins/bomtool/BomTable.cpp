@@ -17,6 +17,7 @@
 #include "framework/IFrame.h"
 #include "framework/IUpdater.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/Hint.h"
 
 #include <atomic>
@@ -25,11 +26,6 @@
 namespace bvxbom {
 
 namespace {
-
-template <class T> std::shared_ptr<T> schemaOf(const bvx::IDocument* document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
 
 // The document as the shared handle the helpers take; it deletes nothing.
 std::shared_ptr<bvx::IDocument> unowned(bvx::IDocument* document)
@@ -54,9 +50,9 @@ void BomTable::clear()
 
 bool BomTable::fill(bvx::IDocument* document)
 {
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto bom = schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM);
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto bom = bvx::schema<bvxsg::SCBom>(document);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
     if (!topo || !bom || !info)
         return false;
     int strategy;
@@ -99,8 +95,8 @@ bool BomTable::isHighlighted(int row) const
 int BomTable::markSelection(bvx::IDocument* document)
 {
     m_highlighted.clear();
-    auto bom = schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto bom = bvx::schema<bvxsg::SCBom>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     if (!bom || !rt || rt->selection.nodes.empty())
         return -1;
     auto guard = bom->lock();
@@ -120,10 +116,10 @@ int BomTable::markSelection(bvx::IDocument* document)
 
 bool BomTable::clickRow(bvx::IDocument* document, bvx::IUpdater* updater, int row)
 {
-    auto bom = schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
+    auto bom = bvx::schema<bvxsg::SCBom>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     if (!bom || !rt || !topo || !pmi || row < 0)
         return false;
     rt->selection.clear();
@@ -155,9 +151,9 @@ std::wstring levelSuffix(int strategy)
 
 bool prepareSave(bvx::IDocument* document, bool pdf, SaveRequest& request)
 {
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
-    auto bom = schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto app = bvx::schema<bvx::SCApplication>(document);
+    auto bom = bvx::schema<bvxsg::SCBom>(document);
     if (!info || !app || !bom || !*info->file())
         return false;
     int strategy;
@@ -236,11 +232,10 @@ void onExported(const int& status, const wchar_t* path, bvx::IApplication* app)
     ExportGate::end();
     if (app) {
         if (auto frame = app->getFrame())
-            if (auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(
-                    frame->getDocument() ? frame->getDocument()->getSchema(bvxsg::SID_INFO) : nullptr))
+            if (auto info = bvx::schema<bvxsg::SCInfo>(frame->getDocument()))
                 info->infoValue3 = 0;
         std::shared_ptr<bvx::IDocument> document = app->getDocument();
-        auto bom = schemaOf<bvxsg::SCBom>(document.get(), bvxsg::SCBom::BOM);
+        auto bom = bvx::schema<bvxsg::SCBom>(document.get());
         if (bom) {
             bool pdf;
             {

@@ -11,6 +11,7 @@
 #include "framework/IUpdater.h"
 #include "framework/Preferences.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Hint.h"
 #include "bommodel/BOMUtils.h"
@@ -21,8 +22,8 @@ namespace {
 
 bool isAssembly(const bvx::IDocument& document)
 {
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document.getSchema(bvxsg::SID_INFO));
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document.getSchema(bvxsg::SID_SCENE_TOPO));
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     return bvxsgutils::BOMUtils::offersBom(info.get(), topo.get());
 }
 
@@ -72,7 +73,7 @@ void BomTool::OnUpdate(bvx::IHint* hint)
         return;
     if (m_tab)
         m_tab->show(isAssembly(*document));
-    auto app = std::dynamic_pointer_cast<bvx::SCApplication>(document->getSchema(bvxsg::SID_APPLICATION));
+    auto app = bvx::schema<bvx::SCApplication>(document);
     if (!document->getSchema(bvxsg::SCBom::BOM) || !app || !app->application)
         return;
     if (std::shared_ptr<bvx::IUpdater> updater = app->application->getUpdater()) {

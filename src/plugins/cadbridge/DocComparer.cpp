@@ -1,6 +1,9 @@
 #include "DocComparer.h"
 
 #include "KitProgress.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "DocumentBoxes.h"
 #include "ImporterDoc.h"
@@ -16,7 +19,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "framework/IStatusManager.h"
 #include "platform/TempFiles.h"
 #include "platform/TextCodec.h"
@@ -121,12 +123,6 @@ Read readModel(bvxcad::Kit& kit, const wchar_t* path, int limit, const std::stri
     return read;
 }
 
-template <class T>
-std::shared_ptr<T> schema(const bvx::IDocument& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc.getSchema(id));
-}
-
 // Boxes, tolerance and standard views of the converted result, as a loaded document has them.
 void finish(ConverterSchemas s, bvxsg::SCView* views)
 {
@@ -193,19 +189,19 @@ std::shared_ptr<bvx::IDocument> DocComparer::doComparision(std::shared_ptr<bvxsg
     for (short id : {bvxsg::SID_SCENE_RES, bvxsg::SID_SCENE_TOPO, bvxsg::SID_INFO, bvxsg::SID_PMI, bvxsg::SID_ATTRIBUTES,
                      bvxsg::SID_ANIMATION, bvxsg::SID_VIEW})
         m_result->setSchema(id, factory->create(id));
-    const ConverterSchemas s{schema<bvxsg::SCSceneRes>(*m_result, bvxsg::SID_SCENE_RES),
-                             schema<bvxsg::SCSceneTopo>(*m_result, bvxsg::SID_SCENE_TOPO),
-                             schema<bvxsg::SCPmi>(*m_result, bvxsg::SID_PMI),
-                             schema<bvxsg::SCInfo>(*m_result, bvxsg::SID_INFO),
-                             schema<bvxsg::SCAttributes>(*m_result, bvxsg::SID_ATTRIBUTES)};
+    const ConverterSchemas s{bvx::schema<bvxsg::SCSceneRes>(*m_result),
+                             bvx::schema<bvxsg::SCSceneTopo>(*m_result),
+                             bvx::schema<bvxsg::SCPmi>(*m_result),
+                             bvx::schema<bvxsg::SCInfo>(*m_result),
+                             bvx::schema<bvxsg::SCAttributes>(*m_result)};
     if (!s.res || !s.topo || !s.pmi || !s.info)
         return answer(NO_RESULT);
     {
-        ModelConverter converter(*m_kit, first, s, -33, std::filesystem::path());
+        ModelConverter converter(*m_kit, first, s, bvximp::LOAD_MODE_COMPARISON, std::filesystem::path());
         if (converter.convertComparison(compared, -1) != ModelConverter::OK)
             return answer(NO_RESULT);
     }
-    finish(s, schema<bvxsg::SCView>(*m_result, bvxsg::SID_VIEW).get());
+    finish(s, bvx::schema<bvxsg::SCView>(*m_result).get());
     result = static_cast<Status>(SUCCESS);
 
     // The result model as a file for other tools, in this process's private temporary folder;

@@ -3,6 +3,8 @@
 #include "DocumentBoxes.h"
 #include "ModelConverter.h"
 #include "StandardViews.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAttributes.h"
 #include "data/SCExtFile.h"
@@ -11,7 +13,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "framework/IStatusManager.h"
 #include "platform/TextCodec.h"
 
@@ -64,12 +65,6 @@ private:
     std::thread m_thread;
 };
 
-template <class T>
-std::shared_ptr<T> schema(const bvx::IDocument& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc.getSchema(id));
-}
-
 bool hasBody(const std::map<int, std::vector<PropertyBody>>& nodeBodies, const bvxcad::ModelFile* model)
 {
     for (const auto& node : nodeBodies)
@@ -96,12 +91,12 @@ int ImporterDoc::load(const int& option, const int& loadMode, const std::shared_
     if (m_loaded)
         return -1;
     m_message.clear();
-    auto res = schema<bvxsg::SCSceneRes>(*this, bvxsg::SID_SCENE_RES);
-    auto topo = schema<bvxsg::SCSceneTopo>(*this, bvxsg::SID_SCENE_TOPO);
-    auto pmi = schema<bvxsg::SCPmi>(*this, bvxsg::SID_PMI);
-    auto info = schema<bvxsg::SCInfo>(*this, bvxsg::SID_INFO);
-    auto attributes = schema<bvxsg::SCAttributes>(*this, bvxsg::SID_ATTRIBUTES);
-    auto ext = schema<bvxsg::SCExtFile>(*this, bvxsg::SID_EXT_FILE);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*this);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*this);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(*this);
+    auto info = bvx::schema<bvxsg::SCInfo>(*this);
+    auto attributes = bvx::schema<bvxsg::SCAttributes>(*this);
+    auto ext = bvx::schema<bvxsg::SCExtFile>(*this);
     const bool newNode = ext ? ext->extFlag : true;
 
     int result = ModelConverter::FAILED;
@@ -133,7 +128,7 @@ int ImporterDoc::load(const int& option, const int& loadMode, const std::shared_
             status->setStatusText(m_message.c_str(), true);
     }
     if (option == -1 && result == ModelConverter::OK) {
-        if (auto view = schema<bvxsg::SCView>(*this, bvxsg::SID_VIEW))
+        if (auto view = bvx::schema<bvxsg::SCView>(*this))
             addStandardViews(*view, info->viewCode);
         info->setFile(m_path.c_str());
         finishBoxes(*res, *topo, *info);

@@ -5,6 +5,7 @@
 #include "MeshBuffers.h"
 #include "PartGeometry.h"
 #include "TessWalker.h"
+#include "framework/imp/ImportCodes.h"
 
 #include "bvxcad/kit.h"
 #include "data/Materials.h"
@@ -509,7 +510,7 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     }
     // Feature edges of a mesh without wires, once every point has its vertices, so that the
     // polylines reuse them.
-    if (m_tess.wireIndices.empty() && (m_in.loadMode & 0x20) && uniformKinds && firstKind && firstKind->edgeLayout >= 0)
+    if (m_tess.wireIndices.empty() && (m_in.loadMode & bvximp::LOAD_REBUILT_EDGES) && uniformKinds && firstKind && firstKind->edgeLayout >= 0)
         rebuildEdges(node, buffer, record, firstKind->edgeLayout);
     bool cancelled = false;
     vertexPass(buffer, record, status, transform, cancelled);

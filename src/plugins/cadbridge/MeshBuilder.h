@@ -4,6 +4,7 @@
 // vertex attributes and the node's box.
 #pragma once
 #include "KitTables.h"
+#include "framework/imp/ImportCodes.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,7 +40,7 @@ struct MeshInputs {
     std::shared_ptr<bvxsg::SCSceneRes> res;
     std::shared_ptr<bvxsg::SCSceneTopo> topo;
     std::shared_ptr<bvxsg::SCInfo> info;
-    int loadMode = -1;           // bit 0x20 asks for rebuilt edges
+    int loadMode = bvximp::LOAD_MODE_DEFAULT;   // bvximp::LoadMode
     bool infoTypeFlag = false;   // part of the per-face material rule
     int currentMaterial = -1;    // faces without a style of their own
     int lineMaterial = -1;       // wires and rebuilt edges

@@ -3,6 +3,8 @@
 #include "ListPickCanvases.h"
 #include "SceneOptimizers.h"
 #include "VboCanvas.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "renderer/manip/PickCanvas.h"
 #include "renderer/manip/UCPickCanvas.h"
@@ -10,7 +12,6 @@
 #include "data/IFactory.h"
 #include "data/SCScene.h"
 #include "data/SCSceneRes.h"
-#include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "renderer/Canvas.h"
 #include "rendermodel/SCRenderer.h"
@@ -33,12 +34,6 @@ std::shared_ptr<bvxgl::IPickCanvas> firstSupportedPickCanvas(std::shared_ptr<bvx
     return std::make_shared<Selection>(std::move(context), std::move(document));
 }
 
-template <typename T>
-std::shared_ptr<T> fetchAs(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : std::shared_ptr<T>();
-}
-
 // Schemas 1 and the given renderer table replaced by new ones of the schema factory.
 void freshTables(const std::shared_ptr<bvxsg::IFactory>& factory, const std::shared_ptr<bvx::IDocument>& document,
                  short rendererTable)
@@ -53,7 +48,7 @@ namespace bvxgllist {
 
 bool VboCanvasFactory::canRender(std::shared_ptr<bvx::IDocument> document) const
 {
-    const auto res = fetchAs<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
     return res && !res->boxes.empty();
 }
 
@@ -62,7 +57,7 @@ std::shared_ptr<bvxgl::ICanvas> VboCanvasFactory::createCanvas(std::shared_ptr<b
 {
     if (!document)
         return nullptr;
-    const auto renderer = fetchAs<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (renderer && renderer->settings && renderer->settings->shaderLighting && capabilities().glsl) {
         auto shader = std::make_shared<ShaderCanvas>(context, document);
         // A program that does not build would leave the model unlit: the list canvas instead.
@@ -100,7 +95,7 @@ namespace bvxgl {
 
 bool BandCanvasFactory::canRender(std::shared_ptr<bvx::IDocument> document) const
 {
-    const auto scene = fetchAs<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
+    const auto scene = bvx::schema<bvxsg::SCScene>(document);
     return scene && !scene->boxes.empty();
 }
 

@@ -6,6 +6,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/DataTools.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/IOverlayRenderers.h"
 #include "rendermodel/IPickVisitor.h"
@@ -23,12 +24,6 @@ namespace bvxgllist {
 namespace {
 
 const int kWireframe = 1;
-
-template <typename T>
-std::shared_ptr<T> fetchAs(const bvx::IDocument* document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : std::shared_ptr<T>();
-}
 
 void renderIf(const std::shared_ptr<bvxgl::IRenderer>& renderer)
 {
@@ -87,11 +82,11 @@ struct LineMaterial
 ListSchemas ListSchemas::fetch(const bvx::IDocument* document)
 {
     ListSchemas s;
-    s.res = fetchAs<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    s.pmi = fetchAs<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    s.runtime = fetchAs<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    s.renderer = fetchAs<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    s.list = fetchAs<bvxgl::SCListRenderer>(document, bvxsg::SID_LIST_RENDERER);
+    s.res = bvx::schema<bvxsg::SCSceneRes>(document);
+    s.pmi = bvx::schema<bvxsg::SCPmi>(document);
+    s.runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    s.renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    s.list = bvx::schema<bvxgl::SCListRenderer>(document);
     return s;
 }
 
@@ -218,7 +213,7 @@ void resizeView(const bvx::IDocument* document, unsigned int width, unsigned int
 {
     if (width == 0 || height == 0)
         return;
-    const std::shared_ptr<bvxgl::SCRenderer> renderer = fetchAs<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const std::shared_ptr<bvxgl::SCRenderer> renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return;
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));

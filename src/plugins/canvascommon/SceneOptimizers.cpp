@@ -1,5 +1,7 @@
 #include "SceneOptimizers.h"
 #include "CacheRenderers.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -7,7 +9,6 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "datatools/BBoxUpdater.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/CullingInfoUpdater.h"
@@ -30,12 +31,6 @@
 #include <string>
 
 namespace {
-
-template <typename T>
-std::shared_ptr<T> fetchAs(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : std::shared_ptr<T>();
-}
 
 // Every table grows its columns to the last key in use of each entity kind.
 void resizeAll(const std::shared_ptr<bvx::IDocument>& document)
@@ -78,14 +73,14 @@ ListSceneOptimizer::~ListSceneOptimizer() = default;
 
 bool ListSceneOptimizer::execute(const int& key)
 {
-    auto res = fetchAs<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    auto topo = fetchAs<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    auto pmi = fetchAs<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    auto runtime = fetchAs<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto renderer = fetchAs<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    auto list = fetchAs<bvxgl::SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
-    auto info = fetchAs<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    auto cache = fetchAs<bvx::SCFileDataCache>(m_document, bvxsg::SID_FILE_DATA_CACHE);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    auto list = bvx::schema<bvxgl::SCListRenderer>(m_document);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    auto cache = bvx::schema<bvx::SCFileDataCache>(m_document);
     if (!res || !topo || !pmi || !runtime || !renderer || !list || !info)
         return true;   // the display step always provides them; nothing to build without
 
@@ -145,13 +140,13 @@ StripSceneOptimizer::~StripSceneOptimizer() = default;
 
 bool StripSceneOptimizer::execute(const int& key)
 {
-    auto scene = fetchAs<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    auto topo = fetchAs<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    auto pmi = fetchAs<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    auto runtime = fetchAs<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto renderer = fetchAs<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    auto strip = fetchAs<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    auto info = fetchAs<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto renderer = bvx::schema<SCRenderer>(m_document);
+    auto strip = bvx::schema<SCStripRenderer>(m_document);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     if (!scene || !topo || !pmi || !runtime || !renderer || !strip || !info)
         return true;   // the display step always provides them; nothing to build without
 

@@ -1,11 +1,12 @@
 #include "VboCanvas.h"
 #include "ListPasses.h"
 #include "ShaderProgram.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/BBox.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "datatools/BBoxUtils.h"
 #include "framework/IDocument.h"
 #include "rendermodel/IRenderContext.h"
@@ -104,8 +105,8 @@ const FrameHooks& ShaderCanvas::hooks() const { return *m_hooks; }
 
 void ShaderCanvas::prepare(const ListSchemas& s) const
 {
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(m_document->getSchema(bvxsg::SID_SCENE_TOPO));
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(m_document->getSchema(bvxsg::SID_INFO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     if (!topo || !info)
         return;   // the radius of the last frame stays
     std::shared_ptr<bvxsg::SCSceneRes> res = s.res;

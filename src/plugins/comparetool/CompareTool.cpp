@@ -1,12 +1,13 @@
 #include "CompareTool.h"
 
 #include "CompareLogic.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/IActionFunctor.h"
 #include "data/SCAnalytics.h"
 #include "data/SCFactory.h"
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "framework/DLLFuncPtrHelper.h"
 #include "framework/IApplication.h"
 #include "framework/IBackgroundTask.h"
@@ -34,12 +35,6 @@
 namespace bvxcompare {
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> schema(const std::shared_ptr<bvx::IDocument>& document, short id)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(id)) : std::shared_ptr<T>();
-}
 
 unsigned long long nowMs()
 {
@@ -132,7 +127,7 @@ void CompareTool::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx
         return;
     }
     // The program's view answers "no" here while the user declined to replace the document.
-    const auto frame = schema<bvx::SCDocFrame>(app->getDocument(), bvxsg::SID_DOC_FRAME);
+    const auto frame = bvx::schema<bvx::SCDocFrame>(app->getDocument());
     if (frame && frame->replaceAnswer != 0)
         return;
     compare(app);
@@ -142,9 +137,9 @@ void CompareTool::compare(const std::shared_ptr<bvx::IApplication>& app)
 {
     const std::shared_ptr<bvx::IDocument> doc = app->getDocument();
     if (m_formats.empty())
-        if (const auto appSchema = schema<bvx::SCApplication>(doc, bvxsg::SID_APPLICATION))
+        if (const auto appSchema = bvx::schema<bvx::SCApplication>(doc))
             m_formats = buildFormatList(appSchema->openFilters, text(T_ALL_SUPPORTED));
-    const auto info = schema<bvxsg::SCInfo>(doc, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(doc);
     if (!m_windows.dialog)
         return;
     const Choice choice = m_windows.dialog(m_formats, proposedReference(info ? info->file() : L""));
@@ -231,7 +226,7 @@ void CompareTool::hint(bvx::IApplication* app, short code)
 
 void CompareTool::show(const Answer& answer, bvx::IApplication* app)
 {
-    const auto analytics = schema<bvxsg::SCAnalytics>(app->getDocument(), bvxsg::SID_ANALYTICS);
+    const auto analytics = bvx::schema<bvxsg::SCAnalytics>(app->getDocument());
     app->newDocument(kResultName);
     m_resultShown = false;
     hint(app, bvx::HINT_BEFORE_REPLACE);
@@ -257,7 +252,7 @@ void CompareTool::OnUpdate(bvx::IHint* hint)
     if (!hint)
         return;
     const std::shared_ptr<bvx::IDocument> doc = hint->getDocument();
-    const auto frame = schema<bvx::SCDocFrame>(doc, bvxsg::SID_DOC_FRAME);
+    const auto frame = bvx::schema<bvx::SCDocFrame>(doc);
     switch (hint->getType()) {
     case bvx::HINT_DOCUMENT_DISPLAYED:
         if (m_resultShown)
@@ -272,7 +267,7 @@ void CompareTool::OnUpdate(bvx::IHint* hint)
     case bvx::HINT_25:
         if (m_resultShown && frame)
             frame->allowInsert = 0;
-        if (const auto info = schema<bvxsg::SCInfo>(doc, bvxsg::SID_INFO))
+        if (const auto info = bvx::schema<bvxsg::SCInfo>(doc))
             info->setFile(kResultName);
         break;
     case bvx::HINT_BEFORE_OPEN:
@@ -302,8 +297,8 @@ void displayResult(const std::shared_ptr<bvx::IDocument>& document, const std::w
     const bvxgl::CanvasFactoryCreator creator(manager);
     for (const wchar_t* file : {L"vbocanvas.so", L"bandcanvas.so"})
         creator(programFolder + L"plugins/canvas/" + file);
-    const auto renderer = schema<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    const auto infra = schema<bvxgl::SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    const auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
     const std::shared_ptr<bvxgl::ICanvasFactory> factory = manager->get(document);
     if (!factory || !renderer)
         return;

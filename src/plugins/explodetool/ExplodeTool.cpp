@@ -2,6 +2,8 @@
 
 #include "ExplodeTraverser.h"
 #include "SCExplodeComp.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
@@ -9,14 +11,12 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/NodeUtils.h"
 #include "datatools/ResourceLoader.h"
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IHint.h"
-#include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 #include "math/MatrixUtils.h"
 #include "platform/DataFolder.h"
@@ -32,7 +32,6 @@
 
 namespace bvxex {
 
-using bvx::schemaOf;
 
 namespace {
 
@@ -41,11 +40,11 @@ const wchar_t* const kModule = L"explodetool.so";
 struct Scene
 {
     explicit Scene(const std::shared_ptr<bvx::IDocument>& d)
-        : res(schemaOf<bvxsg::SCSceneRes>(d, bvxsg::SID_SCENE_RES)),
-          topo(schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO)), pmi(schemaOf<bvxsg::SCPmi>(d, bvxsg::SID_PMI)),
-          rt(schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT)),
-          renderer(schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER)),
-          info(schemaOf<bvxsg::SCInfo>(d, bvxsg::SID_INFO)), explode(schemaOf<SCExplodeComp>(d, SCExplodeComp::TYPE))
+        : res(bvx::schema<bvxsg::SCSceneRes>(d)),
+          topo(bvx::schema<bvxsg::SCSceneTopo>(d)), pmi(bvx::schema<bvxsg::SCPmi>(d)),
+          rt(bvx::schema<bvxsg::SCSceneRT>(d)),
+          renderer(bvx::schema<bvxgl::SCRenderer>(d)),
+          info(bvx::schema<bvxsg::SCInfo>(d)), explode(bvx::schema<SCExplodeComp>(d))
     {
     }
 
@@ -115,12 +114,12 @@ void ExplodeTool::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx
     std::shared_ptr<bvx::IDocument> doc = app->getDocument();
     if (!doc)
         return;
-    if (auto analytics = schemaOf<bvxsg::SCAnalytics>(doc, bvxsg::SID_ANALYTICS))
+    if (auto analytics = bvx::schema<bvxsg::SCAnalytics>(doc))
         analytics->addEvent(L"explode");
     {
         std::shared_ptr<void> wait = m_hooks.waitCursor ? m_hooks.waitCursor() : nullptr;
         explode(doc);
-        auto renderer = schemaOf<bvxgl::SCRenderer>(doc, bvxsg::SID_RENDERER);
+        auto renderer = bvx::schema<bvxgl::SCRenderer>(doc);
         if (renderer && !renderer->canvases.empty()) {
             bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
             if (m_hooks.repaint)
@@ -137,7 +136,7 @@ void ExplodeTool::OnUpdate(bvx::IHint* hint)
     std::shared_ptr<bvx::IDocument> doc = hint->getDocument();
     if (!doc)
         return;
-    const bool hasSchema = schemaOf<SCExplodeComp>(doc, SCExplodeComp::TYPE) != nullptr;
+    const bool hasSchema = bvx::schema<SCExplodeComp>(doc) != nullptr;
     switch (hint->getType()) {
     case bvx::HINT_DOCUMENT_DISPLAYED:
         document = doc;
@@ -152,7 +151,7 @@ void ExplodeTool::OnUpdate(bvx::IHint* hint)
             restore(doc);
             graph.reset();
             exploded = false;
-            schemaOf<SCExplodeComp>(doc, SCExplodeComp::TYPE)->cleanup();
+            bvx::schema<SCExplodeComp>(doc)->cleanup();
             freshSchema(doc);
         }
         break;

@@ -11,7 +11,6 @@
 
 namespace bvxex {
 
-using bvx::schemaOf;
 
 namespace {
 
@@ -43,12 +42,12 @@ void SCExplodeComp::cleanup()
 
 void SCExplodeComp::snapshotScene(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto explode = schemaOf<SCExplodeComp>(document, TYPE);
+    auto explode = bvx::schema<SCExplodeComp>(document);
     if (!explode)
         return;
-    auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     if (topo)
         copyColumn(topo->nodeTransform, explode->nodeTransformKeys, 0);
     if (res)
@@ -67,7 +66,7 @@ void SCExplodeComp::snapshotScene(const std::shared_ptr<bvx::IDocument>& documen
 
 bool SCExplodeComp::isExplodeAvailable(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
     return info && bvxasm::isAssembly(*info);
 }
 

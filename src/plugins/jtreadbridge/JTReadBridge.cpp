@@ -1,6 +1,8 @@
 #include "JTReadBridge.h"
 
 #include "JTDataPopulator.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/IFactory.h"
 #include "data/SCAttributes.h"
@@ -10,7 +12,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "framework/IStatusManager.h"
 #include "jtkit/JtkCAD.h"
 #include "jtkit/JtkEntityFactory.h"
@@ -32,12 +33,6 @@ constexpr UnitRow kUnits[] = {
     {1, 2, 1e-6f},  {2, 3, 0.001f}, {3, 4, 0.01f},       {4, 5, 0.1f},      {5, 0, 1.0f},        {6, 6, 1000.0f},
     {7, 7, 0.0254f}, {8, 8, 0.3048f}, {9, 9, 0.9144f}, {10, 10, 1609.344f}, {11, 11, 0.0000254f},
 };
-
-template <class T>
-std::shared_ptr<T> schema(const bvx::IDocument& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc.getSchema(id));
-}
 
 } // namespace
 
@@ -151,12 +146,12 @@ int JTDocument::runPass(const JTLoadPass& pass, int parentKey)
         jtUnit = m_root->getUnits();
 
     JTSchemas s;
-    s.res = schema<bvxsg::SCSceneRes>(*this, bvxsg::SID_SCENE_RES);
-    s.topo = schema<bvxsg::SCSceneTopo>(*this, bvxsg::SID_SCENE_TOPO);
-    s.pmi = schema<bvxsg::SCPmi>(*this, bvxsg::SID_PMI);
-    s.attributes = schema<bvxsg::SCAttributes>(*this, bvxsg::SID_ATTRIBUTES);
-    s.info = schema<bvxsg::SCInfo>(*this, bvxsg::SID_INFO);
-    const auto ext = schema<bvxsg::SCExtFile>(*this, bvxsg::SID_EXT_FILE);
+    s.res = bvx::schema<bvxsg::SCSceneRes>(*this);
+    s.topo = bvx::schema<bvxsg::SCSceneTopo>(*this);
+    s.pmi = bvx::schema<bvxsg::SCPmi>(*this);
+    s.attributes = bvx::schema<bvxsg::SCAttributes>(*this);
+    s.info = bvx::schema<bvxsg::SCInfo>(*this);
+    const auto ext = bvx::schema<bvxsg::SCExtFile>(*this);
     if (!s.res || !s.topo)
         return -1;
 

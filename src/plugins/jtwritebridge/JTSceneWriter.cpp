@@ -50,7 +50,7 @@ JtUnit jtUnitOf(int unit)
 
 bool hasExternalFiles(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto ext = bvx::schemaOf<bvxsg::SCExtFile>(document, bvxsg::SID_EXT_FILE);
+    const auto ext = bvx::schema<bvxsg::SCExtFile>(document);
     return ext && !ext->files.empty();
 }
 
@@ -101,12 +101,12 @@ std::string JTSceneWriter::nameOf(int key) const
 
 JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusManager* status)
 {
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    m_attributes = bvx::schemaOf<bvxsg::SCAttributes>(m_document, bvxsg::SID_ATTRIBUTES);
-    m_res = bvx::schemaOf<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    m_scene = bvx::schemaOf<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    m_topo = bvx::schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    m_runtime = bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    m_attributes = bvx::schema<bvxsg::SCAttributes>(m_document);
+    m_res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    m_scene = bvx::schema<bvxsg::SCScene>(m_document);
+    m_topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    m_runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
     // The attributes table's value marks edited attributes.
     const bool edited = m_attributes && m_attributes->attributeValue != 0;
     if (info && hasJtExtension(info->file()) && !hasExternalFiles(m_document) && !edited)

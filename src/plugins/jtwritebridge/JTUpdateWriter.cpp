@@ -19,10 +19,10 @@ JTUpdateWriter::JTUpdateWriter(std::shared_ptr<bvx::IDocument> document, const J
 
 bool JTUpdateWriter::run(const std::wstring& path)
 {
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    const auto pmi = bvx::schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto topo = bvx::schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto attributes = bvx::schemaOf<bvxsg::SCAttributes>(m_document, bvxsg::SID_ATTRIBUTES);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(m_document);
     if (!info || !topo || !info->file() || !*info->file()) {
         m_error = "the document has no JT source";
         return false;

@@ -3,14 +3,14 @@
 #include "JTExportOptions.h"
 #include "JTSceneWriter.h"
 #include "JTUpdateWriter.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
-#include "data/SchemaIds.h"
 #include "framework/FilePath.h"
-#include "framework/SchemaOf.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
 
@@ -33,10 +33,10 @@ bvxexp::IDelayExporter::Status JTWriteBridge::save(const wchar_t* path, const st
                                                    std::shared_ptr<bvx::Preferences> preferences,
                                                    bvx::IStatusManager* status)
 {
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto pmi = bvx::schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    const auto attributes = bvx::schemaOf<bvxsg::SCAttributes>(document, bvxsg::SID_ATTRIBUTES);
-    const auto runtime = bvx::schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(document);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
     const JTExportOptions options = JTExportOptions::read(preferences);
     if (!path || !*path || !info || !info->file())
         return FAILURE;

@@ -2,6 +2,7 @@
 
 #include "NoteLayout.h"
 #include "NoteMarkupBuilder.h"
+#include "framework/SchemaOf.h"
 
 #include "renderer/manip/ScreenRay.h"
 #include "renderer/measure/MeasureText.h"
@@ -39,13 +40,13 @@ const float kPi = 3.1415927f;
 const bvxgl::MeasureSettings& settingsOf(const std::shared_ptr<bvx::IDocument>& document)
 {
     static const bvxgl::MeasureSettings defaults;
-    auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    auto measure = bvx::schema<bvxgl::SCMeasure>(document);
     return measure && measure->m_settings ? *measure->m_settings : defaults;
 }
 
 std::shared_ptr<bvxgl::Camera> cameraOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     return renderer ? renderer->camera : nullptr;
 }
 
@@ -74,7 +75,7 @@ float sizeOf(const BuilderContext& c) { return c.size > 0.0f ? c.size : markupSi
 
 void clearPreviews(const std::shared_ptr<bvx::IDocument>& document)
 {
-    if (auto markup = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP)) {
+    if (auto markup = bvx::schema<bvxgl::SCMarkup>(document)) {
         fields::previewPolyline(*markup).reset();
         fields::previewMesh(*markup).reset();
         fields::previewText(*markup).reset();
@@ -143,7 +144,7 @@ Vec3 leaderEnd(const std::shared_ptr<bvx::IDocument>& document, const std::share
     // The label's width on the screen: its advance in em units times the text height in pixels.
     float em = 0.0f, emHeight = 0.0f;
     if (font && font->isValid()) {
-        auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+        auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
         const bvxgl::DCHandle dc = renderer && renderer->renderContext ? renderer->renderContext->currentDC() : nullptr;
         font->create(dc, static_cast<int>(label.size()), label.c_str(), em, emHeight);
     }
@@ -171,7 +172,7 @@ DimensionMarkupBuilder::DimensionMarkupBuilder(const BuilderContext& context, Ma
 void DimensionMarkupBuilder::buildLinear(int x, int y, bool)
 {
     const auto& doc = m_context.document;
-    auto schema = schemaOf<bvxgl::SCMarkup>(doc, bvxsg::SID_MARKUP);
+    auto schema = bvx::schema<bvxgl::SCMarkup>(doc);
     Vec3 t;
     if (!m_markup || !textPoint(doc, x, y, m_markup->plane, t))
         return;
@@ -204,7 +205,7 @@ void DimensionMarkupBuilder::buildLinear(int x, int y, bool)
     bool keep = false;
     if (schema && !fields::pickedEntities(*schema).empty() && fields::leaderPoints(*schema).empty()) {
         const Pick first = fields::pickedEntities(*schema).getValue(0);
-        keep = MeasureUtils::isMeasureRTPresent(schemaOf<bvxgl::SCMeasure>(doc, bvxsg::SID_MEASURE),
+        keep = MeasureUtils::isMeasureRTPresent(bvx::schema<bvxgl::SCMeasure>(doc),
                                                 static_cast<unsigned>(first.second));
     }
     if (!keep)
@@ -221,7 +222,7 @@ AngleDimensionBuilder::AngleDimensionBuilder(const BuilderContext& context, Mark
 void AngleDimensionBuilder::buildAngular(int x, int y, bool)
 {
     const auto& doc = m_context.document;
-    auto schema = schemaOf<bvxgl::SCMarkup>(doc, bvxsg::SID_MARKUP);
+    auto schema = bvx::schema<bvxgl::SCMarkup>(doc);
     if (!m_markup || !schema || m_markup->points.size() < 3)
         return;
     const Vec3 q0 = m_markup->points[0], q1 = m_markup->points[1], q2 = m_markup->points[2];
@@ -307,7 +308,7 @@ void RadialDimensionBuilder::build(int x, int y, bool preview)
     setLabel(m_context, m_markup, label, t, t - m_centre, m_axis, h);
     const Vec3 n(m_markup->plane[0], m_markup->plane[1], m_markup->plane[2]);
     MeasureUtils::createCrossAt(m_centre, j, m_markup->value, n, m_markup->m_polyline);
-    auto measure = schemaOf<bvxgl::SCMeasure>(doc, bvxsg::SID_MEASURE);
+    auto measure = bvx::schema<bvxgl::SCMeasure>(doc);
     if (!preview) {
         const Vec3 rim = m_centre + normalized(j - m_centre) * m_markup->value;
         strip(line, {rim, j});
@@ -320,7 +321,7 @@ void RadialDimensionBuilder::build(int x, int y, bool preview)
     }
     if (measure && m_context.factory) {
         measure->tmpRenderers[0] = m_context.factory->createPolylineRenderer(m_markup->m_polyline);
-        auto renderer = schemaOf<bvxgl::SCRenderer>(doc, bvxsg::SID_RENDERER);
+        auto renderer = bvx::schema<bvxgl::SCRenderer>(doc);
         if (!m_markup->m_texts.empty())
             measure->tmpRenderers[2] = m_context.factory->createTextRenderer(
                 renderer && renderer->renderContext ? renderer->renderContext->currentDC() : nullptr, m_context.font,
@@ -336,7 +337,7 @@ PointLabelBuilder::PointLabelBuilder(const BuilderContext& context, MarkupPtr ma
 void PointLabelBuilder::build(int x, int y, bool preview)
 {
     const auto& doc = m_context.document;
-    auto schema = schemaOf<bvxgl::SCMarkup>(doc, bvxsg::SID_MARKUP);
+    auto schema = bvx::schema<bvxgl::SCMarkup>(doc);
     Vec3 t;
     if (!m_markup || m_markup->points.empty() || !textPoint(doc, x, y, m_markup->plane, t))
         return;
@@ -355,7 +356,7 @@ void PointLabelBuilder::build(int x, int y, bool preview)
     }
     fields::previewPolyline(*schema) = m_context.factory->createPolylineRenderer(m_markup->m_polyline);
     fields::previewMesh(*schema) = m_context.factory->createMeshRenderer(m_markup->m_mesh);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(doc, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(doc);
     if (!m_markup->m_texts.empty())
         fields::previewText(*schema) = m_context.factory->createTextRenderer(
             renderer && renderer->renderContext ? renderer->renderContext->currentDC() : nullptr, m_context.font,

@@ -1,5 +1,6 @@
 #include "DimensionRelayout.h"
 
+#include "framework/SchemaOf.h"
 #include "renderer/manip/ScreenRay.h"
 #include "renderer/measure/smart/SmartMeasureManipulator.h"
 
@@ -70,8 +71,8 @@ int valueAt(const bvxsg::Container<int, int>& c, int key) { return key >= 0 && k
 bool edgeOf(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick, WorldEdge& out)
 {
     if (kindOf(pick) == PICK_NAMED) {
-        auto clipping = schemaOf<bvxgl::SCClipping>(doc, bvxsg::SID_CLIPPING);
-        auto measure = schemaOf<bvxgl::SCMeasure>(doc, bvxsg::SID_MEASURE);
+        auto clipping = bvx::schema<bvxgl::SCClipping>(doc);
+        auto measure = bvx::schema<bvxgl::SCMeasure>(doc);
         if (!clipping || clipping->firstProfileName == -1 || pick.second < clipping->firstProfileName ||
             bvxglutils::MeasureUtils::isMeasureRTPresent(measure, static_cast<unsigned>(pick.second)))
             return false;
@@ -82,8 +83,8 @@ bool edgeOf(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick, WorldE
         out = {e.kind, e.origin, normalized(e.direction), e.extent};
         return true;
     }
-    auto rt = schemaOf<bvxsg::SCSceneRT>(doc, bvxsg::SID_SCENE_RT);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     if (kindOf(pick) != PICK_EDGE || !rt || !topo || pick.second < 0 || pick.second >= rt->polyline.rows.size())
         return false;
     const int key = valueAt(rt->polyline.rowKeys3, pick.second);
@@ -100,8 +101,8 @@ bool edgeOf(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick, WorldE
 
 bool faceOf(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick, WorldFace& out)
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(doc, bvxsg::SID_SCENE_RT);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     if (kindOf(pick) != PICK_FACE || !rt || !topo || pick.second < 0 || pick.second >= rt->mesh.rows.size())
         return false;
     const int key = valueAt(rt->mesh.rowKeys3, pick.second);
@@ -119,14 +120,14 @@ bool faceOf(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick, WorldF
 bvxsg::BBox faceBox(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick)
 {
     bvxsg::BBox box;
-    auto rt = schemaOf<bvxsg::SCSceneRT>(doc, bvxsg::SID_SCENE_RT);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(doc);
     if (!rt || pick.second < 0 || pick.second >= rt->mesh.rows.size())
         return box;
     const Matrix& W = rt->mesh.rows.getValue(pick.second).first;
     const int key = rt->mesh.rows.getValue(pick.second).second;
     std::vector<Vec3> points;
-    auto scene = schemaOf<bvxsg::SCScene>(doc, bvxsg::SID_SCENE);
-    auto res = schemaOf<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
+    auto scene = bvx::schema<bvxsg::SCScene>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
     if (scene && key >= 0 && key < scene->meshes.size() && scene->meshes.getValue(key)) {
         for (const auto& v : scene->meshes.getValue(key)->vertices)
             points.push_back(v.position);
@@ -161,7 +162,7 @@ bvxsg::BBox faceBox(const std::shared_ptr<bvx::IDocument>& doc, const Pick& pick
 
 void abort(const std::shared_ptr<bvx::IDocument>& doc)
 {
-    if (auto markup = schemaOf<bvxgl::SCMarkup>(doc, bvxsg::SID_MARKUP)) {
+    if (auto markup = bvx::schema<bvxgl::SCMarkup>(doc)) {
         fields::pickedEntities(*markup).clear();
         fields::leaderPoints(*markup).clear();
         fields::auxPoints(*markup).clear();
@@ -172,7 +173,7 @@ void abort(const std::shared_ptr<bvx::IDocument>& doc)
 // The common frame: fresh lines and fills, then the linear builder.
 void linear(const BuilderContext& c, const MarkupPtr& m, const Vec3& a, const Vec3& b, int x, int y, bool preview)
 {
-    if (auto markup = schemaOf<bvxgl::SCMarkup>(c.document, bvxsg::SID_MARKUP))
+    if (auto markup = bvx::schema<bvxgl::SCMarkup>(c.document))
         fields::auxPoints(*markup).clear();
     clearMarkupGeometry(*m);
     DimensionMarkupBuilder(c, m, a, b).buildLinear(x, y, preview);
@@ -218,7 +219,7 @@ Relayout relayoutRoutine(int a, int b, unsigned short filter)
 
 Relayout relayoutPair(const BuilderContext& c, unsigned short filter, const MarkupPtr& m, int x, int y, bool preview)
 {
-    auto markup = schemaOf<bvxgl::SCMarkup>(c.document, bvxsg::SID_MARKUP);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(c.document);
     if (!m || !markup || fields::attachedEntities(*m).size() != 2)
         return Relayout::None;
     Pick p1 = fields::attachedEntities(*m).getValue(0), p2 = fields::attachedEntities(*m).getValue(1);
@@ -266,7 +267,7 @@ Relayout relayoutPair(const BuilderContext& c, unsigned short filter, const Mark
     case Relayout::FaceEdge: {
         if (kindOf(p1) != PICK_FACE)
             std::swap(p1, p2);
-        auto measure = schemaOf<bvxgl::SCMeasure>(c.document, bvxsg::SID_MEASURE);
+        auto measure = bvx::schema<bvxgl::SCMeasure>(c.document);
         WorldFace f;
         WorldEdge e;
         if (bvxglutils::MeasureUtils::isMeasureRTPresent(measure, static_cast<unsigned>(p1.second)) ||
@@ -304,7 +305,7 @@ Relayout relayoutPair(const BuilderContext& c, unsigned short filter, const Mark
             const Vec3 w = normalized(b.origin - a.origin);
             Vec3 u = a.direction;
             if (std::fabs(1.0f - std::fabs(dot(w, u))) < kTol) {
-                auto renderer = schemaOf<bvxgl::SCRenderer>(c.document, bvxsg::SID_RENDERER);
+                auto renderer = bvx::schema<bvxgl::SCRenderer>(c.document);
                 Vec3 eye, target, view, up;
                 if (renderer && renderer->camera)
                     bvxgl::CameraHelper::getEyeTargetUp(renderer->camera, eye, target, view, up, false);
@@ -364,7 +365,7 @@ Relayout relayoutPair(const BuilderContext& c, unsigned short filter, const Mark
 
 bool relayoutSingle(const BuilderContext& c, const MarkupPtr& m, int x, int y, bool preview)
 {
-    auto markup = schemaOf<bvxgl::SCMarkup>(c.document, bvxsg::SID_MARKUP);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(c.document);
     if (!m || !markup || fields::attachedEntities(*m).empty())
         return false;
     const Pick first = fields::attachedEntities(*m).getValue(0);
@@ -396,9 +397,9 @@ bool relayoutSingle(const BuilderContext& c, const MarkupPtr& m, int x, int y, b
         }
     }
     WorldEdge e;
-    auto rt = schemaOf<bvxsg::SCSceneRT>(c.document, bvxsg::SID_SCENE_RT);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(c.document, bvxsg::SID_SCENE_TOPO);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(c.document, bvxsg::SID_RENDERER);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(c.document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(c.document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(c.document);
     if (kindOf(first) != PICK_EDGE || !edgeOf(c.document, first, e) || !rt || !topo)
         return false;
     bvxmath::Ray ray(Vec3(), Vec3(0, 0, -1));
@@ -437,8 +438,8 @@ bool relayoutSingle(const BuilderContext& c, const MarkupPtr& m, int x, int y, b
     Vec3 a, b;
     float length = 0.0f;
     const int key = rt->polyline.rows.getValue(first.second).second;
-    auto scene = schemaOf<bvxsg::SCScene>(c.document, bvxsg::SID_SCENE);
-    auto res = schemaOf<bvxsg::SCSceneRes>(c.document, bvxsg::SID_SCENE_RES);
+    auto scene = bvx::schema<bvxsg::SCScene>(c.document);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(c.document);
     const bool other = e.kind != bvxsg::Edge::KIND_LINE;
     if (scene && !scene->polylines.empty())
         bvxglutils::MeasureUtils::getPolylineExtents(scene, W, key, other, a, b, length);

@@ -31,12 +31,6 @@ enum MarkupKind : int { KIND_NOTE = 0, KIND_POINT_LABEL = 1, KIND_LINEAR = 2, KI
 inline Pick makePick(int kind, int index) { return Pick(static_cast<bvxsg::EntityType>(kind), index); }
 inline int kindOf(const Pick& p) { return static_cast<int>(p.first); }
 
-template <class T>
-std::shared_ptr<T> schemaOf(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
-
 namespace fields {
 
 // ---- the markup table ----

@@ -11,6 +11,7 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/VertexInfo.h"
+#include "framework/SchemaOf.h"
 #include "math/TupleEqualTo.h"
 #include "rendertools/MeasureUtils.h"
 #include "rendertools/VecOps.h"
@@ -39,9 +40,9 @@ void appendCirclePoints(const Vec3& u, const Vec3& v, const Vec3& centre, const 
 bvxsg::BBox getMarkupModelBox(const std::shared_ptr<bvx::IDocument>& document)
 {
     return bvxglutils::MeasureUtils::getRootBounds(
-        schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE), schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES),
-        schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO), schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO),
-        schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI), schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT));
+        bvx::schema<bvxsg::SCScene>(document), bvx::schema<bvxsg::SCSceneRes>(document),
+        bvx::schema<bvxsg::SCInfo>(document), bvx::schema<bvxsg::SCSceneTopo>(document),
+        bvx::schema<bvxsg::SCPmi>(document), bvx::schema<bvxsg::SCSceneRT>(document));
 }
 
 void computeScreenAlignedAxes(const Vec3& n, const Vec3& p, const std::shared_ptr<bvxgl::Camera>& camera, Vec3& x,
@@ -86,7 +87,7 @@ bool isRightOnScreen(const Vec3& a, const Vec3& b, const std::shared_ptr<bvxgl::
 bool findOrAddColour(const std::shared_ptr<bvx::IDocument>& document, const Plane& colour, int& index)
 {
     index = -1;
-    auto markup = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(document);
     if (!markup)
         return false;
     auto& colours = fields::palette(*markup);

@@ -5,6 +5,7 @@
 #include "MarkupRenderer.h"
 #include "NoteEditAction.h"
 #include "NoteMarkupBuilder.h"
+#include "framework/SchemaOf.h"
 
 #include "renderer/TempGraphicsRenderer.h"
 #include "renderer/manip/PickChainSwap.h"
@@ -63,14 +64,14 @@ namespace {
 struct Tables
 {
     explicit Tables(const std::shared_ptr<bvx::IDocument>& d)
-        : scene(schemaOf<bvxsg::SCScene>(d, bvxsg::SID_SCENE)), res(schemaOf<bvxsg::SCSceneRes>(d, bvxsg::SID_SCENE_RES)),
-          rt(schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT)),
-          topo(schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO)),
-          renderer(schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER)),
-          markup(schemaOf<bvxgl::SCMarkup>(d, bvxsg::SID_MARKUP)), measure(schemaOf<bvxgl::SCMeasure>(d, bvxsg::SID_MEASURE)),
-          info(schemaOf<bvxsg::SCInfo>(d, bvxsg::SID_INFO)), pmi(schemaOf<bvxsg::SCPmi>(d, bvxsg::SID_PMI)),
-          clipping(schemaOf<bvxgl::SCClipping>(d, bvxsg::SID_CLIPPING)),
-          graphics(schemaOf<bvxsg::SCTempGraphics>(d, bvxsg::SID_TEMP_GRAPHICS))
+        : scene(bvx::schema<bvxsg::SCScene>(d)), res(bvx::schema<bvxsg::SCSceneRes>(d)),
+          rt(bvx::schema<bvxsg::SCSceneRT>(d)),
+          topo(bvx::schema<bvxsg::SCSceneTopo>(d)),
+          renderer(bvx::schema<bvxgl::SCRenderer>(d)),
+          markup(bvx::schema<bvxgl::SCMarkup>(d)), measure(bvx::schema<bvxgl::SCMeasure>(d)),
+          info(bvx::schema<bvxsg::SCInfo>(d)), pmi(bvx::schema<bvxsg::SCPmi>(d)),
+          clipping(bvx::schema<bvxgl::SCClipping>(d)),
+          graphics(bvx::schema<bvxsg::SCTempGraphics>(d))
     {
     }
     std::shared_ptr<bvxsg::SCScene> scene;
@@ -136,7 +137,7 @@ MarkupManipulator::MarkupManipulator(std::shared_ptr<bvx::IDocument> document, s
 
 MarkupManipulator::~MarkupManipulator()
 {
-    if (auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document)) {
         renderer->postRenderers.remove(m_markupRenderer);
         renderer->postRenderers.remove(m_tempRenderer);
     }

@@ -1,6 +1,7 @@
 #include "MarkupPlugin.h"
 
 #include "MarkupManipulator.h"
+#include "framework/SchemaOf.h"
 
 #include "renderer/measure/IMeasureManipulator.h"
 
@@ -30,7 +31,7 @@ namespace {
 
 void usageEvent(const std::shared_ptr<bvx::IDocument>& document)
 {
-    if (auto analytics = schemaOf<bvxsg::SCAnalytics>(document, bvxsg::SID_ANALYTICS))
+    if (auto analytics = bvx::schema<bvxsg::SCAnalytics>(document))
         analytics->addEvent(L"markup");
 }
 
@@ -90,9 +91,9 @@ void MarkupPlugin::OnCommand(bvx::HWND frame, unsigned int id, std::shared_ptr<b
     auto document = app->getDocument();
     if (!document)
         return;
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!info || !pmi || !renderer || std::wstring(info->file()).empty())
         return;
     m_manipulator->setApplication(app);
@@ -129,10 +130,10 @@ void MarkupPlugin::OnCommand(bvx::HWND frame, unsigned int id, std::shared_ptr<b
         m_manipulator->setMode(modeOf(id));
         break;
     case CMD_DIMENSION: {
-        auto clipping = schemaOf<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+        auto clipping = bvx::schema<bvxgl::SCClipping>(document);
         if (!clipping || (clipping->clippingOn && clipping->planes.size() > 1))
             break;
-        auto ms = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+        auto ms = bvx::schema<bvxgl::SCMeasure>(document);
         if (measure && ms) {
             ms->m_saveMode = bvxgl::SAVE_MARKUP;
             usageEvent(document);
@@ -166,7 +167,7 @@ void MarkupPlugin::OnUpdate(bvx::IHint* hint)
     if (!hint)
         return;
     auto document = hint->getDocument();
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     switch (hint->getType()) {
     case bvx::HINT_NEW_DOCUMENT:
     case bvx::HINT_DOCUMENT_DISPLAYED:
@@ -203,9 +204,9 @@ void MarkupPlugin::OnUpdate(bvx::IHint* hint)
         }
         break;
     case bvx::HINT_HOME_STATE:
-        if (auto graphics = schemaOf<bvxsg::SCTempGraphics>(document, bvxsg::SID_TEMP_GRAPHICS))
+        if (auto graphics = bvx::schema<bvxsg::SCTempGraphics>(document))
             graphics->cleanup();
-        if (auto markup = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP)) {
+        if (auto markup = bvx::schema<bvxgl::SCMarkup>(document)) {
             markup->tmpReset();
             fields::pickedEntities(*markup).clear();
             fields::hoverPicks(*markup).clear();
@@ -214,11 +215,11 @@ void MarkupPlugin::OnUpdate(bvx::IHint* hint)
         }
         break;
     case bvx::HINT_PMI_FROM_MARKUP:
-        if (auto ms = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE))
+        if (auto ms = bvx::schema<bvxgl::SCMeasure>(document))
             ms->m_saveMode = bvxgl::SAVE_MEASURE;
         if (m_manipulator)
             m_manipulator->setMode(-1);
-        if (auto graphics = schemaOf<bvxsg::SCTempGraphics>(document, bvxsg::SID_TEMP_GRAPHICS))
+        if (auto graphics = bvx::schema<bvxsg::SCTempGraphics>(document))
             graphics->cleanup();
         break;
     case bvx::HINT_ALL_VISIBLE:
@@ -231,8 +232,8 @@ void MarkupPlugin::OnUpdate(bvx::IHint* hint)
 
 void MarkupPlugin::refreshMarkupVisibility(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto markup = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP);
-    if (!markup || !schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT))
+    auto markup = bvx::schema<bvxgl::SCMarkup>(document);
+    if (!markup || !bvx::schema<bvxsg::SCSceneRT>(document))
         return;
     for (const MarkupPtr& m : fields::markupList(*markup))
         if (m)
@@ -241,7 +242,7 @@ void MarkupPlugin::refreshMarkupVisibility(const std::shared_ptr<bvx::IDocument>
 
 void updateMarkupShown(const std::shared_ptr<bvx::IDocument>& document, const MarkupPtr& markup)
 {
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     if (!rt || !markup || fields::attachedNodes(*markup).empty())
         return;
     const auto& bits = rt->visibility.nodeVisible;
@@ -254,9 +255,9 @@ void updateMarkupShown(const std::shared_ptr<bvx::IDocument>& document, const Ma
             return;
         }
     }
-    auto view = schemaOf<bvxsg::SCView>(document, bvxsg::SID_VIEW);
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto schema = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP);
+    auto view = bvx::schema<bvxsg::SCView>(document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto schema = bvx::schema<bvxgl::SCMarkup>(document);
     if (!view || view->viewValue2 == -1 || !pmi || !schema)
         return;
     int key = -1;

@@ -1,5 +1,6 @@
 #include "MarkupRenderer.h"
 
+#include "framework/SchemaOf.h"
 #include "renderer/measure/MeasureOverlay.h"
 
 #include "data/IPairVisitor.h"
@@ -38,7 +39,7 @@ struct Colours
 
 Colours coloursOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    auto measure = bvx::schema<bvxgl::SCMeasure>(document);
     const bvxgl::MeasureSettings defaults;
     const bvxgl::MeasureSettings& s = measure && measure->m_settings ? *measure->m_settings : defaults;
     return {s.textColor, s.secondColor, s.pickColor};
@@ -98,13 +99,13 @@ void MarkupRenderer::drawTexts(const MarkupPtr& markup, const bvxgl::SCRenderer&
 void MarkupRenderer::drawPick(const Pick& pick) const
 {
     bvxgl::overlay::SceneRows rows;
-    rows.rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    rows.strip = schemaOf<bvxgl::SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    rows.list = schemaOf<bvxgl::SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    rows.rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    rows.strip = bvx::schema<bvxgl::SCStripRenderer>(m_document);
+    rows.list = bvx::schema<bvxgl::SCListRenderer>(m_document);
     switch (kindOf(pick)) {
     case PICK_NAMED: {
-        auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
-        auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+        auto markup = bvx::schema<bvxgl::SCMarkup>(m_document);
+        auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
         if (markup && !markup->snapMarker && clipping)
             bvxgl::overlay::drawProfileSegment(clipping, pick.second);
         break;
@@ -137,16 +138,16 @@ void MarkupRenderer::drawStored(const MarkupPtr& markup, const bvxgl::SCRenderer
 
 void MarkupRenderer::render() const
 {
-    auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(m_document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (!markup || !rt || !renderer || !m_factory)
         return;
     if (renderer->viewMoving && renderer->renderMode != bvxgl::WIREFRAME)
         return;
     m_cache->prune();
     const Colours colours = coloursOf(m_document);
-    auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_DEPTH_TEST);
@@ -258,11 +259,11 @@ void MarkupRenderer::render() const
 
 void MarkupRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor)
 {
-    auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(m_document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (!markup || !names || !visitor || !m_factory || !renderer)
         return;
-    auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
     auto& byName = fields::markupsByName(*markup);
     byName.clear();
@@ -302,7 +303,7 @@ void MarkupRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer> names, std::s
 
 void MarkupRenderer::choose(const bvxgl::FilterResult& result) const
 {
-    auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(m_document);
     if (!markup)
         return;
     if (result.objects.empty()) {

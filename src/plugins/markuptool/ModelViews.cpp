@@ -1,6 +1,7 @@
 #include "ModelViews.h"
 
 #include "NotePrompts.h"
+#include "framework/SchemaOf.h"
 
 #include "renderer/measure/MarkupPmi.h"
 
@@ -27,11 +28,11 @@ namespace bvxmarkup {
 
 int addModelView(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    auto view = schemaOf<bvxsg::SCView>(document, bvxsg::SID_VIEW);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto view = bvx::schema<bvxsg::SCView>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!pmi || !info || !view || !rt || !renderer)
         return -1;
     const int id = bvxglutils::ViewHelper::createCurrentView(info->rootNode, pmi, view, renderer,
@@ -39,7 +40,7 @@ int addModelView(const std::shared_ptr<bvx::IDocument>& document)
     if (id == -1)
         return -1;
     bvxglutils::ViewHelper::associateVisibleEntities(pmi, rt, id);
-    if (auto clipping = schemaOf<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING))
+    if (auto clipping = bvx::schema<bvxgl::SCClipping>(document))
         clipping->cleanup();
     return id;
 }
@@ -49,11 +50,11 @@ namespace {
 // The box of the visible model below the root, else the root's stored box.
 bvxsg::BBox modelBox(const std::shared_ptr<bvx::IDocument>& document, int root)
 {
-    auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto scene = bvx::schema<bvxsg::SCScene>(document);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     bvxsg::BBox box;
     if (topo && rt && pmi) {
         if (res && !res->boxes.empty())
@@ -78,14 +79,14 @@ bvxsg::BBox modelBox(const std::shared_ptr<bvx::IDocument>& document, int root)
 void insertSectionPmi(const std::shared_ptr<bvx::IDocument>& document, const std::shared_ptr<bvxsg::Section>& section,
                       int view)
 {
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
     if (!pmi || !info || !section)
         return;
-    auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto scene = bvx::schema<bvxsg::SCScene>(document);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     int root = info->rootNode;
     int k = pmi->pmis.insert(section);
     pmi->nodePmis.addChild(root, k);
@@ -106,12 +107,12 @@ void addSectionView(const std::shared_ptr<bvx::IApplication>& application, bvx::
                     const std::vector<std::wstring>& texts, const MessageBox& message)
 {
     auto document = application ? application->getDocument() : nullptr;
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    auto view = schemaOf<bvxsg::SCView>(document, bvxsg::SID_VIEW);
-    auto clipping = schemaOf<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto view = bvx::schema<bvxsg::SCView>(document);
+    auto clipping = bvx::schema<bvxgl::SCClipping>(document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     if (!pmi || !info || !view || !clipping || clipping->planes.empty())
         return;
     auto text = [&](std::size_t i) { return i < texts.size() ? texts[i] : std::wstring(); };

@@ -1,6 +1,7 @@
 #include "NoteEditAction.h"
 
 #include "MarkupGeometry.h"
+#include "framework/SchemaOf.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ NoteEditAction::NoteEditAction(std::shared_ptr<bvx::IDocument> document, MarkupP
 
 void NoteEditAction::run(int x, int y)
 {
-    auto schema = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
+    auto schema = bvx::schema<bvxgl::SCMarkup>(m_document);
     Plane colour;
     if (schema && m_markup && NoteTextEditPrompt(m_document, m_markup, m_dialog).run(m_view, x, y, colour)) {
         int index = -1;

@@ -1,5 +1,6 @@
 #include "NoteLayout.h"
 
+#include "framework/SchemaOf.h"
 #include "math/MatrixUtils.h"
 #include "renderer/measure/AnnotationFrame.h"
 
@@ -22,13 +23,13 @@ const float kSpacing = 1.4f;
 
 std::shared_ptr<bvxgl::Camera> cameraOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     return renderer ? renderer->camera : nullptr;
 }
 
 bool facesScreen(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    auto measure = bvx::schema<bvxgl::SCMeasure>(document);
     const int style = measure && measure->m_settings ? measure->m_settings->m_textStyle : 1;
     return style == 1;
 }

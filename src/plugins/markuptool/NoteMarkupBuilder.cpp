@@ -2,6 +2,7 @@
 
 #include "MarkupGeometry.h"
 #include "NoteLayout.h"
+#include "framework/SchemaOf.h"
 
 #include "renderer/manip/ScreenRay.h"
 #include "renderer/measure/MarkupPmi.h"
@@ -28,7 +29,7 @@ using namespace bvxglutils::vec;
 
 float markupSize(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     float z = renderer && renderer->camera ? renderer->camera->zoomFactor() : 1.0f;
     if (static_cast<double>(z) - 1.0 > 0.001)
         z = 1.0f;
@@ -55,8 +56,8 @@ NoteMarkupBuilder::NoteMarkupBuilder(std::shared_ptr<bvx::IApplication> applicat
 
 void NoteMarkupBuilder::build(int x, int y, bool preview, bool leader)
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    auto markup = bvx::schema<bvxgl::SCMarkup>(m_document);
     if (!renderer || !renderer->camera || !markup || !m_markup)
         return;
     const float s = m_size > 0.0f ? m_size : markupSize(m_document);

@@ -1,6 +1,7 @@
 #include "NotePrompts.h"
 
 #include "NoteLayout.h"
+#include "framework/SchemaOf.h"
 
 #include "data/PMI.h"
 #include "data/SCPmi.h"
@@ -53,7 +54,7 @@ bool NewNoteTextPrompt::run(bvx::HWND view, int x, int y, std::wstring& name, st
 {
     if (!m_dialog)
         return false;
-    auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     const int count = pmi ? bvxglutils::pmicolumns::markupKeys(*pmi).size() : 0;
     NoteDialogRequest request;
     request.view = view;
@@ -75,8 +76,8 @@ bool NewNoteTextPrompt::run(bvx::HWND view, int x, int y, std::wstring& name, st
 
 std::wstring markupPmiName(const std::shared_ptr<bvx::IDocument>& document, const MarkupPtr& markup)
 {
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    auto schema = schemaOf<bvxgl::SCMarkup>(document, bvxsg::SID_MARKUP);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto schema = bvx::schema<bvxgl::SCMarkup>(document);
     if (!pmi || !schema || !markup)
         return std::wstring();
     for (const auto& entry : schema->markupsByPmi) {
@@ -97,7 +98,7 @@ NoteTextEditPrompt::NoteTextEditPrompt(std::shared_ptr<bvx::IDocument> document,
 
 bool NoteTextEditPrompt::run(bvx::HWND view, int x, int y, Plane& colour)
 {
-    auto schema = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
+    auto schema = bvx::schema<bvxgl::SCMarkup>(m_document);
     if (!m_dialog || !schema || !m_markup)
         return false;
     const auto& colours = fields::palette(*schema);

@@ -4,9 +4,10 @@
 #include "MeasureRibbon.h"
 #include "MeasureTexts.h"
 #include "SettingsPage.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "framework/FilePath.h"
 #include "framework/FileUtils.h"
@@ -97,7 +98,7 @@ void AdvanceMeasure::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IReso
 {
     auto* book = wxDynamicCast(static_cast<wxWindow*>(sheet), wxBookCtrlBase);
     const auto measure = m_tool.document()
-                             ? std::dynamic_pointer_cast<bvxgl::SCMeasure>(m_tool.document()->getSchema(bvxsg::SID_MEASURE))
+                             ? bvx::schema<bvxgl::SCMeasure>(m_tool.document())
                              : nullptr;
     if (!book || !measure || !measure->m_settings)
         return;
@@ -144,7 +145,7 @@ void AdvanceMeasure::report(const std::shared_ptr<bvx::IApplication>& app,
         app->setStatusText(measureText(190).c_str());
         return;
     }
-    const auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document->getSchema(bvxsg::SID_INFO));
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     const std::wstring extension = measureText(122);
     const std::wstring name = info ? bvx::FilePath(info->file()).getFName() + L"." + extension : std::wstring();
     wxString filter = text(121);

@@ -6,6 +6,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/ProfileUtils.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "math/PlaneUtils.h"
 #include "rendermodel/SCClipping.h"
 
@@ -19,12 +20,6 @@ namespace bvxmeasure {
 namespace {
 
 typedef bvxmath::Tuple<float, 3> V3;
-
-template <class T>
-std::shared_ptr<T> schemaOf(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
 
 struct D3
 {
@@ -262,9 +257,9 @@ void AdvancedClipProfiler::cut(const bvxmath::Tuple<float, 4>& plane,
                                const std::shared_ptr<bvxsg::IPairFunctor>& filter, std::vector<float>& points,
                                std::vector<int>& indices)
 {
-    const auto res = schemaOf<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    const auto scene = schemaOf<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (res && !res->meshPrimitives.empty())
         bvxsgutils::ProfileUtils::intersect(res, rt, plane, m_tolerance, filter, points, indices);
     else if (scene && !scene->meshes.empty())
@@ -273,8 +268,8 @@ void AdvancedClipProfiler::cut(const bvxmath::Tuple<float, 4>& plane,
 
 bool AdvancedClipProfiler::create(std::shared_ptr<bvxsg::IPairFunctor> filter)
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     if (!clipping || !rt || rt->mesh.rows.empty())
         return false;
     clipping->profileRecords.clear();

@@ -8,6 +8,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/InfoUtils.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "platform/TextCodec.h"
 #include "renderer/ImageRenderer.h"
 #include "rendermodel/MeasureSettings.h"
@@ -30,12 +31,6 @@
 namespace bvxmeasure {
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> schemaOf(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
 
 // String ids of the report's texts.
 enum : unsigned int { TITLE = 144, NODE_ID = 145, NODE_NAME = 146, FACE_ID = 147, AREA = 148, PERIMETER = 149,
@@ -130,7 +125,7 @@ class RendererPictures : public FacePictures
 {
 public:
     explicit RendererPictures(const std::shared_ptr<bvx::IDocument>& document)
-        : m_source(schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT)),
+        : m_source(bvx::schema<bvxsg::SCSceneRT>(document)),
           m_renderer(std::make_shared<bvxgl::ImageRenderer>(document, 800, 600, true))
     {
     }
@@ -139,7 +134,7 @@ public:
     {
         // The picture draws a copy of the runtime table whose row filters still read the
         // document's own bits: both show only the face (the report puts the document's back).
-        const auto copy = schemaOf<bvxsg::SCSceneRT>(m_renderer, bvxsg::SID_SCENE_RT);
+        const auto copy = bvx::schema<bvxsg::SCSceneRT>(m_renderer);
         bool shown = false;
         for (const auto& runtime : {m_source, copy}) {
             if (!runtime || face < 0 || static_cast<std::size_t>(face) >= runtime->visibility.faceVisible.size())
@@ -192,8 +187,8 @@ std::string csvField(const std::wstring& text)
 
 bool hasReportFaces(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto runtime = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
     return topo && !reportNodes(*topo, runtime.get()).empty();
 }
 
@@ -201,12 +196,12 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
                              FacePictures* pictures, const ReportCalls& calls, const Texts& texts)
 {
     namespace fs = std::filesystem;
-    const auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    const auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto runtime = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    const auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    const auto scene = bvx::schema<bvxsg::SCScene>(document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(document);
     if (!topo)
         return ReportStatus::NO_FACES;
     const std::vector<NodeFaces> nodes = reportNodes(*topo, runtime.get());

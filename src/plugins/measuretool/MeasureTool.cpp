@@ -2,10 +2,11 @@
 
 #include "AdvancedClipProfiler.h"
 #include "MeasureSettingsStore.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
 #include "data/SCSceneRT.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/ui/CmdUI.h"
@@ -22,12 +23,6 @@
 namespace bvxmeasure {
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> schemaOf(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
 
 // Erases the first manipulator of the set that is a T.
 template <class T>
@@ -89,7 +84,7 @@ bool MeasureTool::command(unsigned int id, const std::shared_ptr<bvx::IDocument>
     if (!m_measure)
         return false;
     bvxgl::SmartMeasureManipulator& tool = *m_measure;
-    const auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(document);
     short filter = tool.getFilter();
     switch (id) {
     case CMD_MEASURE:
@@ -115,7 +110,7 @@ bool MeasureTool::command(unsigned int id, const std::shared_ptr<bvx::IDocument>
     case CMD_PLANE:
         if (filter & FILTER_PLANES)
             filter = short(filter & ~FILTER_PLANES);
-        else if (isPlaneFilterAvailable(schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO)))
+        else if (isPlaneFilterAvailable(bvx::schema<bvxsg::SCInfo>(document)))
             filter = short(filter | FILTER_PLANES);
         tool.setFilter(filter);
         break;
@@ -149,7 +144,7 @@ bool MeasureTool::command(unsigned int id, const std::shared_ptr<bvx::IDocument>
 
 void MeasureTool::refreshView(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return;
     for (const auto& m : renderer->manipulators)
@@ -170,7 +165,7 @@ void MeasureTool::state(unsigned int id, bvxui::CmdUI& state)
     }
     if (!m_document)
         return;
-    const auto measure = schemaOf<bvxgl::SCMeasure>(m_document, bvxsg::SID_MEASURE);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(m_document);
     if (!measure || measure->m_saveMode != bvxgl::SAVE_MEASURE)
         return;
     state.enabled = true;
@@ -215,7 +210,7 @@ void MeasureTool::hint(short code, const std::shared_ptr<bvx::IDocument>& docume
         break;
     case bvx::HINT_BEFORE_OPEN:
         if (m_measure)
-            if (auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER))
+            if (auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document))
                 renderer->manipulators.remove(m_measure);
         m_measure.reset();
         break;
@@ -232,10 +227,10 @@ void MeasureTool::hint(short code, const std::shared_ptr<bvx::IDocument>& docume
 
 void MeasureTool::installProfiler(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto clipping = schemaOf<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     if (!clipping)
         return;
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     clipping->profiler = std::make_shared<AdvancedClipProfiler>(document, info ? info->tolerance : 0.001f);
 }
 
@@ -244,9 +239,9 @@ void MeasureTool::setUp(const std::shared_ptr<bvx::IDocument>& document)
     if (!document)
         return;
     m_document = document;
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    const auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     installProfiler(document);
     if (!renderer)
         return;
@@ -270,8 +265,8 @@ void MeasureTool::setUp(const std::shared_ptr<bvx::IDocument>& document)
 
 void MeasureTool::updateMeasurementVisibility(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
-    const auto runtime = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(document);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
     if (!measure || !runtime || measure->resultList.empty())
         return;
     const std::vector<bool>& visible = runtime->visibility.nodeVisible;

@@ -3,6 +3,7 @@
 #include "data/SCInfo.h"
 #include "data/SCScene.h"
 #include "data/SCSceneTopo.h"
+#include "framework/SchemaOf.h"
 
 namespace bvxmesh {
 
@@ -14,9 +15,9 @@ int BuiltInDocument::load(const int& parentKey, const int&, const std::shared_pt
     if (m_loaded)
         return -1;
     m_loaded = true;
-    const auto scene = std::dynamic_pointer_cast<bvxsg::SCScene>(getSchema(0));
-    const auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(getSchema(12));
-    const auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(getSchema(8));
+    const auto scene = bvx::schema<bvxsg::SCScene>(*this);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(*this);
+    const auto info = bvx::schema<bvxsg::SCInfo>(*this);
     if (!scene || !topo || !info)
         return 0;
     if (parentKey == -1)

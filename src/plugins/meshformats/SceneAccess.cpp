@@ -9,6 +9,7 @@
 #include "datatools/NodeUtils.h"
 #include "framework/IDocument.h"
 #include "PluginSupport.h"
+#include "framework/SchemaOf.h"
 #include "math/MatrixUtils.h"
 #include "math/TupleUtils.h"
 
@@ -21,20 +22,14 @@ using bvxmath::MatrixUtils;
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> table(const bvx::IDocument* document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
-
 } // namespace
 
 SceneTables::SceneTables(const bvx::IDocument* document)
-    : scene(table<bvxsg::SCScene>(document, 0)),
-      res(table<bvxsg::SCSceneRes>(document, 13)),
-      topo(table<bvxsg::SCSceneTopo>(document, 12)),
-      info(table<bvxsg::SCInfo>(document, 8)),
-      runtime(table<bvxsg::SCSceneRT>(document, 1))
+    : scene(bvx::schema<bvxsg::SCScene>(document)),
+      res(bvx::schema<bvxsg::SCSceneRes>(document)),
+      topo(bvx::schema<bvxsg::SCSceneTopo>(document)),
+      info(bvx::schema<bvxsg::SCInfo>(document)),
+      runtime(bvx::schema<bvxsg::SCSceneRT>(document))
 {
 }
 

@@ -1,4 +1,6 @@
 #include "ObjReader.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "CompanionScan.h"
 
@@ -32,12 +34,12 @@ std::shared_ptr<bvximp::IDocument> ObjReader::createDocument(std::shared_ptr<bvx
     std::shared_ptr<bvximp::IDocument> document = CadReader::createDocument(std::move(factory), path, flag);
     if (!document || !path)
         return document;
-    auto ext = std::dynamic_pointer_cast<bvxsg::SCExtFile>(document->getSchema(4));
+    auto ext = bvx::schema<bvxsg::SCExtFile>(document);
     if (!ext) {
         ext = std::dynamic_pointer_cast<bvxsg::SCExtFile>(bvxsg::createFactory()->create(4));
         if (!ext)
             return document;
-        document->setSchema(4, ext);
+        document->setSchema(bvxsg::SID_EXT_FILE, ext);
     }
     // The companion file list of the external-file table.
     scanCompanionFiles(path, ext->extNames);

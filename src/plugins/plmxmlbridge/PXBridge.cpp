@@ -15,6 +15,7 @@
 #include "data/Transform.h"
 #include "data/Value.h"
 #include "datatools/MaterialUtils.h"
+#include "framework/SchemaOf.h"
 #include "platform/Limits.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
@@ -33,12 +34,6 @@ namespace fs = std::filesystem;
 
 // Instances nest deeper than this only in a broken or hostile file (or a cycle of references).
 constexpr int kMaxDepth = 1024;
-
-template <class T>
-std::shared_ptr<T> schema(const bvx::IDocument& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc.getSchema(id));
-}
 
 std::shared_ptr<wchar_t> copyText(const std::wstring& text)
 {
@@ -145,13 +140,13 @@ int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
             result = -1;
         } else {
             PXSchemas s;
-            s.res = schema<bvxsg::SCSceneRes>(*this, bvxsg::SID_SCENE_RES);
-            s.topo = schema<bvxsg::SCSceneTopo>(*this, bvxsg::SID_SCENE_TOPO);
-            s.layer = schema<bvxsg::SCLayer>(*this, bvxsg::SID_LAYER);
-            s.ext = schema<bvxsg::SCExtFile>(*this, bvxsg::SID_EXT_FILE);
-            s.attributes = schema<bvxsg::SCAttributes>(*this, bvxsg::SID_ATTRIBUTES);
-            s.pmi = schema<bvxsg::SCPmi>(*this, bvxsg::SID_PMI);
-            const auto info = schema<bvxsg::SCInfo>(*this, bvxsg::SID_INFO);
+            s.res = bvx::schema<bvxsg::SCSceneRes>(*this);
+            s.topo = bvx::schema<bvxsg::SCSceneTopo>(*this);
+            s.layer = bvx::schema<bvxsg::SCLayer>(*this);
+            s.ext = bvx::schema<bvxsg::SCExtFile>(*this);
+            s.attributes = bvx::schema<bvxsg::SCAttributes>(*this);
+            s.pmi = bvx::schema<bvxsg::SCPmi>(*this);
+            const auto info = bvx::schema<bvxsg::SCInfo>(*this);
             const std::string folder = fs::path(path).parent_path().string();
             if (s.res && s.topo && s.ext)
                 for (const pugi::xml_node& graph : doc.instanceGraphs())
@@ -168,7 +163,7 @@ int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
                     }
         }
     }
-    if (const auto info = schema<bvxsg::SCInfo>(*this, bvxsg::SID_INFO))
+    if (const auto info = bvx::schema<bvxsg::SCInfo>(*this))
         info->infoValue2 = 1;
     return result;
 }

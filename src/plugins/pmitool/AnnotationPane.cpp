@@ -2,13 +2,14 @@
 
 #include "AnnotationSearch.h"
 #include "PmiTexts.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/PMI.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
@@ -33,12 +34,6 @@ public:
     ItemKind kind;
     int key;
 };
-
-template <class T>
-std::shared_ptr<T> schema(const std::shared_ptr<bvx::IDocument>& document, short id)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(id)) : std::shared_ptr<T>();
-}
 
 wxBitmap box(wxWindow* window, int flags, bool none)
 {
@@ -107,7 +102,7 @@ void AnnotationPane::setDocument(const std::shared_ptr<bvx::IDocument>& document
 
 std::vector<bool>* AnnotationPane::visibility() const
 {
-    const auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     return rt ? &rt->visibility.pmiVisible : nullptr;
 }
 
@@ -120,9 +115,9 @@ void AnnotationPane::clear()
 void AnnotationPane::rebuild()
 {
     m_model.clear();
-    const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto info = schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     if (topo && pmi)
         m_model.build(*topo, *pmi, info ? info->rootNode : 0);
     m_search->ChangeValue(wxEmptyString);
@@ -146,8 +141,8 @@ void AnnotationPane::populate()
 
 void AnnotationPane::addNode(int node, const wxTreeItemId& parent)
 {
-    const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!topo || !pmi)
         return;
     const std::wstring name = node < topo->nodes.size() ? topo->nodes.getValue(node).name() : L"";
@@ -180,7 +175,7 @@ void AnnotationPane::onStateClick(wxTreeEvent& event)
 {
     std::vector<bool>* bits = visibility();
     auto* data = dynamic_cast<ItemData*>(m_tree->GetItemData(event.GetItem()));
-    const auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!bits || !data || !rt)
         return;
     std::vector<int> selected(rt->selection.pmis.begin(), rt->selection.pmis.end());
@@ -194,7 +189,7 @@ void AnnotationPane::onStateClick(wxTreeEvent& event)
 
 bool AnnotationPane::search(const wxString& typed)
 {
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!pmi || pmi->pmis.size() == 0 || !visibility())
         return false;
     if (typed.empty()) {

@@ -6,6 +6,7 @@
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
 #include "framework/IHint.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/IResourceManager.h"
 #include "plugins/guicommon/GuiResources.h"
@@ -30,12 +31,6 @@ namespace bvxqmeasure {
 namespace {
 
 constexpr unsigned int kCaption = 133;
-
-template <class T>
-std::shared_ptr<T> schemaOf(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
 
 wxString text(unsigned int id) { return wxString(bvxguitools::guiText(id)); }
 
@@ -104,7 +99,7 @@ void MeasurePlugin::OnCommand(bvx::HWND mainWindow, unsigned int localId, std::s
     if (!app)
         return;
     const std::shared_ptr<bvx::IDocument> document = app->getDocument();
-    const auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(document);
     m_updater = app->getUpdater();
     if (!m_measure || !measure)
         return;
@@ -135,7 +130,7 @@ void MeasurePlugin::OnCommand(bvx::HWND mainWindow, unsigned int localId, std::s
 
 void MeasurePlugin::startMeasuring(const std::shared_ptr<bvx::IDocument>& document)
 {
-    if (const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER))
+    if (const auto renderer = bvx::schema<bvxgl::SCRenderer>(document))
         for (const auto& m : renderer->manipulators)
             if (auto* markup = dynamic_cast<bvxgl::IMarkupManipulator*>(m.get())) {
                 markup->init();
@@ -171,8 +166,8 @@ void MeasurePlugin::OnUpdate(bvx::IHint* hint)
         m_cursors->add(2, bvxguitools::guiCursor(190));
         m_cursors->add(1, bvxguitools::guiCursor(189));
     }
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    const auto measure = schemaOf<bvxgl::SCMeasure>(document, bvxsg::SID_MEASURE);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(document);
     if (!renderer || !measure)
         return;
     switch (hint->getType()) {

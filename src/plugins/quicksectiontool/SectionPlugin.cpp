@@ -6,6 +6,7 @@
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
 #include "framework/IHint.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/IResourceManager.h"
 #include "plugins/guicommon/GuiResources.h"
@@ -44,7 +45,7 @@ const Item kItems[] = {{CMD_SECTION, 126, 0}, {CMD_XY, 127, 1},  {CMD_YZ, 128, 2
 
 std::shared_ptr<bvxgl::SCRenderer> rendererOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return document ? std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER)) : nullptr;
+    return bvx::schema<bvxgl::SCRenderer>(document);
 }
 
 wxBitmap blank(int size)

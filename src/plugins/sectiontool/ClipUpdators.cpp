@@ -1,6 +1,7 @@
 #include "ClipUpdators.h"
 
 #include "SectionTriad.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
 #include "framework/IApplication.h"
@@ -19,9 +20,9 @@ using bvxmath::MatrixUtils;
 
 bool ISceneUpdator::applyToActivePlane(const Matrix& drag)
 {
-    const auto clipping = schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
-    const auto info = schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     if (!clipping || !triads || !triads->triad || !info || !activeIndexValid(*clipping) ||
         clipping->activePlane >= static_cast<int>(clipping->planeMatrices.size()))
         return false;
@@ -48,12 +49,12 @@ bool ISceneUpdator::applyToActivePlane(const Matrix& drag)
 
 void ISceneUpdator::showOffset() const
 {
-    const auto application = schema<bvx::SCApplication>(m_document, bvxsg::SID_APPLICATION);
+    const auto application = bvx::schema<bvx::SCApplication>(m_document);
     if (!application || !application->application)
         return;
     std::wstring status;
-    bvxglutils::ClipplaneUtils::getOffsetDist(schema<bvxgl::SCMeasure>(m_document, bvxsg::SID_MEASURE),
-                                              schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING), status);
+    bvxglutils::ClipplaneUtils::getOffsetDist(bvx::schema<bvxgl::SCMeasure>(m_document),
+                                              bvx::schema<bvxgl::SCClipping>(m_document), status);
     application->application->setStatusText(status.c_str());
 }
 
@@ -61,8 +62,8 @@ bool ClipLinearUpdator::update(const Matrix& drag)
 {
     if (!applyToActivePlane(drag))
         return false;
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     if (triads && triads->triad && (triads->triad->displayFlags & bvxgl::Triad::MOVED)) {
         triads->triad->position = MatrixUtils::transformPoint(drag, triads->triad->position);
         const size_t k = size_t(clipping->activePlane);
@@ -77,8 +78,8 @@ bool ClipAngularUpdator::update(const Matrix& drag)
 {
     if (!applyToActivePlane(drag))
         return false;
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     if (triads && triads->triad && (triads->triad->displayFlags & bvxgl::Triad::MOVED)) {
         auto& t = *triads->triad;
         const int axis = t.restrictedAxis;
@@ -104,8 +105,8 @@ bool ClipTriadValidator::isValid() const
 {
     if (!m_document)
         return false;
-    const auto clipping = schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     return clipping && planeAvailable(*clipping) && triads && triads->triad &&
            (triads->triad->displayFlags & bvxgl::Triad::SHOWN) != 0;
 }

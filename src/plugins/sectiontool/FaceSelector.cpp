@@ -4,6 +4,7 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/SelectionUtils.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/SCRenderer.h"
 
@@ -23,14 +24,14 @@ int rowKey(const bvxsg::Container<int, int>& column, int row)
 
 void FaceSelector::apply(unsigned int, const bvxgl::FilterResult& result)
 {
-    auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!rt)
         return;
     bvxsgutils::SelectionUtils::merge(rt);
     rt->selection.clear();
-    if (const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER))
+    if (const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document))
         renderer->clipPlanePicked = false;
 
     const auto& picks = result.meshes;

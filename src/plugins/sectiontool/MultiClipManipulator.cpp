@@ -2,6 +2,7 @@
 
 #include "SectionPlane.h"
 #include "SectionTriad.h"
+#include "framework/SchemaOf.h"
 
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
@@ -57,7 +58,7 @@ MultiClipManipulator::MultiClipManipulator(DocumentPtr document, std::shared_ptr
 
 MultiClipManipulator::~MultiClipManipulator()
 {
-    if (const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document)) {
         if (m_triadPostRenderer)
             renderer->postRenderers.remove(m_triadPostRenderer);
         if (m_triadPreRenderer)
@@ -70,8 +71,8 @@ void MultiClipManipulator::init()
     IManipulator::init();
     m_outlineWasShown = false;
     m_sectionPlane->init();
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     m_polylinePickVisibility = std::make_shared<bvxsgutils::PolylinePickVisibility>(pmi, rt);
     m_textPickVisibility = std::make_shared<bvxsgutils::TextPickVisibility>(pmi, rt);
     m_meshPickVisibility = std::make_shared<bvxsgutils::MeshPickVisibility>(pmi, rt);
@@ -79,26 +80,26 @@ void MultiClipManipulator::init()
 
 bool MultiClipManipulator::planeAvailable() const
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     return clipping && bvxsection::planeAvailable(*clipping);
 }
 
 bool MultiClipManipulator::triadValid() const
 {
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     return triads && triads->triad && triads->triad->validator && triads->triad->validator->isValid();
 }
 
 void MultiClipManipulator::invalidatePick() const
 {
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (renderer && renderer->pickCanvas)
         renderer->pickCanvas->Invalidate();
 }
 
 void MultiClipManipulator::clearMeasurements() const
 {
-    if (const auto measure = schema<bvxgl::SCMeasure>(m_document, bvxsg::SID_MEASURE))
+    if (const auto measure = bvx::schema<bvxgl::SCMeasure>(m_document))
         measure->clearAll();
 }
 
@@ -117,10 +118,10 @@ FrameStatus MultiClipManipulator::mouseButtonDown(FrameStatus status, unsigned i
     if (pressedButton() != bvxgl::BUTTON_LEFT || !m_document)
         return status;
     if (planeAvailable() && triadValid()) {
-        const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+        const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
         if (triads->triad->activeHandle != bvxgl::Triad::NO_HANDLE)
             createDragFunctors(m_document, *triads, triads->triad->activeHandle);
-        const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+        const auto clipping = bvx::schema<SCClipping>(m_document);
         m_outlineWasShown = clipping->profile;
         return bvxgl::CONSUMED;
     }
@@ -135,10 +136,10 @@ FrameStatus MultiClipManipulator::mouseMotion(unsigned int keyFlags, int x, int 
         return bvxgl::NOT_CONSUMED;
     }
     FrameStatus result = bvxgl::NOT_CONSUMED;
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     if (clipping && rt && renderer && topo) {
         if (pressedButton() == -1) {
             // Hovering picks on the pick image as it is: what it shows changes only with the
@@ -166,7 +167,7 @@ FrameStatus MultiClipManipulator::mouseMotion(unsigned int keyFlags, int x, int 
             }
         } else if (pressedButton() == bvxgl::BUTTON_LEFT && planeAvailable()) {
             m_moving = true;
-            const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+            const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
             const bool grabbed = triadValid() && triads->triad->markedHandle != bvxgl::Triad::NO_HANDLE;
             if (!grabbed || !triads->moveFunctor)
                 startDefaultDrag(m_document);
@@ -195,8 +196,8 @@ FrameStatus MultiClipManipulator::mouseButtonUp(FrameStatus status, unsigned int
         m_moving = false;
     } else if (pressed == bvxgl::BUTTON_LEFT && m_document && m_moving) {
         clearMeasurements();
-        const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-        const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+        const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+        const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
         if (planeAvailable() && renderer && triads && triads->triad) {
             const unsigned char handle = triads->triad->markedHandle;
             if (handle >= 3 && handle <= 5)
@@ -216,9 +217,9 @@ FrameStatus MultiClipManipulator::mouseButtonUp(FrameStatus status, unsigned int
 
 FrameStatus MultiClipManipulator::keyDown(FrameStatus, unsigned int key, unsigned int, unsigned int)
 {
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     if (!renderer || !clipping)
         return bvxgl::NOT_CONSUMED;
     SCClipping& c = *clipping;
@@ -302,11 +303,11 @@ FrameStatus MultiClipManipulator::keyDown(FrameStatus, unsigned int key, unsigne
 FrameStatus MultiClipManipulator::keyUp(FrameStatus, unsigned int, unsigned int, unsigned int)
 {
     FrameStatus result = bvxgl::NOT_CONSUMED;
-    const auto application = schema<bvx::SCApplication>(m_document, bvxsg::SID_APPLICATION);
+    const auto application = bvx::schema<bvx::SCApplication>(m_document);
     if (m_moving && application && application->application) {
         std::wstring status;
-        bvxglutils::ClipplaneUtils::getOffsetDist(schema<bvxgl::SCMeasure>(m_document, bvxsg::SID_MEASURE),
-                                                  schema<SCClipping>(m_document, bvxsg::SID_CLIPPING), status);
+        bvxglutils::ClipplaneUtils::getOffsetDist(bvx::schema<bvxgl::SCMeasure>(m_document),
+                                                  bvx::schema<SCClipping>(m_document), status);
         application->application->setStatusText(status.c_str());
         result = bvxgl::CONSUMED;
     }
@@ -323,7 +324,7 @@ bool MultiClipManipulator::setCursor()
 {
     if (!cursors())
         return false;
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     int id = -1;
     const bool picking = isFacePicking() || isReferencePlanePicking();
     if (clipping) {
@@ -348,7 +349,7 @@ bool MultiClipManipulator::setCursor()
 
 void MultiClipManipulator::toggleSection()
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping)
         return;
     if (!clipping->planes.empty() && clipping->clippingOn) {
@@ -382,7 +383,7 @@ void MultiClipManipulator::addReferencePlane()
 
 void MultiClipManipulator::toggleCap()
 {
-    if (const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING))
+    if (const auto clipping = bvx::schema<SCClipping>(m_document))
         clipping->cap = !clipping->cap;
 }
 
@@ -390,7 +391,7 @@ void MultiClipManipulator::toggleOutline() { m_sectionPlane->showOutline(!isOutl
 
 bool MultiClipManipulator::isOutlineShown() const
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     return clipping && clipping->profile;
 }
 
@@ -409,10 +410,10 @@ void MultiClipManipulator::updateTriad() { m_sectionPlane->updateTriad(); }
 
 void MultiClipManipulator::ensureTriadRenderers()
 {
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     if (triads)
         triads->moveFunctor.reset();
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (!m_triadPreRenderer) {
         m_triadPreRenderer = std::make_shared<bvxgl::TriadPreRenderer>(m_document);
         if (renderer)
@@ -427,7 +428,7 @@ void MultiClipManipulator::ensureTriadRenderers()
 
 void MultiClipManipulator::flip()
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping || !activeIndexValid(*clipping))
         return;
     SCClipping& c = *clipping;
@@ -440,7 +441,7 @@ void MultiClipManipulator::flip()
     if (axis >= 0 && k < c.planeAxes.size() && c.planeAxes[k].size() == 3) {
         const Vec3 e = c.planeAxes[k][axis != 0 ? 0 : 1];
         const Matrix q = rotation(kPi, e);
-        if (const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD); triads && triads->triad)
+        if (const auto triads = bvx::schema<bvxgl::SCTriad>(m_document); triads && triads->triad)
             triads->triad->arrowPlacements[axis] = MatrixUtils::multiply(q, triads->triad->arrowPlacements[axis]);
         c.planeAxes[k][size_t(axis)] = -c.planeAxes[k][size_t(axis)];
     }
@@ -449,9 +450,9 @@ void MultiClipManipulator::flip()
 
 void MultiClipManipulator::normalTo()
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     if (!clipping || !activeIndexValid(*clipping) || !renderer || !renderer->camera)
         return;
     Vec3 eye, target, p, q;
@@ -471,7 +472,7 @@ void MultiClipManipulator::normalTo()
 
 void MultiClipManipulator::orientTriad()
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping || !activeIndexValid(*clipping))
         return;
     SCClipping& c = *clipping;
@@ -485,7 +486,7 @@ void MultiClipManipulator::orientTriad()
     const Vec3 g = normalised(cross(f, n));
     const Vec3 h = cross(g, f);
     const Matrix m = MatrixUtils::multiply(MatrixUtils::createRotation(g, f, h), rotation(kHalfPi, Vec3(0, 1, 0)));
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     if (!triads || !triads->triad || triads->triad->restrictedAxis < 0 || triads->triad->restrictedAxis > 2)
         return;
     auto& t = *triads->triad;

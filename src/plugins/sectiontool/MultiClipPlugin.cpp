@@ -7,6 +7,7 @@
 #include "SectionSettings.h"
 #include "SectionTriad.h"
 #include "SettingsPage.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
@@ -133,7 +134,7 @@ void sendHint(bvx::IApplication& app, const DocumentPtr& document, short code)
 
 void usageEvent(const DocumentPtr& document)
 {
-    if (const auto analytics = schema<bvxsg::SCAnalytics>(document, bvxsg::SID_ANALYTICS))
+    if (const auto analytics = bvx::schema<bvxsg::SCAnalytics>(document))
         analytics->addEvent(L"section");
 }
 
@@ -174,7 +175,7 @@ void MultiClipPlugin::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IRes
     auto* book = wxDynamicCast(static_cast<wxWindow*>(sheet), wxBookCtrlBase);
     if (!book)
         return;
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     std::shared_ptr<bvxgl::Settings> settings = renderer ? renderer->settings : nullptr;
     if (!settings) {
         // Before any document: the page edits the stored values.
@@ -189,7 +190,7 @@ void MultiClipPlugin::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IRes
 
 void MultiClipPlugin::invalidateCanvases() const
 {
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (renderer && !renderer->canvases.empty())
         bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
 }
@@ -201,12 +202,12 @@ void MultiClipPlugin::OnCommand(bvx::HWND frame, unsigned int localId, std::shar
     const DocumentPtr document = app->getDocument();
     if (!document || !m_manipulator)
         return;
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
-    const auto topo = schema<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto triads = schema<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    if (!schema<bvxsg::SCInfo>(document, bvxsg::SID_INFO) || !clipping || !topo || !triads)
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    if (!bvx::schema<bvxsg::SCInfo>(document) || !clipping || !topo || !triads)
         return;
-    const auto renderer = schema<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (localId == CMD_SETTINGS) {
         m_openSettingsPage = true;
         app->showOptions(GetModuleHandleW());
@@ -301,7 +302,7 @@ void MultiClipPlugin::OnUpdateCommand(bvx::HWND, unsigned int localId, bvxui::Cm
     state->enabled = true;
     if (!m_document)
         return;
-    const auto clipping = schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     if (!clipping)
         return;
     const bvxgl::SCClipping& c = *clipping;
@@ -344,7 +345,7 @@ void MultiClipPlugin::OnUpdateCommand(bvx::HWND, unsigned int localId, bvxui::Cm
 
 void MultiClipPlugin::sizeTriad()
 {
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     if (!triads)
         return;
     Vec3 centre;
@@ -355,7 +356,7 @@ void MultiClipPlugin::sizeTriad()
 
 void MultiClipPlugin::install()
 {
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (renderer && renderer->settings)
         readSectionSettings(*renderer->settings);
     if (renderer)
@@ -367,7 +368,7 @@ void MultiClipPlugin::install()
     if (!m_manipulator)
         m_manipulator = std::make_shared<MultiClipManipulator>(m_document, m_cursors);
     m_manipulator->init();
-    if (const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI))
+    if (const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document))
         pmi->shared = std::make_shared<MultiSectionActivator>(m_document);
     if (!m_triadValidator)
         m_triadValidator = std::make_shared<ClipTriadValidator>(m_document);
@@ -378,9 +379,9 @@ void MultiClipPlugin::install()
 
 void MultiClipPlugin::selectionChanged()
 {
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto clipping = schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!renderer || renderer->canvases.empty() || !clipping || !rt)
         return;
     setTriadAxis(m_document);
@@ -408,8 +409,9 @@ void MultiClipPlugin::selectionChanged()
             }
         }
     }
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
-    if (triads && triads->triad && m_triadValidator) {
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
+    // Without a plane in force the triad is not the section's (the move tool may carry it).
+    if (triads && triads->triad && m_triadValidator && planeAvailable(*clipping)) {
         triads->triad->validator = m_triadValidator;
         if (activeIndexValid(*clipping) && size_t(clipping->activePlane) < clipping->values.size()) {
             triads->triad->position = clipping->values[size_t(clipping->activePlane)];
@@ -428,8 +430,8 @@ void MultiClipPlugin::OnUpdate(bvx::IHint* hint)
     if (!m_document)
         return;
     const short type = hint->getType();
-    const auto clipping = schema<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     switch (type) {
     case bvx::HINT_NEW_DOCUMENT:
     case bvx::HINT_DOCUMENT_DISPLAYED:
@@ -454,7 +456,7 @@ void MultiClipPlugin::OnUpdate(bvx::IHint* hint)
             clipping->cleanup();
         break;
     case bvx::HINT_DISPLAY_FIT:
-        if (const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI))
+        if (const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document))
             pmi->shared = std::make_shared<MultiSectionActivator>(m_document);
         sizeTriad();
         break;

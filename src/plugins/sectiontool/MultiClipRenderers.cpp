@@ -4,6 +4,7 @@
 #include "data/IPairVisitor.h"
 #include "data/Materials.h"
 #include "data/SCSceneRT.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/IRenderCallback.h"
 #include "rendermodel/IRenderer.h"
@@ -139,11 +140,11 @@ void clientArrays()
 
 void MultiPreClipRenderer::drawMeshes() const
 {
-    const auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || !m_filter)
         return;
-    const auto strip = schema<bvxgl::SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    const auto lists = schema<bvxgl::SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto strip = bvx::schema<bvxgl::SCStripRenderer>(m_document);
+    const auto lists = bvx::schema<bvxgl::SCListRenderer>(m_document);
     const bvxgl::RendererList* renderers = strip ? &strip->meshRenderers : lists ? &lists->triangleRenderers : nullptr;
     const std::shared_ptr<bvxgl::IRenderCallback> callback = !strip && lists ? lists->triangleCallback : nullptr;
     if (!renderers)
@@ -183,16 +184,16 @@ void MultiPreClipRenderer::drawMeshes() const
 
 void MultiPreClipRenderer::render() const
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const bool lists = schema<bvxgl::SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER) ||
-                       schema<bvxgl::SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const bool lists = bvx::schema<bvxgl::SCStripRenderer>(m_document) ||
+                       bvx::schema<bvxgl::SCListRenderer>(m_document);
     if (!drawsPlanes(clipping) || !lists)
         return;
     const SCClipping& c = *clipping;
     enablePlanes(c);
     if (!c.cap)
         return;
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     const Colour capColour = setting(renderer, &bvxgl::Settings::capColor, Colour(0.1f, 0.5f, 0.5f, 1.0f));
     // The state the caps change, given back afterwards.
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);
@@ -247,7 +248,7 @@ void MultiPreClipRenderer::render() const
 
 void MultiPreClipRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (drawsPlanes(clipping))
         enablePlanes(*clipping);
 }
@@ -256,8 +257,8 @@ void MultiPreClipRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer>, std::s
 
 void MultiPostClipRenderer::render() const
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (!drawsPlanes(clipping) || !renderer)
         return;
     const SCClipping& c = *clipping;
@@ -317,7 +318,7 @@ void MultiPostClipRenderer::render() const
 void MultiPostClipRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer> names,
                                  std::shared_ptr<bvxsg::IPairVisitor> visitor)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!names || !drawsPlanes(clipping))
         return;
     SCClipping& c = *clipping;
@@ -366,7 +367,7 @@ void MultiPostClipRenderer::choose(const bvxgl::FilterResult& result) const
 {
     if (m_planeNames.empty() && m_loopNames.empty())
         return;
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping)
         return;
     const auto& objects = result.objects;

@@ -2,6 +2,7 @@
 
 #include "MultiClipManipulator.h"
 #include "SectionTriad.h"
+#include "framework/SchemaOf.h"
 
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
@@ -14,8 +15,8 @@ bool MultiSectionActivator::execute(const int& index)
 {
     if (!m_document)
         return false;
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!renderer)
         return true;
     for (const auto& m : renderer->manipulators) {

@@ -41,12 +41,6 @@ enum TextId : unsigned int {
     IDS_OTHER = 143,
 };
 
-template <class T>
-std::shared_ptr<T> schema(const DocumentPtr& document, short id)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(id)) : std::shared_ptr<T>();
-}
-
 // The tool's text of id in the user's language; the English text where the module's table is
 // not loaded (the tool's classes linked into a test).
 std::wstring text(unsigned int id);

@@ -3,6 +3,7 @@
 #include "FaceSelector.h"
 #include "MultiClipRenderers.h"
 #include "SectionTriad.h"
+#include "framework/SchemaOf.h"
 
 #include "data/IClipProfiler.h"
 #include "data/Mesh.h"
@@ -80,7 +81,7 @@ void eraseAt(List& list, int index)
 
 std::shared_ptr<bvxgl::SelectManipulator> findSelectManipulator(const DocumentPtr& document)
 {
-    const auto renderer = schema<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return nullptr;
     for (const auto& m : renderer->manipulators)
@@ -96,7 +97,7 @@ SectionPlane::SectionPlane(DocumentPtr document)
 
 SectionPlane::~SectionPlane()
 {
-    if (const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document)) {
         if (m_postRenderer)
             renderer->postRenderers.remove(m_postRenderer);
         if (m_preRenderer)
@@ -110,7 +111,7 @@ void SectionPlane::init()
         m_preRenderer = std::make_shared<MultiPreClipRenderer>(m_document);
     if (!m_postRenderer)
         m_postRenderer = std::make_shared<MultiPostClipRenderer>(m_document);
-    if (const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document)) {
         if (!renderer->preRenderers.contains(m_preRenderer))
             renderer->preRenderers.insert(m_preRenderer);
         if (!renderer->postRenderers.contains(m_postRenderer))
@@ -119,7 +120,7 @@ void SectionPlane::init()
     releaseSavedSelection();
     m_modelBox = bvxsg::BBox();
     m_profileCreator = std::make_shared<bvxsgutils::ClipProfileCreator>(
-        schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI), schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT));
+        bvx::schema<bvxsg::SCPmi>(m_document), bvx::schema<bvxsg::SCSceneRT>(m_document));
 }
 
 void SectionPlane::releasePickTools()
@@ -158,7 +159,7 @@ bvxsg::BBox SectionPlane::getModelBox() const
 
 Vec3 SectionPlane::boxCentre(const bvxsg::BBox& box) const
 {
-    const auto info = schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     Vec3 centre;
     if (!getNodeSphereCentre(m_document, box, info ? info->rootNode : 0, centre)) {
         float radius = 0.0f;
@@ -169,10 +170,10 @@ Vec3 SectionPlane::boxCentre(const bvxsg::BBox& box) const
 
 void SectionPlane::addPlane(int type, const wchar_t* name, const std::shared_ptr<bvxsg::Section>& section)
 {
-    const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     const bvxsg::BBox box = getModelBox();
     if (!clipping || !rt || !box.valid)
         return;
@@ -199,7 +200,7 @@ Plane SectionPlane::createStandardPlane(const bvxsg::BBox& box, int type, std::s
 
 void SectionPlane::addStandardPlane(int type, const wchar_t* name, const bvxsg::BBox& box)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping)
         return;
     auto& types = clipping->planeTypes;
@@ -228,7 +229,7 @@ void SectionPlane::addStandardPlane(int type, const wchar_t* name, const bvxsg::
     storePlane(type, section, equation, MatrixUtils::createIdentity(), boxCentre(box),
                m_rendererFactory->createMeshRenderer(mesh), m_rendererFactory->createPolylineRenderer(polyline));
     m_preRenderer->setFilter(std::make_shared<bvxsgutils::MeshPairVisibility>(
-        schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI), schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT)));
+        bvx::schema<bvxsg::SCPmi>(m_document), bvx::schema<bvxsg::SCSceneRT>(m_document)));
     if (hasSavedSelection()) {
         giveSelectionBack();
         releaseSavedSelection();
@@ -248,7 +249,7 @@ void SectionPlane::storePlane(int type, const std::shared_ptr<bvxsg::Section>& s
                               const Matrix& transform, const Vec3& triadOrigin, std::shared_ptr<bvxgl::IRenderer> quad,
                               std::shared_ptr<bvxgl::IRenderer> border)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping)
         return;
     SCClipping& c = *clipping;
@@ -269,7 +270,7 @@ void SectionPlane::storePlane(int type, const std::shared_ptr<bvxsg::Section>& s
 
 void SectionPlane::removePlane(int index)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping || index < 0 || index >= static_cast<int>(clipping->planes.size()))
         return;
     SCClipping& c = *clipping;
@@ -283,10 +284,10 @@ void SectionPlane::removePlane(int index)
     eraseAt(c.outlineRenderers, index);
     eraseAt(c.triadPlacements, index);
     eraseAt(c.planeAxes, index);
-    if (const auto application = schema<bvx::SCApplication>(m_document, bvxsg::SID_APPLICATION))
+    if (const auto application = bvx::schema<bvx::SCApplication>(m_document))
         if (application->application)
             application->application->setStatusText(L"");
-    const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
     if (c.planes.empty()) {
         if (triads && triads->triad) {
             triads->triad->markedHandle = bvxgl::Triad::NO_HANDLE;
@@ -307,7 +308,7 @@ void SectionPlane::removePlane(int index)
 
 void SectionPlane::resetClipping(bool clear)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping)
         return;
     if (clear)
@@ -318,11 +319,11 @@ void SectionPlane::resetClipping(bool clear)
 
 void SectionPlane::showOutline(bool show)
 {
-    const bool scene = schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE) ||
-                       schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    const auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const bool scene = bvx::schema<bvxsg::SCScene>(m_document) ||
+                       bvx::schema<bvxsg::SCSceneRes>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!scene || !rt || !renderer || !clipping || clipping->planes.empty())
         return;
     if (show && m_profileCreator && clipping->profiler)
@@ -334,8 +335,8 @@ void SectionPlane::showOutline(bool show)
 
 void SectionPlane::rebuildPlanes()
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     const bvxsg::BBox box = getModelBox();
     if (!clipping || !rt || !box.valid)
         return;
@@ -367,14 +368,14 @@ void SectionPlane::rebuildPlanes()
 
 void SectionPlane::updateTriad(const bvxsg::BBox& box)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping || !activeIndexValid(*clipping))
         return;
     Vec3 centre;
     float radius = 1.0f;
     bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
     rebuildSectionTriad(m_document, radius);
-    if (const auto triads = schema<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD))
+    if (const auto triads = bvx::schema<bvxgl::SCTriad>(m_document))
         if (triads->triad && size_t(clipping->activePlane) < clipping->values.size())
             triads->triad->position = clipping->values[size_t(clipping->activePlane)];
     restoreTriadMatrices(m_document);
@@ -407,15 +408,15 @@ Plane SectionPlane::placeCustomPlane(const bvxsg::BBox& box, const Vec3& point, 
 void SectionPlane::afterCustomPlane(bool outlined)
 {
     m_preRenderer->setFilter(std::make_shared<bvxsgutils::MeshPairVisibility>(
-        schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI), schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT)));
+        bvx::schema<bvxsg::SCPmi>(m_document), bvx::schema<bvxsg::SCSceneRT>(m_document)));
     showOutline(outlined);
 }
 
 void SectionPlane::addFacePlane(int type, const wchar_t* name, const bvxsg::BBox& box)
 {
-    auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     if (!rt || !clipping || !topo)
         return;
     resetClipping(false);
@@ -471,9 +472,9 @@ void SectionPlane::addFacePlane(int type, const wchar_t* name, const bvxsg::BBox
 
 void SectionPlane::addReferencePlane()
 {
-    auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     const bvxsg::BBox box = getModelBox();
     if (!rt || !clipping || !pmi || clipping->planes.size() >= size_t(kMaxPlanes) || !box.valid ||
         rt->selection.meshRows.size() == 0)
@@ -504,8 +505,8 @@ void SectionPlane::addReferencePlane()
 
 bool SectionPlane::getReferencePlane(int pmiKey, Vec3& point, Vec3& normal) const
 {
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto scene = schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
     if (!pmi || pmiKey < 0 || pmiKey >= pmi->pmiMeshes.size() || pmi->pmiMeshes.getValue(pmiKey).empty())
         return false;
     const int mesh = pmi->pmiMeshes.getValue(pmiKey).front();
@@ -519,7 +520,7 @@ bool SectionPlane::getReferencePlane(int pmiKey, Vec3& point, Vec3& normal) cons
         return true;
     }
     // The buffer form: the vertex named by the primitive's first index, every key checked.
-    const auto res = schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
     if (!res || mesh < 0 || mesh >= res->meshPrimitives.size() || mesh >= res->meshIndexBuffer.size())
         return false;
     const int ib = res->meshIndexBuffer.getValue(mesh);
@@ -551,7 +552,7 @@ bool SectionPlane::getReferencePlane(int pmiKey, Vec3& point, Vec3& normal) cons
 
 void SectionPlane::addSectionPlane(int type, const bvxsg::BBox& box, const std::shared_ptr<bvxsg::Section>& section)
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     // A stored normal is normalised; a zero normal gives no plane.
     if (!clipping || !section || !(length(section->planeNormal) > 0.0f))
         return;
@@ -567,16 +568,16 @@ void SectionPlane::addSectionPlane(int type, const bvxsg::BBox& box, const std::
 
 void SectionPlane::setPickMode(bool show, bool faces)
 {
-    auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto info = schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!rt || !info || !pmi || pmi->nodePmis.size() == 0)
         return;
     setReferencePlanesVisible(info->rootNode, show);
     m_facePicking = false;
     if (show && faces)
         m_facePicking = bvxglutils::ClipplaneUtils::isPlanerFacePresent(
-            schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO));
+            bvx::schema<bvxsg::SCSceneTopo>(m_document));
     if (show) {
         if (m_facePicking || m_refPlanesShown) {
             saveSelection();
@@ -601,9 +602,9 @@ void SectionPlane::setPickMode(bool show, bool faces)
 
 void SectionPlane::setReferencePlanesVisible(int node, bool show)
 {
-    const auto rt = schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto pmi = schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto topo = schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     if (!rt || !pmi)
         return;
     // Depth first, without recursion, each node once (a damaged tree may hold a cycle).
@@ -640,7 +641,7 @@ void SectionPlane::setReferencePlanesVisible(int node, bool show)
 
 void SectionPlane::cancelPicking()
 {
-    const auto clipping = schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping || !findSelectManipulator(m_document))
         return;
     giveSelectionBack();

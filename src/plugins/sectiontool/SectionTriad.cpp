@@ -1,6 +1,7 @@
 #include "SectionTriad.h"
 
 #include "ClipUpdators.h"
+#include "framework/SchemaOf.h"
 
 #include "data/BBox.h"
 #include "data/SCInfo.h"
@@ -60,8 +61,8 @@ signed char planeTypeToAxis(int type)
 
 void setTriadAxis(const DocumentPtr& document)
 {
-    const auto triads = schema<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     if (!triads || !triads->triad || !clipping)
         return;
     const int active = clipping->activePlane;
@@ -86,7 +87,7 @@ void createDragFunctors(const DocumentPtr& document, bvxgl::SCTriad& triad, unsi
 {
     if (triad.triad)
         triad.triad->markedHandle = handle;
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     Vec3 axis(0.0f, 0.0f, 0.0f);
     if (clipping && activeIndexValid(*clipping))
         axis = normalOf(clipping->planes[size_t(clipping->activePlane)]);
@@ -106,8 +107,8 @@ void createDragFunctors(const DocumentPtr& document, bvxgl::SCTriad& triad, unsi
 
 void startDefaultDrag(const DocumentPtr& document)
 {
-    const auto triads = schema<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     if (!triads || !clipping || !activeIndexValid(*clipping) ||
         clipping->activePlane >= static_cast<int>(clipping->planeTypes.size()))
         return;
@@ -118,9 +119,9 @@ void startDefaultDrag(const DocumentPtr& document)
 
 void resetSectionTriad(const DocumentPtr& document)
 {
-    const auto info = schema<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto triads = schema<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     if (!info || !triads || !clipping || !planeAvailable(*clipping) || !activeIndexValid(*clipping) ||
         clipping->activePlane >= static_cast<int>(clipping->values.size()))
         return;
@@ -145,9 +146,9 @@ void resetSectionTriad(const DocumentPtr& document)
 
 void rebuildSectionTriad(const DocumentPtr& document, float size)
 {
-    const auto info = schema<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto triads = schema<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     if (!info || !triads || !triads->triad || !clipping || !planeAvailable(*clipping) ||
         !activeIndexValid(*clipping) || clipping->activePlane >= static_cast<int>(clipping->values.size()))
         return;
@@ -165,8 +166,8 @@ void rebuildSectionTriad(const DocumentPtr& document, float size)
 
 void storeTriadMatrices(const DocumentPtr& document, int plane, bool replace)
 {
-    const auto triads = schema<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     if (!triads || !triads->triad || !clipping || !activeIndexValid(*clipping) || !axisSet(*triads->triad) ||
         plane == -1)
         return;
@@ -187,8 +188,8 @@ void storeTriadMatrices(const DocumentPtr& document, int plane, bool replace)
 
 void restoreTriadMatrices(const DocumentPtr& document)
 {
-    const auto triads = schema<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schema<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
     if (!triads || !triads->triad || !clipping || !activeIndexValid(*clipping))
         return;
     auto& t = *triads->triad;

@@ -4,6 +4,7 @@
 #include "data/SCInfo.h"
 #include "data/SchemaIds.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "math/MatrixUtils.h"
 #include "math/PlaneUtils.h"
 #include "rendermodel/Camera.h"
@@ -23,7 +24,7 @@ ShadowGeometry::~ShadowGeometry() = default;
 
 void ShadowGeometry::build(const bvxsg::BBox& box, const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto info = document ? std::dynamic_pointer_cast<bvxsg::SCInfo>(document->getSchema(bvxsg::SID_INFO)) : nullptr;
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
     m_quad->vertices.clear();
     const Vec3& lo = box.min;
     const Vec3& hi = box.max;
@@ -71,8 +72,7 @@ bvxmath::Tuple<float, 16> ShadowGeometry::computeShadowMatrix(const bvxmath::Tup
 
 bool ShadowGeometry::isFacingViewer(const std::shared_ptr<bvx::IDocument>& document) const
 {
-    auto renderer = document ? std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(bvxsg::SID_RENDERER))
-                             : nullptr;
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer || !renderer->camera)
         return false;
     const auto eye = bvxmath::MatrixUtils::transformPlane(renderer->camera->modelRotation(), m_plane);

@@ -1,11 +1,12 @@
 #include "ShadowPostRenderer.h"
 
-#include "SchemaOf.h"
 #include "ShadowGeometry.h"
 #include "data/IPairFunctor.h"
 #include "data/SCSceneRT.h"
 #include "data/SchemaIds.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/ViewState.h"
 #include "rendermodel/IRenderCallback.h"
 #include "rendermodel/IRenderer.h"
@@ -51,8 +52,8 @@ void ShadowPostRenderer::setData(std::shared_ptr<bvxgl::IRenderer> quad, std::sh
 DrawConditions ShadowPostRenderer::conditions() const
 {
     DrawConditions c{false, false, true, true, false};
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     if (renderer) {
         c.shadowOn = renderer->settings && renderer->settings->shadow;
         c.animating = animationRunning(*renderer);
@@ -67,13 +68,13 @@ DrawConditions ShadowPostRenderer::conditions() const
 
 void ShadowPostRenderer::render() const
 {
-    auto runtime = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     if (!runtime || !renderer || !clipping || !m_geometry || !m_quad || !shouldDraw(conditions()))
         return;
-    if (!schemaOf<bvxgl::SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER) &&
-        !schemaOf<bvxgl::SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER))
+    if (!bvx::schema<bvxgl::SCStripRenderer>(m_document) &&
+        !bvx::schema<bvxgl::SCListRenderer>(m_document))
         return;
 
     // Everything the passes switch comes back as it was: what draws later (overlays, the
@@ -115,9 +116,9 @@ void ShadowPostRenderer::render() const
 
 void ShadowPostRenderer::drawMeshes() const
 {
-    auto runtime = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto strip = schemaOf<bvxgl::SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    auto lists = strip ? nullptr : schemaOf<bvxgl::SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto strip = bvx::schema<bvxgl::SCStripRenderer>(m_document);
+    auto lists = strip ? nullptr : bvx::schema<bvxgl::SCListRenderer>(m_document);
     const bvxgl::RendererList* renderers = strip ? &strip->meshRenderers : lists ? &lists->triangleRenderers : nullptr;
     const std::shared_ptr<bvxgl::IRenderCallback> callback = lists ? lists->triangleCallback : nullptr;
     if (!runtime || !renderers)

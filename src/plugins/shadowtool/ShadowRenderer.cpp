@@ -1,6 +1,5 @@
 #include "ShadowRenderer.h"
 
-#include "SchemaOf.h"
 #include "ShadowGeometry.h"
 #include "ShadowPostRenderer.h"
 #include "data/SCInfo.h"
@@ -15,6 +14,8 @@
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/IHint.h"
+#include "framework/SchemaOf.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/RFactory.h"
 #include "rendermodel/SCRenderer.h"
@@ -48,7 +49,7 @@ ShadowRenderer::ShadowRenderer(std::shared_ptr<bvx::IDocument> document)
     : m_document(std::move(document)), m_geometry(std::make_shared<ShadowGeometry>())
 {
     m_postRenderer = std::make_shared<ShadowPostRenderer>(m_document, m_geometry);
-    if (auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER))
+    if (auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document))
         if (!renderer->postRenderers.contains(m_postRenderer))
             renderer->postRenderers.insert(m_postRenderer);
     m_factory = bvxgl::createRendererFactory();
@@ -56,20 +57,20 @@ ShadowRenderer::ShadowRenderer(std::shared_ptr<bvx::IDocument> document)
 
 ShadowRenderer::~ShadowRenderer()
 {
-    if (auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER))
+    if (auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document))
         renderer->postRenderers.remove(m_postRenderer);
 }
 
 void ShadowRenderer::update(const bvx::IHint* hint)
 {
-    auto runtime = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!hint || !runtime || !rebuildsOn(hint->getType()))
         return;
-    auto scene = schemaOf<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    auto resources = schemaOf<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    auto info = schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    auto resources = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     bvxsg::BBox box;
     if (info && !modelBox(scene, topo, pmi, runtime, info->rootNode, box))
         modelBox(resources, topo, pmi, runtime, info->rootNode, box);

@@ -8,6 +8,7 @@
 #include "framework/IHint.h"
 #include "framework/PreferenceControls.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 
 #include <new>
@@ -18,8 +19,7 @@ namespace {
 
 std::shared_ptr<bvx::SCApplication> application(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return document ? std::dynamic_pointer_cast<bvx::SCApplication>(document->getSchema(bvxsg::SID_APPLICATION))
-                    : nullptr;
+    return bvx::schema<bvx::SCApplication>(document);
 }
 
 } // namespace

@@ -193,7 +193,7 @@ void ShareTool::setOwner(bvx::IApplication* app, int value) const
 {
     if (!m_kind.marksOwner || !app)
         return;
-    if (const auto info = bvx::schemaOf<bvxsg::SCInfo>(app->getDocument(), bvxsg::SID_INFO))
+    if (const auto info = bvx::schema<bvxsg::SCInfo>(app->getDocument()))
         info->owner = value;
 }
 
@@ -202,7 +202,7 @@ void ShareTool::OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr
     if ((localId != kSaveCommand && localId != kMailCommand) || !app || m_disabled)
         return;
     const auto document = app->getDocument();
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     if (!info || std::wstring(info->file()).empty())
         return;
     const std::wstring name = baseName(info->file());
@@ -215,7 +215,7 @@ void ShareTool::OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr
             return;
         target = folder + L"/" + name + extension;
         if (m_kind.countsEmail)
-            if (const auto usage = bvx::schemaOf<bvxsg::SCAnalytics>(document, bvxsg::SID_ANALYTICS))
+            if (const auto usage = bvx::schema<bvxsg::SCAnalytics>(document))
                 usage->addEvent(L"email");
         done = &ShareTool::onMailed;
     } else {
@@ -254,7 +254,7 @@ void ShareTool::onMailed(const int& status, const wchar_t* path, bvx::IApplicati
     self->setOwner(app, 0);
     const ShareKind& k = self->m_kind;
     std::wstring statusText = k.mailFailed ? self->text(k.mailFailed) : std::wstring();
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(app->getDocument(), bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(app->getDocument());
     if (app->getDocument() && status == 0 && path) {
         const std::wstring target = path;
         if (hooks().mailAvailable()) {

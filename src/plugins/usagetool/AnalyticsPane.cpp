@@ -2,9 +2,10 @@
 
 #include "PaneRows.h"
 #include "UsageTool.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAnalytics.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/IHint.h"
@@ -54,7 +55,7 @@ void AnalyticsPane::OnUpdate(bvx::IHint* hint)
     if (!hint || !hint->getDocument())
         return;
     if (hint->getType() == bvx::HINT_DOCUMENT_DISPLAYED) {
-        fill(std::dynamic_pointer_cast<bvxsg::SCAnalytics>(hint->getDocument()->getSchema(bvxsg::SID_ANALYTICS)));
+        fill(bvx::schema<bvxsg::SCAnalytics>(hint->getDocument()));
         Refresh();
     } else if (hint->getType() == bvx::HINT_BEFORE_OPEN) {
         clear();

@@ -2,9 +2,10 @@
 
 #include "AnalyticsPane.h"
 #include "UsageCode.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAnalytics.h"
-#include "data/SchemaIds.h"
 #include "datatools/ResourceLoader.h"
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
@@ -35,7 +36,7 @@ constexpr int kToolbarPicture = 199;
 
 std::shared_ptr<bvxsg::SCAnalytics> analyticsOf(const std::shared_ptr<bvx::IDocument>& doc)
 {
-    return doc ? std::dynamic_pointer_cast<bvxsg::SCAnalytics>(doc->getSchema(bvxsg::SID_ANALYTICS)) : nullptr;
+    return bvx::schema<bvxsg::SCAnalytics>(doc);
 }
 
 } // namespace
@@ -102,7 +103,7 @@ std::shared_ptr<bvx::IApplication> UsageTool::application() const
 {
     if (!m_document)
         return nullptr;
-    const auto schema = std::dynamic_pointer_cast<bvx::SCApplication>(m_document->getSchema(bvxsg::SID_APPLICATION));
+    const auto schema = bvx::schema<bvx::SCApplication>(m_document);
     if (!schema || !schema->application)
         return nullptr;
     // The application object lives as long as the program: the pointer is not owned.

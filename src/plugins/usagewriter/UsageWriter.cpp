@@ -6,6 +6,7 @@
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
 #include "framework/PluginEntry.h"
+#include "framework/SchemaOf.h"
 #include "platform/TextCase.h"
 #include "webclient/RestJSON.h"
 
@@ -35,7 +36,7 @@ bvxexp::IDelayExporter::Status UsageWriter::save(const wchar_t* path, const std:
 {
     std::shared_ptr<bvxsg::SCAnalytics> analytics;
     if (document)
-        analytics = std::dynamic_pointer_cast<bvxsg::SCAnalytics>(document->getSchema(bvxsg::SID_ANALYTICS));
+        analytics = bvx::schema<bvxsg::SCAnalytics>(document);
     if (analytics && path)
         bvxweb::RestJSON::saveAnalyticFile(analytics, path);
     return SUCCESS;

@@ -5,6 +5,7 @@
 #include "data/SCView.h"
 #include "data/SchemaIds.h"
 #include "datatools/BBoxUtils.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/IDocument.h"
 #include "framework/HintCodes.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr int kPlaySteps = 100;  // steps per move while views play
 constexpr int kViewSteps = 50;   // steps of a standard-orientation animation
-
-template <class T>
-std::shared_ptr<T> schema(const std::shared_ptr<bvx::IDocument>& document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : nullptr;
-}
 
 // Standard orientation of each orientation command.
 int orientationOf(unsigned int id)
@@ -83,9 +78,9 @@ bool ViewCommands::run(unsigned int id, const std::shared_ptr<bvx::IDocument>& d
 {
     if (!document || !(m_camera || m_touch) || !haveUpdater)
         return false;
-    auto view = schema<bvxsg::SCView>(document, bvxsg::SID_VIEW);
-    auto renderer = schema<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    const bool sheets = m_2d && schema<bvx2d::SCScene2D>(document, bvxsg::SID_SCENE_2D);
+    auto view = bvx::schema<bvxsg::SCView>(document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    const bool sheets = m_2d && bvx::schema<bvx2d::SCScene2D>(document);
     // The touch tool alone carries no camera commands.
     if (!m_camera) {
         if ((id == CMD_HOME || id == CMD_ZOOM_FIT) && sheets)
@@ -200,7 +195,7 @@ void ViewCommands::togglePlay()
     m_playing = !m_playing;
     m_faces.showPlaying(m_playing);
     if (!m_playing) {
-        auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+        auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
         if (renderer && renderer->settings)
             renderer->settings->shadow = m_savedShadow;
     }
@@ -216,8 +211,8 @@ void ViewCommands::rememberShadow(const std::shared_ptr<bvxgl::SCRenderer>& rend
 
 void ViewCommands::fitToActiveSheet(const std::shared_ptr<bvx::IDocument>& document)
 {
-    auto scene = schema<bvx2d::SCScene2D>(document, bvxsg::SID_SCENE_2D);
-    auto renderer = schema<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    auto scene = bvx::schema<bvx2d::SCScene2D>(document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!scene || scene->sheets.empty() || !renderer || !renderer->camera)
         return;
     bvxsg::BBox box;
@@ -246,7 +241,7 @@ void ViewCommands::dropTools()
 {
     // Take the tools out of the renderer schema too: left there, they would go on taking
     // input beside the ones made for the next document.
-    if (auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document)) {
         renderer->manipulators.remove(m_cameraManipulator);
         renderer->manipulators.remove(m_touch);
         renderer->viewState.reset();
@@ -264,7 +259,7 @@ void ViewCommands::hint(short code, const std::shared_ptr<bvx::IDocument>& frame
         m_document = frameDocument;
     if (!m_document || !updater)
         return;
-    auto renderer = schema<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     switch (code) {
     case bvx::HINT_NEW_DOCUMENT:
     case bvx::HINT_DOCUMENT_DISPLAYED: {
@@ -288,7 +283,7 @@ void ViewCommands::hint(short code, const std::shared_ptr<bvx::IDocument>& frame
             applyRenderMode(2);
             m_faces.showRenderMode(2);
         }
-        if (m_2d && schema<bvx2d::SCScene2D>(m_document, bvxsg::SID_SCENE_2D)) {
+        if (m_2d && bvx::schema<bvx2d::SCScene2D>(m_document)) {
             fitToActiveSheet(m_document);
         } else if (m_viewState) {
             m_viewState->set(0);

@@ -28,7 +28,6 @@ namespace bvxviews {
 
 namespace {
 
-using bvx::schemaOf;
 namespace columns = bvxglutils::pmicolumns;
 
 const std::vector<int>& listOf(const bvxsg::Hierarchy& table, int key)
@@ -112,7 +111,7 @@ int ViewTreeModel::add(const ItemData& data, std::wstring text, int picture, int
 
 void ViewTreeModel::insertView(int view, int parent, const std::vector<ItemData>& keep)
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     const auto record = recordOf(pmi->views, view);
     std::wstring name = record ? record->name() : L"";
     if (name.empty())
@@ -128,10 +127,10 @@ void ViewTreeModel::insertView(int view, int parent, const std::vector<ItemData>
 void ViewTreeModel::fill(const std::vector<ItemData>& keep)
 {
     m_items.clear();
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto info = schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     if (!topo || !pmi || !rt || pmi->views.empty())
         return;
     const int nodeCount = topo->nodeTree.size();
@@ -206,11 +205,11 @@ void ViewTreeModel::fill(const std::vector<ItemData>& keep)
 int ViewTreeModel::stateOf(const ItemData& data) const
 {
     if (data.kind == ItemKind::View) {
-        const auto view = schemaOf<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
+        const auto view = bvx::schema<bvxsg::SCView>(m_document);
         return view && view->viewValue2 == data.key ? kStateCurrentView : kStateView;
     }
     if (data.kind == ItemKind::Annotation) {
-        const auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+        const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
         return rt && bitOf(rt->visibility.pmiVisible, data.key) ? kStateShown : kStateHidden;
     }
     return kStateNone;
@@ -218,7 +217,7 @@ int ViewTreeModel::stateOf(const ItemData& data) const
 
 std::vector<std::size_t> ViewTreeModel::pathToCurrentView() const
 {
-    const auto view = schemaOf<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
+    const auto view = bvx::schema<bvxsg::SCView>(m_document);
     if (!view || view->viewValue2 < 0)
         return {};
     for (std::size_t i = 0; i < m_items.size(); ++i) {
@@ -248,9 +247,9 @@ void ViewTreeModel::noteAnnotation(const ItemData& data)
 
 int ViewTreeModel::clickCheck(const ItemData& data, int parentView)
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (data.kind == ItemKind::View) {
-        const auto view = schemaOf<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
+        const auto view = bvx::schema<bvxsg::SCView>(m_document);
         if (!pmi || !view || !view->shared || !view->shared->execute(data.key))
             return 0;
         sendHint(bvx::HINT_ANIMATION_RESET);
@@ -258,8 +257,8 @@ int ViewTreeModel::clickCheck(const ItemData& data, int parentView)
     }
     if (data.kind != ItemKind::Annotation)
         return 0;
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
     if (!rt || !pmi || !clipping)
         return 0;
     m_lastAnnotation = data.key;
@@ -269,7 +268,7 @@ int ViewTreeModel::clickCheck(const ItemData& data, int parentView)
     } else {
         const bool shown = stateOf(data) != kStateShown;
         setBit(rt->visibility.pmiVisible, data.key, shown);
-        const auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
+        const auto markup = bvx::schema<bvxgl::SCMarkup>(m_document);
         if (markup && contains(columns::markupKeys(*pmi), data.key))
             bvxglutils::MarkupUtils::updatePmiMarkup(markup, pmi, data.key, shown);
     }
@@ -279,11 +278,11 @@ int ViewTreeModel::clickCheck(const ItemData& data, int parentView)
 
 int ViewTreeModel::toggleSection(int key, int parentView)
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto clipping = schemaOf<bvxgl::SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto info = schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     const bool on = stateOf({key, ItemKind::Annotation}) != kStateShown;
     setBit(rt->visibility.pmiVisible, key, on);
     if (on && parentView >= 0) {
@@ -320,8 +319,8 @@ int ViewTreeModel::toggleSection(int key, int parentView)
 
 bool ViewTreeModel::deleteLastMarkup()
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto markup = schemaOf<bvxgl::SCMarkup>(m_document, bvxsg::SID_MARKUP);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(m_document);
     if (m_lastAnnotation < 0 || !pmi || !markup)
         return false;
     const auto it = columns::markupIndex(*pmi).find(m_lastAnnotation);
@@ -336,7 +335,7 @@ bool ViewTreeModel::deleteLastMarkup()
 
 bool ViewTreeModel::rename(const ItemData& data, const std::wstring& text)
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     const bool blank = std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
     if (blank || !pmi)
         return false;

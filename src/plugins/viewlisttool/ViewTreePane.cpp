@@ -186,7 +186,7 @@ void ViewTreePane::OnActivateChange(bool active)
 {
     if (!active)
         return;
-    if (const auto analytics = bvx::schemaOf<bvxsg::SCAnalytics>(m_model.document(), bvxsg::SID_ANALYTICS))
+    if (const auto analytics = bvx::schema<bvxsg::SCAnalytics>(m_model.document()))
         analytics->addEvent(L"modelviewstab");
 }
 

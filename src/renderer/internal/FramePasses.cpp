@@ -7,6 +7,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/DataTools.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/IOverlayRenderers.h"
@@ -21,12 +22,6 @@ namespace bvxgl {
 namespace frame {
 
 namespace {
-
-template <typename T>
-std::shared_ptr<T> fetchAs(const bvx::IDocument* document, short type)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(type)) : std::shared_ptr<T>();
-}
 
 template <typename C>
 bool has(const C& column, int key)
@@ -69,17 +64,17 @@ void applyLineMaterial(const bvxsg::SCScene& scene, int m, int& current)
 Schemas Schemas::fetch(const bvx::IDocument* document)
 {
     Schemas s;
-    s.scene = fetchAs<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    s.pmi = fetchAs<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    s.runtime = fetchAs<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    s.renderer = fetchAs<SCRenderer>(document, bvxsg::SID_RENDERER);
-    s.strip = fetchAs<SCStripRenderer>(document, bvxsg::SID_STRIP_RENDERER);
+    s.scene = bvx::schema<bvxsg::SCScene>(document);
+    s.pmi = bvx::schema<bvxsg::SCPmi>(document);
+    s.runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    s.renderer = bvx::schema<SCRenderer>(document);
+    s.strip = bvx::schema<SCStripRenderer>(document);
     return s;
 }
 
 std::shared_ptr<SCRenderer> rendererOf(const bvx::IDocument* document)
 {
-    return fetchAs<SCRenderer>(document, bvxsg::SID_RENDERER);
+    return bvx::schema<SCRenderer>(document);
 }
 
 bool drawEnabled(const std::shared_ptr<SCRenderer>& renderer)

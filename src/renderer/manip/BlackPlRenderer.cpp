@@ -1,6 +1,7 @@
 #include "renderer/manip/BlackPlRenderer.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/RowDraw.h"
 
 #include "data/Materials.h"
@@ -45,8 +46,8 @@ void BlackPlRenderer::choose(const FilterResult&) const {}
 // hides stays off the paper.
 void BlackPlRenderer::render() const
 {
-    const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto strip = bvx::schema<SCStripRenderer>(m_document);
+    const auto lists = bvx::schema<SCListRenderer>(m_document);
     if (strip && !strip->polylineRenderers.empty()) {
         renderPolylines(manip::rowRenderers(strip, nullptr, manip::RowKindGL::Polyline));
     } else if (lists && !lists->lineRenderers.empty()) {
@@ -58,24 +59,24 @@ void BlackPlRenderer::render() const
 
 void BlackPlRenderer::renderPolylines(const manip::RowRenderers& renderers) const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || !bvxsgutils::DataTools::updateRenderState(rt->polyline.rows, &m_polylineFilter, rt->polyline.rowFlags))
         return;
     PLMaterialRenderer material(black(m_lineWidth));
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    manip::drawDrawnRows(rt->polyline, renderers, manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER),
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    manip::drawDrawnRows(rt->polyline, renderers, bvx::schema<SCRenderer>(m_document),
                          manip::rowOrigins(res, manip::RowKindGL::Polyline).get());
 }
 
 void BlackPlRenderer::renderTexts(const manip::RowRenderers& renderers) const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || !bvxsgutils::DataTools::updateRenderState(rt->text.rows, &m_textFilter, rt->text.rowFlags))
         return;
     manip::CullBackFaces culling;
     PLMaterialRenderer material(black(m_lineWidth));
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    manip::drawDrawnRows(rt->text, renderers, manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER),
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    manip::drawDrawnRows(rt->text, renderers, bvx::schema<SCRenderer>(m_document),
                          manip::rowOrigins(res, manip::RowKindGL::Text).get());
 }
 

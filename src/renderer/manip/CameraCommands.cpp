@@ -1,9 +1,10 @@
 // The view commands of the camera manipulator: standard and stored views, the home view,
 // projection and render mode, hiding, isolating and framing the selection.
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/CameraManipulator.h"
 
 #include "renderer/manip/HomeView.h"
-#include "renderer/manip/ManipSupport.h"
 #include "renderer/manip/ViewState.h"
 
 #include "data/BBox.h"
@@ -102,8 +103,8 @@ void CameraManipulator::play(int steps, bool loop)
 {
     removeCrossHair();
     std::vector<int> keys;
-    const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
-    const auto pmi = manip::schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto view = bvx::schema<bvxsg::SCView>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (view && view->viewValue1 == 1 && pmi)
         for (int k = 0; k <= pmi->views.lastKey(); ++k)
             keys.push_back(k);
@@ -135,8 +136,8 @@ void CameraManipulator::previous()
 // shown skips it.
 void CameraManipulator::step(bool forward)
 {
-    const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
-    const auto pmi = manip::schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto view = bvx::schema<bvxsg::SCView>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     if (!view || !pmi || m_orientationCycle.empty())
         return;
     if (view->viewValue1 == 1) {
@@ -207,7 +208,7 @@ void CameraManipulator::changeProjection()
 
 void CameraManipulator::changeRenderMode(const RENDERMODE& mode, bool faces, bool edges)
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt)
         return;
     auto& v = rt->visibility;
@@ -230,19 +231,19 @@ RENDERMODE CameraManipulator::getRenderMode() const
 
 void CameraManipulator::changeModelViewMode()
 {
-    if (const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW))
+    if (const auto view = bvx::schema<bvxsg::SCView>(m_document))
         view->viewValue1 = view->viewValue1 == 1 ? 0 : 1;
 }
 
 bool CameraManipulator::isModelViewsActive() const
 {
-    const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
+    const auto view = bvx::schema<bvxsg::SCView>(m_document);
     return view && view->viewValue1 == 1;
 }
 
 bool CameraManipulator::isModelViewsPresent() const
 {
-    const auto pmi = manip::schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     return pmi && !pmi->views.empty();
 }
 
@@ -254,14 +255,14 @@ bool CameraManipulator::isOrtho() const
 
 bool CameraManipulator::isWireFrameDataAvailable() const
 {
-    const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     return topo && !topo->edges.empty();
 }
 
 void CameraManipulator::hideSelected()
 {
-    auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     if (!rt || !topo)
         return;
     auto& bits = rt->visibility.nodeVisible;
@@ -277,15 +278,15 @@ void CameraManipulator::hideSelected()
 
 void CameraManipulator::isolate()
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     if (!rt || !topo)
         return;
     if (!rt->selection.nodes.empty() || !rt->selection.pmis.empty()) {
         auto& bits = rt->visibility.nodeVisible;
         std::fill(bits.begin(), bits.end(), false);
         std::fill(rt->visibility.pmiVisible.begin(), rt->visibility.pmiVisible.end(), false);
-        if (const auto info = manip::schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO))
+        if (const auto info = bvx::schema<bvxsg::SCInfo>(m_document))
             bvxsgutils::VisibilityChanger(bits, true)(info->rootNode);
         for (const int k : rt->selection.nodes) {
             bvxsgutils::VisibilityChanger(bits, true)(k);
@@ -298,7 +299,7 @@ void CameraManipulator::isolate()
 
 void CameraManipulator::showAll()
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || rt->visibility.nodeVisible.empty())
         return;
     std::fill(rt->visibility.nodeVisible.begin(), rt->visibility.nodeVisible.end(), true);
@@ -308,16 +309,16 @@ void CameraManipulator::showAll()
 
 void CameraManipulator::zoomToSelection()
 {
-    const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto info = manip::schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     const auto r = renderer();
     if (!topo || !rt || !info || !r || !r->camera)
         return;
     // Transforms and boxes from the resource table, or from the scene table of record-form
     // documents.
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    const auto scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
     const bvxsg::Container<int, bvxsg::Transform>* transforms = res ? &res->transforms : scene ? &scene->transforms : nullptr;
     const bvxsg::Container<int, bvxsg::BBox>* boxes = res ? &res->boxes : scene ? &scene->boxes : nullptr;
     if (!transforms || !boxes)

@@ -1,7 +1,8 @@
 #include "renderer/manip/CameraManipulator.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/InputFlags.h"
-#include "renderer/manip/ManipSupport.h"
 #include "renderer/manip/ModelBounds.h"
 #include "renderer/manip/OverlayRenderers.h"
 #include "renderer/manip/PickingHelper.h"
@@ -66,7 +67,7 @@ CameraManipulator::~CameraManipulator() = default;
 
 std::shared_ptr<SCRenderer> CameraManipulator::renderer() const
 {
-    return manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    return bvx::schema<SCRenderer>(m_document);
 }
 
 short CameraManipulator::order() { return 800; }
@@ -76,7 +77,7 @@ FrameStatus CameraManipulator::mouseButtonDown(FrameStatus status, unsigned int 
 {
     if (isTouchGenerated(keyFlags))
         return NOT_CONSUMED;
-    if (const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW))
+    if (const auto view = bvx::schema<bvxsg::SCView>(m_document))
         view->viewValue1 = 0;
     if (m_viewState)
         m_viewState->reset();
@@ -362,8 +363,8 @@ void CameraManipulator::activateSpinOperation(int x, int y)
 bool CameraManipulator::getPointInWorld(int x, int y, V3& point, V3& normal) const
 {
     const auto r = renderer();
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
     if (!r || !r->camera || !rt)
         return false;
     // The ray in double precision (a fixed determinant threshold fails on large models).
@@ -382,7 +383,7 @@ bool CameraManipulator::getPointInWorld(int x, int y, V3& point, V3& normal) con
         V3 p, n;
         float distance = 0.0f;
         bool found = false;
-        const auto scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
+        const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
         if (res && row.second >= 0 && row.second < res->meshPrimitives.size()) {
             const int ib = row.second < res->meshIndexBuffer.size() ? res->meshIndexBuffer.getValue(row.second) : -1;
             const int vb = ib >= 0 && ib < res->indexBufferVertices.size() ? res->indexBufferVertices.getValue(ib) : -1;
@@ -420,7 +421,7 @@ void CameraManipulator::resetSpinOperation(std::shared_ptr<SCRenderer> r)
     if (!r->camera)
         return;
     CameraHelper::setSpin(false, r->camera);
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
     if (res && res->boxes.size() > 0) {
         const bvxsg::BBox box = manip::modelBox(m_document, manip::BoxSource::ResourceOnly, true, true);
         if (box.valid) {
@@ -445,7 +446,7 @@ void CameraManipulator::setResetZoomBoxOperation(std::shared_ptr<SCRenderer> r, 
 void CameraManipulator::doSizeCulling()
 {
     const auto r = renderer();
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!r || !r->camera || !rt || m_operation == ZOOM_BOX)
         return;
     const float threshold = r->camera->orbit() * r->camera->zoomFactor() * kCullFactor;
@@ -465,7 +466,7 @@ void CameraManipulator::doSizeCulling()
 
 void CameraManipulator::resetSizeCulling()
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt)
         return;
     rt->visibility.filter1.pop_front(m_meshCuller);

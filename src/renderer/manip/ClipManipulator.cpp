@@ -1,8 +1,9 @@
 #include "renderer/manip/ClipManipulator.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/ClipRenderers.h"
 #include "renderer/manip/InputFlags.h"
-#include "renderer/manip/ManipSupport.h"
 #include "renderer/manip/ModelBounds.h"
 #include "renderer/manip/ScreenRay.h"
 
@@ -68,7 +69,7 @@ ClipManipulator& ClipManipulator::operator=(const ClipManipulator&) = default;
 
 ClipManipulator::~ClipManipulator()
 {
-    if (const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto r = bvx::schema<SCRenderer>(m_document)) {
         r->preRenderers.remove(m_pre);
         r->postRenderers.remove(m_post);
     }
@@ -95,13 +96,13 @@ Plane ClipManipulator::getClipPlane(const bvxsg::BBox& box, const bool&, std::sh
 
 void ClipManipulator::clearMeasurements() const
 {
-    if (const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE))
+    if (const auto measure = bvx::schema<SCMeasure>(m_document))
         measure->clearAll();
 }
 
 void ClipManipulator::invalidatePick() const
 {
-    const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto r = bvx::schema<SCRenderer>(m_document);
     if (r && r->pickCanvas)
         r->pickCanvas->Invalidate();
 }
@@ -111,29 +112,29 @@ void ClipManipulator::showOffset() const
     if (!m_application)
         return;
     std::wstring text;
-    bvxglutils::ClipplaneUtils::getOffsetDist(manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE),
-                                              manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING), text);
+    bvxglutils::ClipplaneUtils::getOffsetDist(bvx::schema<SCMeasure>(m_document),
+                                              bvx::schema<SCClipping>(m_document), text);
     m_application->setStatusText(text.c_str());
 }
 
 void ClipManipulator::setClipType(PLANETYPE type, const std::shared_ptr<bvxsg::Section>& section)
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (measure && type == SCClipping::NONE) {
         measure->clearAll();
         bvxglutils::ClipplaneUtils::clearProfileData(clipping);
     } else if (clipping) {
         showProfile(clipping->profile);
     }
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto pmi = manip::schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
     bvxsg::BBox box;
     getRootBounds(box);
     if (!rt || !box.valid || !clipping)
         return;
     m_clipType = type;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (renderer)
         renderer->clipPlanePicked = false;
     clipping->planes.clear();
@@ -189,7 +190,7 @@ bool ClipManipulator::planeLost()
 {
     if (m_clipType == SCClipping::NONE)
         return true;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (clipping && !clipping->planes.empty() && !clipping->planeMatrices.empty())
         return false;
     // The clipping schema was emptied behind our back (a stored view was applied): the
@@ -197,7 +198,7 @@ bool ClipManipulator::planeLost()
     m_clipType = SCClipping::NONE;
     m_moving = false;
     m_rebuild = false;
-    if (const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto r = bvx::schema<SCRenderer>(m_document)) {
         r->clipPlanePicked = false;
         r->preRenderers.remove(m_pre);
         r->postRenderers.remove(m_post);
@@ -207,13 +208,13 @@ bool ClipManipulator::planeLost()
 
 void ClipManipulator::cap()
 {
-    if (const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING))
+    if (const auto clipping = bvx::schema<SCClipping>(m_document))
         clipping->cap = !clipping->cap;
 }
 
 bool ClipManipulator::isCapped() const
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     return clipping && clipping->cap;
 }
 
@@ -221,7 +222,7 @@ void ClipManipulator::flip()
 {
     if (planeLost())
         return;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     Plane& plane = clipping->planes.front();
     const V3 p = bvxmath::PlaneUtils::getPointOnPlane(plane);
     plane = bvxmath::PlaneUtils::create(p, normalOf(plane) * -1.0f);
@@ -231,35 +232,35 @@ void ClipManipulator::flip()
 
 bool ClipManipulator::isFlipped() const
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     return clipping && clipping->flipped;
 }
 
 void ClipManipulator::showProfile()
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     showProfile(!(clipping && clipping->profile));
 }
 
 bool ClipManipulator::isProfile() const
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     return clipping && !clipping->planes.empty() && clipping->profile;
 }
 
 void ClipManipulator::updateProfile()
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     showProfile(clipping && clipping->profile);
 }
 
 void ClipManipulator::showProfile(bool show)
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const bool scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE) ||
-                       manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const bool scene = bvx::schema<bvxsg::SCScene>(m_document) ||
+                       bvx::schema<bvxsg::SCSceneRes>(m_document);
     if (!rt || !renderer || !scene || !clipping)
         return;
     if (show && m_profileFilter && clipping->profiler)
@@ -271,7 +272,7 @@ void ClipManipulator::showProfile(bool show)
 
 bool ClipManipulator::movePlane(const V3& by, const bvxsg::BBox& box)
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     V3 centre;
     float radius = 1.0f;
     bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
@@ -288,12 +289,12 @@ bool ClipManipulator::movePlane(const V3& by, const bvxsg::BBox& box)
 
 FrameStatus ClipManipulator::keyDown(FrameStatus, unsigned int key, unsigned int, unsigned int)
 {
-    const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto r = bvx::schema<SCRenderer>(m_document);
     bvxsg::BBox box;
     getRootBounds(box);
     if (!r || !r->clipPlanePicked || !box.valid || planeLost())
         return NOT_CONSUMED;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     V3 centre;
     float radius = 1.0f;
     bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
@@ -343,7 +344,7 @@ FrameStatus ClipManipulator::mouseButtonDown(FrameStatus status, unsigned int ke
     m_lastX = x;
     m_lastY = y;
     m_moving = false;
-    if (const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING))
+    if (const auto clipping = bvx::schema<SCClipping>(m_document))
         m_rebuild = clipping->profile;
     return IManipulator::mouseButtonDown(status, keyFlags, button, x, y);
 }
@@ -359,12 +360,12 @@ FrameStatus ClipManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
     m_moving = false;
     if (pressedButton() != BUTTON_LEFT || m_clipType == SCClipping::NONE)
         return NOT_CONSUMED;
-    const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto r = bvx::schema<SCRenderer>(m_document);
     bvxsg::BBox box;
     getRootBounds(box);
     if (!r || !r->camera || !r->clipPlanePicked || !box.valid || planeLost())
         return NOT_CONSUMED;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     V3 centre;
     float radius = 1.0f;
     bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
@@ -430,8 +431,8 @@ void ClipManipulator::init()
     m_moving = false;
     m_rebuild = false;
     m_profileFilter = std::make_shared<bvxsgutils::ClipProfileCreator>(
-        manip::schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI),
-        manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT));
+        bvx::schema<bvxsg::SCPmi>(m_document),
+        bvx::schema<bvxsg::SCSceneRT>(m_document));
 }
 
 } // namespace bvxgl

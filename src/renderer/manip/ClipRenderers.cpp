@@ -1,6 +1,7 @@
 #include "renderer/manip/ClipRenderers.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/RowDraw.h"
 
 #include "data/IPairFunctor.h"
@@ -96,11 +97,11 @@ void PreClipRenderer::setPlane(std::shared_ptr<IRenderer> plane, std::shared_ptr
 
 void PreClipRenderer::drawMeshes() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt)
         return;
-    const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto strip = bvx::schema<SCStripRenderer>(m_document);
+    const auto lists = bvx::schema<SCListRenderer>(m_document);
     const manip::RowRenderers renderers = manip::rowRenderers(strip, lists, manip::RowKindGL::Mesh);
     const auto& rows = rt->mesh;
     for (int k = 0; k < rows.rows.size(); ++k) {
@@ -113,15 +114,15 @@ void PreClipRenderer::drawMeshes() const
 
 void PreClipRenderer::render() const
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const bool lists = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER) ||
-                       manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const bool lists = bvx::schema<SCStripRenderer>(m_document) ||
+                       bvx::schema<SCListRenderer>(m_document);
     if (!clipping || clipping->planes.empty() || !lists)
         return;
     enablePlane(*clipping);
     if (!clipping->cap)
         return;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     const Colour capColour = setting(renderer, &Settings::capColor, Colour(0.1f, 0.5f, 0.5f, 1.0f));
     MaterialRenderer material(capColour, false);
     // Count the surfaces in front of the plane along each pixel: back faces up, front faces
@@ -155,7 +156,7 @@ void PreClipRenderer::render() const
 
 void PreClipRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>)
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (clipping && !clipping->planes.empty())
         enablePlane(*clipping);
 }
@@ -177,8 +178,8 @@ void PostClipRenderer::setProfile(std::shared_ptr<IRenderer> profile) { m_profil
 
 void PostClipRenderer::render() const
 {
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (clipping && clipping->profile && !clipping->profilePrimitives.empty() && hasProfile(*clipping)) {
         glDisable(GL_CLIP_PLANE0);
         profileArrays(*clipping);
@@ -227,8 +228,8 @@ void PostClipRenderer::pick(std::shared_ptr<NamesInitializer> names, std::shared
 {
     if (!names)
         return;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     m_planeName = static_cast<int>(names->get());
     if (visitor)
         visitor->pre(m_planeName);
@@ -261,11 +262,11 @@ void PostClipRenderer::choose(const FilterResult& result) const
     const auto contains = [&objects](int name) {
         return std::find(objects.begin(), objects.end(), name) != objects.end();
     };
-    if (const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER))
+    if (const auto renderer = bvx::schema<SCRenderer>(m_document))
         renderer->clipPlanePicked = contains(m_planeName);
     if (m_profileNames.empty())
         return;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping)
         return;
     clipping->selectedProfile = -1;

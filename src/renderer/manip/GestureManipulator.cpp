@@ -1,8 +1,9 @@
 #include "renderer/manip/GestureManipulator.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/HomeView.h"
 #include "renderer/manip/InputFlags.h"
-#include "renderer/manip/ManipSupport.h"
 #include "renderer/manip/ViewState.h"
 
 #include "framework/IFrame.h"
@@ -40,7 +41,7 @@ GestureManipulator::~GestureManipulator()
 
 std::shared_ptr<SCRenderer> GestureManipulator::renderer() const
 {
-    return manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    return bvx::schema<SCRenderer>(m_document);
 }
 
 FrameStatus GestureManipulator::mouseButtonDown(FrameStatus status, unsigned int keyFlags, MouseButton button,

@@ -1,7 +1,8 @@
 #include "renderer/manip/HighlightManipulator.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/InputFlags.h"
-#include "renderer/manip/ManipSupport.h"
 #include "renderer/manip/PickingHelper.h"
 #include "renderer/manip/RowDraw.h"
 
@@ -80,7 +81,7 @@ void PreHighlightRenderer::set(bool meshes, std::shared_ptr<bvxsg::IPairFunctor>
 
 void PreHighlightRenderer::render() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt)
         return;
     if (m_meshes)
@@ -93,7 +94,7 @@ void PreHighlightRenderer::render() const
 
 void PreHighlightRenderer::withdraw() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt)
         return;
     rt->visibility.filter1.pop_front(m_meshPredicate);
@@ -126,12 +127,12 @@ void PostHighlightRenderer::set(const std::vector<int>& meshes, std::shared_ptr<
 
 void PostHighlightRenderer::render() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || (m_meshes.empty() && m_polylines.empty()))
         return;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
+    const auto strip = bvx::schema<SCStripRenderer>(m_document);
+    const auto lists = bvx::schema<SCListRenderer>(m_document);
     const auto colour = manip::highlightColour(renderer);
     const float zoom = renderer && renderer->camera ? renderer->camera->zoomFactor() : 1.0f;
     MaterialRenderer material(colour, true);
@@ -173,7 +174,7 @@ HighlightManipulator& HighlightManipulator::operator=(const HighlightManipulator
 
 HighlightManipulator::~HighlightManipulator()
 {
-    if (const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto r = bvx::schema<SCRenderer>(m_document)) {
         r->postRenderers.remove(m_post);
         r->preRenderers.remove(m_pre);
     }
@@ -214,7 +215,7 @@ void HighlightManipulator::customize(std::shared_ptr<IFilter> filter, std::share
 void HighlightManipulator::setActive(bool on)
 {
     m_active = on;
-    const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto r = bvx::schema<SCRenderer>(m_document);
     if (on) {
         if (r) {
             r->preRenderers.insert(m_pre);
@@ -241,8 +242,8 @@ FrameStatus HighlightManipulator::mouseMotion(unsigned int keyFlags, int x, int 
     IManipulator::mouseMotion(keyFlags, x, y);
     if (!m_active || pressedButton() != -1)
         return NOT_CONSUMED;
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto r = bvx::schema<SCRenderer>(m_document);
     if (!rt || !r)
         return NOT_CONSUMED;
     // The pick image is redrawn here when the camera moved: with the hovered entity in it.

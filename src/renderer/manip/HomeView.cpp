@@ -1,6 +1,7 @@
 #include "renderer/manip/HomeView.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAnimation.h"
 #include "data/SCInfo.h"
@@ -19,15 +20,15 @@ namespace manip {
 
 bool restoreHomeState(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto topo = schema<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto rt = schema<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    const auto animation = schema<bvxsg::SCAnimation>(document, bvxsg::SID_ANIMATION);
-    if (!topo || !rt || !animation || !schema<SCRenderer>(document, bvxsg::SID_RENDERER))
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    const auto animation = bvx::schema<bvxsg::SCAnimation>(document);
+    if (!topo || !rt || !animation || !bvx::schema<SCRenderer>(document))
         return false;
     bvxsgutils::MovementUtils::resetTransform(topo->nodeTree, topo->nodeTransform,
-                                              schema<bvxsg::SCScene>(document, bvxsg::SID_SCENE),
-                                              schema<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES), rt,
-                                              schema<bvxsg::SCInfo>(document, bvxsg::SID_INFO), animation);
+                                              bvx::schema<bvxsg::SCScene>(document),
+                                              bvx::schema<bvxsg::SCSceneRes>(document), rt,
+                                              bvx::schema<bvxsg::SCInfo>(document), animation);
     std::fill(rt->visibility.nodeVisible.begin(), rt->visibility.nodeVisible.end(), true);
     std::fill(rt->visibility.pmiVisible.begin(), rt->visibility.pmiVisible.end(), false);
     return true;

@@ -1,6 +1,7 @@
 #include "renderer/manip/ModelBounds.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -16,19 +17,19 @@ namespace manip {
 bvxsg::BBox modelBox(const std::shared_ptr<bvx::IDocument>& document, BoxSource source,
                      bool includePmi, bool visibleOnly)
 {
-    auto topo = schema<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto rt = schema<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    auto info = schema<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    auto pmi = schema<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     if (!topo || !rt || !info)
         return bvxsg::BBox();
     const int root = info->rootNode;
     if (source == BoxSource::SceneFirst) {
-        auto scene = schema<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
+        auto scene = bvx::schema<bvxsg::SCScene>(document);
         if (scene && scene->boxes.size() > 0)
             return bvxsgutils::BBoxUtils::get(scene, topo, pmi, rt, root, includePmi, visibleOnly);
     }
-    auto res = schema<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
     if (res && res->boxes.size() > 0)
         return bvxsgutils::BBoxUtils::get(res, topo, pmi, rt, root, includePmi, visibleOnly);
     return bvxsg::BBox();

@@ -1,6 +1,7 @@
 #include "renderer/manip/PickCanvas.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/PickPass.h"
 
 #include "rendermodel/Camera.h"
@@ -78,7 +79,7 @@ void PickCanvas::Invalidate() {}
 
 int PickCanvas::selectionPass() const
 {
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     glSelectBuffer(static_cast<GLsizei>(m_buffer.size()), m_buffer.data());
     glRenderMode(GL_SELECT);
     glPushAttrib(GL_ALL_ATTRIB_BITS);

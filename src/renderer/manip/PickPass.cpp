@@ -1,6 +1,7 @@
 #include "renderer/manip/PickPass.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/NULLDeleter.h"
 #include "data/SCPmi.h"
@@ -45,9 +46,9 @@ void drawPickables(const std::shared_ptr<bvx::IDocument>& document,
 {
     if (!renderer)
         return;
-    const auto pmi = schema<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    const auto rt = schema<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    const auto strip = schema<SCStripRenderer>(document, bvxsg::SID_STRIP_RENDERER);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    const auto strip = bvx::schema<SCStripRenderer>(document);
 
     // The names of this pass's overlay objects (glInitNames in its constructor).
     NamesInitializer initializer;

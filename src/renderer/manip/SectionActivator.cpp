@@ -1,7 +1,8 @@
 #include "renderer/manip/SectionActivator.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/ClipManipulator.h"
-#include "renderer/manip/ManipSupport.h"
 
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
@@ -51,10 +52,10 @@ BasicClipProfiler::~BasicClipProfiler() = default;
 
 bool BasicClipProfiler::create(std::shared_ptr<bvxsg::IPairFunctor> filter)
 {
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    const auto scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping || !rt || rt->mesh.rows.empty())
         return false;
     // The profile lists only: the selected profile and the first pick name stay.

@@ -1,6 +1,7 @@
 #include "renderer/manip/SelectManipulator.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/PickingHelper.h"
 #include "renderer/manip/SelectionRenderers.h"
 
@@ -35,7 +36,7 @@ SelectManipulator& SelectManipulator::operator=(const SelectManipulator&) = defa
 
 SelectManipulator::~SelectManipulator()
 {
-    if (const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto r = bvx::schema<SCRenderer>(m_document)) {
         r->preRenderers.remove(m_pre);
         r->postRenderers.remove(m_post);
     }
@@ -70,9 +71,9 @@ FrameStatus SelectManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
 void SelectManipulator::init()
 {
     IManipulator::init();
-    const auto pmi = manip::schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     m_polylinePick = std::make_shared<bvxsgutils::PolylinePickVisibility>(pmi, rt);
     m_vertexPick = std::make_shared<bvxsgutils::VertexPickVisibility>(pmi, rt);
     m_meshPick = std::make_shared<bvxsgutils::MeshPickVisibility>(pmi, rt);
@@ -89,7 +90,7 @@ void SelectManipulator::init()
     m_post->setFunctor(std::make_shared<bvxsgutils::MeshPairVisibility>(pmi, rt),
                        std::make_shared<bvxsgutils::PolylinePairVisibility>(pmi, rt, topo),
                        std::make_shared<bvxsgutils::TextPairVisibility>(pmi, rt));
-    if (const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto r = bvx::schema<SCRenderer>(m_document)) {
         r->preRenderers.insert(m_pre);
         r->postRenderers.insert(m_post);
     }
@@ -104,8 +105,8 @@ FrameStatus SelectManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
         return CONSUMED;
     }
     if (button == BUTTON_LEFT && !m_moved) {
-        const auto r = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-        const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+        const auto r = bvx::schema<SCRenderer>(m_document);
+        const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
         if (r && rt) {
             // Pickability replaces visibility for the duration of the pick.
             auto& v = rt->visibility;

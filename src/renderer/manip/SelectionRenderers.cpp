@@ -1,6 +1,7 @@
 #include "renderer/manip/SelectionRenderers.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/RowDraw.h"
 
 #include "data/SCSceneRT.h"
@@ -48,13 +49,13 @@ void PreSelectionRenderer::setFunctor(std::shared_ptr<bvxsg::IPairFunctor> meshe
 
 void PreSelectionRenderer::render() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || !(rt->mesh.rtFlag || rt->polyline.rtFlag || rt->text.rtFlag))
         return;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
-    const auto res = strip ? nullptr : manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
+    const auto strip = bvx::schema<SCStripRenderer>(m_document);
+    const auto lists = bvx::schema<SCListRenderer>(m_document);
+    const auto res = strip ? nullptr : bvx::schema<bvxsg::SCSceneRes>(m_document);
     const auto colour = manip::highlightColour(renderer);
     glPushAttrib(GL_CURRENT_BIT);
     if (rt->mesh.rtFlag) {
@@ -106,16 +107,16 @@ void PostSelectionRenderer::setFunctor(std::shared_ptr<bvxsg::IPairFunctor> mesh
 
 void PostSelectionRenderer::render() const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (!rt || !rt->mesh.rtFlag)
         return;
     const bvxsgutils::PostSelectionMeshVisibility pass(rt, m_meshes);
     if (!markRows(rt->mesh, pass))
         return;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    const auto lists = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
-    const auto res = strip ? nullptr : manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
+    const auto strip = bvx::schema<SCStripRenderer>(m_document);
+    const auto lists = bvx::schema<SCListRenderer>(m_document);
+    const auto res = strip ? nullptr : bvx::schema<bvxsg::SCSceneRes>(m_document);
     glPushAttrib(GL_CURRENT_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,6 +1,7 @@
 #include "renderer/manip/TriadRenderers.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/IPairVisitor.h"
 #include "datatools/MaterialUtils.h"
@@ -31,8 +32,8 @@ constexpr int kBall = 6;
 // The triad when it is shown: tables, triad, a validator that answers true, the SHOWN bit.
 std::shared_ptr<Triad> shownTriad(const std::shared_ptr<bvx::IDocument>& doc, std::shared_ptr<SCTriad>* tableOut = nullptr)
 {
-    const auto renderer = manip::schema<SCRenderer>(doc, bvxsg::SID_RENDERER);
-    const auto table = manip::schema<SCTriad>(doc, bvxsg::SID_TRIAD);
+    const auto renderer = bvx::schema<SCRenderer>(doc);
+    const auto table = bvx::schema<SCTriad>(doc);
     if (tableOut)
         *tableOut = table;
     if (!renderer || !table || !table->triad || !table->triad->validator || !table->triad->validator->isValid())
@@ -147,7 +148,7 @@ void TriadPreRenderer::render() const
     const auto triad = shownTriad(m_document);
     if (!triad)
         return;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     glClearStencil(1);
     glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -253,7 +254,7 @@ void TriadPostRenderer::pick(std::shared_ptr<NamesInitializer> names, std::share
         return;
     for (int h = 0; h < kHandles; ++h)
         m_names[h] = names->get();
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     const bool ball = clipping && (clipping->activePlane == -1 || !clipping->clippingOn || clipping->planes.empty());
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_CULL_FACE);
@@ -291,7 +292,7 @@ void TriadPostRenderer::choose(const FilterResult& result) const
 {
     if (!m_document || m_names.empty())
         return;
-    const auto table = manip::schema<SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto table = bvx::schema<SCTriad>(m_document);
     if (!table || !table->triad || !table->triad->validator || !table->triad->validator->isValid())
         return;
     for (const auto& entry : m_names) {
@@ -332,12 +333,12 @@ TriadSelector::~TriadSelector() = default;
 
 void TriadSelector::apply(unsigned int, const FilterResult& result)
 {
-    const auto table = manip::schema<SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto table = bvx::schema<SCTriad>(m_document);
     if (table && table->triad)
         table->triad->activeHandle = Triad::NO_HANDLE;
     if (result.objects.empty())
         return;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!renderer)
         return;
     for (const auto& r : renderer->preRenderers)

@@ -1,6 +1,7 @@
 #include "renderer/manip/UCPickCanvas.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/manip/PickPass.h"
 
 #include "rendermodel/Camera.h"
@@ -252,7 +253,7 @@ void PBOPickCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsig
 
 void PBOPickCanvas::OnDraw() const
 {
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!renderer || !renderer->drawEnabled || !renderer->camera || m_pbo == kNone)
         return;
     if (m_context)
@@ -321,7 +322,7 @@ void RBOPickCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsig
 
 void RBOPickCanvas::OnDraw() const
 {
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!renderer || !renderer->drawEnabled || !renderer->camera || !m_image.valid())
         return;
     if (m_context)

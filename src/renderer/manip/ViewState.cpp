@@ -1,7 +1,8 @@
 #include "renderer/manip/ViewState.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/RenderHost.h"
-#include "renderer/manip/ManipSupport.h"
 #include "renderer/manip/ModelBounds.h"
 
 #include "data/BBox.h"
@@ -39,7 +40,7 @@ constexpr short kHintModelViewApplied = 20;
 
 std::shared_ptr<SCRenderer> rendererOf(const std::shared_ptr<bvx::IDocument>& doc)
 {
-    return manip::schema<SCRenderer>(doc, bvxsg::SID_RENDERER);
+    return bvx::schema<SCRenderer>(doc);
 }
 
 } // namespace
@@ -219,7 +220,7 @@ void ViewState::rotationTo(const bvxmath::Tuple<float, 16>& current,
 int ViewState::reset(const Orientation& orientation, int steps)
 {
     const auto renderer = rendererOf(m_document);
-    const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
+    const auto view = bvx::schema<bvxsg::SCView>(m_document);
     if (!renderer || !renderer->camera || !view)
         return 0;
     const auto camera = renderer->camera;
@@ -231,8 +232,8 @@ int ViewState::reset(const Orientation& orientation, int steps)
     V3 centre;
     float radius = 1.0f;
     CameraHelper::getSphere(camera, centre, radius);
-    const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     if (topo && topo->nodes.size() > 0 && rt) {
         const bvxsg::BBox box = manip::modelBox(m_document, manip::BoxSource::SceneFirst, false, true);
         m_targetRadius = 1.0f;
@@ -271,7 +272,7 @@ int ViewState::reset(const int& modelView, int steps)
     const V3 startPan = camera->modelTranslation();
     m_zoomStep = (1.0f - camera->zoomFactor()) / static_cast<float>(n);
 
-    const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
+    const auto view = bvx::schema<bvxsg::SCView>(m_document);
     if (!view || !view->shared || !view->shared->execute(modelView))
         return 0;
     // The activator applied the stored view: take its pose as the target, then put the camera
@@ -318,7 +319,7 @@ void ViewState::reset()
 void ViewState::set(const Orientation& orientation)
 {
     const auto renderer = rendererOf(m_document);
-    const auto view = manip::schema<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
+    const auto view = bvx::schema<bvxsg::SCView>(m_document);
     if (!renderer || !renderer->camera || !view || view->viewMatrices.size() == 0)
         return;
     const int key = static_cast<int>(orientation);
@@ -328,13 +329,13 @@ void ViewState::set(const Orientation& orientation)
 
 void ViewState::zoomFit()
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto info = manip::schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     if (!rt || !info)
         return;
     const auto renderer = rendererOf(m_document);
-    const auto scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
     if (renderer && renderer->camera) {
         if (scene && scene->boxes.size() > 0) {
             const bvxsg::BBox box = manip::modelBox(m_document, manip::BoxSource::SceneFirst, false, true);
@@ -356,7 +357,7 @@ void ViewState::zoomFit()
 void ViewState::getFitRadius(const bvxsg::BBox& box, const V3& centre, float& radius)
 {
     const auto renderer = rendererOf(m_document);
-    const auto info = manip::schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     if (!renderer || !renderer->camera || !info)
         return;
     const float fov = renderer->camera->fov();

@@ -1,5 +1,6 @@
 #include "renderer/measure/DeltaRenderer.h"
 
+#include "framework/SchemaOf.h"
 #include "renderer/measure/MeasureOverlay.h"
 
 #include "data/Polyline.h"
@@ -58,8 +59,8 @@ short DeltaRenderer::order() { return 300; }
 
 void DeltaRenderer::render() const
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!measure || !measure->shown || !measure->deltaData || !renderer || measure->deltaData->results.empty() ||
         !m_rendererFactory)
         return;
@@ -90,7 +91,7 @@ void DeltaRenderer::render() const
 
 void DeltaRenderer::render(const std::shared_ptr<MeasureRT>& result) const
 {
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!result || !renderer || !m_rendererFactory)
         return;
     m_leaves->draw(*m_rendererFactory, *renderer, m_font, result, overlay::billboard(*renderer), true,
@@ -100,11 +101,11 @@ void DeltaRenderer::render(const std::shared_ptr<MeasureRT>& result) const
 
 void DeltaRenderer::pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor)
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!measure || !measure->shown || !measure->deltaData || !renderer || !names || !m_rendererFactory)
         return;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
     const overlay::Matrix facing = overlay::billboard(*renderer);
     DeltaMeasureData& delta = *measure->deltaData;

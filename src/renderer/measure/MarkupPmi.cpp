@@ -1,6 +1,7 @@
 #include "renderer/measure/MarkupPmi.h"
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/measure/MeasurePickKinds.h"
 
 #include "data/PMIRecords.h"
@@ -69,20 +70,19 @@ int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_p
                   const std::shared_ptr<bvx::IUpdater>& updater, bvxsg::PMI::PMIType type, const std::wstring& name,
                   const bvxsg::PairT<bvxsg::EntityType, int>& pick, const std::wstring& viewPrefix)
 {
-    using manip::schema;
-    auto pmi = schema<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     if (!pmi)
         return -1;
-    auto scene = schema<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    auto topo = schema<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto res = schema<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    auto rt = schema<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    auto strip = schema<SCStripRenderer>(document, bvxsg::SID_STRIP_RENDERER);
-    auto list = schema<SCListRenderer>(document, bvxsg::SID_LIST_RENDERER);
-    auto info = schema<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    auto view = schema<bvxsg::SCView>(document, bvxsg::SID_VIEW);
-    auto renderer = schema<SCRenderer>(document, bvxsg::SID_RENDERER);
-    auto markup = schema<SCMarkup>(document, bvxsg::SID_MARKUP);
+    auto scene = bvx::schema<bvxsg::SCScene>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto strip = bvx::schema<SCStripRenderer>(document);
+    auto list = bvx::schema<SCListRenderer>(document);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto view = bvx::schema<bvxsg::SCView>(document);
+    auto renderer = bvx::schema<SCRenderer>(document);
+    auto markup = bvx::schema<SCMarkup>(document);
 
     auto record = std::make_shared<bvxsg::TessPMI>(type);
     record->setName(name.c_str());

@@ -1,5 +1,6 @@
 #include "renderer/measure/MeasureManipulator.h"
 
+#include "framework/SchemaOf.h"
 #include "renderer/TempGraphicsRenderer.h"
 #include "renderer/manip/HighlightManipulator.h"
 #include "renderer/manip/InputFlags.h"
@@ -74,7 +75,7 @@ MeasureManipulator& MeasureManipulator::operator=(const MeasureManipulator&) = d
 
 MeasureManipulator::~MeasureManipulator()
 {
-    if (const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER)) {
+    if (const auto renderer = bvx::schema<SCRenderer>(m_document)) {
         renderer->postRenderers.remove(m_measureRenderer);
         renderer->postRenderers.remove(m_tempRenderer);
     }
@@ -135,7 +136,7 @@ bool MeasureManipulator::setCursor()
 void MeasureManipulator::setMode(const short& mode)
 {
     m_mode = mode;
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!renderer)
         return;
     if (mode & (MODE_LOCATION | MODE_DISTANCE)) {
@@ -152,10 +153,10 @@ void MeasureManipulator::setMode(const short& mode)
 
 void MeasureManipulator::setMeasureFilter(bool on)
 {
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!renderer)
         return;
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     for (const auto& manipulator : renderer->manipulators) {
         const auto highlight = std::dynamic_pointer_cast<HighlightManipulator>(manipulator);
         if (!highlight)
@@ -177,7 +178,7 @@ void MeasureManipulator::reset()
     if (m_measureRenderer)
         m_measureRenderer->set(std::shared_ptr<bvxsg::Measure>());
     m_moved = false;
-    if (const auto graphics = manip::schema<bvxsg::SCTempGraphics>(m_document, bvxsg::SID_TEMP_GRAPHICS))
+    if (const auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document))
         graphics->points.clear();
 }
 
@@ -185,24 +186,24 @@ void MeasureManipulator::init()
 {
     IMeasureManipulator::init();
     setMeasureFilter(false);
-    if (const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER))
+    if (const auto renderer = bvx::schema<SCRenderer>(m_document))
         renderer->postRenderers.remove(m_tempRenderer);
     reset();
 }
 
 void MeasureManipulator::clearAll()
 {
-    if (const auto graphics = manip::schema<bvxsg::SCTempGraphics>(m_document, bvxsg::SID_TEMP_GRAPHICS))
+    if (const auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document))
         graphics->measures.clear();
     init();
 }
 
 bool MeasureManipulator::getPointInWorld(int x, int y, Vec3& point, Vec3& normal) const
 {
-    const auto scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!rt || !renderer || !renderer->camera)
         return false;
     // The ray through the pixel from the camera's own viewport, in double precision: a fixed
@@ -232,8 +233,8 @@ bool MeasureManipulator::snappedVertex(Vec3& point) const
 {
     if (!m_snapFilter || m_snapFilter->get().vertices.empty())
         return false;
-    const auto scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     const int key = m_snapFilter->get().vertices.front();
     if (!scene || !rt || key < 0 || key >= rt->vertex.rows.size())
         return false;
@@ -246,13 +247,13 @@ bool MeasureManipulator::snappedVertex(Vec3& point) const
 
 FrameStatus MeasureManipulator::measureAt(FrameStatus status, int x, int y)
 {
-    const auto scene = manip::schema<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    const auto res = manip::schema<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
-    const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    const auto info = manip::schema<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    const auto pmi = manip::schema<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto graphics = manip::schema<bvxsg::SCTempGraphics>(m_document, bvxsg::SID_TEMP_GRAPHICS);
+    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    const auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document);
     if (!info || !graphics)
         return status;
     const bvxsg::SCInfo::UNITS units = info->units;
@@ -294,7 +295,7 @@ FrameStatus MeasureManipulator::mouseButtonUp(FrameStatus status, unsigned int k
         return CONSUMED;
     if (button == BUTTON_LEFT && !m_moved && m_filter != 0 && m_mode != 0) {
         // A document without model nodes has nothing to measure.
-        const auto topo = manip::schema<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
+        const auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
         if (!topo || topo->nodes.empty())
             return r;
         r = measureAt(r, x, y);

@@ -3,7 +3,7 @@
 // rows of faces and edges drawn through the scene's own renderers.
 #pragma once
 
-#include "renderer/manip/ManipSupport.h"
+#include "data/SchemaIds.h"
 #include "renderer/renderer_export.h"
 #include "math/Tuple.h"
 

@@ -1,5 +1,6 @@
 #include "renderer/measure/MeasureRenderer.h"
 
+#include "framework/SchemaOf.h"
 #include "renderer/measure/MeasureOverlay.h"
 #include "renderer/measure/MeasureText.h"
 
@@ -107,7 +108,7 @@ void MeasureRenderer::set(std::shared_ptr<bvxsg::Measure> record) { m_current = 
 void MeasureRenderer::render() const
 {
     // Without the temporary-graphics schema only the note being edited is drawn.
-    if (const auto graphics = manip::schema<bvxsg::SCTempGraphics>(m_document, bvxsg::SID_TEMP_GRAPHICS)) {
+    if (const auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document)) {
         const Records records = graphics->measures;
         if (!records.empty()) {
             renderMeasureBkGnds(records);

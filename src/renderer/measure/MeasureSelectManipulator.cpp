@@ -1,5 +1,6 @@
 #include "renderer/measure/MeasureSelectManipulator.h"
 
+#include "framework/SchemaOf.h"
 #include "renderer/manip/PickingHelper.h"
 #include "renderer/measure/MeasureOverlay.h"
 #include "renderer/measure/MeasurePickKinds.h"
@@ -90,8 +91,8 @@ bool MeasureSelectManipulator::getFilteredEntity(const FilterResult& result, Ent
 
 bool MeasureSelectManipulator::pickLabel(unsigned int keyFlags, int x, int y, Entity& entity)
 {
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
     if (!renderer || !m_pickFilter)
         return false;
     PickingHelper::pick(renderer->pickCanvas, m_pickFilter, m_selector, keyFlags, x, y,
@@ -103,8 +104,8 @@ bool MeasureSelectManipulator::pickLabel(unsigned int keyFlags, int x, int y, En
 
 FrameStatus MeasureSelectManipulator::selectMeasurement(unsigned int keyFlags, int x, int y)
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!measure || !renderer)
         return NOT_CONSUMED;
     if (measure->resultList.empty()) {
@@ -131,7 +132,7 @@ FrameStatus MeasureSelectManipulator::selectMeasurement(unsigned int keyFlags, i
 
 FrameStatus MeasureSelectManipulator::selectMarkup(FrameStatus status, unsigned int keyFlags, int x, int y)
 {
-    const auto markup = manip::schema<SCMarkup>(m_document, bvxsg::SID_MARKUP);
+    const auto markup = bvx::schema<SCMarkup>(m_document);
     if (!markup || markup->markups.empty())
         return status;
     Entity entity;

@@ -1,9 +1,10 @@
 #include "renderer/measure/NodeFinder.h"
 
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/measure/MeasurePickKinds.h"
 
 #include "data/SCSceneRT.h"
-#include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/SCMeasure.h"
@@ -16,8 +17,7 @@ namespace {
 
 std::shared_ptr<bvxsg::SCSceneRT> runtimeOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return document ? std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document->getSchema(bvxsg::SID_SCENE_RT))
-                    : nullptr;
+    return bvx::schema<bvxsg::SCSceneRT>(document);
 }
 
 bool inColumn(const bvxsg::Container<int, int>& column, int key)
@@ -43,8 +43,7 @@ void addNode(MeasureRT& result, int node)
 void NodeFinder::createNodeAssociation(std::shared_ptr<bvx::IDocument> document,
                                        const std::shared_ptr<MeasureRT>& result)
 {
-    auto measure = document ? std::dynamic_pointer_cast<SCMeasure>(document->getSchema(bvxsg::SID_MEASURE))
-                            : nullptr;
+    auto measure = bvx::schema<SCMeasure>(document);
     if (!result || !measure)
         return;
     const EntityColumn* entities = nullptr;

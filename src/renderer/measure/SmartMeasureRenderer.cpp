@@ -1,5 +1,6 @@
 #include "renderer/measure/SmartMeasureRenderer.h"
 
+#include "framework/SchemaOf.h"
 #include "renderer/measure/MeasureOverlay.h"
 #include "renderer/measure/MeasurePickKinds.h"
 
@@ -77,17 +78,17 @@ short SmartMeasureRenderer::order() { return 300; }
 
 void SmartMeasureRenderer::render() const
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!measure || !measure->shown || !renderer || !m_rendererFactory)
         return;
     if (renderer->viewMoving && renderer->renderMode != kRenderModeKeepOverlays)
         return;
     m_leaves->prune();
     overlay::SceneRows rows;
-    rows.rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    rows.strip = manip::schema<SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    rows.list = manip::schema<SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
+    rows.rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    rows.strip = bvx::schema<SCStripRenderer>(m_document);
+    rows.list = bvx::schema<SCListRenderer>(m_document);
     const bvxmath::Tuple<float, 4> highlight = highlightColour(*measure);
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -141,7 +142,7 @@ bool SmartMeasureRenderer::renderSelected(const SCMeasure& measure, const SCRend
     if (measure.m_selected.empty())
         return false;
     bool highlighted = false;
-    const auto scene2D = manip::schema<bvx2d::SCScene2D>(m_document, bvxsg::SID_SCENE_2D);
+    const auto scene2D = bvx::schema<bvx2d::SCScene2D>(m_document);
     glColor3fv(highlightColour(measure).data());
     glLineWidth(2.0f);
     const overlay::Matrix facing = overlay::billboard(renderer);
@@ -189,9 +190,9 @@ bool SmartMeasureRenderer::renderSelected(const SCMeasure& measure, const SCRend
 
 void SmartMeasureRenderer::render(const std::vector<std::shared_ptr<MeasureRT>>& results) const
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!renderer || !m_rendererFactory)
         return;
     const overlay::Matrix facing = overlay::billboard(*renderer);
@@ -219,7 +220,7 @@ void SmartMeasureRenderer::renderHighlitedEntity(const Entity& entity, const ove
 {
     switch (static_cast<int>(entity.first)) {
     case MEASURE_PICK_EDGE:
-        if (const auto scene2D = manip::schema<bvx2d::SCScene2D>(m_document, bvxsg::SID_SCENE_2D)) {
+        if (const auto scene2D = bvx::schema<bvx2d::SCScene2D>(m_document)) {
             glLineWidth(3.0f);
             drawEntity2D(*scene2D, entity.second);
         } else {
@@ -234,10 +235,10 @@ void SmartMeasureRenderer::renderHighlitedEntity(const Entity& entity, const ove
         rows.drawFace(entity.second);
         break;
     case MEASURE_PICK_OVERLAY: {
-        const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
+        const auto measure = bvx::schema<SCMeasure>(m_document);
         if (measure && measure->tmpRenderers[TMP_POINT])
             break;
-        if (const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING))
+        if (const auto clipping = bvx::schema<SCClipping>(m_document))
             overlay::drawProfileSegment(clipping, entity.second);
         break;
     }
@@ -249,7 +250,7 @@ void SmartMeasureRenderer::renderHighlitedEntity(const Entity& entity, const ove
 void SmartMeasureRenderer::renderHighlitedEdgeCircle(const std::vector<std::shared_ptr<IRenderer>>& renderers,
                                                      const std::vector<int>& keys) const
 {
-    const auto rt = manip::schema<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     glMatrixMode(GL_MODELVIEW);
     glLineStipple(2, 0xAAAA);
     glEnable(GL_LINE_STIPPLE);
@@ -275,11 +276,11 @@ void SmartMeasureRenderer::renderTmpPoint(const std::shared_ptr<IRenderer>& rend
 
 void SmartMeasureRenderer::pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor)
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
-    const auto renderer = manip::schema<SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
+    const auto renderer = bvx::schema<SCRenderer>(m_document);
     if (!measure || !measure->shown || !renderer || !names || !m_rendererFactory)
         return;
-    const auto clipping = manip::schema<SCClipping>(m_document, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<SCClipping>(m_document);
     bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
     const overlay::Matrix facing = overlay::billboard(*renderer);
     const bool facingLabels = faceViewer(*measure);
@@ -306,7 +307,7 @@ void SmartMeasureRenderer::pick(std::shared_ptr<NamesInitializer> names, std::sh
 
 void SmartMeasureRenderer::choose(const FilterResult& result) const
 {
-    const auto measure = manip::schema<SCMeasure>(m_document, bvxsg::SID_MEASURE);
+    const auto measure = bvx::schema<SCMeasure>(m_document);
     if (!measure)
         return;
     if (result.objects.empty()) {

@@ -1,5 +1,7 @@
 // When the canvases draw and when they do not, seen from the render context. The paths here
 // make no OpenGL call; the frames themselves are tested on a GL context.
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/Canvas.h"
 #include "renderer/ImageRenderer.h"
 #include "renderer/PrintingCanvas.h"
@@ -9,7 +11,6 @@
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
 #include "data/SCSceneRT.h"
-#include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "rendermodel/SCRenderer.h"
 
@@ -35,7 +36,7 @@ std::shared_ptr<bvx::DocumentImpl> makeDocument(bool withRenderer = true)
 
 std::shared_ptr<SCRenderer> rendererOf(const bvx::IDocument& doc)
 {
-    return std::dynamic_pointer_cast<SCRenderer>(doc.getSchema(bvxsg::SID_RENDERER));
+    return bvx::schema<SCRenderer>(doc);
 }
 
 class TestPrintingCanvas : public PrintingCanvas

@@ -2,6 +2,7 @@
 
 #include "data/SCInfo.h"
 #include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "math/MatrixUtils.h"
 #include "math/RayUtils.h"
 #include "math/TupleUtils.h"
@@ -69,8 +70,8 @@ Matrix finiteOrIdentity(const Matrix& m)
 bool pickRays(const std::shared_ptr<bvx::IDocument>& document, const Pixel& from, const Pixel& to,
               bvxmath::Ray& fromRay, bvxmath::Ray& toRay)
 {
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     if (!renderer || !renderer->camera || !info)
         return false;
     const bvxgl::Camera& camera = *renderer->camera;
@@ -93,7 +94,7 @@ bool pickRays(const std::shared_ptr<bvx::IDocument>& document, const Pixel& from
 bool beginStep(const std::shared_ptr<bvx::IDocument>& document, const Pixel& from, const Pixel& to,
                DragStep& step)
 {
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
     if (!triads || !triads->triad)
         return false;
     step.triad = triads->triad;

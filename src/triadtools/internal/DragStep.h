@@ -21,14 +21,6 @@ typedef bvxmath::Tuple<float, 4> Plane;
 typedef bvxmath::Tuple<float, 16> Matrix;
 typedef bvxmath::Tuple<int, 2> Pixel;
 
-// The document's table of that id as its class; empty when the document or the table is
-// missing or the table is of another class.
-template <class S>
-std::shared_ptr<S> schemaOf(const std::shared_ptr<bvx::IDocument>& document, short id)
-{
-    return document ? std::dynamic_pointer_cast<S>(document->getSchema(id)) : nullptr;
-}
-
 // True when v is finite and long enough to be normalised without overflow or NaN.
 bool hasDirection(const Vec3& v);
 

@@ -3,6 +3,7 @@
 #include "app/BackgroundThread.h"
 #include "app/FilterStrings.h"
 #include "app/PluginLoader.h"
+#include "framework/SchemaOf.h"
 
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
@@ -87,7 +88,7 @@ bool FakeCanvasFactories::display(const std::shared_ptr<bvx::IDocument>& documen
                                   const std::shared_ptr<bvxsg::IFactory>&)
 {
     ++calls;
-    auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(document->getSchema(2));
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!works || !renderer)
         return false;
     renderer->optimizer = optimizer;

@@ -1,6 +1,8 @@
 // Inserting into an assembly: the folder search with versioned part files, a single file, and
 // the progressive display of the external files that follow.
 #include "AppTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "app/ExtFileDisplayer.h"
 #include "app/InsertHelper.h"
@@ -12,7 +14,6 @@
 #include "data/SCPmi.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "framework/imp/ImportFactoryManager.h"
 #include "framework/ui/Frame.h"
 #include "data/NULLDeleter.h"
@@ -168,7 +169,7 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
     EXPECT_EQ(passes, 25);
     EXPECT_EQ(view.count(7), 12); // 25 / 10 = 2: a visible update every second file
     EXPECT_EQ(view.count(8), 1);
-    auto ext = std::dynamic_pointer_cast<bvxsg::SCExtFile>(doc.getSchema(bvxsg::SID_EXT_FILE));
+    auto ext = bvx::schema<bvxsg::SCExtFile>(doc);
     int failed = 0;
     for (int k = 0; k < ext->files.size(); ++k)
         failed += ext->files.getValue(k).status == bvxsg::ExtFile::EF_FAILED;
@@ -220,8 +221,8 @@ TEST(Insert, ThePredicateChoosesTheShownFilesAndEachShownNodeGetsItsSubtreeBox)
         result = displayer.display(0, &helper, &helper, frame);
     EXPECT_EQ(result, 2);
     EXPECT_EQ(view.count(7), 2);   // the files 0 and 2
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc.getSchema(bvxsg::SID_SCENE_RES));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
     ASSERT_TRUE(topo && res);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -257,7 +258,7 @@ TEST(Insert, SeveralChosenFilesAreEachInsertedAndLoadedOneAfterAnother)
     EXPECT_EQ(s.app->InsertModels(chosen), 2);
     ASSERT_TRUE(pumpUntil(*s.app, [&] { return s.app->OnUpdateFileCommand(); }));
     EXPECT_EQ(*doc.GetLoadState(), 2);
-    auto ext = std::dynamic_pointer_cast<bvxsg::SCExtFile>(doc.getSchema(bvxsg::SID_EXT_FILE));
+    auto ext = bvx::schema<bvxsg::SCExtFile>(doc);
     ASSERT_TRUE(ext);
     ASSERT_EQ(ext->files.size(), 2);
     EXPECT_EQ(ext->files.getValue(0).path, chosen[0]);

@@ -1,13 +1,14 @@
 // The two threads' protocol with the test plug-ins: start-up loading, filters, reply routing,
 // task order, an import during an export, rescans and shutdown with a loader that hangs.
 #include "AppTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "app/BackgroundThread.h"
 #include "app/FilterStrings.h"
 #include "app/Messages.h"
 
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "data/SCAnalytics.h"
 #include "framework/IBackgroundTask.h"
 #include "framework/SCApplication.h"
@@ -82,7 +83,7 @@ TEST(ThreadProtocol, OpensThroughAnImporterExportsThroughAnExporterAndShutsDown)
     ASSERT_TRUE(s.waitForFilters());
     const std::wstring model = writeFile("part.fxa", "passes 1\n");
     EXPECT_EQ(s.openAndWait(model), 2);
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(s.app->document().getSchema(bvxsg::SID_INFO));
+    auto info = bvx::schema<bvxsg::SCInfo>(s.app->document());
     ASSERT_TRUE(info);
     EXPECT_EQ(std::wstring(info->file()), model);
     EXPECT_EQ(s.view.count(3), 1); // displayed once
@@ -111,7 +112,7 @@ TEST(ThreadProtocol, AMultiPassImportDisplaysEveryPassAndRunsTheDisplayStepOnce)
     EXPECT_EQ(s.openAndWait(writeFile("three.fxa", "passes 3\n")), 2);
     EXPECT_EQ(s.view.count(3), 3);
     EXPECT_EQ(s.canvases->calls, 1);
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(s.app->document().getSchema(bvxsg::SID_INFO));
+    auto info = bvx::schema<bvxsg::SCInfo>(s.app->document());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->tolerance, 3.0f); // the last pass is the one shown
 }
@@ -275,7 +276,7 @@ TEST(ThreadProtocol, TheLoaderThreadWritesOnlyTablesOfItsOwn)
     Started s(kAll);
     ASSERT_TRUE(s.waitForFilters());
     ASSERT_EQ(s.openAndWait(writeFile("inplace.fxa", "inplace 1\nsleepms 100\n")), 2);
-    const auto shown = std::dynamic_pointer_cast<bvxsg::SCInfo>(s.app->document().getSchema(bvxsg::SID_INFO));
+    const auto shown = bvx::schema<bvxsg::SCInfo>(s.app->document());
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->tolerance, 1.0f);
     s.app->document().setSchema(bvxsg::SID_LIST_RENDERER, std::make_shared<bvxgl::SCListRenderer>());
@@ -285,7 +286,7 @@ TEST(ThreadProtocol, TheLoaderThreadWritesOnlyTablesOfItsOwn)
     // The table the UI thread showed during the reload was never written by the loader thread;
     // the reload's own table replaced it when its answer arrived.
     EXPECT_EQ(shown->tolerance, 1.0f);
-    const auto reloaded = std::dynamic_pointer_cast<bvxsg::SCInfo>(s.app->document().getSchema(bvxsg::SID_INFO));
+    const auto reloaded = bvx::schema<bvxsg::SCInfo>(s.app->document());
     ASSERT_TRUE(reloaded);
     EXPECT_NE(reloaded, shown);
     EXPECT_EQ(reloaded->tolerance, 2.0f);

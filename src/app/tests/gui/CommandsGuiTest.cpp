@@ -16,6 +16,7 @@
 #include "app/StatusBar.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 
@@ -129,7 +130,7 @@ protected:
     }
     int nodeCount()
     {
-        auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(app().document().getSchema(bvxsg::SID_SCENE_TOPO));
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(app().document());
         return topo ? topo->nodes.size() : 0;
     }
     // The 0-based filter whose pattern has `ext`.
@@ -236,7 +237,7 @@ TEST_F(CommandsGuiTest, InsertAddsTheChosenModelToTheAssembly)
     EXPECT_EQ(app().recentFiles().entries(), recent);
 
     // A missing reference is filled by one file or folder, looked for beside the model.
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(app().document().getSchema(bvxsg::SID_SCENE_TOPO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(app().document());
     topo->insertNode = 1;
     m_answer.ok = false;
     m_frame->insertFilesOrFolders();

@@ -32,6 +32,7 @@
 #include "platform/Module.h"
 #include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
+#include "uikit/TouchScreen.h"
 #include "renderer/Canvas.h"
 #include "renderer/manip/HighlightManipulator.h"
 #include "renderer/manip/SelectManipulator.h"
@@ -220,16 +221,19 @@ TEST_F(GuiPluginHostTest, PluginsAddRibbonItemsAndPanesHearHintsAndRunTheirComma
     EXPECT_TRUE(called(L"hint " + std::to_wstring(bvx::HINT_DISPLAY_FIT)));
 }
 
-// The frame hosts every GUI plug-in installed beside the program (none is also fine) and keeps
-// the program's own ribbon pages.
+// The frame hosts every GUI plug-in installed beside the program (none is also fine), but for
+// the touch tool on a display without a touch screen, and keeps the program's own ribbon pages.
 TEST_F(FrameGuiTest, TheFrameHostsTheInstalledGuiPlugins)
 {
     ASSERT_TRUE(m_frame->guiManager());
     std::size_t installed = 0;
     const std::filesystem::path folder = std::filesystem::path(BVX_BIN_DIR) / "plugins" / "gui";
+    const char* touch = std::getenv("BRIMVEX_TOUCH");
+    const bool touchLoads = touch ? std::string(touch) == "1" : bvxui::HasTouchScreen();
     if (std::filesystem::is_directory(folder))
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            installed += entry.path().extension() == ".so";
+            installed += entry.path().extension() == ".so" &&
+                         (touchLoads || entry.path().filename() != "touchmarkuptool.so");
     EXPECT_EQ(m_frame->guiManager()->size(), installed);
     EXPECT_TRUE(m_frame->ribbon()->GetPageCount() > 0);
 

@@ -18,12 +18,13 @@
 #include "app/SceneTreeLogic.h"
 #include "app/StatusBar.h"
 #include "app/ViewPrintout.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
 #include "data/SCSceneRT.h"
-#include "data/SchemaIds.h"
 #include "rendermodel/SCRenderer.h"
 
 #include "FrameTestSupport.h"
@@ -231,7 +232,7 @@ TEST_F(ProgramGuiTest, AClickOnAPartSelectsItAndAClickBesideClearsIt)
     bvxview::BvxsView* view = m_frame->view();
     m_frame->Raise();
     pumpFor(500);
-    const auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(core().document().getSchema(bvxsg::SID_SCENE_RT));
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(core().document());
     ASSERT_TRUE(rt);
     const bvxview::SceneTreeLogic& logic = m_frame->components()->tree().logic();
     auto selectedNames = [&] {

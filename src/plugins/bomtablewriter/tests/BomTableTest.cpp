@@ -3,6 +3,8 @@
 #include "BomCsv.h"
 #include "BomPdf.h"
 #include "BomTableWriter.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
@@ -10,7 +12,6 @@
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "framework/IDocument.h"
 #include "framework/Preferences.h"
@@ -198,7 +199,7 @@ TEST(BomTableWriter, ChoicesAndAPdfThatReadsBack)
     std::system(("pdftoppm -r 60 -png -singlefile '" + pdf.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
                  "/bomtable_page' 2>/dev/null").c_str());
     // Two events counted: the two CSV saves and the PDF.
-    const auto usage = std::dynamic_pointer_cast<bvxsg::SCAnalytics>(a.doc->getSchema(bvxsg::SID_ANALYTICS));
+    const auto usage = bvx::schema<bvxsg::SCAnalytics>(a.doc);
     EXPECT_EQ(usage->eventValue(L"fileexported-bom"), L"3");
 
     // Not an assembly: nothing written, nothing counted.

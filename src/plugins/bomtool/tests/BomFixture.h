@@ -21,6 +21,7 @@
 #include "framework/IFrame.h"
 #include "framework/IHint.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/Hint.h"
 #include "framework/ui/IWDocument.h"
 #include "platform/Module.h"
@@ -132,7 +133,7 @@ struct Gearbox
     }
     std::shared_ptr<bvxsg::SCBom> bom() const
     {
-        return std::dynamic_pointer_cast<bvxsg::SCBom>(document->getSchema(bvxsg::SCBom::BOM));
+        return bvx::schema<bvxsg::SCBom>(document.get());
     }
     void select(const std::vector<int>& nodes)
     {

@@ -3,6 +3,7 @@
 #include "DocComparer.h"
 #include "Strings.h"
 #include "TestSupport.h"
+#include "framework/SchemaOf.h"
 
 #include "bvxcad/testing.h"
 #include "data/SCFactory.h"
@@ -14,7 +15,6 @@ namespace {
 
 using bvxcad::testing::FakeKit;
 using bvxcad::testing::ModelBuilder;
-using cbtest::get;
 
 // A model of one part, or an assembly of two.
 std::shared_ptr<const bvxcad::ModelFile> model(bool assembly)
@@ -117,9 +117,9 @@ TEST_F(CompareTest, TheResultSceneHasARootAndANodePerNonEmptyGroup)
     std::shared_ptr<bvx::IDocument> doc = compare(L"/m/part.step", L"/m/part2.step");
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(doc);
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
-    auto info = get<bvxsg::SCInfo>(*doc, bvxsg::SID_INFO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
+    auto info = bvx::schema<bvxsg::SCInfo>(*doc);
     ASSERT_EQ(topo->nodes.size(), 3);
     EXPECT_STREQ(topo->nodes.getValue(0).name(), L"Comparison");
     EXPECT_STREQ(topo->nodes.getValue(1).name(), L"Unchanged Material");

@@ -4,6 +4,7 @@
 #include "KitProgress.h"
 #include "Strings.h"
 #include "TestSupport.h"
+#include "framework/SchemaOf.h"
 
 #include "bvxcad/testing.h"
 #include "data/IndexInfo.h"
@@ -30,7 +31,6 @@ namespace {
 
 using bvxcad::testing::FakeKit;
 using bvxcad::testing::ModelBuilder;
-using cbtest::get;
 
 class ImportTest : public ::testing::Test {
 protected:
@@ -45,11 +45,11 @@ protected:
     // The run-time rows the renderer will draw.
     std::shared_ptr<bvxsg::SCSceneRT> populate(const bvx::IDocument& doc)
     {
-        auto res = get<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
-        auto topo = get<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
-        auto pmi = get<bvxsg::SCPmi>(doc, bvxsg::SID_PMI);
+        auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+        auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
         auto runtime = std::make_shared<bvxsg::SCSceneRT>();
-        const int root = get<bvxsg::SCInfo>(doc, bvxsg::SID_INFO)->rootNode;
+        const int root = bvx::schema<bvxsg::SCInfo>(doc)->rootNode;
         bvxsgutils::DataTools::populateRuntime(res, topo, pmi, runtime, root, -1);
         return runtime;
     }
@@ -77,9 +77,9 @@ TEST_F(ImportTest, ABoxPartBecomesANodeWithFacesEdgesAndViews)
     EXPECT_TRUE(doc->isLoaded());
     EXPECT_EQ(status.resets, 1);
 
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
-    auto info = get<bvxsg::SCInfo>(*doc, bvxsg::SID_INFO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
+    auto info = bvx::schema<bvxsg::SCInfo>(*doc);
     ASSERT_EQ(topo->nodes.size(), 1);
     EXPECT_STREQ(topo->nodes.getValue(0).name(), L"Bracket");
     EXPECT_EQ(info->units, bvxsg::SCInfo::UNIT_MILLIMETER);
@@ -129,9 +129,9 @@ TEST_F(ImportTest, InstancesShareOnePartConversion)
     kit.addFile("/m/pins.stp", b.build());
     auto doc = open(L"/m/pins.stp");
     ASSERT_EQ(result, 0);
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
-    auto info = get<bvxsg::SCInfo>(*doc, bvxsg::SID_INFO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
+    auto info = bvx::schema<bvxsg::SCInfo>(*doc);
     ASSERT_EQ(topo->nodes.size(), 4);
     EXPECT_EQ(topo->nodeTree.getValue(0).size(), 3u);
     EXPECT_EQ(info->infoValue2, 1);   // an assembly
@@ -160,12 +160,12 @@ TEST_F(ImportTest, HiddenOccurrencesFollowTheOption)
     auto prefs = std::make_shared<bvx::Preferences>();
     prefs->add(std::make_shared<bvxsg::BoolValue>(L"Import Hidden Components", false), nullptr);
     auto skipped = open(L"/m/h.step", prefs);
-    EXPECT_EQ(get<bvxsg::SCSceneTopo>(*skipped, bvxsg::SID_SCENE_TOPO)->nodes.size(), 2);
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(*skipped)->nodes.size(), 2);
 
     auto shownPrefs = std::make_shared<bvx::Preferences>();
     shownPrefs->add(std::make_shared<bvxsg::BoolValue>(L"Import Hidden Components", true), nullptr);
     auto imported = open(L"/m/h.step", shownPrefs);
-    auto topo = get<bvxsg::SCSceneTopo>(*imported, bvxsg::SID_SCENE_TOPO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*imported);
     ASSERT_EQ(topo->nodes.size(), 3);
     EXPECT_EQ(topo->nodeShown.getValue(2), 0);
     EXPECT_EQ(topo->nodeShown.getValue(1), 1);
@@ -181,18 +181,18 @@ TEST_F(ImportTest, MultiBodyPartsGetOneNodePerSolid)
     kit.addFile("/m/two.step", b.build());
 
     auto doc = open(L"/m/two.step");
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
     ASSERT_EQ(topo->nodes.size(), 3);
     EXPECT_STREQ(topo->nodes.getValue(2).name(), L"B");
     EXPECT_EQ(topo->nodeFaces.getValue(2).size(), 6u);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
     EXPECT_FLOAT_EQ(res->boxes.getValue(topo->nodeBox.getValue(0)).max[0], 0.006f);
     EXPECT_FLOAT_EQ(res->boxes.getValue(topo->nodeBox.getValue(2)).min[0], 0.005f);
 
     auto off = std::make_shared<bvx::Preferences>();
     off->add(std::make_shared<bvxsg::Int2Value>(L"MULTIBODY", 0), nullptr);
     auto single = open(L"/m/two.step", off);
-    auto topo2 = get<bvxsg::SCSceneTopo>(*single, bvxsg::SID_SCENE_TOPO);
+    auto topo2 = bvx::schema<bvxsg::SCSceneTopo>(*single);
     EXPECT_EQ(topo2->nodes.size(), 1);
     EXPECT_EQ(topo2->nodeFaces.getValue(0).size(), 12u);
 }
@@ -204,9 +204,9 @@ TEST_F(ImportTest, InchModelsAreScaledToMetres)
     kit.addFile("/m/inch.step", b.build());
     auto doc = open(L"/m/inch.step");
     ASSERT_EQ(result, 0);
-    EXPECT_EQ(get<bvxsg::SCInfo>(*doc, bvxsg::SID_INFO)->units, bvxsg::SCInfo::UNIT_INCH);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
+    EXPECT_EQ(bvx::schema<bvxsg::SCInfo>(*doc)->units, bvxsg::SCInfo::UNIT_INCH);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
     EXPECT_NEAR(res->boxes.getValue(topo->nodeBox.getValue(0)).max[2], 3 * 0.0254f, 1e-6);
 }
 
@@ -236,8 +236,8 @@ TEST_F(ImportTest, BrokenFilesEndWithAClearStatusAndTheNextOpenWorks)
     EXPECT_TRUE(failed->isLoaded());
     ASSERT_FALSE(status.texts.empty());
     EXPECT_EQ(status.texts.back(), bvxsys::fromUtf8(noReader));
-    EXPECT_EQ(get<bvxsg::SCSceneTopo>(*failed, bvxsg::SID_SCENE_TOPO)->nodes.size(), 0);
-    EXPECT_STREQ(get<bvxsg::SCInfo>(*failed, bvxsg::SID_INFO)->file(), L"");
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(*failed)->nodes.size(), 0);
+    EXPECT_STREQ(bvx::schema<bvxsg::SCInfo>(*failed)->file(), L"");
 
     open(L"/m/broken.step");
     EXPECT_EQ(result, -1);
@@ -245,12 +245,12 @@ TEST_F(ImportTest, BrokenFilesEndWithAClearStatusAndTheNextOpenWorks)
 
     auto partial = open(L"/m/bad.stl");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(get<bvxsg::SCSceneRes>(*partial, bvxsg::SID_SCENE_RES)->meshPrimitives.size(), 0);
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneRes>(*partial)->meshPrimitives.size(), 0);
     EXPECT_NE(status.texts.back().find(L"bad.stl"), std::wstring::npos);
 
     auto next = open(L"/m/good.step");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(get<bvxsg::SCSceneTopo>(*next, bvxsg::SID_SCENE_TOPO)->faces.size(), 6);
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(*next)->faces.size(), 6);
     EXPECT_EQ(status.resets, 4);
 }
 
@@ -284,7 +284,7 @@ TEST_F(ImportTest, CancelStopsTheLoad)
     auto doc = open(L"/m/c.step");
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(doc->isLoaded());
-    EXPECT_STREQ(get<bvxsg::SCInfo>(*doc, bvxsg::SID_INFO)->file(), L"");
+    EXPECT_STREQ(bvx::schema<bvxsg::SCInfo>(*doc)->file(), L"");
 }
 
 TEST_F(ImportTest, ProgressShowsTheFileAndEndsAt95)
@@ -312,12 +312,12 @@ TEST_F(ImportTest, CoordinateSystemsBecomeAxisLinesSizedByTheirNode)
     kit.addFile("/m/axes.CATPart", b.build());
     auto doc = open(L"/m/axes.CATPart");
     ASSERT_EQ(result, 0);
-    auto pmi = get<bvxsg::SCPmi>(*doc, bvxsg::SID_PMI);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(*doc);
     ASSERT_EQ(pmi->pmis.size(), 1);
     EXPECT_EQ(int(pmi->pmis.getValue(0)->type()), 16);
     EXPECT_STREQ(pmi->pmis.getValue(0)->name(), L"Axis");
     ASSERT_EQ(pmi->pmiPolylines.getValue(0).size(), 3u);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
     // Bounding sphere radius 50: axis lines of length 5 from (1, 2, 3).
     const bvxsg::BBox& box = pmi->boxes.getValue(pmi->pmiBox.getValue(0));
     EXPECT_FLOAT_EQ(box.min[0], 1.0f);
@@ -349,8 +349,8 @@ TEST_F(ImportTest, PdfInputGoesThroughItsFirst3DStream)
     kit.setPdfStreams("/m/flat.PDF", {});
     auto flat = open(L"/m/flat.PDF");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(get<bvxsg::SCSceneTopo>(*flat, bvxsg::SID_SCENE_TOPO)->nodes.size(), 0);
-    EXPECT_EQ(get<bvxsg::SCInfo>(*flat, bvxsg::SID_INFO)->viewCode, 25);
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(*flat)->nodes.size(), 0);
+    EXPECT_EQ(bvx::schema<bvxsg::SCInfo>(*flat)->viewCode, 25);
 
     // A U3D stream is written to <name>.u3d in the import's folder and read from there.
     bvxcad::Stream3D u3d;
@@ -377,7 +377,7 @@ TEST_F(ImportTest, PartialLoadsAreConverted)
     kit.addFile("/m/partial.step", b.build(), {bvxcad::Status::Partial, "Some entities were skipped."});
     auto doc = open(L"/m/partial.step");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO)->faces.size(), 6);
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(*doc)->faces.size(), 6);
     EXPECT_EQ(status.texts.back(), L"Some entities were skipped.");
 }
 
@@ -406,7 +406,7 @@ TEST_F(ImportTest, MeshWiresAreTypedAsLinesAndCircles)
     kit.addFile("/m/disc.stl", b.build());
     auto doc = open(L"/m/disc.stl");
     ASSERT_EQ(result, 0);
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
     ASSERT_EQ(topo->edges.size(), 2);
     EXPECT_EQ(topo->edges.getValue(0).kind, bvxsg::Edge::KIND_CIRCLE);
     EXPECT_NEAR(topo->edges.getValue(0).extent, 5.0f, 1e-3);
@@ -426,8 +426,8 @@ TEST_F(ImportTest, WireTessellationsBecomeCurves)
     kit.addFile("/m/wires.step", b.build());
     auto doc = open(L"/m/wires.step");
     ASSERT_EQ(result, 0);
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
     ASSERT_EQ(topo->curves.size(), 2);
     ASSERT_EQ(res->polylinePrimitives.size(), 2);
     EXPECT_EQ(res->polylinePrimitives.getValue(0).count, 4);
@@ -448,14 +448,14 @@ TEST_F(ImportTest, LoadingUnderAParentNodeLeavesTheDocumentsFinishingAlone)
     b.box(b.item(b.part(b.root("Inserted")), bvxcad::ItemKind::Brep), {0, 0, 0}, {1, 1, 1});
     kit.addFile("/m/insert.step", b.build());
     std::shared_ptr<bvximp::IDocument> doc = importer.createDocument(bvxsg::createFactory(), L"/m/insert.step", false);
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
     bvxsg::Node host;
     host.setName(L"Host");
     topo->nodes.insert(host);
     ASSERT_EQ(doc->load(0, -1, nullptr, &status), 0);
     ASSERT_EQ(topo->nodes.size(), 2);
     EXPECT_EQ(topo->nodeTree.getValue(0), std::vector<int>{1});
-    auto info = get<bvxsg::SCInfo>(*doc, bvxsg::SID_INFO);
+    auto info = bvx::schema<bvxsg::SCInfo>(*doc);
     EXPECT_STREQ(info->file(), L"");
     EXPECT_FLOAT_EQ(info->tolerance, 0.001f);
     EXPECT_EQ(doc->load(0, -1, nullptr, &status), -1);   // loaded once
@@ -477,10 +477,10 @@ TEST_F(ImportTest, RootBoxTakesTheRootsOwnTransform)
     kit.addFile("/m/duck.stp", b.build());
     auto doc = open(L"/m/duck.stp");
     ASSERT_EQ(result, 0);
-    auto topo = get<bvxsg::SCSceneTopo>(*doc, bvxsg::SID_SCENE_TOPO);
-    auto res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
-    auto pmi = get<bvxsg::SCPmi>(*doc, bvxsg::SID_PMI);
-    auto info = get<bvxsg::SCInfo>(*doc, bvxsg::SID_INFO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(*doc);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(*doc);
+    auto info = bvx::schema<bvxsg::SCInfo>(*doc);
     const int rootNode = info->rootNode;
     ASSERT_GE(rootNode, 0);
     ASSERT_TRUE(res->transforms.getValue(topo->nodeTransform.getValue(rootNode)).isSet);

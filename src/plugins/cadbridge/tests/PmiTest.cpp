@@ -5,6 +5,7 @@
 #include "ImporterDoc.h"
 #include "MarkupPopulator.h"
 #include "TestSupport.h"
+#include "framework/SchemaOf.h"
 
 #include "bvxcad/testing.h"
 #include "data/PMIRecords.h"
@@ -23,7 +24,6 @@ using bvxcad::MarkupKind;
 using bvxcad::MarkupPrim;
 using bvxcad::testing::FakeKit;
 using bvxcad::testing::ModelBuilder;
-using cbtest::get;
 
 class PmiTest : public ::testing::Test {
 protected:
@@ -34,9 +34,9 @@ protected:
         kit.addFile(std::filesystem::path(bvxsys::toUtf8(path)), std::move(model));
         std::shared_ptr<bvximp::IDocument> doc = importer.createDocument(bvxsg::createFactory(), path.c_str(), false);
         EXPECT_EQ(doc->load(-1, -1, nullptr, &status), 0);
-        pmi = get<bvxsg::SCPmi>(*doc, bvxsg::SID_PMI);
-        res = get<bvxsg::SCSceneRes>(*doc, bvxsg::SID_SCENE_RES);
-        attributes = get<bvxsg::SCAttributes>(*doc, bvxsg::SID_ATTRIBUTES);
+        pmi = bvx::schema<bvxsg::SCPmi>(*doc);
+        res = bvx::schema<bvxsg::SCSceneRes>(*doc);
+        attributes = bvx::schema<bvxsg::SCAttributes>(*doc);
         return doc;
     }
 

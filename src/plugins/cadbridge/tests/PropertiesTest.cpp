@@ -7,6 +7,7 @@
 #include "ImporterDoc.h"
 #include "FakeApplication.h"
 #include "TestSupport.h"
+#include "framework/SchemaOf.h"
 
 #include "bvxcad/testing.h"
 #include "data/SCAttributes.h"
@@ -25,7 +26,6 @@ using bvxcad::testing::FakeKit;
 using bvxcad::testing::ModelBuilder;
 using bvxcadbridge::ComputePropTask;
 using bvxcadbridge::PropertyInputs;
-using cbtest::get;
 
 std::map<std::wstring, std::wstring> attributesOf(const bvxsg::SCAttributes& table, int node)
 {
@@ -203,7 +203,7 @@ TEST_F(PropertiesTest, EachImportsTaskKeepsItsOwnModelAndHandsItsResultOver)
     cbtest::FakeApplication app;
     app.document->setSchema(bvxsg::SID_ATTRIBUTES, first->inputs()->attributes);
     ComputePropTask::onPropertiesComputed(tasks[0], &app);   // deletes the task
-    auto table = std::dynamic_pointer_cast<bvxsg::SCAttributes>(app.document->getSchema(bvxsg::SID_ATTRIBUTES));
+    auto table = bvx::schema<bvxsg::SCAttributes>(app.document);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->attributeValue, 1);
     EXPECT_EQ(attributesOf(*table, 0).at(L"Mass"), L"0.00100 Kg");

@@ -2,13 +2,13 @@
 // document made the way the back end makes one.
 #pragma once
 #include "ImporterDoc.h"
+#include "data/SchemaIds.h"
 
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "framework/IStatusManager.h"
 
 #include <atomic>
@@ -46,11 +46,5 @@ public:
 private:
     std::mutex m_mutex;
 };
-
-template <class T>
-std::shared_ptr<T> get(const bvx::IDocument& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc.getSchema(id));
-}
 
 } // namespace cbtest

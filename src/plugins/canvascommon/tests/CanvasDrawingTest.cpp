@@ -9,9 +9,10 @@
 #include "../VboCanvas.h"
 #include "ContextTest.h"
 #include "ListScene.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCSceneRT.h"
-#include "data/SchemaIds.h"
 #include "renderer/Canvas.h"
 #include "rendermodel/PickNames.h"
 #include "testsupport/gl/GLTest.h"
@@ -189,7 +190,7 @@ protected:
             return;
         quads = listscene::twoQuads(GeometryForm::Buffers);
         view = listscene::makeView(quads.td, context, factory, kSize, kSize);
-        runtime = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(view.doc->getSchema(bvxsg::SID_SCENE_RT));
+        runtime = bvx::schema<bvxsg::SCSceneRT>(view.doc);
         ASSERT_TRUE(runtime);
         bvxgl::CameraHelper::setViewport(kSize, kSize, view.renderer->camera);
     }

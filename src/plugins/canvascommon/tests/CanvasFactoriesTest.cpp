@@ -8,11 +8,12 @@
 #include "../VboCanvas.h"
 #include "ContextTest.h"
 #include "ListScene.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "data/VertexInfo.h"
 #include "framework/SCFileDataCache.h"
 #include "renderer/Canvas.h"
@@ -120,13 +121,13 @@ TEST_F(Factories, OptimizerStartsFromFreshTables)
     bvxgllist::VboCanvasFactory list;
     listscene::View v = listscene::makeView(q.td, context, list, kSize, kSize);
     auto filledRt = v.doc->getSchema(bvxsg::SID_SCENE_RT);
-    auto filledList = std::dynamic_pointer_cast<bvxgl::SCListRenderer>(v.doc->getSchema(bvxsg::SID_LIST_RENDERER));
+    auto filledList = bvx::schema<bvxgl::SCListRenderer>(v.doc);
     ASSERT_TRUE(filledList);
     ASSERT_FALSE(filledList->triangleRenderers.empty());
     auto optimizer = list.createOptimizer(bvxgl::createFactory(), v.doc);
     ASSERT_TRUE(is<bvxgllist::ListSceneOptimizer>(optimizer));
-    auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(v.doc->getSchema(bvxsg::SID_SCENE_RT));
-    auto fresh = std::dynamic_pointer_cast<bvxgl::SCListRenderer>(v.doc->getSchema(bvxsg::SID_LIST_RENDERER));
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(v.doc);
+    auto fresh = bvx::schema<bvxgl::SCListRenderer>(v.doc);
     ASSERT_TRUE(rt && fresh);
     EXPECT_NE(filledRt, rt);
     EXPECT_EQ(0, rt->mesh.rows.size());
@@ -153,8 +154,8 @@ TEST_F(Factories, ListOptimizerFullThenIncremental)
     bvxtest::TestDocument td = b.build();
     bvxgllist::VboCanvasFactory list;
     listscene::View v = listscene::makeView(td, context, list, kSize, kSize);
-    auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(v.doc->getSchema(bvxsg::SID_SCENE_RT));
-    auto lists = std::dynamic_pointer_cast<bvxgl::SCListRenderer>(v.doc->getSchema(bvxsg::SID_LIST_RENDERER));
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(v.doc);
+    auto lists = bvx::schema<bvxgl::SCListRenderer>(v.doc);
     ASSERT_TRUE(rt && lists);
     ASSERT_EQ(2, rt->mesh.rows.size());
     EXPECT_EQ(td.res->meshPrimitives.size(), static_cast<int>(lists->triangleRenderers.size()));
@@ -213,8 +214,8 @@ TEST_F(Factories, StripOptimizerFullThenIncremental)
     bvxtest::TestDocument td = b.build();
     bvxgl::BandCanvasFactory band;
     listscene::View v = listscene::makeView(td, context, band, kSize, kSize);
-    auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(v.doc->getSchema(bvxsg::SID_SCENE_RT));
-    auto strip = std::dynamic_pointer_cast<bvxgl::SCStripRenderer>(v.doc->getSchema(bvxsg::SID_STRIP_RENDERER));
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(v.doc);
+    auto strip = bvx::schema<bvxgl::SCStripRenderer>(v.doc);
     ASSERT_TRUE(rt && strip);
     EXPECT_EQ(1, rt->mesh.rows.size());
     EXPECT_EQ(1u, strip->meshRenderers.size());

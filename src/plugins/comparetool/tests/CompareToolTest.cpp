@@ -2,10 +2,11 @@
 // refused files, the comparer's answers (a failure keeps the model on screen), and its texts.
 #include "CompareLogic.h"
 #include "CompareTool.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IBackgroundTask.h"
 #include "framework/IDocument.h"
@@ -249,9 +250,9 @@ TEST_F(ToolFixture, ResultReplacesTheModelOnlyAfterTheComparerAnswered)
                                                         bvx::HINT_DOCUMENT_DISPLAYED}));
     EXPECT_EQ(app->statusText().rfind(L"Comparison is done in ", 0), 0u) << app->statusText();
     EXPECT_EQ(analytics->events().count(L"compare"), 1u);
-    auto newFrame = std::dynamic_pointer_cast<bvx::SCDocFrame>(app->document->getSchema(bvxsg::SID_DOC_FRAME));
+    auto newFrame = bvx::schema<bvx::SCDocFrame>(app->document);
     EXPECT_EQ(newFrame->allowInsert, 0);
-    EXPECT_STREQ(std::dynamic_pointer_cast<bvxsg::SCInfo>(app->document->getSchema(bvxsg::SID_INFO))->file(),
+    EXPECT_STREQ(bvx::schema<bvxsg::SCInfo>(app->document)->file(),
                  L"Compare Models.tmp");
     tool->OnUpdateCommand(nullptr, CompareTool::kCommand, &state);
     EXPECT_TRUE(state.enabled);

@@ -1,5 +1,6 @@
 // The explode driver and the tool's reactions: restore, hints, command state and timing log.
 #include "ExplodeFixture.h"
+#include "framework/SchemaOf.h"
 
 #include "framework/ui/CmdUI.h"
 #include "testsupport/FakeApplication.h"
@@ -23,7 +24,7 @@ void stack(Model& m)
 
 std::shared_ptr<bvxex::SCExplodeComp> schemaOf(const Model& m)
 {
-    return std::dynamic_pointer_cast<bvxex::SCExplodeComp>(m.document->getSchema(bvxex::SCExplodeComp::TYPE));
+    return bvx::schema<bvxex::SCExplodeComp>(m.document);
 }
 
 TEST(ExplodeDriver, RestoreGivesTheSavedTransformsBack)

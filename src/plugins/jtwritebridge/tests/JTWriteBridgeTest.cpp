@@ -20,6 +20,7 @@
 #include "framework/IDocument.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
+#include "framework/SchemaOf.h"
 #include "framework/imp/IDocument.h"
 #include "jtkit/JtkCAD.h"
 #include "jtkit/JtkEntityFactory.h"
@@ -107,12 +108,6 @@ std::shared_ptr<bvximp::IDocument> openThroughImporter(const fs::path& path)
     for (int i = 0; doc && !doc->isLoaded() && i < 5; ++i)
         doc->load(-1, 0, nullptr, nullptr);
     return doc;
-}
-
-template <class T>
-std::shared_ptr<T> table(const std::shared_ptr<bvximp::IDocument>& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc->getSchema(id));
 }
 
 std::shared_ptr<bvx::Preferences> checkBoxes(const std::vector<std::tuple<const wchar_t*, const wchar_t*, bool>>& rows)
@@ -221,9 +216,9 @@ TEST(JTSceneRoad, MillimetreModelReadsBackThroughTheImporter)
     // Through the importer: names, a translation back in metres, the triangles.
     auto doc = openThroughImporter(path);
     ASSERT_TRUE(doc);
-    auto topo = table<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
-    auto res = table<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
-    auto info = table<bvxsg::SCInfo>(doc, bvxsg::SID_INFO);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
     ASSERT_TRUE(topo && res && info);
     EXPECT_EQ(info->units, bvxsg::SCInfo::UNIT_MILLIMETER);
     std::vector<std::wstring> names;
@@ -247,9 +242,9 @@ struct JtSource {
         fs::copy_file(kConrod, path, fs::copy_options::overwrite_existing);
         doc = openThroughImporter(path);
     }
-    std::shared_ptr<bvxsg::SCAttributes> attributes() const { return table<bvxsg::SCAttributes>(doc, bvxsg::SID_ATTRIBUTES); }
-    std::shared_ptr<bvxsg::SCPmi> pmi() const { return table<bvxsg::SCPmi>(doc, bvxsg::SID_PMI); }
-    std::shared_ptr<bvxsg::SCSceneTopo> topo() const { return table<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO); }
+    std::shared_ptr<bvxsg::SCAttributes> attributes() const { return bvx::schema<bvxsg::SCAttributes>(doc); }
+    std::shared_ptr<bvxsg::SCPmi> pmi() const { return bvx::schema<bvxsg::SCPmi>(doc); }
+    std::shared_ptr<bvxsg::SCSceneTopo> topo() const { return bvx::schema<bvxsg::SCSceneTopo>(doc); }
     int addAttribute(int node, const wchar_t* key, const wchar_t* value)
     {
         auto a = attributes();
@@ -402,8 +397,8 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     // The source's shapes still decode from the copied segments.
     auto back = openThroughImporter(target);
     ASSERT_TRUE(back);
-    auto res = table<bvxsg::SCSceneRes>(back, bvxsg::SID_SCENE_RES);
-    auto orig = table<bvxsg::SCSceneRes>(src.doc, bvxsg::SID_SCENE_RES);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(back);
+    auto orig = bvx::schema<bvxsg::SCSceneRes>(src.doc);
     EXPECT_EQ(res->meshPrimitives.size(), orig->meshPrimitives.size());
 
     // New PMI cannot be written into a JT file: the save fails and keeps the lists.
@@ -423,15 +418,15 @@ TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
     JtSource src("scene-source.jt");
     ASSERT_TRUE(src.doc);
     // As if the model had come from another format: the scene road writes it anew.
-    table<bvxsg::SCInfo>(src.doc, bvxsg::SID_INFO)->setFile(L"/models/conrod.stp");
+    bvx::schema<bvxsg::SCInfo>(src.doc)->setFile(L"/models/conrod.stp");
     const fs::path target = scratch("conrod-scene.jt");
     ASSERT_EQ(save(src.doc, target), 0);
     auto back = openThroughImporter(target);
     ASSERT_TRUE(back);
     auto a = src.topo();
-    auto b = table<bvxsg::SCSceneTopo>(back, bvxsg::SID_SCENE_TOPO);
-    auto resA = table<bvxsg::SCSceneRes>(src.doc, bvxsg::SID_SCENE_RES);
-    auto resB = table<bvxsg::SCSceneRes>(back, bvxsg::SID_SCENE_RES);
+    auto b = bvx::schema<bvxsg::SCSceneTopo>(back);
+    auto resA = bvx::schema<bvxsg::SCSceneRes>(src.doc);
+    auto resB = bvx::schema<bvxsg::SCSceneRes>(back);
     // Leaf names in order, and the same number of triangles.
     auto leaves = [](const bvxsg::SCSceneTopo& t) {
         std::vector<std::wstring> out;

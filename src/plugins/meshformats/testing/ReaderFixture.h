@@ -4,6 +4,7 @@
 #include "data/SCInfo.h"
 #include "data/SCScene.h"
 #include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
 
 #include <memory>
 #include <string>
@@ -25,9 +26,9 @@ ReadResult<Doc> readWith(const std::string& path, int parent = -1)
 {
     ReadResult<Doc> r;
     r.doc = std::make_shared<Doc>(std::wstring(path.begin(), path.end()));
-    r.doc->setSchema(0, r.scene);
-    r.doc->setSchema(12, r.topo);
-    r.doc->setSchema(8, r.info);
+    r.doc->setSchema(bvxsg::SID_SCENE, r.scene);
+    r.doc->setSchema(bvxsg::SID_SCENE_TOPO, r.topo);
+    r.doc->setSchema(bvxsg::SID_INFO, r.info);
     r.status = r.doc->load(parent, 0, nullptr, nullptr);
     return r;
 }

@@ -8,18 +8,19 @@
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 
 namespace bvxpkg {
 
 DocumentTables DocumentTables::of(const bvx::IDocument& d)
 {
     DocumentTables t;
-    t.scene = std::dynamic_pointer_cast<bvxsg::SCScene>(d.getSchema(bvxsg::SID_SCENE));
-    t.res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(d.getSchema(bvxsg::SID_SCENE_RES));
-    t.topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(d.getSchema(bvxsg::SID_SCENE_TOPO));
-    t.info = std::dynamic_pointer_cast<bvxsg::SCInfo>(d.getSchema(bvxsg::SID_INFO));
-    t.pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(d.getSchema(bvxsg::SID_PMI));
-    t.rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(d.getSchema(bvxsg::SID_SCENE_RT));
+    t.scene = bvx::schema<bvxsg::SCScene>(d);
+    t.res = bvx::schema<bvxsg::SCSceneRes>(d);
+    t.topo = bvx::schema<bvxsg::SCSceneTopo>(d);
+    t.info = bvx::schema<bvxsg::SCInfo>(d);
+    t.pmi = bvx::schema<bvxsg::SCPmi>(d);
+    t.rt = bvx::schema<bvxsg::SCSceneRT>(d);
     return t;
 }
 

@@ -1,4 +1,6 @@
 #include "plugins/packagewriter/core/PackageBuilder.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "plugins/packagewriter/core/MarkupConversion.h"
 
 #include "bommodel/BOMUtils.h"
@@ -11,7 +13,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "data/Texture.h"
 #include "data/Value.h"
 #include "datatools/BBoxUtils.h"
@@ -61,12 +62,6 @@ const std::uint32_t kColourKey = 0xFF00FF;
 // A texture file larger than this is not put into a package (it may be mailed).
 const std::uintmax_t kTextureLimit = 256u * 1024u * 1024u;
 
-template <typename T>
-std::shared_ptr<T> schemaOf(const bvx::IDocument& document, short type)
-{
-    return std::dynamic_pointer_cast<T>(document.getSchema(type));
-}
-
 fs::path pathOf(const std::wstring& path)
 {
     return fs::path(bvxsys::toUtf8(path));
@@ -103,10 +98,10 @@ private:
 // The bill of materials of a document, built for this use only when it has none.
 std::shared_ptr<bvxsg::SCBom> billOfMaterials(const bvx::IDocument& document)
 {
-    if (auto bom = schemaOf<bvxsg::SCBom>(document, bvxsg::SCBom::BOM))
+    if (auto bom = bvx::schema<bvxsg::SCBom>(document))
         return bom;
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     if (!topo)
         return nullptr;
     auto bom = std::make_shared<bvxsg::SCBom>(topo);
@@ -127,13 +122,13 @@ struct PictureTables {
     std::shared_ptr<bvxgl::SCRenderer> renderer;
 
     explicit PictureTables(const bvx::IDocument& image)
-        : runtime(schemaOf<bvxsg::SCSceneRT>(image, bvxsg::SID_SCENE_RT)),
-          scene(schemaOf<bvxsg::SCScene>(image, bvxsg::SID_SCENE)),
-          res(schemaOf<bvxsg::SCSceneRes>(image, bvxsg::SID_SCENE_RES)),
-          topo(schemaOf<bvxsg::SCSceneTopo>(image, bvxsg::SID_SCENE_TOPO)),
-          info(schemaOf<bvxsg::SCInfo>(image, bvxsg::SID_INFO)), view(schemaOf<bvxsg::SCView>(image, bvxsg::SID_VIEW)),
-          pmi(schemaOf<bvxsg::SCPmi>(image, bvxsg::SID_PMI)),
-          renderer(schemaOf<bvxgl::SCRenderer>(image, bvxsg::SID_RENDERER))
+        : runtime(bvx::schema<bvxsg::SCSceneRT>(image)),
+          scene(bvx::schema<bvxsg::SCScene>(image)),
+          res(bvx::schema<bvxsg::SCSceneRes>(image)),
+          topo(bvx::schema<bvxsg::SCSceneTopo>(image)),
+          info(bvx::schema<bvxsg::SCInfo>(image)), view(bvx::schema<bvxsg::SCView>(image)),
+          pmi(bvx::schema<bvxsg::SCPmi>(image)),
+          renderer(bvx::schema<bvxgl::SCRenderer>(image))
     {
         if (runtime) {
             runtime->selection.clear();
@@ -293,7 +288,7 @@ bool PackageBuilder::writeItemPictures(const std::shared_ptr<bvx::IDocument>& do
         dressImageRenderer(image, false);
         if (bom)
             image.setSchema(bvxsg::SCBom::BOM, std::make_shared<bvxsg::SCBom>(bom->snapshot()));
-        ShadowOff shadow(schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER));
+        ShadowOff shadow(bvx::schema<bvxgl::SCRenderer>(*document));
         paths = writeItemPictureFiles(L"bomimages", image, writer);
     });
     m_written.insert(m_written.end(), paths.begin(), paths.end());
@@ -306,7 +301,7 @@ std::vector<std::wstring> PackageBuilder::writeItemPictureFiles(const std::wstri
     std::vector<std::wstring> paths;
     PictureTables t(image);
     auto& [runtime, scene, res, topo, info, view, pmi, renderer] = t;
-    const auto bom = schemaOf<bvxsg::SCBom>(image, bvxsg::SCBom::BOM);
+    const auto bom = bvx::schema<bvxsg::SCBom>(image);
     if (!bom)
         return paths;
     ImageOverlaySwitch overlays;
@@ -352,11 +347,11 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     };
     if (!document)
         return fail(PackageFailure::NOTHING_TO_EXPORT);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(*document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(*document, bvxsg::SID_INFO);
-    const auto runtime = schemaOf<bvxsg::SCSceneRT>(*document, bvxsg::SID_SCENE_RT);
-    const auto view = schemaOf<bvxsg::SCView>(*document, bvxsg::SID_VIEW);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(*document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(*document);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(*document);
+    const auto view = bvx::schema<bvxsg::SCView>(*document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(*document);
     if (!topo || !info || !runtime)
         return fail(PackageFailure::NOTHING_TO_EXPORT);
 
@@ -366,7 +361,7 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     in.options = m_options;
     in.status = m_status;
     // A document without a bill of materials gets one for this package only.
-    if (!schemaOf<bvxsg::SCBom>(*document, bvxsg::SCBom::BOM))
+    if (!bvx::schema<bvxsg::SCBom>(*document))
         in.bom = billOfMaterials(*document);
     in.home = view && view->viewMatrices.size() > 0 ? view->viewMatrices.getValue(0)
                                                     : bvxmath::MatrixUtils::createIdentity();
@@ -392,8 +387,8 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (!written.ok)
         return fail(PackageFailure::WRITE_FAILED);
 
-    const auto exportScene = schemaOf<bvxsg::SCScene>(*in.exported, bvxsg::SID_SCENE);
-    const auto exportPmi = schemaOf<bvxsg::SCPmi>(*in.exported, bvxsg::SID_PMI);
+    const auto exportScene = bvx::schema<bvxsg::SCScene>(*in.exported);
+    const auto exportPmi = bvx::schema<bvxsg::SCPmi>(*in.exported);
     if (exportScene && exportScene->textures.size() > 0) {
         // The texture copies follow "mattexmap".
         bool copied = true;

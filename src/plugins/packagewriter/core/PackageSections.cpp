@@ -12,6 +12,7 @@
 #include "datatools/BBoxUtils.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
+#include "framework/SchemaOf.h"
 #include "plugins/packagewriter/core/DocumentTables.h"
 #include "plugins/packagewriter/core/GeometrySections.h"
 #include "plugins/packagewriter/core/InfoSections.h"
@@ -26,7 +27,7 @@ WrittenSections writePackageSections(const PackageInput& in)
     const DocumentTables src = DocumentTables::of(*in.source);
     DocumentTables t = DocumentTables::of(*in.exported);
     const auto attributes =
-        std::dynamic_pointer_cast<bvxsg::SCAttributes>(in.source->getSchema(bvxsg::SID_ATTRIBUTES));
+        bvx::schema<bvxsg::SCAttributes>(in.source);
     const ExportNodeMap none;
     const PackageNodes nodes(in.nodes ? *in.nodes : none, src.topo ? src.topo->nodes.size() : 0);
     const std::wstring& f = in.folder;
@@ -69,7 +70,7 @@ WrittenSections writePackageSections(const PackageInput& in)
                 return;
         }
         // The bill of materials as it stands now: the UI thread may rebuild it meanwhile.
-        const auto bom = in.bom ? in.bom : std::dynamic_pointer_cast<bvxsg::SCBom>(in.source->getSchema(bvxsg::SCBom::BOM));
+        const auto bom = in.bom ? in.bom : bvx::schema<bvxsg::SCBom>(in.source);
         if (bom) {
             bvxsg::SCBom rows = bom->snapshot();
             if (!rows.entryNames.empty() &&

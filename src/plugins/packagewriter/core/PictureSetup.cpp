@@ -14,6 +14,7 @@
 #include "datatools/ParentNodeFinder.h"
 #include "framework/IApplication.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "platform/TextCodec.h"
 #include "renderer/ImageRenderer.h"
 #include "renderer/SCRenderInfra.h"
@@ -35,18 +36,12 @@ namespace bvxpkg {
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> schemaOf(const bvx::IDocument& document, short type)
-{
-    return std::dynamic_pointer_cast<T>(document.getSchema(type));
-}
-
 // Puts a copy of the table of the given type in place of the shared one.
 template <typename T>
-void privatize(bvx::IDocument& document, short type)
+void privatize(bvx::IDocument& document)
 {
-    if (const auto table = schemaOf<T>(document, type))
-        document.setSchema(type, std::make_shared<T>(*table));
+    if (const auto table = bvx::schema<T>(document))
+        document.setSchema(T::TYPE, std::make_shared<T>(*table));
 }
 
 } // namespace
@@ -102,13 +97,13 @@ bool setIsometric(bvxgl::SCRenderer& renderer, const bvxsg::SCView* view)
 
 void ImageOverlaySwitch::switchOff(bvx::IDocument& renderer)
 {
-    if (const auto clipping = schemaOf<bvxgl::SCClipping>(renderer, bvxsg::SID_CLIPPING)) {
+    if (const auto clipping = bvx::schema<bvxgl::SCClipping>(renderer)) {
         if (clipping->clippingOn) {
             clipping->clippingOn = false;
             m_clippingWasOn = true;
         }
     }
-    if (const auto measure = schemaOf<bvxgl::SCMeasure>(renderer, bvxsg::SID_MEASURE)) {
+    if (const auto measure = bvx::schema<bvxgl::SCMeasure>(renderer)) {
         if (measure->shown) {
             measure->shown = false;
             m_measurementWasOn = true;
@@ -118,25 +113,25 @@ void ImageOverlaySwitch::switchOff(bvx::IDocument& renderer)
 
 void ImageOverlaySwitch::restore(bvx::IDocument& renderer)
 {
-    if (const auto clipping = schemaOf<bvxgl::SCClipping>(renderer, bvxsg::SID_CLIPPING))
+    if (const auto clipping = bvx::schema<bvxgl::SCClipping>(renderer))
         if (m_clippingWasOn)
             clipping->clippingOn = true;
-    if (const auto measure = schemaOf<bvxgl::SCMeasure>(renderer, bvxsg::SID_MEASURE))
+    if (const auto measure = bvx::schema<bvxgl::SCMeasure>(renderer))
         if (m_measurementWasOn)
             measure->shown = true;
 }
 
 void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent)
 {
-    privatize<bvxsg::SCView>(image, bvxsg::SID_VIEW);
-    privatize<bvxgl::SCClipping>(image, bvxsg::SID_CLIPPING);
-    privatize<bvxgl::SCMeasure>(image, bvxsg::SID_MEASURE);
-    privatize<bvxgl::SCMarkup>(image, bvxsg::SID_MARKUP);
+    privatize<bvxsg::SCView>(image);
+    privatize<bvxgl::SCClipping>(image);
+    privatize<bvxgl::SCMeasure>(image);
+    privatize<bvxgl::SCMarkup>(image);
     // The runtime copy's row filters are those of the open view, which read the view's bits:
     // the pictures filter rows by the copy's own visibility instead.
-    if (const auto runtime = schemaOf<bvxsg::SCSceneRT>(image, bvxsg::SID_SCENE_RT)) {
-        const auto pmi = schemaOf<bvxsg::SCPmi>(image, bvxsg::SID_PMI);
-        const auto topo = schemaOf<bvxsg::SCSceneTopo>(image, bvxsg::SID_SCENE_TOPO);
+    if (const auto runtime = bvx::schema<bvxsg::SCSceneRT>(image)) {
+        const auto pmi = bvx::schema<bvxsg::SCPmi>(image);
+        const auto topo = bvx::schema<bvxsg::SCSceneTopo>(image);
         auto& v = runtime->visibility;
         v.filter1.clear();
         v.filter2.clear();
@@ -147,7 +142,7 @@ void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent)
         v.filter3.push_front(std::make_shared<bvxsgutils::VertexPairVisibility>(pmi, runtime));
         v.filter4.push_front(std::make_shared<bvxsgutils::TextPairVisibility>(pmi, runtime));
     }
-    if (const auto renderer = schemaOf<bvxgl::SCRenderer>(image, bvxsg::SID_RENDERER)) {
+    if (const auto renderer = bvx::schema<bvxgl::SCRenderer>(image)) {
         renderer->preRenderers.insert(std::make_shared<MultisampleDisabler>());
         renderer->postRenderers.insert(std::make_shared<MultisampleEnabler>());
         if (transparent)
@@ -157,17 +152,17 @@ void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent)
 
 std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocument& image)
 {
-    const auto scene = schemaOf<bvxsg::SCScene>(image, bvxsg::SID_SCENE);
-    const auto res = schemaOf<bvxsg::SCSceneRes>(image, bvxsg::SID_SCENE_RES);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(image, bvxsg::SID_SCENE_TOPO);
-    const auto pmi = schemaOf<bvxsg::SCPmi>(image, bvxsg::SID_PMI);
-    const auto info = schemaOf<bvxsg::SCInfo>(image, bvxsg::SID_INFO);
-    const auto view = schemaOf<bvxsg::SCView>(image, bvxsg::SID_VIEW);
-    const auto runtime = schemaOf<bvxsg::SCSceneRT>(image, bvxsg::SID_SCENE_RT);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(image, bvxsg::SID_RENDERER);
-    const auto clipping = schemaOf<bvxgl::SCClipping>(image, bvxsg::SID_CLIPPING);
-    const auto measure = schemaOf<bvxgl::SCMeasure>(image, bvxsg::SID_MEASURE);
-    const auto markup = schemaOf<bvxgl::SCMarkup>(image, bvxsg::SID_MARKUP);
+    const auto scene = bvx::schema<bvxsg::SCScene>(image);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(image);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(image);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(image);
+    const auto info = bvx::schema<bvxsg::SCInfo>(image);
+    const auto view = bvx::schema<bvxsg::SCView>(image);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(image);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(image);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(image);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(image);
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(image);
     if (scene && scene->transforms.size() > 0 && scene->boxes.size() > 0)
         return std::make_unique<bvxglutils::ViewActivator>(scene, topo, pmi, info, view, runtime, renderer, clipping,
                                                            measure, markup);
@@ -175,31 +170,6 @@ std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocumen
         return std::make_unique<bvxglutils::ViewActivator>(res, topo, pmi, info, view, runtime, renderer, clipping,
                                                            measure, markup);
     return nullptr;
-}
-
-LendViewContext::LendViewContext(const bvx::IDocument& document)
-{
-    const auto infra = schemaOf<bvxgl::SCRenderInfra>(document, bvxsg::SID_RENDER_INFRA);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    if (infra && !infra->renderContext && renderer && renderer->renderContext) {
-        infra->renderContext = renderer->renderContext;
-        m_infra = infra;
-    }
-}
-
-LendViewContext::~LendViewContext()
-{
-    if (m_infra)
-        m_infra->renderContext.reset();
-}
-
-bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
-{
-    const auto app = schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
-    if (app && app->application)
-        return app->application->runOnUiThread(work);
-    work();
-    return true;
 }
 
 bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)

@@ -1,6 +1,8 @@
 // PLM XML structures written by the tests, read through the plmxmlreader plug-in and its back
 // end: nodes, placements, boxes, materials, user values and the JT files they list.
 #include "PXBridge.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/BBox.h"
 #include "data/ExtFile.h"
@@ -11,7 +13,6 @@
 #include "data/SCInfo.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "data/Transform.h"
 #include "data/Value.h"
 #include "framework/imp/IDocument.h"
@@ -33,12 +34,6 @@ namespace fs = std::filesystem;
 struct Importer : bvxtest::ImporterModule {
     explicit Importer(const std::string& library) : ImporterModule(BVX_BIN_DIR, library) {}
 };
-
-template <class T>
-std::shared_ptr<T> get(const std::shared_ptr<bvximp::IDocument>& doc, short id)
-{
-    return std::dynamic_pointer_cast<T>(doc->getSchema(id));
-}
 
 fs::path folder()
 {
@@ -100,11 +95,11 @@ TEST(PlmXml, TwoInstancesOfOnePartAreTwoPlacedNodesSharingOneJtFile)
     auto doc = open(path, result);
     ASSERT_TRUE(doc);
     EXPECT_EQ(result, 0);
-    const auto topo = get<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
-    const auto res = get<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
-    const auto ext = get<bvxsg::SCExtFile>(doc, bvxsg::SID_EXT_FILE);
-    const auto attributes = get<bvxsg::SCAttributes>(doc, bvxsg::SID_ATTRIBUTES);
-    const auto info = get<bvxsg::SCInfo>(doc, bvxsg::SID_INFO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    const auto ext = bvx::schema<bvxsg::SCExtFile>(doc);
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc);
+    const auto info = bvx::schema<bvxsg::SCInfo>(doc);
 
     ASSERT_EQ(topo->nodes.size(), 3);   // the unresolved part adds nothing
     EXPECT_EQ(std::wstring(topo->nodes.getValue(0).name()), L"asm");
@@ -188,7 +183,7 @@ TEST(PlmXml, BrokenRefusedAndHostileFilesLoadNothing)
         ASSERT_TRUE(doc);
         EXPECT_EQ(result, c.result);
         EXPECT_TRUE(doc->isLoaded());
-        EXPECT_LE(get<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO)->nodes.size(), c.maxNodes);
+        EXPECT_LE(bvx::schema<bvxsg::SCSceneTopo>(doc)->nodes.size(), c.maxNodes);
     }
 }
 
@@ -201,7 +196,7 @@ TEST(PlmXml, TheJtFilesOfAStructureLoadUnderTheirNodes)
     int result = 99;
     auto structure = open(write("bolts.plmxml", kTwoBolts), result);
     ASSERT_TRUE(structure);
-    const auto ext = get<bvxsg::SCExtFile>(structure, bvxsg::SID_EXT_FILE);
+    const auto ext = bvx::schema<bvxsg::SCExtFile>(structure);
     ASSERT_EQ(ext->files.size(), 1);
 
     // As the program's external-file display does: the JT document works on the structure's
@@ -212,10 +207,10 @@ TEST(PlmXml, TheJtFilesOfAStructureLoadUnderTheirNodes)
     bvximp::copy(structure, part, true);
     const int target = ext->fileNodes.getValue(0).front();
     EXPECT_EQ(part->load(target, 0, nullptr, nullptr), 0);
-    const auto topo = get<bvxsg::SCSceneTopo>(structure, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(structure);
     ASSERT_GT(topo->nodes.size(), 3);
     EXPECT_EQ(topo->nodeTree.getValue(target).size(), 1u);
     EXPECT_EQ(std::wstring(topo->nodes.getValue(3).name()), L"conrod.asm");
     // The structure's own file stays the document's file.
-    EXPECT_EQ(get<bvxsg::SCInfo>(structure, bvxsg::SID_INFO)->viewCode, 8);
+    EXPECT_EQ(bvx::schema<bvxsg::SCInfo>(structure)->viewCode, 8);
 }

@@ -15,6 +15,7 @@
 #include "data/VertexInfo.h"
 #include "datatools/MeshUtils.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "math/MatrixUtils.h"
 #include "math/PlaneUtils.h"
 #include "math/RayUtils.h"
@@ -36,26 +37,20 @@ namespace smart {
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> fetch(const std::shared_ptr<bvx::IDocument>& document, short id)
-{
-    return document ? std::dynamic_pointer_cast<T>(document->getSchema(id)) : std::shared_ptr<T>();
-}
-
 } // namespace
 
 Tables::Tables(const std::shared_ptr<bvx::IDocument>& document)
-    : scene(fetch<bvxsg::SCScene>(document, bvxsg::SID_SCENE)),
-      res(fetch<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES)),
-      rt(fetch<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT)),
-      topo(fetch<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO)),
-      info(fetch<bvxsg::SCInfo>(document, bvxsg::SID_INFO)),
-      pmi(fetch<bvxsg::SCPmi>(document, bvxsg::SID_PMI)),
-      analytics(fetch<bvxsg::SCAnalytics>(document, bvxsg::SID_ANALYTICS)),
-      renderer(fetch<SCRenderer>(document, bvxsg::SID_RENDERER)),
-      measure(fetch<SCMeasure>(document, bvxsg::SID_MEASURE)),
-      clipping(fetch<SCClipping>(document, bvxsg::SID_CLIPPING)),
-      scene2d(fetch<bvx2d::SCScene2D>(document, bvxsg::SID_SCENE_2D))
+    : scene(bvx::schema<bvxsg::SCScene>(document)),
+      res(bvx::schema<bvxsg::SCSceneRes>(document)),
+      rt(bvx::schema<bvxsg::SCSceneRT>(document)),
+      topo(bvx::schema<bvxsg::SCSceneTopo>(document)),
+      info(bvx::schema<bvxsg::SCInfo>(document)),
+      pmi(bvx::schema<bvxsg::SCPmi>(document)),
+      analytics(bvx::schema<bvxsg::SCAnalytics>(document)),
+      renderer(bvx::schema<SCRenderer>(document)),
+      measure(bvx::schema<SCMeasure>(document)),
+      clipping(bvx::schema<SCClipping>(document)),
+      scene2d(bvx::schema<bvx2d::SCScene2D>(document))
 {
 }
 

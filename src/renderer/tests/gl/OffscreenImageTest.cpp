@@ -2,6 +2,8 @@
 // back: the model is where the camera says, a transparent part blends over what is behind
 // it, a 2D sheet drawn as a post-renderer lies over the model, and the source document is as
 // it was once the image renderer is gone.
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "renderer/Canvas.h"
 #include "renderer/ImageRenderer.h"
 #include "renderer/PrintingCanvas.h"
@@ -15,7 +17,6 @@
 #include "data/SCScene.h"
 #include "data/SCScene2D.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "math/MatrixUtils.h"
 #include "rendermodel/Settings.h"
 #include "testsupport/DocumentBuilder.h"
@@ -205,7 +206,7 @@ TEST_F(OffscreenImage, ModelBlendAndSheetWhereTheCameraSays)
         ImageRenderer image(source, kWidth, kHeight, false);
         ASSERT_EQ(image.state(), ImageRenderer::OWN_COPY);
         // The picture's settings: the view's, except those of the screen alone.
-        const auto own = std::dynamic_pointer_cast<SCRenderer>(image.getSchema(bvxsg::SID_RENDERER));
+        const auto own = bvx::schema<SCRenderer>(image);
         ASSERT_TRUE(own && own->settings);
         EXPECT_NE(own->settings, view.renderer->settings);
         EXPECT_EQ(own->settings->lineWidth, 3.0f);
@@ -266,7 +267,7 @@ TEST_F(OffscreenImage, HomeViewLeavesTheSourceAsItWas)
         ASSERT_NE(pixels, nullptr);
         save(pixels, kWidth, kHeight, testName() + "-image");
         // The picture's own camera was fitted to the model and put in the home rotation.
-        const auto camera = std::dynamic_pointer_cast<SCRenderer>(reset.getSchema(bvxsg::SID_RENDERER))->camera;
+        const auto camera = bvx::schema<SCRenderer>(reset)->camera;
         EXPECT_NE(camera, view.renderer->camera);
         EXPECT_TRUE(reddish(at(pixels, home, camera)));
         EXPECT_FALSE(reddish(at(pixels, moved, camera)));

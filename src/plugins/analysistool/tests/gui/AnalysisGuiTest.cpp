@@ -2,6 +2,7 @@
 // with the mouse, a bolt picked, the analysis window checked, its overlays, density and OK
 // driven with synthetic input. Screenshots go to build/tests/.
 #include "SampleAssembly.h"
+#include "framework/SchemaOf.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
@@ -72,7 +73,7 @@ TEST(AnalysisGui, DialogOnTheSampleAssembly)
     auto select = std::make_shared<bvxgl::SelectManipulator>(
         sample.document, host.app->updater, viewFilter,
         std::make_shared<bvxglutils::GraphicsSelector>(
-            std::dynamic_pointer_cast<bvxsg::SCPmi>(sample.document->getSchema(bvxsg::SID_PMI)), sample.runtime,
+            bvx::schema<bvxsg::SCPmi>(sample.document), sample.runtime,
             sample.renderer));
     sample.renderer->manipulators.insert(select);
     host.hint(bvx::HINT_DOCUMENT_DISPLAYED);
@@ -120,7 +121,7 @@ TEST(AnalysisGui, DialogOnTheSampleAssembly)
     auto* bounds = dynamic_cast<wxCheckBox*>(dialog->FindWindow(1008));
     ASSERT_TRUE(bounds);
     bvxtest::clickAt(bounds, wxPoint(8, bounds->GetSize().GetHeight() / 2));
-    auto temp = std::dynamic_pointer_cast<bvxsg::SCTempGraphics>(sample.document->getSchema(bvxsg::SID_TEMP_GRAPHICS));
+    auto temp = bvx::schema<bvxsg::SCTempGraphics>(sample.document);
     EXPECT_TRUE(bounds->IsChecked());
     EXPECT_EQ(temp->polylines1.size(), 1u);
 

@@ -19,6 +19,7 @@
 #include "framework/IBackgroundTask.h"
 #include "framework/IStatusManager.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/imp/IDocument.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
@@ -62,10 +63,10 @@ struct SampleAssembly
         if (result != 0)
             return "the sample did not load: " + bvxsys::toUtf8(status.last);
         document = loaded;
-        topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document->getSchema(bvxsg::SID_SCENE_TOPO));
-        info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document->getSchema(bvxsg::SID_INFO));
-        auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(document->getSchema(bvxsg::SID_SCENE_RES));
-        auto pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(document->getSchema(bvxsg::SID_PMI));
+        topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+        info = bvx::schema<bvxsg::SCInfo>(document);
+        auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+        auto pmi = bvx::schema<bvxsg::SCPmi>(document);
         if (!pmi) {
             pmi = std::make_shared<bvxsg::SCPmi>();
             document->setSchema(bvxsg::SID_PMI, pmi);

@@ -1,6 +1,7 @@
 // The bill-of-materials tool as the program loads it, on the sample assembly: its tab in the
 // outlook bar, a level chosen and a row clicked with the mouse, and a save through the file
 // dialog (typed into) and the application's export. Screenshots go to build/tests/.
+#include "framework/SchemaOf.h"
 #include "plugins/analysistool/tests/gui/SampleAssembly.h"
 
 #include "bommodel/SCBom.h"
@@ -65,7 +66,7 @@ TEST(BomGui, PaneListsAndSavesTheSampleAssembly)
 
     host.hint(bvx::HINT_DOCUMENT_DISPLAYED);
     host.pump(20);
-    auto bom = std::dynamic_pointer_cast<bvxsg::SCBom>(sample.document->getSchema(bvxsg::SCBom::BOM));
+    auto bom = bvx::schema<bvxsg::SCBom>(sample.document);
     ASSERT_TRUE(bom);
     wxWindow* pane = tabs->GetTabWindow(0);
     ASSERT_TRUE(pane);

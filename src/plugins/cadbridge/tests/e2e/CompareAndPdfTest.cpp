@@ -8,6 +8,7 @@
 #include "data/SchemaIds.h"
 #include "framework/DLLFuncPtrHelper.h"
 #include "framework/IStatusManager.h"
+#include "framework/SchemaOf.h"
 #include "framework/imp/IDelayImporter.h"
 #include "framework/imp/IDocComparer.h"
 #include "framework/imp/IDocument.h"
@@ -78,8 +79,8 @@ TEST(CompareThroughTheBackEnd, TwoStepFilesGiveTheThreeGroups)
     ASSERT_EQ(result, 0);
     ASSERT_TRUE(doc);
     EXPECT_EQ(status.progress, 99);
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO));
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc->getSchema(bvxsg::SID_SCENE_RES));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
     ASSERT_TRUE(topo && res);
     std::set<std::wstring> names;
     for (const int child : topo->nodeTree.getValue(0))
@@ -153,9 +154,9 @@ TEST(CompareThroughTheBackEnd, PdfFilesOpenEmptyOrEndWithTheirReason)
         Texts status;
         EXPECT_EQ(doc->load(-1, -1, nullptr, &status), c.result) << c.name << ": " << bvxsys::toUtf8(status.last);
         EXPECT_NE(status.last.find(c.message), std::wstring::npos) << c.name << ": " << bvxsys::toUtf8(status.last);
-        auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO));
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
         EXPECT_EQ(topo->nodes.size(), 0) << c.name;
-        auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc->getSchema(bvxsg::SID_INFO));
+        auto info = bvx::schema<bvxsg::SCInfo>(doc);
         EXPECT_EQ(info->viewCode, 25) << c.name;
     }
     EXPECT_EQ(binding.destroy(importer), 0);

@@ -3,6 +3,8 @@
 // two STEP files on the loader thread and the result replaces the box with its three groups.
 // Screenshots go to build/tests/.
 #include "app/tests/gui/FrameTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "app/BvxsDoc.h"
 #include "app/GUIResourceManager.h"
@@ -11,7 +13,6 @@
 #include "cadkit/engine/Engine.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "platform/TextCodec.h"
 #include "testsupport/gui/Clicks.h"
 #include "uikit/BrimvexCategory.h"
@@ -68,25 +69,6 @@ wxDialog* filesDialog()
     return nullptr;
 }
 
-// Runs `drive` once the files dialog is up (inside its modal loop).
-class WhenDialogShown : public wxTimer
-{
-public:
-    explicit WhenDialogShown(std::function<void(wxDialog*)> drive) : m_drive(std::move(drive)) { Start(100); }
-    void Notify() override
-    {
-        if (wxDialog* dialog = filesDialog()) {
-            Stop();
-            m_drive(dialog);
-            done = true;
-        }
-    }
-    bool done = false;
-
-private:
-    std::function<void(wxDialog*)> m_drive;
-};
-
 void saveShot(wxWindow* window, const std::string& name)
 {
     window->Refresh();
@@ -139,7 +121,7 @@ TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
     guitest::pump();
 
     wxString refusal, proposed;
-    WhenDialogShown driver([&](wxDialog* dialog) {
+    bvxtest::WhenDialogShown driver(filesDialog, [&](wxDialog* dialog) {
         const auto pickers = bvxtest::windowsBelow<wxFilePickerCtrl>(dialog);
         ASSERT_EQ(pickers.size(), 2u);
         proposed = pickers[0]->GetTextCtrl()->GetValue();   // the open box
@@ -169,13 +151,13 @@ TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
     ASSERT_TRUE(compared) << statusText();
     EXPECT_TRUE(statusText().EndsWith(" milliseconds") || statusText().EndsWith(" seconds")) << statusText();
 
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(app().document().getSchema(bvxsg::SID_SCENE_TOPO));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(app().document());
     ASSERT_TRUE(topo);
     std::set<std::wstring> names;
     for (const int child : topo->nodeTree.getValue(0))
         names.insert(topo->nodes.getValue(child).name());
     EXPECT_EQ(names, (std::set<std::wstring>{L"Unchanged Material", L"Removed Material", L"Added Material"}));
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(app().document().getSchema(bvxsg::SID_INFO));
+    auto info = bvx::schema<bvxsg::SCInfo>(app().document());
     ASSERT_TRUE(info);
     EXPECT_STREQ(info->file(), L"Compare Models.tmp");
     EXPECT_EQ(m_frame->GetTitle(), "Compare Models - Brimvex");

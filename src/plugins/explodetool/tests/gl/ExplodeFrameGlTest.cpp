@@ -4,12 +4,13 @@
 // back. Frames are saved under gl-frames/.
 #include "ExplodeTool.h"
 #include "SCExplodeComp.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "ModelDisplay.h"
 #include "ModelOpener.h"
 
 #include "data/SCSceneRes.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/ui/Hint.h"
@@ -65,7 +66,7 @@ TEST(ExplodeFrame, TheSampleAssemblyExplodesInItsFrame)
         return rgba;
     };
     const std::vector<unsigned char> loaded = frame("loaded");
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(opened.document->getSchema(bvxsg::SID_SCENE_RES));
+    auto res = bvx::schema<bvxsg::SCSceneRes>(opened.document);
     ASSERT_TRUE(res);
     const auto transforms = res->transforms;
 

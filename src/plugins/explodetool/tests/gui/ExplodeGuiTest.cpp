@@ -2,11 +2,13 @@
 // assembly: its ribbon button, the button's state for a part document and during a load, an
 // explode by a click on the button and the restore by the home view. Screenshots go to
 // build/tests/.
+#include "framework/SchemaOf.h"
 #include "plugins/analysistool/tests/gui/SampleAssembly.h"
 
 #include "data/SCSceneRes.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/IGUIPlugin.h"
+#include "plugins/explodetool/SCExplodeComp.h"
 #include "testsupport/gui/Clicks.h"
 #include "testsupport/gui/GuiPluginHost.h"
 #include "uikit/BrimvexCategory.h"
@@ -22,7 +24,7 @@ const unsigned int kExplode = 102;
 
 std::vector<bvxsg::Transform> transformsOf(const sampletest::SampleAssembly& sample)
 {
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(sample.document->getSchema(bvxsg::SID_SCENE_RES));
+    auto res = bvx::schema<bvxsg::SCSceneRes>(sample.document);
     return std::vector<bvxsg::Transform>(res->transforms.begin(), res->transforms.end());
 }
 
@@ -54,7 +56,7 @@ TEST(ExplodeGui, ExplodesAndRestoresTheSampleAssembly)
     // No document shown yet: nothing to explode.
     EXPECT_FALSE(host.state(kExplode).enabled);
     host.hint(bvx::HINT_DOCUMENT_DISPLAYED);
-    ASSERT_TRUE(sample.document->getSchema(17677));
+    ASSERT_TRUE(sample.document->getSchema(bvxex::SCExplodeComp::TYPE));
     EXPECT_TRUE(host.state(kExplode).enabled);
 
     // The button sits in the Tools panels of Home and of the category two places on.

@@ -8,10 +8,11 @@
 #include "app/GUIResourceManager.h"
 #include "app/MainFrame.h"
 #include "app/tests/gui/FrameTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
 #include "data/SCSceneRes.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/Hint.h"
 #include "uikit/BrimvexCategory.h"
@@ -46,15 +47,15 @@ protected:
     }
     std::vector<bvxsg::Transform> transforms()
     {
-        auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(document()->getSchema(bvxsg::SID_SCENE_RES));
+        auto res = bvx::schema<bvxsg::SCSceneRes>(document());
         return res ? std::vector<bvxsg::Transform>(res->transforms.begin(), res->transforms.end())
                    : std::vector<bvxsg::Transform>();
     }
-    // The Explode button among the Tools panel's buttons: the one command whose state follows
+    // The Explode button among the Tools panel's buttons: the first command whose state follows
     // the model kind (disabled while the document is taken for a part).
     int explodeId(wxRibbonButtonBar* bar)
     {
-        auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document()->getSchema(bvxsg::SID_INFO));
+        auto info = bvx::schema<bvxsg::SCInfo>(document());
         if (!info)
             return -1;
         const int kind1 = info->infoValue1, kind2 = info->infoValue2;
@@ -70,7 +71,8 @@ protected:
             if (!m_frame->resourceManager()->ownsCommand(unsigned(id)) || !enabled(id))
                 continue;
             info->infoValue1 = info->infoValue2 = 0;
-            if (!enabled(id))
+            // The move tool's button follows the same rule; it comes later in the panel.
+            if (!enabled(id) && found < 0)
                 found = id;
             info->infoValue1 = kind1;
             info->infoValue2 = kind2;

@@ -3,10 +3,12 @@
 // note shown in the view and stored as PMI; a click on the note's label then selects it (the pick in the real window). Saves markup_program_note.png and
 // markup_program_note_selected.png.
 #include "FrameTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "testsupport/gui/Clicks.h"
 
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
-#include "data/SchemaIds.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
@@ -30,24 +32,7 @@ using guitest::pumpUntil;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
 
-// The open dialog captioned title, or null.
-wxDialog* openDialog(const wxString& title)
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w))
-            if (d->IsShown() && d->GetTitle() == title)
-                return d;
-    return nullptr;
-}
-
-void collectTexts(wxWindow* w, std::vector<wxTextCtrl*>& out)
-{
-    for (wxWindow* child : w->GetChildren()) {
-        if (auto* t = dynamic_cast<wxTextCtrl*>(child))
-            out.push_back(t);
-        collectTexts(child, out);
-    }
-}
+using bvxtest::openDialog;
 
 class MarkupProgramGui : public guitest::ProgramTest
 {
@@ -95,8 +80,7 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
         if (!dialog)
             return;
         timer.Stop();
-        std::vector<wxTextCtrl*> texts;
-        collectTexts(dialog, texts);
+        const std::vector<wxTextCtrl*> texts = bvxtest::windowsBelow<wxTextCtrl>(dialog);
         for (wxTextCtrl* t : texts)
             if (t->IsMultiLine()) {
                 t->SetFocus();
@@ -117,12 +101,12 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
     pumpFor(500);
 
     auto doc = &m_app->core().document();
-    auto markup = std::dynamic_pointer_cast<bvxgl::SCMarkup>(doc->getSchema(bvxsg::SID_MARKUP));
+    auto markup = bvx::schema<bvxgl::SCMarkup>(doc);
     ASSERT_TRUE(markup);
     ASSERT_EQ(markup->markups.size(), 1u);
     ASSERT_FALSE(markup->markups[0]->m_texts.empty());
     EXPECT_EQ(std::wstring(markup->markups[0]->m_texts[0].get()), L"Check bore");
-    auto pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(doc->getSchema(bvxsg::SID_PMI));
+    auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
     ASSERT_TRUE(pmi);
     ASSERT_EQ(markup->markupsByPmi.size(), 1u);
     EXPECT_EQ(std::wstring(pmi->pmis.getValue(markup->markupsByPmi.begin()->first)->name()), L"Note (0)");
@@ -156,7 +140,7 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
     selected.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/markup_program_note_selected.png", wxBITMAP_TYPE_PNG);
 
     // The selected note is drawn in the view's highlight colour: its label's pixels turn to it.
-    auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(doc->getSchema(bvxsg::SID_RENDERER));
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(doc);
     ASSERT_TRUE(renderer && renderer->settings);
     const auto& h = renderer->settings->highlightColor;
     auto highlighted = [&h](const wxImage& im) {

@@ -5,10 +5,11 @@
 // section view switched on again in the model-views pane, which brings back its plane with its
 // cap and outline. Saves review_program_*.png after each step.
 #include "FrameTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCPmi.h"
 #include "data/SCView.h"
-#include "data/SchemaIds.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCMeasure.h"
@@ -30,12 +31,6 @@ using guitest::pumpFor;
 using guitest::pumpUntil;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
-
-template <class T>
-std::shared_ptr<T> tableOf(bvx::IDocument& document, short id)
-{
-    return std::dynamic_pointer_cast<T>(document.getSchema(id));
-}
 
 // The first window below w (w included) of class T for which pred holds.
 template <class T, class Pred>
@@ -131,10 +126,10 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     m_frame->Raise();
     shot("open");
 
-    const auto markup = tableOf<bvxgl::SCMarkup>(doc(), bvxsg::SID_MARKUP);
-    const auto measure = tableOf<bvxgl::SCMeasure>(doc(), bvxsg::SID_MEASURE);
-    const auto clipping = tableOf<bvxgl::SCClipping>(doc(), bvxsg::SID_CLIPPING);
-    const auto pmi = tableOf<bvxsg::SCPmi>(doc(), bvxsg::SID_PMI);
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(doc());
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(doc());
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(doc());
     ASSERT_TRUE(markup && measure && clipping && pmi);
 
     // Dimension: measurement results become markups.
@@ -197,7 +192,7 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     pumpFor(200);
     wxRect row;
     ASSERT_TRUE(views->GetBoundingRect(item, row, false));
-    const auto viewTable = tableOf<bvxsg::SCView>(doc(), bvxsg::SID_VIEW);
+    const auto viewTable = bvx::schema<bvxsg::SCView>(doc());
     ASSERT_TRUE(viewTable);
     // Add Section left the new view the active one: the first click switches it off, the
     // second on again.

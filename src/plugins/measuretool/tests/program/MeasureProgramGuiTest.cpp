@@ -4,8 +4,9 @@
 // pointer over the model hovers a part (the view's pick in the real window). Saves
 // measuretool_program_measuring.png and measuretool_program_hover.png in the tests folder.
 #include "app/tests/gui/FrameTestSupport.h"
-
 #include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+
 
 #include "data/IClipProfiler.h"
 #include "renderer/measure/IMeasureManipulator.h"
@@ -58,7 +59,7 @@ TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)
     ASSERT_TRUE(guitest::pumpUntil([this] { return *core().document().GetLoadState() != 1; }));
     guitest::pumpFor(500);
     ASSERT_TRUE(engine()) << "the measuring tool is not in the view";
-    const auto clipping = std::dynamic_pointer_cast<bvxgl::SCClipping>(core().document().getSchema(17));
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(core().document());
     ASSERT_TRUE(clipping && clipping->profiler);
     EXPECT_NE(std::string(typeid(*clipping->profiler).name()).find("AdvancedClipProfiler"), std::string::npos);
 
@@ -87,7 +88,7 @@ TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)
 
     // The pointer over the middle of the view, where the fitted assembly lies, hovers what is
     // under it; in a corner, beside the model, nothing.
-    const auto measuring = std::dynamic_pointer_cast<bvxgl::SCMeasure>(core().document().getSchema(bvxsg::SID_MEASURE));
+    const auto measuring = bvx::schema<bvxgl::SCMeasure>(core().document());
     ASSERT_TRUE(measuring);
     wxWindow* view = m_frame->view();
     const wxSize size = view->GetClientSize();

@@ -14,10 +14,10 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "testsupport/LoopbackServer.h"
+#include "webclient/Connection.h"
 #include "webclient/SecretStore.h"
 #include "webclient/ServiceSettings.h"
 #include "webclient/WebClientUtils.h"
-#include "webclient/Connection.h"
 
 #include <gtest/gtest.h>
 

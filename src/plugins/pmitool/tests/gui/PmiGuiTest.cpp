@@ -15,6 +15,7 @@
 #include "framework/HintCodes.h"
 #include "framework/IStatusManager.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/imp/IDocument.h"
 #include "platform/TextCodec.h"
 #include "testsupport/ImporterModule.h"
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/checkbox.h>
+#include <wx/slider.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -77,10 +80,10 @@ TEST(PmiGui, DimensionedBoxListedHiddenAndSearched)
     QuietStatus status;
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0) << bvxsys::toUtf8(status.last);
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO));
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc->getSchema(bvxsg::SID_INFO));
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc->getSchema(bvxsg::SID_SCENE_RES));
-    auto pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(doc->getSchema(bvxsg::SID_PMI));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
     ASSERT_TRUE(topo && info && res && pmi);
     ASSERT_GE(pmi->pmis.size(), 2);
     auto rt = std::make_shared<bvxsg::SCSceneRT>();
@@ -144,6 +147,36 @@ TEST(PmiGui, DimensionedBoxListedHiddenAndSearched)
     searchBox->SetValue("");
     host.pump();
     EXPECT_EQ(childTexts(tree, tree->GetRootItem()), roots);
+
+    // The "PMI" settings page: "All PMI Visible" ticked with the pointer, a transparency
+    // typed, then OK: every PMI is shown and the views hear hint 21.
+    host.addToSettings();
+    ASSERT_EQ(host.optionsBook()->GetPageCount(), 1u);
+    EXPECT_EQ(host.optionsBook()->GetPageText(0), "PMI");
+    wxWindow* page = host.optionsBook()->GetPage(0);
+    host.optionsBook()->GetParent()->Show();
+    host.pump();
+    auto* check = bvxtest::windowsBelow<wxCheckBox>(page).at(0);
+    auto* edit = bvxtest::windowsBelow<wxTextCtrl>(page).at(0);
+    auto* slider = bvxtest::windowsBelow<wxSlider>(page).at(0);
+    EXPECT_FALSE(check->GetValue());
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(check->ClientToScreen(wxPoint(8, check->GetSize().y / 2)));
+    host.pump();
+    mouse.MouseClick();
+    host.pump(20);
+    EXPECT_TRUE(check->GetValue());
+    edit->SetFocus();
+    edit->SelectAll();
+    host.pump();
+    keys.Text("0.4");
+    host.pump(40);
+    EXPECT_EQ(slider->GetValue(), 40);
+    host.screenshot("pmitool_settings.png", page);
+    ASSERT_TRUE(page->TransferDataFromWindow());
+    EXPECT_EQ(host.app->updater->codes.back(), bvx::HINT_21);
+    for (size_t k = 0; k < rt->visibility.pmiVisible.size(); ++k)
+        EXPECT_TRUE(rt->visibility.pmiVisible[k]) << k;
 }
 
 } // namespace

@@ -5,9 +5,10 @@
 // sectiontool_program_open.png, sectiontool_program_cut.png, sectiontool_program_capped.png.
 #include "MultiClipPlugin.h"
 #include "SettingsPage.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "app/tests/gui/FrameTestSupport.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "platform/Registry.h"
 #include "rendermodel/SCClipping.h"
@@ -134,7 +135,7 @@ protected:
     }
     std::shared_ptr<bvxgl::SCClipping> clipping()
     {
-        return std::dynamic_pointer_cast<bvxgl::SCClipping>(m_app->core().document().getSchema(bvxsg::SID_CLIPPING));
+        return bvx::schema<bvxgl::SCClipping>(m_app->core().document());
     }
 };
 

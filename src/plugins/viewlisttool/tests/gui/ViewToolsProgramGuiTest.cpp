@@ -3,11 +3,12 @@
 // "Attributes" tab, and a value changed there marks the document modified.
 // Screenshot: viewtools_program_attributes.png.
 #include "app/tests/gui/FrameTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 
 #include "data/SCAttributes.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/Hint.h"
 
@@ -55,9 +56,9 @@ TEST_F(ViewToolsProgramGui, AttributesOfAChosenPartAreShownAndChanged)
     ASSERT_NE(grid, nullptr);
 
     // The first node with attributes becomes the current node, as a pick in the view makes it.
-    const auto attributes = std::dynamic_pointer_cast<bvxsg::SCAttributes>(doc.getSchema(bvxsg::SID_ATTRIBUTES));
-    const auto rt = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(doc.getSchema(bvxsg::SID_SCENE_RT));
-    const auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc.getSchema(bvxsg::SID_SCENE_TOPO));
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(doc);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
     ASSERT_TRUE(attributes && rt && topo);
     int node = -1;
     for (int k = 1; k < attributes->owners.size() && node < 0; ++k)
