@@ -437,3 +437,22 @@ TEST_F(PluginHostGui, AccountLinkLogsInThroughTheLoginDialogAndOut)
     EXPECT_EQ(linkAfterLogout, L"Login");
     EXPECT_TRUE(app->opened.empty());
 }
+
+TEST_F(PluginHostGui, ARecentFileThatIsGoneClosesTheStartPageWithAMessage)
+{
+    bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Recent File List", true).writeText(L"File1", L"/gone/away.stp");
+    bvxhost::StartPage* page = nullptr;
+    ModalScript script({[&] { return (page = shownDialog<bvxhost::StartPage>()) != nullptr; },
+                        [&] {
+                            wxRect row;
+                            page->recentList()->GetItemRect(0, row);
+                            clickAt(page->recentList(), row.GetPosition() + wxPoint(60, row.height / 2));
+                            return true;
+                        }});
+    host->hint(bvx::HINT_NEW_DOCUMENT);
+    host->hint(bvx::HINT_FILTERS_BUILT);
+    ASSERT_TRUE(script.finished());
+    EXPECT_FALSE(shownDialog<bvxhost::StartPage>());
+    EXPECT_TRUE(app->opened.empty());
+    EXPECT_NE(app->statusText().find(L"/gone/away.stp"), std::wstring::npos) << bvxsys::toUtf8(app->statusText());
+}
