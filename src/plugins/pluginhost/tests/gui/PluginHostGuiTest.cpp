@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "plugins/guicommon/GuiResources.h"
+#include "testsupport/LoopbackServer.h"
 #include "testsupport/gui/GuiPluginHost.h"
 #include "uikit/BrimvexCategory.h"
 #include "webclient/ServiceSettings.h"
@@ -455,4 +456,27 @@ TEST_F(PluginHostGui, ARecentFileThatIsGoneClosesTheStartPageWithAMessage)
     EXPECT_FALSE(shownDialog<bvxhost::StartPage>());
     EXPECT_TRUE(app->opened.empty());
     EXPECT_NE(app->statusText().find(L"/gone/away.stp"), std::wstring::npos) << bvxsys::toUtf8(app->statusText());
+}
+
+TEST_F(PluginHostGui, AboutCommandFetchesTheDueProductListFirst)
+{
+    bvxtest::LoopbackServer server;
+    server.reply("/downloads/Brimvex/products.xml", 200,
+                 "<Products><Product id=\"{99999999-9999-9999-9999-999999999999}\" name=\"Fetched Product\" "
+                 "Link=\"https://www.brimvex.example/f\"/></Products>");
+    bvxweb::setServiceSetting(bvxweb::setting::kProductsUrl, server.base());
+    std::vector<std::wstring> names;
+    ModalScript script({[&] { return shownDialog<bvxhost::AboutDialog>() != nullptr; },
+                        [&] {
+                            auto* dialog = shownDialog<bvxhost::AboutDialog>();
+                            for (long i = 0; i < dialog->productList()->GetItemCount(); ++i)
+                                names.push_back(dialog->productList()->GetItemText(i, 0).ToStdWstring());
+                            dialog->EndModal(wxID_OK);
+                            return true;
+                        }});
+    host->command(bvxhost::kAboutCommand);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Fetched Product"}));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(bvxsys::RegistryKey::open(bvxhost::kWorkspaceKey, false).readText(L"UpdateDate"));
 }
