@@ -1,7 +1,7 @@
 #include "app/AutomationService.h"
 
 #include "app/BrimvexApp.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/GUIResourceManager.h"
 #include "app/IMainWindow.h"
 #include "app/Messages.h"
@@ -28,7 +28,7 @@ std::any callHandle(std::function<void()> work)
 }
 
 // Runs `work` on the UI thread and waits for it; false when the UI thread did not take it.
-bool onUiThread(BvxsApp& app, std::function<void()> work)
+bool onUiThread(IAppCore& app, std::function<void()> work)
 {
     const auto answer = bvxsys::sendMessage(app.queue()->target(), WM_APP_RUNCALL, 0, 0, std::chrono::seconds(120),
                                             callHandle(std::move(work)));
@@ -43,7 +43,7 @@ namespace {
 
 // Posts "NOTIFICATION_FROM_BVXSERVICE" to the main window's queue from any thread, without
 // waiting: the UI thread, which alone knows the main window, is asked to pass it on.
-void postServiceNotification(BvxsApp& app)
+void postServiceNotification(IAppCore& app)
 {
     const std::uint32_t message = bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
     bvxsys::postMessage(app.queue()->target(), WM_APP_RUNCALL, 0, 0, callHandle([&app, message] {
@@ -89,8 +89,8 @@ sdbus::Variant toBus(const bvxauto::Variant& v)
 } // namespace
 
 struct AutomationService::Impl {
-    explicit Impl(BvxsApp& a) : app(a) {}
-    BvxsApp& app;
+    explicit Impl(IAppCore& a) : app(a) {}
+    IAppCore& app;
     std::unique_ptr<sdbus::IConnection> connection;
     std::unique_ptr<sdbus::IObject> object;
     std::unique_ptr<BrimvexApp> automation; // made on the UI thread at the first call
@@ -166,7 +166,7 @@ struct AutomationService::Impl {
     }
 };
 
-AutomationService::AutomationService(BvxsApp& app) : m_impl(std::make_unique<Impl>(app)) {}
+AutomationService::AutomationService(IAppCore& app) : m_impl(std::make_unique<Impl>(app)) {}
 
 AutomationService::~AutomationService() { stop(); }
 
@@ -228,10 +228,10 @@ bool AutomationService::running() const { return m_impl && m_impl->connection !=
 #else
 
 struct AutomationService::Impl {
-    explicit Impl(BvxsApp&) {}
+    explicit Impl(IAppCore&) {}
 };
 
-AutomationService::AutomationService(BvxsApp& app) : m_impl(std::make_unique<Impl>(app)) {}
+AutomationService::AutomationService(IAppCore& app) : m_impl(std::make_unique<Impl>(app)) {}
 AutomationService::~AutomationService() = default;
 
 bool AutomationService::start(std::string& error)

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-class BvxsApp;
+class IAppCore;
 class BrimvexApp;
 
 class AutomationService {
@@ -24,7 +24,7 @@ public:
     static constexpr const char* kObjectPath = "/org/brimvex/Application";
     static constexpr const char* kInterface = "org.brimvex.Application";
 
-    explicit AutomationService(BvxsApp& app);
+    explicit AutomationService(IAppCore& app);
     ~AutomationService();
     AutomationService(const AutomationService&) = delete;
     AutomationService& operator=(const AutomationService&) = delete;

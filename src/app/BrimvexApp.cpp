@@ -1,6 +1,6 @@
 #include "app/BrimvexApp.h"
 
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/PluginLoader.h"
 
 #include "data/NULLDeleter.h"
@@ -9,7 +9,7 @@
 #include "framework/auto/AutomationHelper.h"
 #include "framework/auto/AutomationManager.h"
 
-BrimvexApp::BrimvexApp(BvxsApp& app) : m_app(app), m_manager(std::make_shared<bvxauto::AutomationManager>())
+BrimvexApp::BrimvexApp(IAppCore& app) : m_app(app), m_manager(std::make_shared<bvxauto::AutomationManager>())
 {
     bvxapp::loadPluginFolder<bvxauto::AutomationHelper>(bvx::IPlugin::AUTOMATION, m_manager);
 }

@@ -13,7 +13,7 @@ namespace bvxauto {
 class AutomationHelper;
 class AutomationManager;
 } // namespace bvxauto
-class BvxsApp;
+class IAppCore;
 
 class BrimvexApp {
 public:
@@ -21,7 +21,7 @@ public:
     static constexpr std::int32_t E_FAIL_ = static_cast<std::int32_t>(0x80004005u);
 
     // Loads the automation plug-ins (the first per identity wins).
-    explicit BrimvexApp(BvxsApp& app);
+    explicit BrimvexApp(IAppCore& app);
     ~BrimvexApp();
 
     // 1 when at least one automation plug-in is loaded.
@@ -37,6 +37,6 @@ private:
     std::int32_t RunAutomation(const std::shared_ptr<bvxauto::AutomationHelper>& plugin, const std::wstring& method,
                                const bvxauto::Variant& input, bvxauto::Variant* output);
 
-    BvxsApp& m_app;
+    IAppCore& m_app;
     std::shared_ptr<bvxauto::AutomationManager> m_manager;
 };

@@ -7,6 +7,7 @@
 #include "app/BvxsDoc.h"
 #include "app/CanvasFactories.h"
 #include "app/CoreStatusManager.h"
+#include "app/DisplaySteps.h"
 #include "app/ExportFileData.h"
 #include "app/FilterStrings.h"
 #include "app/GUIResourceManager.h"
@@ -78,6 +79,8 @@ std::wstring eventWithExtension(const wchar_t* event, const std::wstring& path)
 } // namespace
 
 BvxsApp::BvxsApp() : BvxsApp(Options()) {}
+
+std::unique_ptr<IAppCore> createAppCore() { return std::make_unique<BvxsApp>(); }
 
 BvxsApp::BvxsApp(Options options)
     : m_options(options), m_queue(bvxsys::MessageQueue::create()), m_settings(std::make_shared<bvxgl::Settings>())

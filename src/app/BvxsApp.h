@@ -11,6 +11,7 @@
 // Threads: everything here runs on the UI thread, except the loader thread's work, which
 // reaches it only through queued messages (handleMessage).
 #include "app/DocumentStates.h"
+#include "app/IAppCore.h"
 #include "framework/IApplication.h"
 #include "platform/MessageQueue.h"
 
@@ -53,7 +54,7 @@ class LoadDisplayHelper;
 class RecentFileList;
 struct FilterStrings;
 
-class BvxsApp : public bvx::IApplication {
+class BvxsApp : public IAppCore {
 public:
     struct Options {
         // How long shutdown waits for the loader thread before it leaves it running.
@@ -72,13 +73,13 @@ public:
     // Start-up without a window: factories, schemas, canvas plug-ins and import agents, the
     // command line, the loader thread (its first request: load the importers and exporters and
     // build the filters). False when start-up must end.
-    bool InitInstance(const std::vector<std::wstring>& args);
+    bool InitInstance(const std::vector<std::wstring>& args) override;
     // After the main window exists (or at once without one): signals that answers may come,
     // opens the file named on the command line and shows the launch text.
-    void FinishStartup();
+    void FinishStartup() override;
     // Stops the loader thread (waiting at most the stop timeout) and releases everything.
     // Returns 0, or 1 when the loader thread did not end and was left running.
-    int ExitInstance();
+    int ExitInstance() override;
     bool StartBackgroundThread();
     int StopBackgroundThread();
     static void SetupDelayLoadPath();
@@ -88,26 +89,25 @@ public:
 
     // ---- messages of the UI thread ----
     // The application thread's queue (answers of the loader thread, posted paths and texts).
-    const std::shared_ptr<bvxsys::MessageQueue>& queue() const { return m_queue; }
+    const std::shared_ptr<bvxsys::MessageQueue>& queue() const override { return m_queue; }
     // Handles one message of the application's or the main window's queue; 1 when handled.
-    std::intptr_t handleMessage(const bvxsys::Message& message);
+    std::intptr_t handleMessage(const bvxsys::Message& message) override;
     // Handles everything queued now; the number handled.
-    std::size_t pump();
+    std::size_t pump() override;
 
     // ---- the main window and the toolkit ----
     // The main frame once it exists, null before it goes. The status manager gets its window.
-    void setMainWindow(IMainWindow* window);
-    IMainWindow* mainWindow() const { return m_mainWindow; }
+    void setMainWindow(IMainWindow* window) override;
+    IMainWindow* mainWindow() const override { return m_mainWindow; }
     // Makes the main window when an automation call needs one (set by the wx application).
-    void setWindowMaker(std::function<void()> maker) { m_windowMaker = std::move(maker); }
-    void ensureMainWindow();
+    void setWindowMaker(std::function<void()> maker) override { m_windowMaker = std::move(maker); }
+    void ensureMainWindow() override;
     void setCanvasFactories(std::shared_ptr<ICanvasFactories> factories);
-    // The options sheet of the window: edits the record, true on OK. The module is the plug-in
-    // library whose page comes last (null: none).
-    using OptionsSheet = std::function<bool(struct OptionsRecord& record, bvx::HINSTANCE module)>;
-    void setOptionsSheet(OptionsSheet sheet) { m_optionsSheet = std::move(sheet); }
-    void SetGuiManagers(std::shared_ptr<bvxui::GUIManager> gui, std::shared_ptr<bvxui::IResourceManager> resources);
-    void ShowLoadProgress();
+    // The options sheet of the window (IAppCore::OptionsSheet).
+    void setOptionsSheet(OptionsSheet sheet) override { m_optionsSheet = std::move(sheet); }
+    void SetGuiManagers(std::shared_ptr<bvxui::GUIManager> gui,
+                        std::shared_ptr<bvxui::IResourceManager> resources) override;
+    void ShowLoadProgress() override;
 
     // ---- bvx::IApplication ----
     std::shared_ptr<bvx::IDocument> openDocument(const wchar_t* path) override;
@@ -134,7 +134,7 @@ public:
     // ---- roads and steps ----
     // The open road every way of opening a file ends in; null when refused.
     BvxsDoc* OpenDocumentFile(const wchar_t* path);
-    void RescanPlugins();
+    void RescanPlugins() override;
     // `more`: further passes of the same import follow, so a shown pass does not end the load.
     void OnLoadFinished(LoadDisplayHelper* helper, int status, bool more = false);
     void OnExportDone();
@@ -147,49 +147,47 @@ public:
 
     // ---- commands ----
     void OnFileNew();
-    void OnCancelOperation();
+    void OnCancelOperation() override;
     // Printer set-up: counts the usage event "print" (the window shows the dialog).
-    void OnFilePrintSetup();
+    void OnFilePrintSetup() override;
     // File commands are enabled only while no load and no export runs.
-    bool OnUpdateFileCommand() const;
-    bool OnUpdateInsert() const;
-    // Insert: which dialog the window shows for the document (Open for an empty one; Models
-    // and ExternalFiles with the paths chosen, see InsertModels and InsertExternalFiles).
-    enum class InsertKind { None, Open, ExternalFiles, Models, Unsupported };
+    bool OnUpdateFileCommand() const override;
+    bool OnUpdateInsert() const override;
+    // Insert: which dialog the window shows for the document (IAppCore::InsertKind).
     // The Insert command: new models go to the root; shows the progress bar.
-    InsertKind OnInsert();
+    InsertKind OnInsert() override;
     // The insert kind of the document; Unsupported also shows its status text.
-    InsertKind Insert();
+    InsertKind Insert() override;
     // The paths chosen in the insert dialog: each file or folder is inserted (several files
     // chosen together are each inserted). Then the document is reloaded so that the new
     // references load. The number of records added.
-    int InsertModels(const std::vector<std::wstring>& paths);
-    int InsertExternalFiles(const std::vector<std::wstring>& paths);
+    int InsertModels(const std::vector<std::wstring>& paths) override;
+    int InsertExternalFiles(const std::vector<std::wstring>& paths) override;
     // Whether the File Save of the current document writes in place or needs Save As.
     bool saveInPlace() const;
     // The recent-file list (10 entries), read from the settings store at first use. A file
     // joins it when its first pass has loaded.
-    RecentFileList& recentFiles();
+    RecentFileList& recentFiles() override;
 
     // ---- the application's objects ----
-    BvxsDoc& document() { return *m_document; }
+    BvxsDoc& document() override { return *m_document; }
     // The document of the active view: the document once the main window exists.
     BvxsDoc* getActiveDocument();
-    std::shared_ptr<bvx::PreferenceManager> GetPreferenceManager() const { return m_preferenceManager; }
-    std::shared_ptr<bvxgl::Settings> GetSettings() const { return m_settings; }
+    std::shared_ptr<bvx::PreferenceManager> GetPreferenceManager() const override { return m_preferenceManager; }
+    std::shared_ptr<bvxgl::Settings> GetSettings() const override { return m_settings; }
     std::shared_ptr<bvx::SCApplication> GetAppSchema() const { return m_appSchema; }
     std::shared_ptr<bvxsg::SCAnalytics> GetAnalytics() const { return m_analytics; }
     std::shared_ptr<bvximp::ImportFactoryManager> GetImportFactoryManager() const { return m_importFactoryManager; }
     // The filters of the last filter answer (null until it came); the file dialogs keep the
     // chosen filter indices in it.
-    FilterStrings* GetFilterRecord() const { return m_filterRecord.get(); }
-    std::wstring GetOpenFilter() const;
+    FilterStrings* GetFilterRecord() const override { return m_filterRecord.get(); }
+    std::wstring GetOpenFilter() const override;
     BackgroundThread* backgroundThread() const { return m_backgroundThread.get(); }
-    const BvxsCmdLineInfo* commandLine() const { return m_cmdInfo.get(); }
+    const BvxsCmdLineInfo* commandLine() const override { return m_cmdInfo.get(); }
     std::shared_ptr<bvxsg::IFactory> getFactory() const { return m_factory; }
     // The status text shown last (with or without a main window).
     const std::wstring& lastStatusText() const { return m_lastStatusText; }
-    void markStartTick();
+    void markStartTick() override;
 
 private:
     LoadDisplayHelper* prepareHelper(int loadMode, LoadDoneCallback callback);

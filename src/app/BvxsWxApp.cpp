@@ -1,7 +1,7 @@
 #include "app/BvxsWxApp.h"
 
 #include "app/AutomationService.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/BvxsCmdLineInfo.h"
 #include "app/MainWindowFactory.h"
 #include "app/ToolkitPaths.h"
@@ -24,7 +24,7 @@ bool BvxsWxApp::OnInit()
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
     static CrashMDumper crashDumper(L"Brimvex");
-    m_core = std::make_unique<BvxsApp>();
+    m_core = createAppCore();
     m_core->markStartTick();
     m_core->queue()->setWake([this]() { CallAfter([this]() {
                                           if (m_core)

@@ -10,7 +10,7 @@
 #include <memory>
 
 class AutomationService;
-class BvxsApp;
+class IAppCore;
 
 class BvxsWxApp : public bvxui::IWApplication<wxApp> {
 public:
@@ -19,7 +19,7 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
-    BvxsApp& core() { return *m_core; }
+    IAppCore& core() { return *m_core; }
 
     std::shared_ptr<bvx::IDocument> openDocument(const wchar_t* path) override;
     std::shared_ptr<bvx::IDocument> openDocument(const wchar_t* path, LoadDoneCallback callback) override;
@@ -45,7 +45,7 @@ private:
     // Makes the main window once; false when none could be made.
     bool makeWindow();
 
-    std::unique_ptr<BvxsApp> m_core;
+    std::unique_ptr<IAppCore> m_core;
     std::unique_ptr<AutomationService> m_automation;
     bool m_windowMade = false;
 };

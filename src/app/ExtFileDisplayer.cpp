@@ -1,6 +1,6 @@
 #include "app/ExtFileDisplayer.h"
 
-#include "app/ImportFactory.h"
+#include "app/DisplaySteps.h"
 #include "app/LoadDisplayHelper.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"

@@ -6,7 +6,7 @@
 #include "framework/SchemaOf.h"
 
 #include "app/AppStrings.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/BvxsDoc.h"
 #include "app/CommandIds.h"
 #include "app/DocManager.h"
@@ -206,11 +206,11 @@ void CMainFrame::saveCopyAs()
 
 void CMainFrame::insert(bool foldersToo)
 {
-    const BvxsApp::InsertKind kind = foldersToo ? m_app.Insert() : m_app.OnInsert();
-    if (kind == BvxsApp::InsertKind::Open) {
+    const IAppCore::InsertKind kind = foldersToo ? m_app.Insert() : m_app.OnInsert();
+    if (kind == IAppCore::InsertKind::Open) {
         openWithDialog();
-    } else if (kind == BvxsApp::InsertKind::Models || kind == BvxsApp::InsertKind::ExternalFiles) {
-        const bool models = kind == BvxsApp::InsertKind::Models;
+    } else if (kind == IAppCore::InsertKind::Models || kind == IAppCore::InsertKind::ExternalFiles) {
+        const bool models = kind == IAppCore::InsertKind::Models;
         FileRequest request;
         request.title = bvxapp::appString(models && foldersToo ? IDS_SELECT_FILE_FOLDER : IDS_INSERT);
         if (models && foldersToo)

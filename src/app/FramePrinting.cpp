@@ -3,7 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AppStrings.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/ViewPrintout.h"
 
 #include <wx/log.h>

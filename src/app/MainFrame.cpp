@@ -2,7 +2,7 @@
 
 #include "app/AnnotationList.h"
 #include "app/AppStrings.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/BvxsDoc.h"
 #include "app/BvxsView.h"
 #include "app/CommandIds.h"
@@ -130,7 +130,7 @@ void OutlookBar::onPageChanged(wxAuiNotebookEvent& event)
 
 // ---- CMainFrame ----
 
-CMainFrame::CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTools& tools)
+CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewTools& tools)
     : wxFrame(nullptr, wxID_ANY, bvxapp::appString(IDS_APP_TITLE), wxDefaultPosition, wxSize(1280, 800)),
       m_app(app), m_options(options)
 {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-class BvxsApp;
+class IAppCore;
 namespace bvx {
 class IUpdater;
 }
@@ -64,7 +64,7 @@ struct FrameOptions
 class CMainFrame : public wxFrame, public IMainWindow
 {
 public:
-    CMainFrame(BvxsApp& app, const FrameOptions& options, const ViewTools& tools);
+    CMainFrame(IAppCore& app, const FrameOptions& options, const ViewTools& tools);
     ~CMainFrame() override;
 
     BvxsView* view() const { return m_view; }
@@ -154,7 +154,7 @@ private:
     void loadGuiPlugins();
     std::shared_ptr<bvx::IUpdater> updater();
 
-    BvxsApp& m_app;
+    IAppCore& m_app;
     FrameOptions m_options;
     wxAuiManager m_aui;
     wxRibbonBar* m_ribbon = nullptr;

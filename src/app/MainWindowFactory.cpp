@@ -2,7 +2,7 @@
 #include "app/MainWindowFactory.h"
 
 #include "app/BvxsView.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/MainFrame.h"
 #include "app/BvxsDoc.h"
 #include "app/OptionsSheet.h"
@@ -10,7 +10,7 @@
 #include "app/ViewHints.h"
 #include "framework/FileUtils.h"
 
-IMainWindow* createMainWindow(BvxsApp& app)
+IMainWindow* createMainWindow(IAppCore& app)
 {
     bvxview::FrameOptions options;
     options.showSplash = bvxview::editionParameter(L"show_splashscreen");

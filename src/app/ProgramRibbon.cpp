@@ -6,7 +6,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AppStrings.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/ProgramPictures.h"
 #include "app/RecentFileList.h"
 #include "framework/FileUtils.h"

@@ -1,7 +1,7 @@
 #include "app/ViewPrintout.h"
 
 #include "app/AppStrings.h"
-#include "app/BvxsApp.h"
+#include "app/IAppCore.h"
 #include "app/BvxsView.h"
 #include "app/PagePicture.h"
 
@@ -13,12 +13,12 @@
 
 namespace bvxview {
 
-ViewPrintout::ViewPrintout(BvxsApp& app, BvxsView& view)
+ViewPrintout::ViewPrintout(IAppCore& app, BvxsView& view)
     : wxPrintout(bvxapp::appString(bvxapp::IDS_APP_TITLE)), m_app(app), m_view(view)
 {
 }
 
-bool ViewPrintout::canPrint(BvxsApp& app) { return bvxapp::PagePicture(app.getDocument()).canPrint(); }
+bool ViewPrintout::canPrint(IAppCore& app) { return bvxapp::PagePicture(app.getDocument()).canPrint(); }
 
 void ViewPrintout::OnPreparePrinting()
 {

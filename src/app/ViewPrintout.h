@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class BvxsApp;
+class IAppCore;
 
 namespace bvxview {
 
@@ -16,10 +16,10 @@ class BvxsView;
 class ViewPrintout : public wxPrintout
 {
 public:
-    ViewPrintout(BvxsApp& app, BvxsView& view);
+    ViewPrintout(IAppCore& app, BvxsView& view);
 
     // Whether there is a document to print (the commands are disabled otherwise).
-    static bool canPrint(BvxsApp& app);
+    static bool canPrint(IAppCore& app);
 
     void OnPreparePrinting() override;
     bool HasPage(int page) override { return page == 1; }
@@ -30,7 +30,7 @@ public:
     bool pageFailed() const { return m_pageFailed; }
 
 private:
-    BvxsApp& m_app;
+    IAppCore& m_app;
     BvxsView& m_view;
     bool m_pageFailed = false;
 };

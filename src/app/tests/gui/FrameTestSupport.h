@@ -181,7 +181,7 @@ protected:
         wxEntryCleanup();
     }
 
-    BvxsApp& core() { return m_app->core(); }
+    BvxsApp& core() { return static_cast<BvxsApp&>(m_app->core()); }
     wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
 
     std::vector<std::string> m_args;
