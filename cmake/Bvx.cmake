@@ -18,6 +18,12 @@ function(bvx_collect_sources out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# Every program, library and module carries the build version behind the C function
+# bvx_module_version() ("major.minor.patch.0"), which the About dialog reads of each plug-in.
+file(WRITE ${BVX_GEN_DIR}/module_version.c.in
+  "__attribute__((weak, visibility(\"default\"))) const char* bvx_module_version(void) { return \"@PROJECT_VERSION@.0\"; }\n")
+configure_file(${BVX_GEN_DIR}/module_version.c.in ${BVX_GEN_DIR}/module_version.c @ONLY)
+
 function(bvx_common_target_settings target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
@@ -25,6 +31,10 @@ function(bvx_common_target_settings target)
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
     $<BUILD_INTERFACE:${BVX_GEN_DIR}>)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY" OR type STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE ${BVX_GEN_DIR}/module_version.c)
+  endif()
 endfunction()
 
 # bvx_library(<name> [LINKS <targets...>] [PRIVATE_LINKS <targets...>])

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bvxweb::WebClientUtils::getCompletedList(list, L"prt", files);
 
     std::vector<std::shared_ptr<JsonEntry>> notes;
-    Json(text).as_arr(4, L"\"\"\"\"", notes);
+    Json(text).as_arr(8, L"\"\"\"\"\"\":}", notes);
     for (const auto& n : notes)
         (void)n->getValue(L"MSG");
     // Odd or short patterns are refused, not read past.

@@ -1,6 +1,7 @@
 // The 3D PDF back end on a 1M-triangle model (100 parts of 10k triangles as strips): the
 // whole save (export preparation, U3D stream, PDF) and the stream alone, with the stream's
 // bytes per triangle. Target: the save under 2 s. The ctest run (tiny min time) uses 10k.
+#include "ExportModel.h"
 #include "MinTime.h"
 
 #include "PDFWriteBridge.h"
@@ -8,7 +9,6 @@
 #include "U3DWriter.h"
 
 #include "framework/IDocument.h"
-#include "testsupport/DocumentBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,25 +19,8 @@ namespace {
 
 std::shared_ptr<bvx::IDocument> model(int parts, int stripsPerPart, int trianglesPerStrip)
 {
-    bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
-    const int root = b.addNode(L"Root");
-    const int material = b.addMaterial(0.6f, 0.6f, 0.7f);
-    for (int p = 0; p < parts; ++p) {
-        const int part = b.addNode(L"Part " + std::to_wstring(p), root);
-        b.setTranslation(part, static_cast<float>(p % 10) * 1.1f, static_cast<float>(p / 10) * 1.1f, 0);
-        for (int s = 0; s < stripsPerPart; ++s) {
-            std::vector<bvxmath::Tuple<float, 3>> strip;
-            const float y0 = static_cast<float>(s) / static_cast<float>(stripsPerPart);
-            const float y1 = static_cast<float>(s + 1) / static_cast<float>(stripsPerPart);
-            for (int i = 0; i <= trianglesPerStrip / 2; ++i) {
-                const float x = static_cast<float>(i) / static_cast<float>(trianglesPerStrip / 2);
-                strip.emplace_back(x, y0, 0.01f * x * y0);
-                strip.emplace_back(x, y1, 0.01f * x * y1);
-            }
-            b.addTriangleStrip(part, strip, -1, material);
-        }
-    }
-    const bvxtest::TestDocument td = b.build();
+    const bvxtest::TestDocument td =
+        exportbench::gridModel(bvxtest::GeometryForm::Buffers, parts, stripsPerPart, trianglesPerStrip);
     auto doc = std::make_shared<bvx::IDocument>();
     for (const auto& [id, schema] : td.schemas)
         doc->setSchema(id, schema);

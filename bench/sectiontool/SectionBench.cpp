@@ -24,6 +24,7 @@
 #include "rendermodel/Triad.h"
 #include "testsupport/DocumentBuilder.h"
 
+#include "../HeadlessContext.h"
 #include "../MinTime.h"
 
 #include <benchmark/benchmark.h>
@@ -42,20 +43,7 @@ using benchsupport::minTime;
 
 bool quick() { return minTime() < 0.05; }
 
-std::shared_ptr<bvxgl::RCBitmap> context()
-{
-    static std::shared_ptr<bvxgl::RCBitmap> c;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        c = std::make_shared<bvxgl::RCBitmap>(kSize, kSize);
-        if (!c->create())
-            c.reset();
-    }
-    if (c)
-        c->activate();
-    return c;
-}
+std::shared_ptr<bvxgl::RCBitmap> context() { return benchsupport::headlessContext(kSize); }
 
 struct Scene
 {

@@ -18,6 +18,7 @@ public:
         PMI_TEXT3D_LEADER = 1,
         PMI_MEASURE = 3,
         PMI_VIEW = 12,
+        PMI_REFERENCE_PLANE = 15,
         PMI_SECTION = 17,
         PMI_VIEWSET = 18
     };

@@ -91,6 +91,15 @@ bool Mail::isClientAvailable()
     return rc == 0 && handler.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
+std::string Mail::mailtoUri(const wchar_t* to, const wchar_t* subject, const wchar_t* body)
+{
+    std::string uri = "mailto:" + (to ? percentEncoded(bvxsys::toUtf8(to), true) : std::string()) +
+                      "?subject=" + percentEncoded(bvxsys::toUtf8(subject ? subject : L""), false);
+    if (body)
+        uri += "&body=" + percentEncoded(bvxsys::toUtf8(body), false);
+    return uri;
+}
+
 bool Mail::send(HWND window, const wchar_t* to, const wchar_t* subject, const wchar_t* body,
                 const wchar_t* attachment)
 {
@@ -101,10 +110,7 @@ bool Mail::send(HWND window, const wchar_t* to, const wchar_t* subject, const wc
     // Subject and body travel inside the mailto: URI, percent-encoded: xdg-email passes the URI
     // on as it is, so they arrive exactly (also empty, or with backslashes), where its own
     // options would refuse an empty text and re-quote the rest.
-    std::string uri = "mailto:" + (to ? percentEncoded(bvxsys::toUtf8(to), true) : std::string()) +
-                      "?subject=" + percentEncoded(bvxsys::toUtf8(subject), false);
-    if (body)
-        uri += "&body=" + percentEncoded(bvxsys::toUtf8(body), false);
+    const std::string uri = mailtoUri(to, subject, body);
     std::vector<std::string> argv{m_program, "--utf8"};
     if (attachment) {
         argv.push_back("--attach");

@@ -39,6 +39,10 @@ public:
 
     bool isLoaded() const { return !m_program.empty(); }
 
+    // The mailto: URI send hands over: recipient, "?subject=" and, when body is not null,
+    // "&body=", each percent-encoded once (a line break arrives as "%0D%0A", "&" as "%26").
+    static std::string mailtoUri(const wchar_t* to, const wchar_t* subject, const wchar_t* body);
+
     // Milliseconds send waits for xdg-email to end (default 20 s).
     void setHandOverTime(long ms) { m_handOverMs = ms; }
 

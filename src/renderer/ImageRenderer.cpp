@@ -35,6 +35,8 @@
 #include "rendertools/PrintableData.h"
 #include "rendertools/RenderDataTools.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 
 namespace bvxgl {
@@ -271,6 +273,13 @@ const std::shared_ptr<unsigned char>& ImageRenderer::drawFrame() const
         return m_noImage;
     bvxglutils::RenderDataTools::invalidate(renderer, nullptr, false, false);
     renderer->canvases.front()->OnDraw();
+    // The picture's framebuffer lives on the view's context: the view draws its background
+    // before its camera sets the viewport again, so it gets its own viewport back now.
+    const auto sourceRenderer = m_source ? bvx::schema<SCRenderer>(*m_source) : nullptr;
+    if (m_state == OWN_COPY && sourceRenderer && sourceRenderer->camera && sourceRenderer->camera->width() > 0 &&
+        sourceRenderer->camera->height() > 0)
+        glViewport(0, 0, static_cast<GLsizei>(sourceRenderer->camera->width()),
+                   static_cast<GLsizei>(sourceRenderer->camera->height()));
     return m_reader->getData();
 }
 

@@ -139,6 +139,10 @@ void CLRenderCallback::pre(const int& index, const bvxsg::Container<int, int>& c
 {
     if (!m_resources || !m_renderers)
         return;
+    // Client index addresses are read as offsets while an element buffer is bound (the
+    // buffer-object callback binds its own next).
+    if (glBindBuffer)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const int block = blockOf(index, column);
     if (block < 0 || block >= m_resources->indexBufferVertices.size())
         return;

@@ -9,6 +9,8 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 namespace bvxgl {
 
 namespace {
@@ -24,9 +26,38 @@ std::shared_ptr<Result> choose(Args&&... args)
 
 } // namespace
 
+namespace {
+
+bool g_buffersOnSoftware = false;
+
+// Whether the current context draws with a software rasteriser, whose buffer objects are copies
+// in the same memory.
+bool softwareRasteriser()
+{
+    const GLubyte* name = glGetString(GL_RENDERER);
+    if (!name)
+        return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (renderer.find(software) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool RFactory::usesVertexBuffers()
 {
-    return GLEW_VERSION_1_4 != GL_FALSE;
+    if (GLEW_VERSION_1_4 == GL_FALSE)
+        return false;
+    // A software rasteriser draws client arrays from the document's own memory as fast as its
+    // buffer objects, which would only copy them (the time to fill them, and the memory twice).
+    return g_buffersOnSoftware || !softwareRasteriser();
+}
+
+void RFactory::setBuffersOnSoftware(bool on)
+{
+    g_buffersOnSoftware = on;
 }
 
 std::shared_ptr<IRenderer> RFactory::createTLRenderer(const int& index, const bvxsg::PrimitiveInfo& primitive,

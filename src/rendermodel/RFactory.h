@@ -39,8 +39,12 @@ public:
     std::shared_ptr<IRenderCallback> createPTRenderCallback(std::shared_ptr<bvxsg::SCSceneRes> resources,
                                                             std::shared_ptr<SCListRenderer> renderers) override;
 
-    // Whether the classes made now are the vertex-buffer ones (GLEW's OpenGL 1.4 flag).
+    // Whether the classes made now are the vertex-buffer ones: with GLEW's OpenGL 1.4 flag, on a
+    // hardware renderer; a software rasteriser (llvmpipe, softpipe, swrast) draws from the
+    // document's arrays unless buffers on software are set.
     static bool usesVertexBuffers();
+    // Buffer objects on a software rasteriser too (the tests of those classes draw with them).
+    static void setBuffersOnSoftware(bool on);
 };
 
 RENDERMODEL_API std::shared_ptr<IRendererFactory> createRendererFactory();

@@ -14,6 +14,13 @@ const void* offset(std::size_t bytes)
     return reinterpret_cast<const void*>(bytes);
 }
 
+// Client arrays are read as offsets while a buffer object is bound: none is.
+void clientArrays()
+{
+    if (glBindBuffer)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 } // namespace
 
 VertexInfoCLRenderer::VertexInfoCLRenderer(const std::shared_ptr<bvxsg::VertexInfo>& vertices)
@@ -59,12 +66,14 @@ VITNVVBORenderer::VITNVVBORenderer(const std::shared_ptr<bvxsg::VertexInfo>& v) 
 
 void VIVCLRenderer::render() const
 {
+    clientArrays();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 12, data());
 }
 
 void VINVCLRenderer::render() const
 {
+    clientArrays();
     const float* d = data();
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, 24, d);
@@ -74,6 +83,7 @@ void VINVCLRenderer::render() const
 
 void VICNVCLRenderer::render() const
 {
+    clientArrays();
     const float* d = data();
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
@@ -87,6 +97,7 @@ void VICNVCLRenderer::render() const
 
 void VITNVCLRenderer::render() const
 {
+    clientArrays();
     const float* d = data();
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 32, d);

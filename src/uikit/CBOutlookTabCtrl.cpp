@@ -106,6 +106,43 @@ CBOutlookBarPaneAdapter* CBOutlookTabCtrl::AddTab(wxWindow* window, const wxStri
     return adapter;
 }
 
+void CBOutlookTabCtrl::HideTab(wxWindow* page)
+{
+    const int index = page ? GetPageIndex(page) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        return;
+    m_hidden.push_back({page, GetPageText(size_t(index))});
+    RemovePage(size_t(index));
+    page->Hide();
+}
+
+void CBOutlookTabCtrl::ShowTab(wxWindow* page, bool activate)
+{
+    if (!page)
+        return;
+    for (auto it = m_hidden.begin(); it != m_hidden.end(); ++it) {
+        if (it->page != page)
+            continue;
+        const wxString label = it->label;
+        m_hidden.erase(it);
+        auto* adapter = wxDynamicCast(page, CBOutlookBarPaneAdapter);
+        AddPage(page, label, activate, tabBitmap(adapter ? adapter->GetImageIndex() : -1));
+        page->Show();
+        return;
+    }
+    const int index = GetPageIndex(page);
+    if (activate && index != wxNOT_FOUND)
+        SetSelection(size_t(index));
+}
+
+bool CBOutlookTabCtrl::IsTabHidden(const wxWindow* page) const
+{
+    for (const HiddenTab& hidden : m_hidden)
+        if (hidden.page == page)
+            return true;
+    return false;
+}
+
 CBOutlookBarPaneAdapter* CBOutlookTabCtrl::GetTabAdapter(int index) const
 {
     if (index < 0 || size_t(index) >= GetPageCount())

@@ -8,6 +8,7 @@
 #include <wx/aui/auibook.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace bvxui {
 
@@ -53,6 +54,13 @@ public:
     // Adds window as a new page with label and the icon image of the lists (an index outside
     // them shows no icon). Null for a null window.
     CBOutlookBarPaneAdapter* AddTab(wxWindow* window, const wxString& label, int image);
+    // Takes a page out of the tabs without destroying it (its label and icon are kept), or
+    // puts a hidden page back at the end; activate makes a shown page the active one. A page
+    // that is neither a tab nor hidden is left alone.
+    void HideTab(wxWindow* page);
+    void ShowTab(wxWindow* page, bool activate);
+    bool IsTabHidden(const wxWindow* page) const;
+
     // The hosted window of a page; null outside the pages.
     wxWindow* GetTabWindow(int index) const;
     CBOutlookBarPaneAdapter* GetTabAdapter(int index) const;
@@ -65,6 +73,12 @@ private:
 
     IconStrip m_tabImages;
     IconStrip m_toolbarImages;
+    struct HiddenTab
+    {
+        wxWindow* page;
+        wxString label;
+    };
+    std::vector<HiddenTab> m_hidden;
     bool m_mode2003 = false;
     int m_lastActive = -1;
 

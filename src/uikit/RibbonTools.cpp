@@ -195,4 +195,17 @@ std::vector<int> SubItemIds(wxRibbonButtonBar* bar, int buttonId)
     return ids;
 }
 
+void SetHelpCommand(wxRibbonBar* bar, int commandId)
+{
+    if (!bar)
+        return;
+    bar->SetWindowStyleFlag(bar->GetWindowStyleFlag() | wxRIBBON_BAR_SHOW_HELP_BUTTON);
+    bar->Bind(wxEVT_RIBBONBAR_HELP_CLICK, [bar, commandId](wxRibbonBarEvent&) {
+        wxCommandEvent command(wxEVT_MENU, commandId);
+        command.SetEventObject(bar);
+        bar->ProcessWindowEvent(command);
+    });
+    bar->Refresh();
+}
+
 } // namespace bvxui

@@ -48,4 +48,8 @@ UIKIT_API void AddSubItem(wxRibbonButtonBar* bar, int buttonId, int id, const wx
 // The sub-item ids of a button, in order (for tests and for the command states).
 UIKIT_API std::vector<int> SubItemIds(wxRibbonButtonBar* bar, int buttonId);
 
+// Shows the help button at the right end of the bar's tab row; a click on it sends the menu
+// command commandId, as a ribbon button of that id does. Called once per bar.
+UIKIT_API void SetHelpCommand(wxRibbonBar* bar, int commandId);
+
 } // namespace bvxui

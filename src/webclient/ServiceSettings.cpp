@@ -17,6 +17,7 @@ const wchar_t* const kApiKey = L"ApiKey";
 const wchar_t* const kSampleEmail = L"SampleEmail";
 const wchar_t* const kSupportEmail = L"SupportEmail";
 const wchar_t* const kSalesEmail = L"SalesEmail";
+const wchar_t* const kMakerUrl = L"MakerUrl";
 } // namespace setting
 
 std::wstring serviceSetting(const wchar_t* name)

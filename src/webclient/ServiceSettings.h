@@ -28,6 +28,7 @@ WEBCLIENT_API extern const wchar_t* const kApiKey;          // the service's API
 WEBCLIENT_API extern const wchar_t* const kSampleEmail;     // hint shown in a user-name field
 WEBCLIENT_API extern const wchar_t* const kSupportEmail;    // the support address
 WEBCLIENT_API extern const wchar_t* const kSalesEmail;      // the sales address
+WEBCLIENT_API extern const wchar_t* const kMakerUrl;        // the maker's web site (3D PDF credit link)
 } // namespace setting
 
 // The text value name of the settings key; empty when it is missing or not a text.

@@ -11,6 +11,7 @@
 #include "renderer/RenderContexts.h"
 #include "data/SchemaIds.h"
 #include "rendermodel/CameraHelper.h"
+#include "rendermodel/RFactory.h"
 #include "rendermodel/SCRenderer.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,44 @@ TEST_F(OpenFrame, SampleAssemblyShowsPlateGearsAndBracketInTheirColours)
     EXPECT_GT(f.count(greenish), 300) << "driven gear";
     EXPECT_GT(f.count(orange), 300) << "bracket";
     EXPECT_GT(f.count([](const Pixel& p) { return p.b > p.r + 15 && p.b > 100; }), 300) << "blue-grey plate";
+}
+
+// On a software rasteriser the canvas draws straight from the document's arrays instead of
+// buffer objects copied from them: the same pictures, model by model (exactly, or a handful
+// of pixels off where the rasteriser orders its work differently).
+TEST_F(OpenFrame, ModelTableDrawsTheSameFromTheDocumentsArraysAsFromBufferObjects)
+{
+    std::vector<fs::path> files;
+    const fs::path sample = fs::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
+    if (fs::exists(sample))
+        files.push_back(sample);
+    files.push_back(scratch("table-torus.stl"));
+    ASSERT_EQ(bvxcad::engine::fixtures::writeTorusStl(files.back(), 256, 128, true), "");
+    files.push_back(scratch("table-pair.step"));
+    ASSERT_EQ(bvxcad::engine::fixtures::writeTwoInstanceAssembly(files.back()), "");
+    for (const char* misc : {"step/screw.step", "iges/bearing.iges", "stl/propeller.stl"}) {
+        const fs::path file = fs::path("/usr/share/opencascade/data") / misc;
+        if (fs::exists(file))
+            files.push_back(file);
+    }
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const std::string name = "table-" + file.stem().string();
+        bvxgl::RFactory::setBuffersOnSoftware(true);
+        const Frame buffers = draw(file, name + "-buffers");
+        bvxgl::RFactory::setBuffersOnSoftware(false);
+        const Frame arrays = draw(file, name);
+        ASSERT_FALSE(buffers.rgba.empty());
+        ASSERT_EQ(buffers.rgba.size(), arrays.rgba.size());
+        EXPECT_GT(arrays.count(model), 500);
+        int differing = 0;
+        for (unsigned int y = 0; y < kHeight; ++y)
+            for (unsigned int x = 0; x < kWidth; ++x) {
+                const Pixel a = buffers.at(x, y), b = arrays.at(x, y);
+                differing += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+            }
+        EXPECT_LE(differing, static_cast<int>(kWidth * kHeight / 1000));
+    }
 }
 
 TEST_F(OpenFrame, MissingUnknownAndBrokenFilesFailWithAMessageAndTheNextOpenWorks)

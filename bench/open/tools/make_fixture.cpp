@@ -1,5 +1,6 @@
-// bvx-open-fixture stl|step FILE: writes the benchmark models of the open benchmark, a
-// 1000 x 1000 torus grid as binary STL (2M triangles) or a STEP model of 5000 faces.
+// bvx-open-fixture stl|step|socket FILE: writes the benchmark models of the open benchmark, a
+// 1000 x 1000 torus grid as binary STL (2M triangles), a STEP model of 5000 faces, or a STEP
+// solid of about 2000 planar faces (a block with 64 pin holes).
 #include "cadkit/engine/Fixtures.h"
 
 #include <cstdio>
@@ -8,7 +9,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bvx-open-fixture stl|step FILE\n");
+        std::fprintf(stderr, "usage: bvx-open-fixture stl|step|socket FILE\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         error = bvxcad::engine::fixtures::writeTorusStl(argv[2], 1000, 1000, true);
     else if (kind == "step")
         error = bvxcad::engine::fixtures::writeManyFaces(argv[2], 5000);
+    else if (kind == "socket")
+        error = bvxcad::engine::fixtures::writeSocketBlock(argv[2]);
     else
         error = "unknown kind " + kind;
     if (!error.empty()) {

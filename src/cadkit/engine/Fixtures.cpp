@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeWedge.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <IGESCAFControl_Writer.hxx>
@@ -22,6 +23,7 @@
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <XCAFApp_Application.hxx>
@@ -302,6 +304,52 @@ std::string writeManyFaces(const std::filesystem::path& file, int faces)
     Doc d;
     d.part(c, "Many faces");
     return writeStep(d, file);
+}
+
+std::string writeSocketBlock(const std::filesystem::path& file)
+{
+    try {
+        const double length = 60, width = 5, height = 8, pitch = 1.8;
+        TopTools_ListOfShape tools;
+        // A box of w x d centred on (x, y), from z0 up by h.
+        const auto box = [&](double x, double y, double w, double d, double z0, double h) {
+            tools.Append(BRepPrimAPI_MakeBox(gp_Pnt(x - w / 2, y - d / 2, z0), w, d, h).Shape());
+        };
+        // A square frustum centred on (x, y) from side a at z0 to side b at z0 + h.
+        const auto frustum = [&](double x, double y, double a, double b, double z0, double h) {
+            const double in = (a - b) / 2;
+            // The wedge's taper runs along its y axis: turned so that it runs along z (its z
+            // axis then runs along -y).
+            gp_Trsf t;
+            t.SetValues(1, 0, 0, x - a / 2, 0, 0, -1, y + a / 2, 0, 1, 0, z0);
+            const TopoDS_Shape w = BRepPrimAPI_MakeWedge(a, h, a, in, in, a - in, a - in).Shape();
+            tools.Append(BRepBuilderAPI_Transform(w, t, true).Shape());
+        };
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 32; ++i) {
+                const double x = (length - 32 * pitch) / 2 + pitch * (i + 0.5), y = width * (row * 2 + 1) / 4;
+                box(x, y, 0.9, 0.3, -1, height + 2);
+                box(x, y, 0.3, 0.9, -1, height + 2);
+                box(x, y, 1.2, 1.2, height - 1.5, 2);
+                box(x, y, 1.0, 1.0, -1, 2);
+                frustum(x, y, 1.2, 1.6, height - 0.2, 0.2);
+                frustum(x, y, 1.4, 1.0, 0, 0.2);
+            }
+        TopTools_ListOfShape block;
+        block.Append(BRepPrimAPI_MakeBox(length, width, height).Shape());
+        BRepAlgoAPI_Cut cut;
+        cut.SetArguments(block);
+        cut.SetTools(tools);
+        cut.SetRunParallel(true);
+        cut.Build();
+        if (!cut.IsDone())
+            return "the holes could not be cut";
+        Doc d;
+        d.part(cut.Shape(), "Socket");
+        return writeStep(d, file);
+    } catch (const Standard_Failure& e) {
+        return std::string("the socket block could not be made: ") + e.GetMessageString();
+    }
 }
 
 std::string writeDimensionedBox(const std::filesystem::path& file, Vec3 size)

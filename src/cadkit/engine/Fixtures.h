@@ -24,6 +24,10 @@ std::string writeMaterialBox(const std::filesystem::path& file, double gramsPerC
 std::string writeCylinder(const std::filesystem::path& file, double radius, double height);
 // One part of about `faces` faces (separate boxes and cylinders) in STEP.
 std::string writeManyFaces(const std::filesystem::path& file, int faces);
+// One solid part "Socket" in STEP: a 60 x 5 x 8 mm block with two rows of 32 pin holes, each a
+// cross-shaped hole through with a square counterbore and chamfer at either end (30 planar
+// faces a hole, 1926 in all).
+std::string writeSocketBlock(const std::filesystem::path& file);
 // An AP242 STEP box part "Box" of the given size from the origin with GD&T: a linear
 // dimension "Length" between its -x and +x faces (value size[0], +-0.1) presented by two
 // polylines, and a diameter dimension of 20 without presentation whose text sits at (10, 0, 30)

@@ -21,6 +21,7 @@ TEST(FontLookupTest, WindowsFacesMapToDebianFaces)
         {L"Century", L"C059", "C059"},
         {L"Meiryo", L"Noto Sans CJK JP", "Noto Sans CJK JP"},
         {L"Arial Unicode MS", L"Noto Sans CJK JP", "Noto Sans CJK JP"},
+        {L"Myriad CAD", L"Noto Sans", "Noto Sans"},
         {L"DejaVu Sans", L"DejaVu Sans", "DejaVu Sans"},
     };
     for (const Case& c : cases) {

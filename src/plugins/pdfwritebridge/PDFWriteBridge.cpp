@@ -129,7 +129,7 @@ std::string PDFWriteBridge::linkAddress(const std::shared_ptr<bvx::Preferences>&
 
 std::array<float, 3> PDFWriteBridge::viewDirection(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer || !renderer->camera)
         return {0.0f, 0.0f, -1.0f};
     bvxgl::CameraHelper::Vector eye, target, direction, up;

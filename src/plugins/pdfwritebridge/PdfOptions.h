@@ -1,17 +1,17 @@
 // What the 3D PDF writer plug-in and its back end both read, kept to this header: the two web
 // addresses of the credit line and the background colour option.
 //
-// The addresses are settings beside the online services' hosts (texts under
+// The addresses are settings of the online services (texts under
 // "Software\Brimvex\brimvex\Settings\Tolva", empty by default): the maker's web site (the
-// writer's "URL" option starts from it) and the online 3D file service (its address makes the
-// line read "Created on Tessra3D").
+// writer's "URL" option starts from it) and the online 3D file service's web site (its address
+// makes the line read "Created on Tessra3D").
 #pragma once
 
 #include "data/Value.h"
 #include "framework/IPreferenceUI.h"
 #include "framework/Preferences.h"
-#include "platform/Registry.h"
 #include "platform/TextCase.h"
+#include "webclient/ServiceSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,25 +19,14 @@
 
 namespace bvxpdf3d {
 
-inline constexpr const wchar_t* kCreditSettingsKey = L"Software\\Brimvex\\brimvex\\Settings\\Tolva";
-inline constexpr const wchar_t* kMakerUrlValue = L"MakerUrl";
-inline constexpr const wchar_t* kFileServiceUrlValue = L"FileServiceUrl";
-
-// The text value, empty when it is missing or not a text.
-inline std::wstring creditSetting(const wchar_t* name)
-{
-    const bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kCreditSettingsKey, false);
-    return key ? key.readText(name).value_or(std::wstring()) : std::wstring();
-}
-
 inline std::wstring makerUrl()
 {
-    return creditSetting(kMakerUrlValue);
+    return bvxweb::serviceSetting(bvxweb::setting::kMakerUrl);
 }
 
 inline std::wstring fileServiceUrl()
 {
-    return creditSetting(kFileServiceUrlValue);
+    return bvxweb::serviceSetting(bvxweb::setting::kWebSiteUrl);
 }
 
 // The value of the first entry that is a colour-button group keyed "Background Color" (any

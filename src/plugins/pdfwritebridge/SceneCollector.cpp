@@ -123,7 +123,7 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document)
     CollectedScene out;
     if (!document)
         return out;
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     const float toUnit = info ? bvxsgutils::InfoUtils::getMeterToUnitFactor(info->units) : 1.0f;
 
     bvxpkg::ExportOptions options;
@@ -135,9 +135,9 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document)
     const std::shared_ptr<bvx::IDocument> prepared = builder.build();
     if (builder.empty())
         return out;
-    const auto scene = bvx::schemaOf<bvxsg::SCScene>(prepared, bvxsg::SID_SCENE);
-    const auto topo = bvx::schemaOf<bvxsg::SCSceneTopo>(prepared, bvxsg::SID_SCENE_TOPO);
-    const auto rt = bvx::schemaOf<bvxsg::SCSceneRT>(prepared, bvxsg::SID_SCENE_RT);
+    const auto scene = bvx::schema<bvxsg::SCScene>(prepared);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(prepared);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(prepared);
     if (!scene || !topo || !rt)
         return out;
 

@@ -13,6 +13,7 @@
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
 #include "renderer/ImageRenderer.h"
+#include "renderer/ViewThreadDrawing.h"
 #include "rendermodel/LeafRenderers.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
@@ -106,18 +107,26 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
         return FAILURE;
     }
 
-    bvxgl::ImageRenderer image(document, w, h, false);
-    const bool shadow = renderer->settings && renderer->settings->shadow;
-    if (transparent) {
-        if (const auto own = bvx::schema<bvxgl::SCRenderer>(image))
-            own->backgroundRenderer = std::make_shared<bvxgl::TransparentBackgroundRenderer>();
-        if (renderer->settings)
-            renderer->settings->shadow = false;
-    }
-    const std::shared_ptr<unsigned char> pixels = image.drawFrame();
-    if (transparent && renderer->settings)
-        renderer->settings->shadow = shadow;
-    if (!pixels || image.width() == 0 || image.height() == 0) {
+    // Drawn where the view's render context is current (the program's UI thread).
+    std::shared_ptr<unsigned char> pixels;
+    unsigned int drawnWidth = 0, drawnHeight = 0;
+    bvxgl::drawOnViewThread(*document, [&] {
+        bvxgl::LendViewContext lend(*document);
+        bvxgl::ImageRenderer image(document, w, h, false);
+        const bool shadow = renderer->settings && renderer->settings->shadow;
+        if (transparent) {
+            if (const auto own = std::dynamic_pointer_cast<bvxgl::SCRenderer>(image.getSchema(bvxsg::SID_RENDERER)))
+                own->backgroundRenderer = std::make_shared<bvxgl::TransparentBackgroundRenderer>();
+            if (renderer->settings)
+                renderer->settings->shadow = false;
+        }
+        pixels = image.drawFrame();
+        drawnWidth = image.width();
+        drawnHeight = image.height();
+        if (transparent && renderer->settings)
+            renderer->settings->shadow = shadow;
+    });
+    if (!pixels || drawnWidth == 0 || drawnHeight == 0) {
         if (status)
             status->setStatusText(text(112, L"No picture could be made of the model.").c_str(), true);
         return FAILURE;
@@ -125,7 +134,7 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
     // Only a transparent picture keys its background colour out: an opaque picture keeps
     // magenta parts.
     bvxglutils::ImageWriter writer = transparent ? bvxglutils::ImageWriter(kMagenta) : bvxglutils::ImageWriter();
-    if (!writer.write(image.width(), image.height(), pixels.get(), path)) {
+    if (!writer.write(drawnWidth, drawnHeight, pixels.get(), path)) {
         if (status)
             status->setStatusText(bvxsys::fromUtf8(writer.lastError()).c_str(), true);
         return FAILURE;

@@ -5,7 +5,10 @@
 
 namespace bvxpmi {
 
-enum : unsigned int { T_NODE = 116, T_MODELS = 127, T_SEARCH_CUE = 129, T_TAB = 4011 };
+enum : unsigned int {
+    T_NODE = 116, T_MODELS = 127, T_SEARCH_CUE = 129, T_DEFAULT = 130, T_OTHER = 131, T_PAGE = 140,
+    T_REFERENCE_PLANE = 141, T_COLOR = 142, T_TRANSPARENCY = 143, T_ALL_VISIBLE = 144, T_TAB = 4011
+};
 
 std::wstring text(unsigned int id);
 

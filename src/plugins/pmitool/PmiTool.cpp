@@ -2,8 +2,10 @@
 
 #include "AnnotationPane.h"
 #include "PmiTexts.h"
-#include "data/SchemaIds.h"
-#include "framework/SchemaOf.h"
+#include "RefPlanes.h"
+#include "SettingsPage.h"
+
+#include "renderer/manip/SelectManipulator.h"
 
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
@@ -12,8 +14,18 @@
 #include "framework/IDocument.h"
 #include "framework/IHint.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "framework/ui/IResourceManager.h"
+#include "rendermodel/SCClipping.h"
+#include "rendermodel/SCMarkup.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendertools/MarkupUtils.h"
+#include "rendertools/PickFilters.h"
+#include "rendertools/PmiColumns.h"
+#include "rendertools/Selectors.h"
 #include "uikit/CBOutlookTabCtrl.h"
+
+#include <wx/bookctrl.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -46,6 +58,48 @@ void PmiTool::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IReso
     tabs->AddTab(m_pane, label, -1);
 }
 
+void PmiTool::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager>)
+{
+    auto* book = wxDynamicCast(static_cast<wxWindow*>(sheet), wxBookCtrlBase);
+    if (!book)
+        return;
+    book->AddPage(new SettingsPage(book, m_document, m_updater, m_settings), wxString(text(T_PAGE)));
+}
+
+void PmiTool::install(const std::shared_ptr<bvx::IDocument>& document)
+{
+    loadSettings(*m_settings);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    if (rt && pmi)
+        rt->visibility.filter1.push_front(std::make_shared<RefPlanePairInvisibility>(pmi, rt));
+    if (renderer)
+        for (const auto& m : renderer->manipulators)
+            if (auto select = std::dynamic_pointer_cast<bvxgl::SelectManipulator>(m)) {
+                select->customize(std::make_shared<bvxglutils::DefFilter>(static_cast<bvxgl::PICKFLAGS>(63)),
+                                  std::make_shared<bvxglutils::AssociationSelector>(pmi, rt, renderer));
+                break;
+            }
+    // The sectioning tool's wait for a picked reference plane ends.
+    if (const auto clipping = bvx::schema<bvxgl::SCClipping>(document))
+        clipping->fifthFlag = false;
+    if (rt && renderer) {
+        if (m_refPlaneRenderer)
+            renderer->postRenderers.remove(m_refPlaneRenderer);
+        m_refPlaneRenderer = std::make_shared<RefPlaneRenderer>(document, m_settings);
+        renderer->postRenderers.insert(m_refPlaneRenderer);
+    }
+}
+
+void PmiTool::uninstall(const std::shared_ptr<bvx::IDocument>& document)
+{
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    if (renderer && m_refPlaneRenderer)
+        renderer->postRenderers.remove(m_refPlaneRenderer);
+    m_refPlaneRenderer.reset();
+}
+
 void PmiTool::OnUpdate(bvx::IHint* hint)
 {
     if (!hint || !m_pane)
@@ -63,6 +117,7 @@ void PmiTool::OnUpdate(bvx::IHint* hint)
         std::fill(bits.begin(), bits.end(), m_settings->pmiVisibility);
     };
     switch (hint->getType()) {
+    case bvx::HINT_STARTUP:
     case bvx::HINT_NEW_DOCUMENT:
     case bvx::HINT_DOCUMENT_DISPLAYED:
     case bvx::HINT_DISPLAY_FIT: {
@@ -70,8 +125,12 @@ void PmiTool::OnUpdate(bvx::IHint* hint)
         if (const auto app = bvx::schema<bvx::SCApplication>(document))
             if (app->application)
                 updater = app->application->getUpdater();
+        if (hint->getType() != bvx::HINT_DISPLAY_FIT)
+            install(document);
         if (hint->getType() == bvx::HINT_DOCUMENT_DISPLAYED)
             allToSetting();
+        m_document = document;
+        m_updater = updater;
         m_pane->setDocument(document, updater);
         m_pane->rebuild();
         break;
@@ -82,11 +141,18 @@ void PmiTool::OnUpdate(bvx::IHint* hint)
         m_pane->rebuild();
         break;
     case bvx::HINT_BEFORE_OPEN:
+        uninstall(document);
         m_pane->setDocument(nullptr, nullptr);
         m_pane->clear();
         break;
-    case bvx::HINT_HOME_STATE:
     case bvx::HINT_21:
+        // The settings page was confirmed: markups follow the all-PMI visibility.
+        if (const auto markup = bvx::schema<bvxgl::SCMarkup>(document); markup && pmi)
+            for (int key : std::vector<int>(bvxglutils::pmicolumns::markupKeys(*pmi).begin(),
+                                            bvxglutils::pmicolumns::markupKeys(*pmi).end()))
+                bvxglutils::MarkupUtils::updatePmiMarkup(markup, pmi, key, m_settings->pmiVisibility);
+        [[fallthrough]];
+    case bvx::HINT_HOME_STATE:
         allToSetting();
         m_pane->refreshStates();
         break;

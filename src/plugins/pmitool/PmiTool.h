@@ -8,9 +8,16 @@
 
 #include <memory>
 
+namespace bvx {
+class IDocument;
+class IUpdater;
+}
+
 namespace bvxpmi {
 
 class AnnotationPane;
+class RefPlaneRenderer;
+class SettingsPage;
 
 class PmiTool : public bvxui::IGUIPlugin {
 public:
@@ -26,16 +33,26 @@ public:
                          const std::shared_ptr<bvx::Preferences>&) override {}
     void AddToRibbon(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
     void AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources) override;
+    void AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager> resources) override;
     void OnCommand(bvx::HWND, unsigned int, std::shared_ptr<bvx::IApplication>) override {}
     void OnUpdateCommand(bvx::HWND, unsigned int, bvxui::CmdUI*) override {}
     void OnUpdate(bvx::IHint* hint) override;
 
     AnnotationPane* pane() const { return m_pane; }
     const std::shared_ptr<PMISettings>& settings() const { return m_settings; }
+    const std::shared_ptr<RefPlaneRenderer>& refPlaneRenderer() const { return m_refPlaneRenderer; }
 
 private:
+    // A document was made or shown: reference planes leave the mesh pass for the plug-in's own
+    // renderer, and clicks on PMI select what the PMI is about.
+    void install(const std::shared_ptr<bvx::IDocument>& document);
+    void uninstall(const std::shared_ptr<bvx::IDocument>& document);
+
     std::shared_ptr<PMISettings> m_settings;
     AnnotationPane* m_pane = nullptr;
+    std::shared_ptr<RefPlaneRenderer> m_refPlaneRenderer;
+    std::shared_ptr<bvx::IDocument> m_document;   // the document the settings page works on
+    std::shared_ptr<bvx::IUpdater> m_updater;
 };
 
 } // namespace bvxpmi

@@ -410,7 +410,8 @@ void MultiClipPlugin::selectionChanged()
         }
     }
     const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
-    if (triads && triads->triad && m_triadValidator) {
+    // Without a plane in force the triad is not the section's (the move tool may carry it).
+    if (triads && triads->triad && m_triadValidator && planeAvailable(*clipping)) {
         triads->triad->validator = m_triadValidator;
         if (activeIndexValid(*clipping) && size_t(clipping->activePlane) < clipping->values.size()) {
             triads->triad->position = clipping->values[size_t(clipping->activePlane)];

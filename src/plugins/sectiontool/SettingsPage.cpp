@@ -67,20 +67,7 @@ SettingsPage::SettingsPage(wxWindow* parent, std::shared_ptr<bvxgl::Settings> se
     page->Add(other, 0, wxEXPAND | wxALL, 8);
     SetSizer(page);
 
-    // The edit box follows the slider when the slider moves, never while the user types.
-    m_slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) {
-        m_logic.sliderMoved(m_slider->GetValue());
-        m_typing = true;
-        m_edit->ChangeValue(wxString(m_logic.editText()));
-        m_typing = false;
-    });
-    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-        if (m_typing)
-            return;
-        m_logic.editChanged(m_edit->GetValue().ToStdWstring());
-        if (m_slider->GetValue() != m_logic.slider())
-            m_slider->SetValue(m_logic.slider());
-    });
+    bvxguitools::bindHundredths(m_slider, m_edit, m_logic.transparency());
     if (!m_logic.hasSettings())
         Enable(false);
 }

@@ -32,7 +32,6 @@ private:
     wxColourPickerCtrl* m_pickers[4] = {};
     wxSlider* m_slider = nullptr;
     wxTextCtrl* m_edit = nullptr;
-    bool m_typing = false;
 };
 
 } // namespace bvxsection

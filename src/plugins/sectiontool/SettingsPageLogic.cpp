@@ -4,25 +4,7 @@
 
 #include "rendermodel/Settings.h"
 
-#include <algorithm>
-#include <cmath>
-#include <locale>
-#include <sstream>
-#include <string>
-
 namespace bvxsection {
-
-namespace {
-
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out.push_back(c < 0x80 ? char(c) : '?');
-    return out;
-}
-
-} // namespace
 
 SettingsPageLogic::Colour SettingsPageLogic::defaultColour(Which which)
 {
@@ -48,37 +30,12 @@ SettingsPageLogic::SettingsPageLogic(std::shared_ptr<bvxgl::Settings> settings) 
     m_colours[OUTLINE] = m_settings->profileColor;
     for (auto& c : m_colours)
         c[3] = 1.0f;
-    const float transparency = 1.0f - m_settings->clipPlaneColor[3];
-    m_slider = std::clamp(int(transparency * 100.0f + 0.0001f), 0, 100);
-    m_edit = formatAlpha(transparency);
+    m_transparency.set(1.0 - double(m_settings->clipPlaneColor[3]));
 }
 
 void SettingsPageLogic::setColour(Which which, const Colour& colour)
 {
     m_colours[which] = Colour(colour[0], colour[1], colour[2], 1.0f);
-}
-
-void SettingsPageLogic::sliderMoved(int position)
-{
-    m_slider = std::clamp(position, 0, 100);
-    m_edit = formatAlpha(float(m_slider) / 100.0f);
-}
-
-void SettingsPageLogic::editChanged(const std::wstring& text)
-{
-    m_edit = text;
-    // A number in the C locale's notation, whatever the user's; clamped to 0..1.
-    std::istringstream in(narrow(text));
-    in.imbue(std::locale::classic());
-    double value = 0.0;
-    in >> value;
-    if (in.fail())
-        return;
-    in >> std::ws;
-    if (!in.eof())
-        return;
-    const double clamped = std::clamp(value, 0.0, 1.0);
-    m_slider = std::clamp(int(std::floor(clamped * 100.0 + 1e-6)), 0, 100);
 }
 
 void SettingsPageLogic::apply()
@@ -88,7 +45,7 @@ void SettingsPageLogic::apply()
     m_settings->capColor = m_colours[CAP];
     m_settings->profileColor = m_colours[OUTLINE];
     m_settings->borderColor = m_colours[BORDER];
-    const float alpha = 1.0f - float(m_slider) / 100.0f;
+    const float alpha = 1.0f - float(m_transparency.slider()) / 100.0f;
     m_settings->clipPlaneColor = Colour(m_colours[PLANE][0], m_colours[PLANE][1], m_colours[PLANE][2], alpha);
     m_settings->clipPlanePickedColor[3] = alpha;
     writeSectionSettings(*m_settings);

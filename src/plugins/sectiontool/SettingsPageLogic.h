@@ -3,6 +3,8 @@
 // kept in step, and the values given back to the shared render settings and the store.
 #pragma once
 
+#include "plugins/guicommon/Hundredths.h"
+
 #include "math/Tuple.h"
 
 #include <memory>
@@ -29,22 +31,20 @@ public:
     bool hasSettings() const { return m_settings != nullptr; }
     Colour colour(Which which) const { return m_colours[which]; }
     void setColour(Which which, const Colour& colour);
-    // Transparency in hundredths, 0..100, and its text with two decimals.
-    int slider() const { return m_slider; }
-    const std::wstring& editText() const { return m_edit; }
-    // The slider moved: the edit box shows the new value.
-    void sliderMoved(int position);
-    // The user typed: a number (C locale) moves the slider to its integer hundredths, clamped
-    // to 0..100; anything else leaves the slider. The edit text stays as typed.
-    void editChanged(const std::wstring& text);
+    // Transparency in hundredths, 0..100, and its text with two decimals; typing a text that
+    // is no number leaves the slider.
+    bvxguitools::Hundredths& transparency() { return m_transparency; }
+    int slider() const { return m_transparency.slider(); }
+    const std::wstring& editText() const { return m_transparency.editText(); }
+    void sliderMoved(int position) { m_transparency.sliderMoved(position); }
+    void editChanged(const std::wstring& text) { m_transparency.editChanged(text); }
     // The page was confirmed: colours and transparency into the settings, then into the store.
     void apply();
 
 private:
     std::shared_ptr<bvxgl::Settings> m_settings;
     Colour m_colours[4];
-    int m_slider = 0;
-    std::wstring m_edit;
+    bvxguitools::Hundredths m_transparency;
 };
 
 } // namespace bvxsection

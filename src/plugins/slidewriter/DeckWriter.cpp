@@ -101,15 +101,18 @@ DeckOutcome writeDeck(const std::wstring& target, const ApplicationFactory& make
             bvxsys::removeTempFile(file);
         }
     }
-    // The application writes the Office Open XML format for either extension.
-    const HRESULT saved = invokeAutomation(METHOD, nullptr, presentation, slideString(111),
-                                           {Variant::integer(kEmbedFontsMixed), Variant::integer(kOpenXmlPresentation),
-                                            Variant::string(target)});
+    // A deck without a single picture is not saved: the target (a file the user may have) is
+    // left as it was. The application writes the Office Open XML format for either extension.
+    const HRESULT saved = outcome.pictures == 0
+                              ? E_FAIL
+                              : invokeAutomation(METHOD, nullptr, presentation, slideString(111),
+                                                 {Variant::integer(kEmbedFontsMixed),
+                                                  Variant::integer(kOpenXmlPresentation), Variant::string(target)});
     const HRESULT closed = invokeAutomation(METHOD, nullptr, presentation, slideString(112));
-    if (failed(saved) || failed(closed)) {
-        outcome.message = slideString(143);
-    } else if (outcome.pictures == 0) {
+    if (outcome.pictures == 0) {
         outcome.message = slideString(144);
+    } else if (failed(saved) || failed(closed)) {
+        outcome.message = slideString(143);
     } else {
         outcome.status = 0;
         outcome.message.clear();

@@ -156,7 +156,7 @@ pugi::xml_node placeholder(pugi::xml_node spTree, int id, const std::string& nam
 }
 
 // One paragraph per line of text, every run with the given character properties.
-void paragraphs(pugi::xml_node body, const TextBody& t, const std::string& language)
+void paragraphs(pugi::xml_node body, const TextBody& t, const std::string& language, const char* face)
 {
     std::wstring::size_type start = 0;
     for (;;) {
@@ -182,6 +182,8 @@ void paragraphs(pugi::xml_node body, const TextBody& t, const std::string& langu
                 attr(rPr, "sz", str(std::llround(*t.fontSize * 100)));
             if (t.bold)
                 attr(rPr, "b", *t.bold ? "1" : "0");
+            if (face)
+                attr(rPr.append_child("a:latin"), "typeface", face);
         };
         if (!line.empty()) {
             pugi::xml_node r = p.append_child("a:r");
@@ -196,7 +198,8 @@ void paragraphs(pugi::xml_node body, const TextBody& t, const std::string& langu
     }
 }
 
-void textBody(pugi::xml_node sp, const TextBody& t, const std::string& language)
+// face: the runs' typeface (null: the placeholder's).
+void textBody(pugi::xml_node sp, const TextBody& t, const std::string& language, const char* face = nullptr)
 {
     pugi::xml_node body = sp.append_child("p:txBody");
     pugi::xml_node bodyPr = body.append_child("a:bodyPr");
@@ -205,7 +208,7 @@ void textBody(pugi::xml_node sp, const TextBody& t, const std::string& language)
         bodyPr.append_child("a:spAutoFit");
     }
     body.append_child("a:lstStyle");
-    paragraphs(body, t, language);
+    paragraphs(body, t, language, face);
 }
 
 // The height of a shape that grows to fit its text: the lines at 1.2 times the font size and
@@ -442,7 +445,9 @@ void slidePart(const PresentationData& presentation, const SlideData& slide, std
                                         "quarter", false, spPr);
         TextBody t;
         t.text = slide.footer.text;
-        textBody(sp, t, "en-US");
+        t.fontSize = 12;
+        t.alignment = 2;
+        textBody(sp, t, "en-US", "+mn-lt");
     }
     root.append_child("p:clrMapOvr").append_child("a:masterClrMapping");
     xml = serialize(doc);

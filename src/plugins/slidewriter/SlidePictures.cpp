@@ -13,6 +13,7 @@
 #include "datatools/BBoxUtils.h"
 #include "datatools/SelectionUtils.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "plugins/packagewriter/core/PictureSetup.h"
 #include "renderer/ImageRenderer.h"
 #include "rendermodel/Camera.h"
@@ -30,12 +31,6 @@
 namespace bvxslides {
 
 namespace {
-
-template <typename T>
-std::shared_ptr<T> schemaOf(const bvx::IDocument& document, short type)
-{
-    return std::dynamic_pointer_cast<T>(document.getSchema(type));
-}
 
 void invalidate(const std::shared_ptr<bvxgl::SCRenderer>& renderer)
 {
@@ -74,8 +69,8 @@ void ModelPictures::run(unsigned int width, unsigned int height, const std::func
 void ModelPictures::setUp()
 {
     bvx::IDocument& image = *m_image;
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(image, bvxsg::SID_RENDERER);
-    if (const auto view = schemaOf<bvxsg::SCView>(image, bvxsg::SID_VIEW)) {
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(image);
+    if (const auto view = bvx::schema<bvxsg::SCView>(image)) {
         view->viewValue2 = -1;
         if (view->viewMatrices.size() > 0 && renderer && renderer->camera)
             bvxgl::CameraHelper::setRotation(view->viewMatrices.getValue(0), renderer->camera);
@@ -84,7 +79,7 @@ void ModelPictures::setUp()
     switchToOrthographic();
     switchOffClipping();
     clearSelection();
-    if (const auto runtime = schemaOf<bvxsg::SCSceneRT>(image, bvxsg::SID_SCENE_RT))
+    if (const auto runtime = bvx::schema<bvxsg::SCSceneRT>(image))
         m_keptVisibility = runtime->visibility.nodeVisible;
     showEveryNode();
     zoomToModel();
@@ -92,7 +87,7 @@ void ModelPictures::setUp()
 
 void ModelPictures::hideMeasurements()
 {
-    const auto measure = schemaOf<bvxgl::SCMeasure>(*m_image, bvxsg::SID_MEASURE);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(*m_image);
     if (measure && measure->shown) {
         measure->shown = false;
         m_measurementsHidden = true;
@@ -101,7 +96,7 @@ void ModelPictures::hideMeasurements()
 
 void ModelPictures::restoreMeasurements()
 {
-    const auto measure = schemaOf<bvxgl::SCMeasure>(*m_image, bvxsg::SID_MEASURE);
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(*m_image);
     if (m_measurementsHidden && measure) {
         measure->shown = true;
         m_measurementsHidden = false;
@@ -110,7 +105,7 @@ void ModelPictures::restoreMeasurements()
 
 void ModelPictures::switchToOrthographic()
 {
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(*m_image, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(*m_image);
     if (renderer && renderer->camera && !renderer->camera->isOrtho()) {
         bvxgl::CameraHelper::setOrthographic(true, renderer->camera);
         invalidate(renderer);
@@ -120,7 +115,7 @@ void ModelPictures::switchToOrthographic()
 
 void ModelPictures::restoreProjection()
 {
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(*m_image, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(*m_image);
     if (m_projectionSwitched && renderer && renderer->camera) {
         bvxgl::CameraHelper::setOrthographic(false, renderer->camera);
         invalidate(renderer);
@@ -130,7 +125,7 @@ void ModelPictures::restoreProjection()
 
 void ModelPictures::switchOffClipping()
 {
-    const auto clipping = schemaOf<bvxgl::SCClipping>(*m_image, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(*m_image);
     if (clipping && clipping->clippingOn) {
         clipping->clippingOn = false;
         m_clippingSwitchedOff = true;
@@ -139,7 +134,7 @@ void ModelPictures::switchOffClipping()
 
 void ModelPictures::restoreClipping()
 {
-    const auto clipping = schemaOf<bvxgl::SCClipping>(*m_image, bvxsg::SID_CLIPPING);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(*m_image);
     if (m_clippingSwitchedOff && clipping) {
         clipping->clippingOn = true;
         m_clippingSwitchedOff = false;
@@ -148,7 +143,7 @@ void ModelPictures::restoreClipping()
 
 void ModelPictures::clearSelection()
 {
-    if (auto runtime = schemaOf<bvxsg::SCSceneRT>(*m_image, bvxsg::SID_SCENE_RT)) {
+    if (auto runtime = bvx::schema<bvxsg::SCSceneRT>(*m_image)) {
         runtime->selection.clear();
         bvxsgutils::SelectionUtils::merge(runtime);
     }
@@ -156,7 +151,7 @@ void ModelPictures::clearSelection()
 
 void ModelPictures::showEveryNode()
 {
-    if (const auto runtime = schemaOf<bvxsg::SCSceneRT>(*m_image, bvxsg::SID_SCENE_RT)) {
+    if (const auto runtime = bvx::schema<bvxsg::SCSceneRT>(*m_image)) {
         auto& shown = runtime->visibility.nodeVisible;
         std::fill(shown.begin(), shown.end(), true);
     }
@@ -165,15 +160,15 @@ void ModelPictures::showEveryNode()
 void ModelPictures::zoomToModel()
 {
     bvx::IDocument& image = *m_image;
-    auto runtime = schemaOf<bvxsg::SCSceneRT>(image, bvxsg::SID_SCENE_RT);
-    const auto info = schemaOf<bvxsg::SCInfo>(image, bvxsg::SID_INFO);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(image, bvxsg::SID_RENDERER);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(image);
+    const auto info = bvx::schema<bvxsg::SCInfo>(image);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(image);
     if (!runtime || !info || !renderer || !renderer->camera)
         return;
-    auto scene = schemaOf<bvxsg::SCScene>(image, bvxsg::SID_SCENE);
-    auto res = schemaOf<bvxsg::SCSceneRes>(image, bvxsg::SID_SCENE_RES);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(image, bvxsg::SID_SCENE_TOPO);
-    auto pmi = schemaOf<bvxsg::SCPmi>(image, bvxsg::SID_PMI);
+    auto scene = bvx::schema<bvxsg::SCScene>(image);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(image);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(image);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(image);
     bvxsg::BBox box;
     if (scene && scene->boxes.size() > 0)
         box = bvxsgutils::BBoxUtils::get(scene, topo, pmi, runtime, info->rootNode, false, true);
@@ -215,7 +210,7 @@ bool ModelPictures::beginModelViews()
     showEveryNode();
     // The stored sections would re-target the open view's clip tools: the pictures' PMI table
     // is a copy without that action.
-    auto pmi = schemaOf<bvxsg::SCPmi>(image, bvxsg::SID_PMI);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(image);
     if (!pmi)
         return false;
     pmi = std::make_shared<bvxsg::SCPmi>(*pmi);
@@ -234,21 +229,21 @@ int ModelPictures::beginStandardViews()
 {
     if (!m_image)
         return 0;
-    if (const auto runtime = schemaOf<bvxsg::SCSceneRT>(*m_image, bvxsg::SID_SCENE_RT))
+    if (const auto runtime = bvx::schema<bvxsg::SCSceneRT>(*m_image))
         if (runtime->visibility.nodeVisible.size() == m_keptVisibility.size())
             runtime->visibility.nodeVisible = m_keptVisibility;
     zoomToModel();
     restoreClipping();
     restoreMeasurements();
     restoreProjection();
-    const auto view = schemaOf<bvxsg::SCView>(*m_image, bvxsg::SID_VIEW);
+    const auto view = bvx::schema<bvxsg::SCView>(*m_image);
     return view ? view->viewMatrices.size() : 0;
 }
 
 bool ModelPictures::standardView(int index, const std::wstring& file)
 {
-    const auto view = schemaOf<bvxsg::SCView>(*m_image, bvxsg::SID_VIEW);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(*m_image, bvxsg::SID_RENDERER);
+    const auto view = bvx::schema<bvxsg::SCView>(*m_image);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(*m_image);
     if (!view || index < 0 || index >= view->viewMatrices.size() || !renderer || !renderer->camera)
         return false;
     bvxgl::CameraHelper::setRotation(view->viewMatrices.getValue(index), renderer->camera);

@@ -13,6 +13,7 @@
 #include "datatools/InfoUtils.h"
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,12 +23,6 @@
 namespace bvxslides {
 
 namespace {
-
-template <typename T>
-std::shared_ptr<T> schemaOf(const bvx::IDocument& document, short type)
-{
-    return std::dynamic_pointer_cast<T>(document.getSchema(type));
-}
 
 // The number at the start of text (blanks before it allowed); false when there is none.
 bool leadingNumber(const std::wstring& text, double& value)
@@ -88,12 +83,12 @@ std::wstring densityValue(const std::wstring& text, const std::wstring& unit)
 TextLines buildDimensionLines(const bvx::IDocument& document)
 {
     TextLines lines;
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!topo || topo->nodeBox.size() == 0)
         return lines;
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    const auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto scene = bvx::schema<bvxsg::SCScene>(document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
     const int root = info ? info->rootNode : 0;
     const int index = root >= 0 && root < topo->nodeBox.size() ? topo->nodeBox.getValue(root) : -1;
     bvxmath::Tuple<float, 3> low, high;
@@ -124,10 +119,10 @@ TextLines buildDimensionLines(const bvx::IDocument& document)
 TextLines buildPropertyLines(const bvx::IDocument& document)
 {
     TextLines lines;
-    const auto attributes = schemaOf<bvxsg::SCAttributes>(document, bvxsg::SID_ATTRIBUTES);
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(document);
     if (!attributes || attributes->owners.size() == 0)
         return lines;
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     lines.emplace_back(slideString(139), L"");
     if (info && info->units != bvxsg::SCInfo::UNIT_METER)
         lines.emplace_back(slideString(123) + L" : ", bvxsgutils::InfoUtils::getUnitName(info->units));
@@ -180,7 +175,7 @@ std::wstring joinLines(const TextLines& dimensions, const TextLines& properties)
 
 std::wstring overviewTitle(const bvx::IDocument& document)
 {
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     return info ? bvx::FilePath(info->file()).getFName() : std::wstring();
 }
 
@@ -192,8 +187,8 @@ std::wstring standardViewTitle(int index)
 
 std::vector<int> rootModelViews(const bvx::IDocument& document)
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
     const int root = info ? info->rootNode : 0;
     if (!pmi || root < 0 || root >= pmi->nodeViews.size())
         return {};
@@ -206,7 +201,7 @@ std::vector<int> rootModelViews(const bvx::IDocument& document)
 
 std::wstring modelViewName(const bvx::IDocument& document, int key)
 {
-    const auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     if (!pmi || key < 0 || key >= pmi->views.size() || !pmi->views.getValue(key))
         return std::wstring();
     return pmi->views.getValue(key)->name();

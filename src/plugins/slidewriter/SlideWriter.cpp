@@ -12,7 +12,7 @@
 
 namespace bvxslides {
 
-SlideWriter::SlideWriter() : bvxexp::PlainExporter(L"{829FD028-545E-4547-9A91-4DF91E0953E2}"), m_factory(createApplication) {}
+SlideWriter::SlideWriter() : bvxexp::PlainExporter(L"{829FD028-545E-4547-9A91-4DF91E0953E2}") {}
 
 void SlideWriter::getSupportedFormats(wchar_t* buffer, int size) const
 {
@@ -34,7 +34,7 @@ bvxexp::IDelayExporter::Status SlideWriter::save(const wchar_t* path, const std:
     texts.text = joinLines(buildDimensionLines(*document), buildPropertyLines(*document));
     texts.footer = slideString(140);
     ModelPictures pictures(document);
-    const DeckOutcome outcome = writeDeck(path, m_factory, pictures, texts);
+    const DeckOutcome outcome = writeDeck(path, createApplication, pictures, texts);
     if (outcome.status != 0 && status && !outcome.message.empty())
         status->setStatusText(outcome.message.c_str(), true);
     return outcome.status == 0 ? SUCCESS : FAILURE;

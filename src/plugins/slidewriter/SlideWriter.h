@@ -3,8 +3,6 @@
 // slide per model view or, without model views, per standard view.
 #pragma once
 
-#include "SlideCalls.h"
-
 #include "framework/exp/PlainExporter.h"
 
 namespace bvxslides {
@@ -17,12 +15,6 @@ public:
     bool canExport(const wchar_t* path) const override;
     Status save(const wchar_t* path, const std::shared_ptr<bvx::IDocument>& document,
                 std::shared_ptr<bvx::Preferences> preferences, bvx::IStatusManager* status) override;
-
-    // The application the saves drive (the object model's by default).
-    void setApplicationFactory(ApplicationFactory factory) { m_factory = std::move(factory); }
-
-private:
-    ApplicationFactory m_factory;
 };
 
 } // namespace bvxslides

@@ -13,6 +13,7 @@
 #include "framework/SchemaOf.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <cwctype>
 
@@ -59,7 +60,11 @@ ImageFileChooser dialogChooser(void* parent)
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        chosen = dialog.GetPath().ToStdWstring();
+        wxString path = dialog.GetPath();
+        // The chooser may know only its folder and the typed name.
+        if (path.empty() && !dialog.GetFilename().empty())
+            path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+        chosen = path.ToStdWstring();
         return true;
     };
 }

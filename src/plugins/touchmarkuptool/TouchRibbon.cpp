@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace bvxtouch {
 
@@ -72,7 +73,14 @@ void TouchMarkupTool::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IReso
     auto* bar = window ? wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar) : nullptr;
     if (!bar)
         return;
-    const auto commandId = [resources](unsigned int local) { return resources ? resources->getCommandId(local) : local; };
+    // The host hands out a new global id on every request: one per command, kept here.
+    std::map<unsigned int, unsigned int> ids;
+    const auto commandId = [resources, &ids](unsigned int local) {
+        auto found = ids.find(local);
+        if (found == ids.end())
+            found = ids.emplace(local, resources ? resources->getCommandId(local) : local).first;
+        return found->second;
+    };
     const int active = bar->GetActivePage();
 
     auto* touch = new bvxui::BrimvexCategory(bar, text(101, L"Touch"));

@@ -30,7 +30,7 @@ struct RowRenderers
 };
 
 enum class RowKindGL { Mesh, Polyline, Text };
-RowRenderers rowRenderers(const std::shared_ptr<SCStripRenderer>& strip,
+RENDERER_API RowRenderers rowRenderers(const std::shared_ptr<SCStripRenderer>& strip,
                           const std::shared_ptr<SCListRenderer>& lists, RowKindGL kind);
 
 // Draws one row under its matrix (when it has one), inside the callback's pre and post. A

@@ -172,31 +172,6 @@ std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocumen
     return nullptr;
 }
 
-LendViewContext::LendViewContext(const bvx::IDocument& document)
-{
-    const auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
-    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
-    if (infra && !infra->renderContext && renderer && renderer->renderContext) {
-        infra->renderContext = renderer->renderContext;
-        m_infra = infra;
-    }
-}
-
-LendViewContext::~LendViewContext()
-{
-    if (m_infra)
-        m_infra->renderContext.reset();
-}
-
-bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
-{
-    const auto app = bvx::schema<bvx::SCApplication>(document);
-    if (app && app->application)
-        return app->application->runOnUiThread(work);
-    work();
-    return true;
-}
-
 bool frameTo(bvxgl::ImageRenderer& image, bvxglutils::ImageWriter& writer, const std::wstring& path)
 {
     const std::shared_ptr<unsigned char>& pixels = image.drawFrame();

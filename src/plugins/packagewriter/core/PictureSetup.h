@@ -5,6 +5,7 @@
 
 #include "data/Container.h"
 #include "data/Transform.h"
+#include "renderer/ViewThreadDrawing.h"
 #include "rendermodel/IOverlayRenderers.h"
 
 #include <functional>
@@ -87,24 +88,13 @@ void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent);
 // has transforms and boxes, else over the resource table; null with neither.
 std::unique_ptr<bvxglutils::ViewActivator> makeViewActivator(const bvx::IDocument& image);
 
-// The view's render context lent to the render-infrastructure table while a picture is made
-// (the picture draws into a framebuffer on it), taken back afterwards; a context the table
-// holds of its own stays.
-class LendViewContext
+// The view's render context lent while a picture is made, and the view's thread to draw on (the
+// renderer library's, shared with the picture writer).
+using bvxgl::LendViewContext;
+inline bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work)
 {
-public:
-    explicit LendViewContext(const bvx::IDocument& document);
-    ~LendViewContext();
-    LendViewContext(const LendViewContext&) = delete;
-    LendViewContext& operator=(const LendViewContext&) = delete;
-
-private:
-    std::shared_ptr<bvxgl::SCRenderInfra> m_infra;
-};
-
-// Pictures are drawn on the thread that keeps the view's render context current (the UI
-// thread of the program; the calling thread where there is no program).
-bool drawOnUiThread(const bvx::IDocument& document, const std::function<void()>& work);
+    return bvxgl::drawOnViewThread(document, work);
+}
 
 // Draws one frame of the image renderer and writes it to path; false (and a line on the error
 // stream) when there was no frame or it could not be written.

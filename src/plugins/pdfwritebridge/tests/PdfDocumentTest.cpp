@@ -10,7 +10,7 @@
 #include "framework/IStatusManager.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
-#include "platform/Registry.h"
+#include "platform/TextCodec.h"
 #include "testsupport/U3DReader.h"
 
 #include <gtest/gtest.h>
@@ -174,8 +174,7 @@ class CreditTable : public ::testing::TestWithParam<CreditCase> {};
 TEST_P(CreditTable, CreditLineLinkAndBackground)
 {
     const CreditCase& c = GetParam();
-    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxpdf3d::kCreditSettingsKey)
-                    .writeText(bvxpdf3d::kFileServiceUrlValue, c.service ? c.service : L""));
+    ASSERT_TRUE(bvxweb::setServiceSetting(bvxweb::setting::kWebSiteUrl, c.service ? c.service : L""));
     const Model m = cube();
     bvxpdf3d::PDFWriteBridge bridge;
     const fs::path pdf = folder() / "credit.pdf";
@@ -211,6 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Only web addresses become links.
         CreditCase{"NotWeb", L"javascript:alert(1)", true, false, nullptr, "Created by Brimvex", "", {178, 204, 229}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The title is the target's name without folder and extension, in any language.
+TEST(PdfDocument, TitleOfAnyName)
+{
+    bvxpdf3d::PDFWriteBridge bridge;
+    const fs::path pdf = folder() / "\xe6\xad\xaf\xe8\xbb\x8a v2.final.pdf";
+    ASSERT_EQ(bridge.save(bvxsys::fromUtf8(pdf.string()).c_str(), cube().doc, nullptr, nullptr), 0);
+    if (!haveTools())
+        GTEST_SKIP() << "pdftotext missing";
+    const std::string words = run("pdftotext '" + pdf.string() + "' - 2>/dev/null");
+    EXPECT_NE(words.find("\xe6\xad\xaf\xe8\xbb\x8a v2.final"), std::string::npos) << words;
+    EXPECT_EQ(words.find("v2.final.pdf"), std::string::npos) << words;
+}
 
 // A model with no shown triangle has no view: nothing written, -1 and a status text; an old
 // file at the target stays.

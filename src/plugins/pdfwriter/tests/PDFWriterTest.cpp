@@ -78,8 +78,7 @@ TEST(PDFWriterPlugin, FormatsAndTargets)
 
 TEST(PDFWriterPlugin, OptionsFromAFreshAndAFilledStore)
 {
-    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxpdf3d::kCreditSettingsKey)
-                    .writeText(bvxpdf3d::kMakerUrlValue, L"https://maker.example/"));
+    ASSERT_TRUE(bvxweb::setServiceSetting(bvxweb::setting::kMakerUrl, L"https://maker.example/"));
     Exporter e;
     ASSERT_NE(e.get(), nullptr);
     auto registry = std::make_shared<bvxtest::MemoryPreferences>();

@@ -264,7 +264,7 @@ TEST(SlideDeck, FailedCallsSkipOnlyWhatNeedsThem)
     const Case cases[] = {
         {"no second shape", {L"Shapes.Item call(I4 2)"}, 0, 8, true},
         {"no third shape", {L"Shapes.Item call(I4 3)"}, 0, 8, true},
-        {"no slide collection", {L"Presentation.Slides"}, -1, 0, true},
+        {"no slide collection", {L"Presentation.Slides"}, -1, 0, false},
         {"the save fails", {L"Presentation.SaveAs"}, -1, 0, false},
         {"the close fails", {L"Presentation.Close"}, -1, 8, true},
         {"no presentation collection", {L"Application.Presentations"}, -1, 0, false},
@@ -278,6 +278,11 @@ TEST(SlideDeck, FailedCallsSkipOnlyWhatNeedsThem)
         const DeckOutcome outcome = writeDeck(target.wstring(), slidetest::recordingApplication(log), pictures, texts());
         EXPECT_EQ(outcome.status, c.status) << c.what;
         EXPECT_EQ(outcome.status == 0, outcome.message.empty()) << c.what;
+        if (c.failures[0] != L"Application.Presentations") {
+            // Whatever failed, the presentation made is closed.
+            ASSERT_FALSE(log->calls.empty());
+            EXPECT_EQ(bvxsys::toUtf8(log->calls.back()), "Presentation.Close call()") << c.what;
+        }
         if (!c.written) {
             EXPECT_EQ(contents(target), previous) << c.what << ": the target is as it was";
             continue;

@@ -1,5 +1,6 @@
 // The touch markup table, Save Image's road and status texts, the load gate, and the plug-in's
 // commands and hints without a ribbon.
+#include "NoteDialog.h"
 #include "TouchImageSaver.h"
 #include "TouchMarkupTool.h"
 #include "TouchRenderers.h"
@@ -235,4 +236,21 @@ TEST(TouchMarkupTool, CommandsWithoutRibbon)
     f.d.app->document = nullptr;
     f.tool.OnCommand(nullptr, CMD_TOUCH, f.app);
     EXPECT_TRUE(m.active);
+}
+
+TEST(TouchMarkupDialog, OpensAtTheTapKeptInsideTheView)
+{
+    const wxRect view(100, 50, 800, 600);  // x 100..899, y 50..649
+    const wxSize dialog(300, 200);
+    const struct
+    {
+        wxPoint tap;
+        wxPoint corner;
+    } cases[] = {{{200, 100}, {200, 100}},   // room on both sides
+                 {{880, 100}, {600, 100}},   // near the right edge: right edges line up
+                 {{200, 640}, {200, 450}},   // near the bottom edge
+                 {{890, 645}, {600, 450}},   // the corner
+                 {{50, 20}, {100, 50}}};     // outside the view: its top-left corner
+    for (const auto& c : cases)
+        EXPECT_EQ(dialogCorner(c.tap, view, dialog), c.corner) << c.tap.x << ", " << c.tap.y;
 }

@@ -242,8 +242,16 @@ struct ListScene
 struct Gl14Flag
 {
     GLboolean saved = __GLEW_VERSION_1_4;
-    explicit Gl14Flag(bool on) { __GLEW_VERSION_1_4 = on ? GL_TRUE : GL_FALSE; }
-    ~Gl14Flag() { __GLEW_VERSION_1_4 = saved; }
+    explicit Gl14Flag(bool on)
+    {
+        __GLEW_VERSION_1_4 = on ? GL_TRUE : GL_FALSE;
+        bvxgl::RFactory::setBuffersOnSoftware(on);
+    }
+    ~Gl14Flag()
+    {
+        __GLEW_VERSION_1_4 = saved;
+        bvxgl::RFactory::setBuffersOnSoftware(false);
+    }
 };
 
 TEST_F(LeafRendererTest, ListFormRenderersDrawTheSameThroughTheFactory)
@@ -261,6 +269,18 @@ TEST_F(LeafRendererTest, ListFormRenderersDrawTheSameThroughTheFactory)
     EXPECT_TRUE(std::dynamic_pointer_cast<bvxgl::TLVBORenderer>(vboScene.lists->triangleRenderers[0]));
     EXPECT_TRUE(std::dynamic_pointer_cast<bvxgl::TLCLRenderer>(clScene.lists->triangleRenderers[0]));
     expectSameFrames("list_form", [&] { vboScene.draw(); }, [&] { clScene.draw(); });
+    // Client arrays draw the same after something else left buffer objects bound.
+    GLuint stray[2] = {0, 0};
+    glGenBuffers(2, stray);
+    expectSameFrames("list_form_after_bound_buffers", [&] { vboScene.draw(); },
+                     [&] {
+                         glBindBuffer(GL_ARRAY_BUFFER, stray[0]);
+                         glBufferData(GL_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+                         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, stray[1]);
+                         glBufferData(GL_ELEMENT_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+                         clScene.draw();
+                     });
+    glDeleteBuffers(2, stray);
     // post leaves no array on and no buffer bound.
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     GLint element = -1, array = -1;
@@ -308,6 +328,24 @@ TEST_F(LeafRendererTest, CallbacksSkipBrokenKeysAndCompareIndexBlocks)
     callback.post(0);
     EXPECT_EQ(countDiffering({25, 25, 25}), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A software rasteriser keeps buffer objects in the memory the document's arrays are in: the
+// factory draws from those arrays there, unless asked for buffer objects.
+TEST_F(LeafRendererTest, ASoftwareRasteriserDrawsFromTheDocumentsArrays)
+{
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer.find("llvmpipe") == std::string::npos && renderer.find("softpipe") == std::string::npos)
+        GTEST_SKIP() << "not a software rasteriser: " << renderer;
+    ASSERT_TRUE(GLEW_VERSION_1_4);
+    EXPECT_FALSE(bvxgl::RFactory::usesVertexBuffers());
+    auto block = std::make_shared<bvxsg::VertexInfo>();
+    bvxgl::RFactory factory;
+    EXPECT_TRUE(std::dynamic_pointer_cast<bvxgl::VINVCLRenderer>(factory.createVIRenderer(block)));
+    bvxgl::RFactory::setBuffersOnSoftware(true);
+    EXPECT_TRUE(bvxgl::RFactory::usesVertexBuffers());
+    EXPECT_TRUE(std::dynamic_pointer_cast<bvxgl::VINVVBORenderer>(factory.createVIRenderer(block)));
+    bvxgl::RFactory::setBuffersOnSoftware(false);
 }
 
 TEST_F(LeafRendererTest, FactoryMakesOneClassPerSlotAndFlag)

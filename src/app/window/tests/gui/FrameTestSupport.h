@@ -14,6 +14,7 @@
 #include "app/window/ToolkitPaths.h"
 #include "app/window/ViewToolsFactory.h"
 #include "platform/Module.h"
+#include "platform/Registry.h"
 #include "platform/TextCodec.h"
 
 #include "testsupport/WxTest.h"
@@ -77,6 +78,16 @@ inline std::string loadProgramResources()
     return {};
 }
 
+// The start page (the start-page plug-in's modal window after a start-up without a file)
+// would wait for a click: the program's tests start with it switched off, as for a user who
+// unticked "Show on startup". A test of the start page sets "showopendlg" to 1 first.
+inline void quietStartPage()
+{
+    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
+    if (!key.readNumber(L"showopendlg"))
+        key.writeNumber(L"showopendlg", 0);
+}
+
 class FrameTest : public ::testing::Test
 {
 protected:
@@ -98,6 +109,7 @@ protected:
         const std::string resources = loadProgramResources();
         ASSERT_TRUE(resources.empty()) << resources;
         bvxapp::setProgramFolder(programFolder());
+        quietStartPage();
         m_app = std::make_unique<BvxsApp>();
         ASSERT_TRUE(m_app->InitInstance({L"brimvex"}));
         BvxsDoc& doc = m_app->document();
@@ -152,6 +164,7 @@ protected:
         static const std::string resources = loadProgramResources();
         ASSERT_TRUE(resources.empty()) << resources;
         bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
+        quietStartPage();
         m_app = new BvxsWxApp;
         wxApp::SetInstance(m_app);
         ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));

@@ -69,25 +69,6 @@ wxDialog* filesDialog()
     return nullptr;
 }
 
-// Runs `drive` once the files dialog is up (inside its modal loop).
-class WhenDialogShown : public wxTimer
-{
-public:
-    explicit WhenDialogShown(std::function<void(wxDialog*)> drive) : m_drive(std::move(drive)) { Start(100); }
-    void Notify() override
-    {
-        if (wxDialog* dialog = filesDialog()) {
-            Stop();
-            m_drive(dialog);
-            done = true;
-        }
-    }
-    bool done = false;
-
-private:
-    std::function<void(wxDialog*)> m_drive;
-};
-
 void saveShot(wxWindow* window, const std::string& name)
 {
     window->Refresh();
@@ -140,7 +121,7 @@ TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
     guitest::pump();
 
     wxString refusal, proposed;
-    WhenDialogShown driver([&](wxDialog* dialog) {
+    bvxtest::WhenDialogShown driver(filesDialog, [&](wxDialog* dialog) {
         const auto pickers = bvxtest::windowsBelow<wxFilePickerCtrl>(dialog);
         ASSERT_EQ(pickers.size(), 2u);
         proposed = pickers[0]->GetTextCtrl()->GetValue();   // the open box

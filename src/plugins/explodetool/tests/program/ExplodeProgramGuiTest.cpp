@@ -51,7 +51,7 @@ protected:
         return res ? std::vector<bvxsg::Transform>(res->transforms.begin(), res->transforms.end())
                    : std::vector<bvxsg::Transform>();
     }
-    // The Explode button among the Tools panel's buttons: the one command whose state follows
+    // The Explode button among the Tools panel's buttons: the first command whose state follows
     // the model kind (disabled while the document is taken for a part).
     int explodeId(wxRibbonButtonBar* bar)
     {
@@ -71,7 +71,8 @@ protected:
             if (!m_frame->resourceManager()->ownsCommand(unsigned(id)) || !enabled(id))
                 continue;
             info->infoValue1 = info->infoValue2 = 0;
-            if (!enabled(id))
+            // The move tool's button follows the same rule; it comes later in the panel.
+            if (!enabled(id) && found < 0)
                 found = id;
             info->infoValue1 = kind1;
             info->infoValue2 = kind2;

@@ -5,6 +5,7 @@
 #include "FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "testsupport/gui/Clicks.h"
 
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
@@ -31,24 +32,7 @@ using guitest::pumpUntil;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
 
-// The open dialog captioned title, or null.
-wxDialog* openDialog(const wxString& title)
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w))
-            if (d->IsShown() && d->GetTitle() == title)
-                return d;
-    return nullptr;
-}
-
-void collectTexts(wxWindow* w, std::vector<wxTextCtrl*>& out)
-{
-    for (wxWindow* child : w->GetChildren()) {
-        if (auto* t = dynamic_cast<wxTextCtrl*>(child))
-            out.push_back(t);
-        collectTexts(child, out);
-    }
-}
+using bvxtest::openDialog;
 
 class MarkupProgramGui : public guitest::ProgramTest
 {
@@ -96,8 +80,7 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
         if (!dialog)
             return;
         timer.Stop();
-        std::vector<wxTextCtrl*> texts;
-        collectTexts(dialog, texts);
+        const std::vector<wxTextCtrl*> texts = bvxtest::windowsBelow<wxTextCtrl>(dialog);
         for (wxTextCtrl* t : texts)
             if (t->IsMultiLine()) {
                 t->SetFocus();

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/checkbox.h>
+#include <wx/slider.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -145,6 +147,36 @@ TEST(PmiGui, DimensionedBoxListedHiddenAndSearched)
     searchBox->SetValue("");
     host.pump();
     EXPECT_EQ(childTexts(tree, tree->GetRootItem()), roots);
+
+    // The "PMI" settings page: "All PMI Visible" ticked with the pointer, a transparency
+    // typed, then OK: every PMI is shown and the views hear hint 21.
+    host.addToSettings();
+    ASSERT_EQ(host.optionsBook()->GetPageCount(), 1u);
+    EXPECT_EQ(host.optionsBook()->GetPageText(0), "PMI");
+    wxWindow* page = host.optionsBook()->GetPage(0);
+    host.optionsBook()->GetParent()->Show();
+    host.pump();
+    auto* check = bvxtest::windowsBelow<wxCheckBox>(page).at(0);
+    auto* edit = bvxtest::windowsBelow<wxTextCtrl>(page).at(0);
+    auto* slider = bvxtest::windowsBelow<wxSlider>(page).at(0);
+    EXPECT_FALSE(check->GetValue());
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(check->ClientToScreen(wxPoint(8, check->GetSize().y / 2)));
+    host.pump();
+    mouse.MouseClick();
+    host.pump(20);
+    EXPECT_TRUE(check->GetValue());
+    edit->SetFocus();
+    edit->SelectAll();
+    host.pump();
+    keys.Text("0.4");
+    host.pump(40);
+    EXPECT_EQ(slider->GetValue(), 40);
+    host.screenshot("pmitool_settings.png", page);
+    ASSERT_TRUE(page->TransferDataFromWindow());
+    EXPECT_EQ(host.app->updater->codes.back(), bvx::HINT_21);
+    for (size_t k = 0; k < rt->visibility.pmiVisible.size(); ++k)
+        EXPECT_TRUE(rt->visibility.pmiVisible[k]) << k;
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+// The move tool as the program loads it, in the GUI plug-in test host, on the sample assembly:
+// its tab appears with the move mode and goes with it, and the translate group's buttons and
+// edit, driven with the mouse and the keyboard, move the selected part. Screenshots are kept as
+// movetool_gui_*.png in the test folder.
+#include "plugins/analysistool/tests/gui/SampleAssembly.h"
+#include "plugins/movetool/tests/TestFrame.h"
+
+#include "data/SCSceneRT.h"
+#include "framework/HintCodes.h"
+#include "framework/IFrame.h"
+#include "framework/ui/Hint.h"
+#include "rendermodel/SCClipping.h"
+#include "rendermodel/Triad.h"
+#include "testsupport/gui/GuiPluginHost.h"
+#include "triadtools/TriadUtility.h"
+#include "uikit/CBOutlookTabCtrl.h"
+
+#include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
+#include <wx/collpane.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <vector>
+
+namespace {
+
+typedef bvxmath::Tuple<float, 3> Vec3;
+
+using movetest::Frame;
+
+template <class T> void collect(wxWindow* w, std::vector<T*>& out)
+{
+    for (wxWindow* child : w->GetChildren()) {
+        if (auto* t = dynamic_cast<T*>(child))
+            out.push_back(t);
+        collect(child, out);
+    }
+}
+
+void clickOn(wxWindow* w)
+{
+    wxUIActionSimulator input;
+    input.MouseMove(w->GetScreenPosition() + wxPoint(w->GetSize().x / 2, w->GetSize().y / 2));
+    bvxtest::GuiPluginHost::pump(10);
+    input.MouseClick();
+    bvxtest::GuiPluginHost::pump(30);
+}
+
+TEST(MoveToolGui, TheTabFollowsTheModeAndTheTranslateGroupMovesThePart)
+{
+    if (!bvxtest::GuiPluginHost::hasDisplay())
+        GTEST_SKIP() << "no display";
+    bvxtest::GuiPluginHost host;
+    ASSERT_EQ(host.load("movetool"), "");
+    sampletest::SampleAssembly sample;
+    ASSERT_EQ(sample.open(*host.app), "");
+    sample.document->setSchema(bvxsg::SID_TRIAD, std::make_shared<bvxgl::SCTriad>());
+    sample.document->setSchema(bvxsg::SID_CLIPPING, std::make_shared<bvxgl::SCClipping>());
+    host.addToRibbon();
+    host.addToOutlookBar();
+    const size_t pages = host.outlookBar()->GetPageCount();
+    auto frame = std::make_shared<Frame>();
+    frame->document = sample.document;
+    frame->updater = host.app->updater;
+    bvxui::Hint displayed(bvx::HINT_DOCUMENT_DISPLAYED, std::static_pointer_cast<bvx::IFrame>(frame));
+    host.app->updater->update(&displayed);
+    EXPECT_EQ(host.outlookBar()->GetPageCount(), pages) << "the tab shows before the mode is on";
+
+    // A part selected, as the view's selection tool leaves it, then the mode on.
+    int part = -1;
+    Vec3 start;
+    for (int n = 0; n < sample.topo->nodes.size() && part < 0; ++n)
+        if ((n >= sample.topo->nodeTree.size() || sample.topo->nodeTree.getValue(n).empty()) &&
+            bvxglutils::TriadUtility::getTriadLocation(sample.document, n, start))
+            part = n;
+    ASSERT_GE(part, 0);
+    sample.runtime->selection.nodes.insert(part);
+    host.command(122);
+    EXPECT_TRUE(host.state(122).checked);
+    EXPECT_EQ(sample.analytics->eventValue(L"move"), L"1");
+    ASSERT_EQ(host.outlookBar()->GetPageCount(), pages + 1);
+    host.frame()->SetSize(1100, 800);
+    host.pump(40);
+    host.screenshot("movetool_gui_pane.png");
+
+    std::vector<wxCollapsiblePane*> groups;
+    collect(host.outlookBar(), groups);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_FALSE(groups[0]->IsCollapsed());
+    EXPECT_TRUE(groups[1]->IsCollapsed());
+    groups[1]->Collapse(false);
+    groups[1]->GetParent()->Layout();
+    host.pump(30);
+    std::vector<wxBitmapButton*> buttons;
+    std::vector<wxTextCtrl*> edits;
+    collect(groups[1]->GetPane(), buttons);
+    collect(groups[1]->GetPane(), edits);
+    ASSERT_EQ(buttons.size(), 6u);
+    ASSERT_EQ(edits.size(), 3u);
+    // Plus x: 5.0 in the model's unit.
+    clickOn(buttons[1]);
+    Vec3 at;
+    ASSERT_TRUE(bvxglutils::TriadUtility::getTriadLocation(sample.document, part, at));
+    const float step = at[0] - start[0];
+    EXPECT_GT(step, 0.0f) << "the plus button moved nothing";
+    EXPECT_NEAR(at[1], start[1], 1e-6f);
+    host.screenshot("movetool_gui_translated.png");
+
+    // Typing: a letter is refused, digits are taken; minus x by the new amount.
+    clickOn(edits[0]);
+    edits[0]->SetSelection(-1, -1);
+    wxUIActionSimulator keys;
+    keys.Text("1a0");
+    host.pump(30);
+    EXPECT_EQ(edits[0]->GetValue(), "10");
+    clickOn(buttons[0]);
+    ASSERT_TRUE(bvxglutils::TriadUtility::getTriadLocation(sample.document, part, at));
+    EXPECT_NEAR(at[0] - start[0], step - 2.0f * step, 1e-5f);
+    host.screenshot("movetool_gui_typed.png");
+
+    host.command(122);
+    EXPECT_FALSE(host.state(122).checked);
+    EXPECT_EQ(host.outlookBar()->GetPageCount(), pages);
+    EXPECT_EQ(sample.analytics->eventValue(L"move"), L"1");
+}
+
+} // namespace

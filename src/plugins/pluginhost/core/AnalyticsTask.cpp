@@ -1,0 +1,131 @@
+#include "AnalyticsTask.h"
+
+#include "TextHelpers.h"
+#include "UpdateCheck.h"
+
+#include "data/IActionFunctor.h"
+#include "data/SCAnalytics.h"
+#include "data/SchemaIds.h"
+#include "framework/IApplication.h"
+#include "framework/IDocument.h"
+#include "platform/Registry.h"
+#include "platform/TextCodec.h"
+
+#include <cpprest/http_client.h>
+
+#include <cstdlib>
+#include <cwctype>
+
+namespace bvxhost {
+
+namespace {
+
+std::shared_ptr<bvxsg::SCAnalytics> analyticsOf(const std::shared_ptr<bvx::IDocument>& document)
+{
+    return document ? std::dynamic_pointer_cast<bvxsg::SCAnalytics>(document->getSchema(bvxsg::SID_ANALYTICS))
+                    : nullptr;
+}
+
+bool equalsNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return true;
+}
+
+// The environment's proxy for an https address; none for the loopback address.
+std::string proxyFor(const std::wstring& root)
+{
+    if (root.rfind(L"http://127.0.0.1", 0) == 0)
+        return {};
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (const char* value = std::getenv(name); value && *value)
+            return value;
+    return {};
+}
+
+} // namespace
+
+UsageSender httpsSender(int timeoutSeconds)
+{
+    return [timeoutSeconds](const std::wstring& root, const std::wstring& path) {
+        try {
+            web::http::client::http_client_config config;
+            config.set_validate_certificates(true);
+            config.set_timeout(std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 10));
+            if (const std::string proxy = proxyFor(root); !proxy.empty())
+                config.set_proxy(web::web_proxy(web::uri(proxy)));
+            web::http::client::http_client client(web::uri(bvxsys::toUtf8(root)), config);
+            const web::http::http_response response =
+                client.request(web::http::methods::GET, bvxsys::toUtf8(path)).get();
+            return static_cast<int>(response.status_code());
+        } catch (const std::exception&) {
+            // The address holds the API key: nothing of it goes to a log.
+            return -1;
+        }
+    };
+}
+
+AnalyticsTask::AnalyticsTask(const std::shared_ptr<bvx::IDocument>& document, std::wstring root, std::wstring apiKey,
+                             UsageSender sender)
+    : m_root(std::move(root)), m_apiKey(std::move(apiKey)), m_sender(std::move(sender))
+{
+    callback = &AnalyticsTask::onDone;
+    if (const auto analytics = analyticsOf(document)) {
+        if (const auto functor = analytics->codeFunctor())
+            functor->execute(-1);
+        m_code = analytics->usageCode();
+    }
+}
+
+bvx::IBackgroundTask::STATUS AnalyticsTask::run()
+{
+    m_uploaded = false;
+    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kWorkspaceKey, true);
+    std::wstring installDate = key.readText(L"InstallDate").value_or(L"");
+    std::optional<std::int64_t> stored = installDate.size() >= 3 ? parseInt64(installDate) : std::nullopt;
+    if (!stored) {
+        // The first run (or a value that is no time) starts the four days from now.
+        stored = now();
+        key.writeText(L"InstallDate", formatInt64(*stored));
+    }
+    if (equalsNoCase(m_code, L"00-00-0D"))
+        return SUCCESS;
+    const std::int64_t time = now();
+    const std::optional<LocalDate> from = localDate(*stored);
+    const std::optional<LocalDate> to = localDate(time);
+    if (!from || !to || elapsedDays(*from, *to) < 4)
+        return SUCCESS;
+    if (m_root.empty() || m_apiKey.empty() || !m_sender)
+        return SUCCESS;
+    auto encoded = [](const std::wstring& text) {
+        return bvxsys::fromUtf8(web::uri::encode_data_string(bvxsys::toUtf8(text)));
+    };
+    const int status = m_sender(m_root, L"/Api/Analytics/desktop/" + encoded(m_apiKey) + L"/" + encoded(m_code));
+    if (status == 200 || status == 206) {
+        m_uploaded = true;
+        key.writeText(L"InstallDate", formatInt64(time));
+    }
+    return SUCCESS;
+}
+
+void AnalyticsTask::onDone(bvx::IBackgroundTask* task, bvx::IApplication* app)
+{
+    auto* self = dynamic_cast<AnalyticsTask*>(task);
+    if (self && self->m_uploaded && app)
+        if (const auto analytics = analyticsOf(app->getDocument()))
+            analytics->clear();
+    delete self;
+}
+
+bool usageUploadWanted()
+{
+    const bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kWorkspaceKey, false);
+    const std::wstring value = key ? key.readText(L"noanalytic").value_or(L"") : L"";
+    return !equalsNoCase(value, L"1");
+}
+
+} // namespace bvxhost
