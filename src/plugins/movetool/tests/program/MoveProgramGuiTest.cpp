@@ -2,12 +2,12 @@
 // display: Xvfb in CI): the Move button of the Home category clicked with the mouse, a part
 // clicked in the view, the triad's x arrow hovered and dragged, then the home view putting the
 // part back. Screenshots are kept as movetool_program_*.png in the test folder.
-#include "app/BvxsApp.h"
-#include "app/BvxsDoc.h"
-#include "app/BvxsView.h"
-#include "app/GUIResourceManager.h"
-#include "app/MainFrame.h"
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/core/BvxsApp.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/GUIResourceManager.h"
+#include "app/window/BvxsView.h"
+#include "app/window/MainFrame.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 
 #include "data/SCInfo.h"
 #include "data/SCSceneRT.h"
@@ -20,8 +20,8 @@
 #include "math/MatrixUtils.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
-#include "rendermodel/SCRenderer.h"
 #include "rendermodel/Functors.h"
+#include "rendermodel/SCRenderer.h"
 #include "rendermodel/Triad.h"
 #include "triadtools/TriadUtility.h"
 #include "uikit/BrimvexCategory.h"
