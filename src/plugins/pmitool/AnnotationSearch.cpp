@@ -1,5 +1,9 @@
 #include "AnnotationSearch.h"
 
+#include "data/PMI.h"
+#include "data/SCPmi.h"
+#include "data/Value.h"
+
 #include <cwctype>
 #include <set>
 
@@ -27,6 +31,24 @@ std::vector<int> findMatches(const std::wstring& text, const std::vector<std::pa
         if (foldCase(names[std::size_t(key)]).find(t) != std::wstring::npos)
             keys.insert(key);
     return std::vector<int>(keys.begin(), keys.end());
+}
+
+std::vector<int> findMatches(const std::wstring& text, const bvxsg::SCPmi& pmi)
+{
+    if (text.empty())
+        return {};
+    std::vector<std::pair<int, std::wstring>> attributes;
+    attributes.reserve(std::size_t(pmi.attributes.size()));
+    for (int a = 0; a < pmi.attributes.size(); ++a) {
+        const auto& value = pmi.attributes.getValue(a);
+        if (value && value->get() && a < pmi.ints2.size())
+            attributes.emplace_back(pmi.ints2.getValue(a), value->get().get());
+    }
+    std::vector<std::wstring> names;
+    names.reserve(std::size_t(pmi.pmis.size()));
+    for (int k = 0; k < pmi.pmis.size(); ++k)
+        names.emplace_back(pmi.pmis.getValue(k) ? pmi.pmis.getValue(k)->name() : L"");
+    return findMatches(text, attributes, names);
 }
 
 } // namespace bvxpmi
