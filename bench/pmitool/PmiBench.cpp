@@ -1,26 +1,25 @@
-// The PMI browser on large tables. Populate: the annotation model of 10k PMI (100 parts of 100
-// PMI of mixed kinds) built and its boxes computed (target: under 300 ms); one search keystroke
-// over those PMI and 50k text attributes (target: under 30 ms). The reference-plane pass on the
+// The PMI browser's logic on large tables. Populate: the annotation model of 10k PMI (100 parts
+// of 100 PMI of mixed kinds) built and its boxes computed (the whole pane: PaneBench.cpp); one
+// search keystroke's matching over those PMI and 50k text attributes. The reference-plane pass on the
 // headless context (llvmpipe here) over 100k mesh rows, 1000 of them reference planes (target:
 // under 2 ms). Under a tiny minimum time (the ctest run) the tables are 100 times smaller.
 #include "AnnotationModel.h"
 #include "AnnotationSearch.h"
 #include "RefPlanes.h"
 
+#include "PmiTables.h"
+
 #include "data/Materials.h"
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
 #include "data/SCSceneRT.h"
-#include "data/SCSceneTopo.h"
-#include "data/Value.h"
 #include "framework/IDocument.h"
 #include "math/MatrixUtils.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
-#include "testsupport/DocumentBuilder.h"
 
 #include "../HeadlessContext.h"
 #include "../MinTime.h"
@@ -34,48 +33,12 @@
 namespace {
 
 using benchsupport::minTime;
-
-int scaled(int n) { return minTime() < 0.05 ? n / 100 : n; }
-
-struct Tables {
-    std::shared_ptr<bvxsg::SCSceneTopo> topo;
-    std::shared_ptr<bvxsg::SCPmi> pmi = std::make_shared<bvxsg::SCPmi>();
-    int root = 0;
-};
-
-// parts x perPart PMI of the grouped kinds, five text attributes each.
-const Tables& tables()
-{
-    static Tables t = [] {
-        Tables t;
-        bvxtest::DocumentBuilder b;
-        t.root = b.addNode(L"Root");
-        const int kinds[] = {0, 1, 2, 3, 4, 5, 8, 10, 13, 15, 16, 6};
-        const int pmis = scaled(10000), parts = std::max(1, pmis / 100);
-        std::vector<int> nodes;
-        for (int p = 0; p < parts; ++p)
-            nodes.push_back(b.addNode(L"Part " + std::to_wstring(p), t.root));
-        t.topo = b.doc().topo;
-        for (int k = 0; k < pmis; ++k) {
-            auto record = std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMIType(kinds[k % 12]));
-            record->setName((L"Annotation " + std::to_wstring(k)).c_str());
-            t.pmi->pmis.insert(record);
-            t.pmi->nodePmis.addChild(nodes[std::size_t(k) % nodes.size()], k);
-            for (int a = 0; a < 5; ++a) {
-                const std::wstring value = L"Tolerance class H" + std::to_wstring(a) + L" Surface " + std::to_wstring(k);
-                const int key = t.pmi->attributes.insert(
-                    std::make_shared<bvxsg::StringValue>(L"Note", bvxsg::makeSharedString(value.c_str())));
-                t.pmi->ints2.insert(key, k, -1);
-            }
-        }
-        return t;
-    }();
-    return t;
-}
+using pmibench::scaled;
+using pmibench::tables;
 
 void BM_Populate(benchmark::State& state)
 {
-    const Tables& t = tables();
+    const pmibench::Tables& t = tables();
     std::vector<bool> bits(std::size_t(t.pmi->pmis.size()), true);
     for (std::size_t k = 0; k < bits.size(); k += 3)
         bits[k] = false;
@@ -92,7 +55,7 @@ BENCHMARK(BM_Populate)->Unit(benchmark::kMillisecond);
 // One keystroke: the text so far ("surface 12") against every attribute and name.
 void BM_SearchKeystroke(benchmark::State& state)
 {
-    const Tables& t = tables();
+    const pmibench::Tables& t = tables();
     for (auto _ : state)
         benchmark::DoNotOptimize(bvxpmi::findMatches(L"SURFACE 12", *t.pmi));
     state.counters["attributes"] = double(t.pmi->attributes.size());

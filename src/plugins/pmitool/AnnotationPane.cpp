@@ -104,17 +104,20 @@ ItemData* dataOf(wxTreeCtrl* tree, const wxTreeItemId& item)
     return item.IsOk() ? dynamic_cast<ItemData*>(tree->GetItemData(item)) : nullptr;
 }
 
-// Every item with data in pre-order (parents before children, siblings in order).
+// Every item with data in pre-order (parents before children, siblings in order); with
+// shownOnly, the children of collapsed items are left out.
 template <class Visit>
-void forEachItem(wxTreeCtrl* tree, const wxTreeItemId& from, Visit visit)
+void forEachItem(wxTreeCtrl* tree, const wxTreeItemId& from, Visit visit, bool shownOnly = false)
 {
     if (!from.IsOk())
         return;
     if (auto* data = dataOf(tree, from))
         visit(from, *data);
+    if (shownOnly && from != tree->GetRootItem() && !tree->IsExpanded(from))
+        return;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId c = tree->GetFirstChild(from, cookie); c.IsOk(); c = tree->GetNextChild(from, cookie))
-        forEachItem(tree, c, visit);
+        forEachItem(tree, c, visit, shownOnly);
 }
 
 std::wstring nameOf(const bvxsg::SCPmi& pmi, int key)
@@ -187,6 +190,10 @@ AnnotationPane::AnnotationPane(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_tree->Bind(wxEVT_LEFT_DOWN, &AnnotationPane::onTreeMouse, this);
     m_tree->Bind(wxEVT_LEFT_DCLICK, &AnnotationPane::onTreeMouse, this);
     m_tree->Bind(wxEVT_KEY_DOWN, &AnnotationPane::onTreeKey, this);
+    m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& e) {
+        refreshItems(e.GetItem(), false);
+        e.Skip();
+    });
 }
 
 void AnnotationPane::setDocument(const std::shared_ptr<bvx::IDocument>& document,
@@ -250,8 +257,8 @@ void AnnotationPane::populate()
     const wxTreeItemId hidden = m_tree->AddRoot(wxEmptyString);
     if (m_model.listed(m_model.root()))
         addNode(m_model.root(), hidden);
-    m_tree->Thaw();
     refreshStates();
+    m_tree->Thaw();
     wxTreeItemIdValue cookie;
     const wxTreeItemId first = m_tree->GetFirstChild(hidden, cookie);
     if (first.IsOk())
@@ -294,24 +301,43 @@ std::vector<int> AnnotationPane::listedPmis() const
 
 void AnnotationPane::refreshStates()
 {
+    m_model.computeStates(visibility() ? *visibility() : std::vector<bool>());
+    m_tree->Freeze();
+    refreshItems(m_tree->GetRootItem(), true);
+    m_tree->Thaw();
+    m_tree->Refresh();
+}
+
+void AnnotationPane::refreshItems(const wxTreeItemId& from, bool withFrom)
+{
+    // Only the shown items: a box set costs the item's text measured again, and the children of
+    // a collapsed item get theirs as it expands.
     std::vector<bool>* bits = visibility();
     static const std::vector<bool> none;
     const std::vector<bool>& v = bits ? *bits : none;
-    m_model.computeStates(v);
     const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     std::vector<int> selected;
     if (rt)
         selected.assign(rt->selection.pmis.begin(), rt->selection.pmis.end());
     std::sort(selected.begin(), selected.end());
-    forEachItem(m_tree, m_tree->GetRootItem(), [&](const wxTreeItemId& item, const ItemData& data) {
-        m_tree->SetItemState(item, m_model.boxOf(data.kind, data.key, v));
+    const auto update = [&](const wxTreeItemId& item, const ItemData& data) {
+        const int box = m_model.boxOf(data.kind, data.key, v);
+        if (m_tree->GetItemState(item) != box)
+            m_tree->SetItemState(item, box);
         // The highlighted PMI items are the PMI selected in the view.
         const bool wanted =
             data.kind == ItemKind::Pmi && std::binary_search(selected.begin(), selected.end(), data.key);
         if (m_tree->IsSelected(item) != wanted)
             m_tree->SelectItem(item, wanted);
-    });
-    m_tree->Refresh();
+    };
+    if (withFrom) {
+        forEachItem(m_tree, from, update, true);
+        return;
+    }
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = m_tree->GetFirstChild(from, cookie); c.IsOk(); c = m_tree->GetNextChild(from, cookie))
+        if (ItemData* data = dataOf(m_tree, c))
+            update(c, *data);
 }
 
 void AnnotationPane::onStateClick(wxTreeEvent& event)
@@ -410,9 +436,9 @@ bool AnnotationPane::search(const wxString& typed)
                                                                          : IMG_PART;
         m_tree->AppendItem(root, wxString(nameOf(*pmi, k)), image, image, new ItemData(ItemKind::Pmi, k));
     }
+    refreshStates();
     m_tree->Thaw();
     m_tree->Expand(root);
-    refreshStates();
     return true;
 }
 

@@ -68,6 +68,8 @@ public:
 private:
     void populate();
     void addNode(int node, const wxTreeItemId& parent);
+    // The boxes and highlight of the shown items below from (and of from itself with withFrom).
+    void refreshItems(const wxTreeItemId& from, bool withFrom);
     void onStateClick(wxTreeEvent& event);
     void boxClicked(const wxTreeItemId& item);
     void onTreeMouse(wxMouseEvent& event);
