@@ -320,8 +320,11 @@ void AnnotationPane::refreshItems(const wxTreeItemId& from, bool withFrom)
     if (rt)
         selected.assign(rt->selection.pmis.begin(), rt->selection.pmis.end());
     std::sort(selected.begin(), selected.end());
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     const auto update = [&](const wxTreeItemId& item, const ItemData& data) {
-        const int box = m_model.boxOf(data.kind, data.key, v);
+        // A root node other than node 0 shows no box.
+        const bool bareRoot = data.kind == ItemKind::Node && info && data.key == info->rootNode && data.key != 0;
+        const int box = bareRoot ? BOX_NONE : m_model.boxOf(data.kind, data.key, v);
         if (m_tree->GetItemState(item) != box)
             m_tree->SetItemState(item, box);
         // The highlighted PMI items are the PMI selected in the view.
