@@ -4,6 +4,7 @@
 #include "jtkit/JtkShape.h"
 #include "jtkit/reader/JtFile.h"
 #include "jtkit/reader/Lsg.h"
+#include "jtkit/reader/PmiLayout.h"
 #include "jtkit/writer/ByteWriter.h"
 
 #include <zlib.h>
@@ -334,6 +335,7 @@ private:
         auto done = ids.find(h);
         if (done != ids.end())
             return done->second;
+        bool inOtherFile = false;
         NodeRec rec;
         rec.id = newId();
         ids[h] = rec.id;
@@ -355,6 +357,7 @@ private:
             boxes[h] = nodes[at].box;
         } else if (auto* part = dynamic_cast<JtkPart*>(h); part && !oneFile && !isRoot) {
             // The part lives in a file of its own; a partition names it.
+            inOtherFile = true;
             rec.type = guids::PartitionNode;
             rec.kind = NodeRec::Partition;
             rec.fileName = partFile(part);
@@ -407,7 +410,30 @@ private:
         }
         if (auto* inst = dynamic_cast<JtkInstance*>(h))
             properties(*inst, id);
+        if (!inOtherFile)
+            pmi(*h, id);
         return id;
+    }
+
+    // The node's PMI as a PMI segment named by the element's late-loaded property.
+    void pmi(const JtkHierarchy& h, std::int32_t element)
+    {
+        ByteWriter w;
+        const std::size_t at = beginElement(w, guids::PMIManagerMetaData, 0);
+        if (!writePmiManagerBody(w, h))
+            return;
+        endElement(w, at);
+        endOfElements(w);
+        Segment seg;
+        seg.id = guidSource.next();
+        seg.type = SegPMI;
+        seg.body = lsgSegmentBody(w.bytes());
+        const std::int32_t late = atom(guids::LateLoadedProperty, kBaseLateLoaded, [&](ByteWriter& a) {
+            a.guid(seg.id);
+            a.i32(seg.type);
+        });
+        property(element, "JT_LLPROP_PMI", late);
+        segments.push_back(std::move(seg));
     }
 
     std::int32_t shapeNode(const JtkShape& shape, Box& partBox)
