@@ -418,20 +418,13 @@ private:
     // The node's PMI as a PMI segment named by the element's late-loaded property.
     void pmi(const JtkHierarchy& h, std::int32_t element)
     {
-        ByteWriter w;
-        const std::size_t at = beginElement(w, guids::PMIManagerMetaData, 0);
-        if (!writePmiManagerBody(w, h))
-            return;
-        endElement(w, at);
-        endOfElements(w);
         Segment seg;
+        if (!pmiSegmentBody(h, seg.body))
+            return;
         seg.id = guidSource.next();
         seg.type = SegPMI;
-        seg.body = lsgSegmentBody(w.bytes());
-        const std::int32_t late = atom(guids::LateLoadedProperty, kBaseLateLoaded, [&](ByteWriter& a) {
-            a.guid(seg.id);
-            a.i32(seg.type);
-        });
+        const std::int32_t late = newId();
+        appendLateLoadedAtom(atoms, late, seg.id, seg.type);
         property(element, "JT_LLPROP_PMI", late);
         segments.push_back(std::move(seg));
     }
@@ -452,10 +445,8 @@ private:
         seg.body = shapeElement(shape, rec.box, vertices);
         rec.vertices = vertices;
         partBox.add(rec.box);
-        const std::int32_t late = atom(guids::LateLoadedProperty, kBaseLateLoaded, [&](ByteWriter& w) {
-            w.guid(seg.id);
-            w.i32(seg.type);
-        });
+        const std::int32_t late = newId();
+        appendLateLoadedAtom(atoms, late, seg.id, seg.type);
         property(rec.id, "JT_LLPROP_SHAPEIMPL", late);
         segments.push_back(std::move(seg));
         add(rec);
@@ -613,6 +604,28 @@ private:
 };
 
 } // namespace
+
+void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, std::int32_t type)
+{
+    const std::size_t at = beginElement(w, guids::LateLoadedProperty, kBaseLateLoaded);
+    w.i32(id);
+    w.u32(0);  // state flags
+    w.guid(segment);
+    w.i32(type);
+    endElement(w, at);
+}
+
+bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body)
+{
+    ByteWriter w;
+    const std::size_t at = beginElement(w, guids::PMIManagerMetaData, 0);
+    if (!writePmiManagerBody(w, node))
+        return false;
+    endElement(w, at);
+    endOfElements(w);
+    body = lsgSegmentBody(w.bytes());
+    return true;
+}
 
 void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text)
 {

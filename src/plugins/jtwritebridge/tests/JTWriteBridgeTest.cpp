@@ -405,14 +405,63 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     auto orig = bvx::schema<bvxsg::SCSceneRes>(src.doc);
     EXPECT_EQ(res->meshPrimitives.size(), orig->meshPrimitives.size());
 
-    // New PMI cannot be written into a JT file: the save fails and keeps the lists.
-    src.pmi()->addedViews.push_back(0);
-    src.attributes()->attributeValue = 1;
-    const fs::path refused = scratch("refused.jt");
-    EXPECT_EQ(save(src.doc, refused), -1);
-    EXPECT_FALSE(fs::exists(refused));
-    EXPECT_EQ(src.pmi()->addedViews.size(), 1u);
-    EXPECT_NE(src.attributes()->attributeValue, 0);
+    // A new view showing a new section joins the root's PMI; every shape segment stays as it was.
+    auto pmi = src.pmi();
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Review");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.5f);
+    view->cameraPoint2 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.0f);
+    const int v = pmi->views.insert(view);
+    auto cut = std::make_shared<bvxsg::Section>();
+    cut->setName(L"Cut");
+    cut->planeNormal = bvxmath::Tuple<float, 3>(1.0f, 0.0f, 0.0f);
+    const int k = pmi->pmis.insert(cut);
+    pmi->sections.insert(cut);
+    pmi->viewPmis.addChild(v, k);
+    pmi->addedPmis.push_back(k);
+    pmi->addedViews.push_back(v);
+    const fs::path withView = scratch("with-view.jt");
+    ASSERT_EQ(save(src.doc, withView), 0);
+    EXPECT_TRUE(pmi->addedPmis.empty());
+    EXPECT_TRUE(pmi->addedViews.empty());
+    auto kit = readKit(withView);
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->pmiError(), "");
+    const bvxjt::JtkPMIModelView* written = nullptr;
+    const bvxjt::JtkPMISection* section = nullptr;
+    for (int i = 0; i < kit->numAssociatedEntities(bvxjt::JtkPMI_ENTITY); ++i) {
+        auto* e = kit->getAssociatedEntity(bvxjt::JtkPMI_ENTITY, i);
+        written = written ? written : dynamic_cast<const bvxjt::JtkPMIModelView*>(e);
+        section = section ? section : dynamic_cast<const bvxjt::JtkPMISection*>(e);
+    }
+    ASSERT_TRUE(written && section);
+    EXPECT_EQ(written->getName(), "Review");
+    ASSERT_EQ(written->numMembers(), 1);
+    bvxjt::JtkPMIMember member;
+    written->getMember(0, member);
+    EXPECT_EQ(member.id, section->getId());
+    double normal[3];
+    section->getNormal(normal);
+    EXPECT_EQ(normal[0], -1.0);
+    std::string error;
+    auto before = bvxjt::detail::JtFile::open(src.path.string(), error);
+    auto after = bvxjt::detail::JtFile::open(withView.string(), error);
+    ASSERT_TRUE(before && after) << error;
+    int shapes = 0;
+    for (const auto& e : before->toc()) {
+        if (e.type() < bvxjt::detail::SegShape || e.type() > bvxjt::detail::SegShapeLOD9)
+            continue;
+        const auto* copy = after->find(e.id);
+        ASSERT_TRUE(copy);
+        ASSERT_EQ(copy->length, e.length);
+        EXPECT_TRUE(std::equal(before->bytes().begin() + e.offset, before->bytes().begin() + e.offset + e.length,
+                               after->bytes().begin() + copy->offset));
+        ++shapes;
+    }
+    EXPECT_GT(shapes, 0);
+    auto reopened = openThroughImporter(withView);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(reopened)->views.size(), 1);
 }
 
 TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
