@@ -684,4 +684,17 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     ASSERT_EQ(pb->viewPmis.size(), 1);
     ASSERT_EQ(pb->viewPmis.getValue(0).size(), 1u);
     EXPECT_EQ(pb->pmis.getValue(pb->viewPmis.getValue(0).front())->type(), 0);
+
+    // With model views off the PMI is still written, without views or memberships.
+    const fs::path noViews = scratch("pmi-no-views.jt");
+    ASSERT_EQ(save(a, noViews, checkBoxes({{L"Export Model Views", L"Export Model Views", false}})), 0);
+    auto plain = readKit(noViews);
+    ASSERT_TRUE(plain);
+    JtkHierarchy* p2 = plain.get();
+    while (p2 && !dynamic_cast<JtkPart*>(p2))
+        p2 = p2->numChildren() > 0 ? p2->getChild(0) : nullptr;
+    ASSERT_TRUE(p2);
+    EXPECT_EQ(p2->numAssociatedEntities(JtkPMI_ENTITY), part->numAssociatedEntities(JtkPMI_ENTITY) - 1);
+    for (int i = 0; i < p2->numAssociatedEntities(JtkPMI_ENTITY); ++i)
+        EXPECT_EQ(dynamic_cast<JtkPMIModelView*>(p2->getAssociatedEntity(JtkPMI_ENTITY, i)), nullptr);
 }
