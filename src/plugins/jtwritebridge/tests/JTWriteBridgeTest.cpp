@@ -566,6 +566,14 @@ void writeSource(const fs::path& path)
     ASSERT_EQ(exporter->exportJt(root.get()), 1) << exporter->lastError();
 }
 
+// The first part down the first children.
+JtkHierarchy* firstPart(JtkHierarchy* h)
+{
+    while (h && !dynamic_cast<JtkPart*>(h))
+        h = h->numChildren() > 0 ? h->getChild(0) : nullptr;
+    return h;
+}
+
 struct Entry {
     int type;
     std::wstring name;
@@ -602,9 +610,7 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     auto kit = readKit(target);
     ASSERT_TRUE(kit);
     // The one part below the root carries the PMI.
-    JtkHierarchy* part = kit.get();
-    while (part && !dynamic_cast<JtkPart*>(part))
-        part = part->numChildren() > 0 ? part->getChild(0) : nullptr;
+    JtkHierarchy* part = firstPart(kit.get());
     ASSERT_TRUE(part);
     std::map<int, JtkPMIEntity*> byType;
     for (int i = 0; i < part->numAssociatedEntities(JtkPMI_ENTITY); ++i) {
@@ -690,9 +696,7 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     ASSERT_EQ(save(a, noViews, checkBoxes({{L"Export Model Views", L"Export Model Views", false}})), 0);
     auto plain = readKit(noViews);
     ASSERT_TRUE(plain);
-    JtkHierarchy* p2 = plain.get();
-    while (p2 && !dynamic_cast<JtkPart*>(p2))
-        p2 = p2->numChildren() > 0 ? p2->getChild(0) : nullptr;
+    JtkHierarchy* p2 = firstPart(plain.get());
     ASSERT_TRUE(p2);
     EXPECT_EQ(p2->numAssociatedEntities(JtkPMI_ENTITY), part->numAssociatedEntities(JtkPMI_ENTITY) - 1);
     for (int i = 0; i < p2->numAssociatedEntities(JtkPMI_ENTITY); ++i)
