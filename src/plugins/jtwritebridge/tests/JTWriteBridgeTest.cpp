@@ -566,6 +566,14 @@ void writeSource(const fs::path& path)
     ASSERT_EQ(exporter->exportJt(root.get()), 1) << exporter->lastError();
 }
 
+// The first part down the first children.
+JtkHierarchy* firstPart(JtkHierarchy* h)
+{
+    while (h && !dynamic_cast<JtkPart*>(h))
+        h = h->numChildren() > 0 ? h->getChild(0) : nullptr;
+    return h;
+}
+
 struct Entry {
     int type;
     std::wstring name;
@@ -602,9 +610,7 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     auto kit = readKit(target);
     ASSERT_TRUE(kit);
     // The one part below the root carries the PMI.
-    JtkHierarchy* part = kit.get();
-    while (part && !dynamic_cast<JtkPart*>(part))
-        part = part->numChildren() > 0 ? part->getChild(0) : nullptr;
+    JtkHierarchy* part = firstPart(kit.get());
     ASSERT_TRUE(part);
     std::map<int, JtkPMIEntity*> byType;
     for (int i = 0; i < part->numAssociatedEntities(JtkPMI_ENTITY); ++i) {
@@ -684,4 +690,15 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     ASSERT_EQ(pb->viewPmis.size(), 1);
     ASSERT_EQ(pb->viewPmis.getValue(0).size(), 1u);
     EXPECT_EQ(pb->pmis.getValue(pb->viewPmis.getValue(0).front())->type(), 0);
+
+    // With model views off the PMI is still written, without views or memberships.
+    const fs::path noViews = scratch("pmi-no-views.jt");
+    ASSERT_EQ(save(a, noViews, checkBoxes({{L"Export Model Views", L"Export Model Views", false}})), 0);
+    auto plain = readKit(noViews);
+    ASSERT_TRUE(plain);
+    JtkHierarchy* p2 = firstPart(plain.get());
+    ASSERT_TRUE(p2);
+    EXPECT_EQ(p2->numAssociatedEntities(JtkPMI_ENTITY), part->numAssociatedEntities(JtkPMI_ENTITY) - 1);
+    for (int i = 0; i < p2->numAssociatedEntities(JtkPMI_ENTITY); ++i)
+        EXPECT_EQ(dynamic_cast<JtkPMIModelView*>(p2->getAssociatedEntity(JtkPMI_ENTITY, i)), nullptr);
 }
