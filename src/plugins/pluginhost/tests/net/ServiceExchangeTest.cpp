@@ -28,6 +28,7 @@
 using namespace bvxhost;
 using bvxtest::LoopbackServer;
 using hosttest::localNoon;
+using bvxtest::LoopbackServer;
 
 namespace {
 
