@@ -141,6 +141,7 @@ int NoteBuilder::create(const NoteDialogPlace& place, const Matrix& placement)
     record->setName(name.c_str());
     int k = pmi->pmis.insert(record);
     bvxglutils::pmicolumns::markupKeys(*pmi).insert(k);
+    pmi->addedPmis.push_back(k);
     pmi->nodePmis.addChild(root, k);
     pmi->pmiNode.insert(k, root, 0);
 
