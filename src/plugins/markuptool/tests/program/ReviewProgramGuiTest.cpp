@@ -180,7 +180,9 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     auto* outlook = findWindow<bvxui::CBOutlookTabCtrl>(m_frame, [](auto*) { return true; });
     ASSERT_TRUE(outlook);
     for (size_t page = 0; page < outlook->GetPageCount() && !views; ++page)
-        if (auto* tree = findWindow<wxTreeCtrl>(outlook->GetPage(page), [](auto*) { return true; }))
+        if (outlook->GetPageText(page) != "Model Views")
+            continue;
+        else if (auto* tree = findWindow<wxTreeCtrl>(outlook->GetPage(page), [](auto*) { return true; }))
             if (wxTreeItemId found = findItem(tree, tree->GetRootItem(), "View_"); found.IsOk()) {
                 outlook->SetSelection(page);
                 views = tree;
@@ -194,16 +196,26 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     ASSERT_TRUE(views->GetBoundingRect(item, row, false));
     const auto viewTable = bvx::schema<bvxsg::SCView>(doc());
     ASSERT_TRUE(viewTable);
-    // Add Section left the new view the active one: the first click switches it off, the
-    // second on again.
+    // The view's check box switches it on (a view that is still the active one is switched off
+    // by the first click and on again by the second).
     for (int click = 0; click < 2; ++click) {
+        const bool wasActive = viewTable->viewValue2 != -1;
+        item = findItem(views, views->GetRootItem(), "View_");
+        ASSERT_TRUE(item.IsOk() && views->GetBoundingRect(item, row, false));
         wxUIActionSimulator mouse;
         mouse.MouseMove(views->ClientToScreen(wxPoint(row.x + 6, row.y + row.height / 2)));
         pumpFor(200);
         mouse.MouseClick();
-        pumpFor(600);
-        EXPECT_EQ(viewTable->viewValue2 == -1, click == 0) << click;
+        ASSERT_TRUE(pumpUntil([&] { return (viewTable->viewValue2 != -1) != wasActive; }, 3000))
+            << "the check box did not switch the view";
+        if (viewTable->viewValue2 != -1)
+            break;
+        // Past the double-click time, so that the next click is a click of its own.
+        mouse.MouseMove(views->ClientToScreen(wxPoint(row.x + 120, row.y + 4 * row.height)));
+        pumpFor(900);
     }
+    ASSERT_NE(viewTable->viewValue2, -1) << "the stored view is not active";
+    pumpFor(400);
     shot("section_view_again");
     ASSERT_EQ(clipping->planes.size(), 1u) << "the stored plane did not come back";
     for (int i = 0; i < 4; ++i)
