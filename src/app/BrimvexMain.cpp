@@ -1,7 +1,7 @@
 // The program's entry point: the wx application runs the viewer.
-#include "app/BvxsView.h"
-#include "app/BvxsWxApp.h"
-#include "app/ToolkitPaths.h"
+#include "app/window/BvxsView.h"
+#include "app/window/BvxsWxApp.h"
+#include "app/window/ToolkitPaths.h"
 
 #include <malloc.h>
 

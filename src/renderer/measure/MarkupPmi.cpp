@@ -79,6 +79,7 @@ int createMarkupPmiRecord(const std::shared_ptr<bvx::IDocument>& document, bvxsg
     record->setName(name.c_str());
     int k = pmi->pmis.insert(record);
     bvxglutils::pmicolumns::markupKeys(*pmi).insert(k);
+    pmi->addedPmis.push_back(k);
     int root = info ? info->rootNode : 0;
 
     if (pick.second != -1 && rt) {

@@ -2,14 +2,14 @@
 // the files dialog refuses two equal names and takes a pocketed box, the back end compares the
 // two STEP files on the loader thread and the result replaces the box with its three groups.
 // Screenshots go to build/tests/.
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
-#include "app/BvxsDoc.h"
-#include "app/GUIResourceManager.h"
-#include "app/MainFrame.h"
-#include "app/StatusBar.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/GUIResourceManager.h"
+#include "app/window/MainFrame.h"
+#include "app/window/StatusBar.h"
 #include "cadkit/engine/Engine.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"

@@ -2,12 +2,12 @@
 // display: Xvfb in CI): the Explode button of the Home category clicked with the mouse, the
 // exploded model drawn, then the home view putting the parts back. Screenshots are kept as
 // explodetool_program_*.png in the test folder.
-#include "app/BvxsApp.h"
-#include "app/BvxsDoc.h"
-#include "app/BvxsView.h"
-#include "app/GUIResourceManager.h"
-#include "app/MainFrame.h"
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/core/BvxsApp.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/GUIResourceManager.h"
+#include "app/window/BvxsView.h"
+#include "app/window/MainFrame.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 

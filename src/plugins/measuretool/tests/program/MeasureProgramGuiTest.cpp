@@ -3,7 +3,7 @@
 // builder in the clipping table, Measure pressed with the mouse starts measuring, and the
 // pointer over the model hovers a part (the view's pick in the real window). Saves
 // measuretool_program_measuring.png and measuretool_program_hover.png in the tests folder.
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 

@@ -2,7 +2,7 @@
 // plug-in from its folder, and exporting the sample STEP assembly to ".brimvex" on the loader
 // thread writes an archive of the package's entries in writing order, its preview drawn. Saves
 // packagewriter_program_saved.png in the tests folder.
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

@@ -2,13 +2,13 @@
 // exported to ".pdf" on the loader thread gives a one-page PDF whose U3D stream, read back by
 // the test walker, places every triangle the view draws. Saves pdfwriter_program_saved.png
 // (the window) and pdfwriter_program_page.png (the page; Linux viewers leave the 3D area blank).
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 
+#include "data/IndexInfo.h"
 #include "data/PrimitiveInfo.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SchemaIds.h"
-#include "data/IndexInfo.h"
 #include "data/VertexInfo.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/U3DReader.h"

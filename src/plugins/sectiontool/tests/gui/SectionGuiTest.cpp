@@ -8,7 +8,7 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "framework/HintCodes.h"
 #include "platform/Registry.h"
 #include "rendermodel/SCClipping.h"

@@ -5,7 +5,7 @@
 // slidewriter_program_overview.png in the tests folder.
 #include "PackageChecker.h"
 
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // folder, a part chosen in the document shows its attributes under its path in the
 // "Attributes" tab, and a value changed there marks the document modified.
 // Screenshot: viewtools_program_attributes.png.
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 

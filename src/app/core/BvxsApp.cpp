@@ -1,0 +1,998 @@
+#include "app/core/BvxsApp.h"
+
+#include "app/core/AppSettings.h"
+#include "app/core/AppStrings.h"
+#include "app/core/BackgroundThread.h"
+#include "app/core/BvxsCmdLineInfo.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/CanvasFactories.h"
+#include "app/core/CoreStatusManager.h"
+#include "app/core/DisplaySteps.h"
+#include "app/core/ExportFileData.h"
+#include "app/core/FilterStrings.h"
+#include "app/core/GUIResourceManager.h"
+#include "app/core/IMainWindow.h"
+#include "app/core/ImportFactory.h"
+#include "app/core/InsertHelper.h"
+#include "app/core/LoadDisplayHelper.h"
+#include "app/core/Messages.h"
+#include "app/core/PluginLoader.h"
+#include "app/core/RecentFileList.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
+#ifdef BVX_HAVE_RENDERER
+#include "app/core/RendererCanvasFactories.h"
+#include "renderer/SCRenderInfra.h"
+#endif
+
+#include "data/NULLDeleter.h"
+#include "data/SCAnalytics.h"
+#include "data/SCExtFile.h"
+#include "data/SCInfo.h"
+#include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "framework/Event.h"
+#include "framework/FilePath.h"
+#include "framework/HintCodes.h"
+#include "framework/IBackgroundTask.h"
+#include "framework/LangLibrary.h"
+#include "framework/PreferenceManager.h"
+#include "framework/Preferences.h"
+#include "framework/SCApplication.h"
+#include "framework/SCDocFrame.h"
+#include "framework/SCFactory.h"
+#include "framework/imp/CopyDocument.h"
+#include "framework/imp/IDisplayer.h"
+#include "framework/imp/ImportFactoryCreator.h"
+#include "framework/imp/ImportFactoryManager.h"
+#include "framework/ui/Frame.h"
+#include "framework/ui/Hint.h"
+#include "platform/RegisteredMessage.h"
+#include "platform/TextCodec.h"
+#include "rendermodel/SCFactory.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
+
+#include "resbrimvex/EditionParams.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+std::shared_ptr<bvx::Event> makeCanPostEvent() { return std::make_shared<bvx::Event>(L"CANPOSTMESSAGE", true, false); }
+
+void sendFrameHint(const std::shared_ptr<bvx::IFrame>& frame, short code) { displaysteps::sendHint(frame, code); }
+
+// "fileimported-stp" from "fileimported" and "/a/b.stp".
+std::wstring eventWithExtension(const wchar_t* event, const std::wstring& path)
+{
+    std::wstring ext = bvx::FilePath(path.c_str()).getExt();
+    if (!ext.empty())
+        ext[0] = L'-';
+    return event + ext;
+}
+
+} // namespace
+
+BvxsApp::BvxsApp() : BvxsApp(Options()) {}
+
+std::unique_ptr<IAppCore> createAppCore() { return std::make_unique<BvxsApp>(); }
+
+BvxsApp::BvxsApp(Options options)
+    : m_options(options), m_queue(bvxsys::MessageQueue::create()), m_settings(std::make_shared<bvxgl::Settings>())
+{
+    m_queue->setHandler([this](const bvxsys::Message& m) { return handleMessage(m); });
+}
+
+BvxsApp::~BvxsApp()
+{
+    if (m_backgroundThread)
+        ExitInstance();
+    {
+        std::lock_guard<std::mutex> lock(m_answerRoute->mutex);
+        m_answerRoute->window = nullptr;   // a loader thread that never ended answers the application's queue
+    }
+    // What messages nobody took carry goes with them.
+    m_queue->close();
+}
+
+void BvxsApp::markStartTick() { m_startTick = bvxapp::tickCount(); }
+
+bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
+{
+    if (!m_startTick)
+        markStartTick();
+    // The companion notification program's messages take their numbers for the whole process.
+    bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
+    bvxsys::registerMessage(bvxui::kNotifyToServiceMessage);
+    if (m_options.loadResources)
+        (void)static_cast<bvx::HINSTANCE>(bvxui::ResLoader::instance());
+    SetupDelayLoadPath();
+
+    m_factory = bvx::createFactory(bvxgl::createFactory());
+#ifdef BVX_HAVE_RENDERER
+    m_factory = bvxglr::createFactory(m_factory);
+    if (!m_canvasFactoryManager)
+        m_canvasFactoryManager = RendererCanvasFactories::fromPluginFolder();
+#endif
+    m_appSchema = std::dynamic_pointer_cast<bvx::SCApplication>(m_factory->create(bvxsg::SID_APPLICATION));
+    if (!m_appSchema)
+        m_appSchema = std::make_shared<bvx::SCApplication>();
+    m_appSchema->application = this;
+    m_analytics = std::dynamic_pointer_cast<bvxsg::SCAnalytics>(m_factory->create(bvxsg::SID_ANALYTICS));
+
+    m_importFactoryManager = std::make_shared<bvximp::ImportFactoryManager>();
+    {
+        std::vector<std::wstring> agents;
+        bvxapp::getPluginFiles(agents, bvx::IPlugin::IMPORT_AGENT);
+        const bvximp::ImportFactoryCreator creator(m_importFactoryManager);
+        for (const std::wstring& file : agents)
+            creator(file);
+    }
+    m_importFactoryManager->push_back(std::make_shared<ImportFactory>());
+
+    bvxapp::LoadCustomState(*m_settings);
+    m_document = std::make_unique<BvxsDoc>(this);
+    m_document->setShared(m_appSchema, m_analytics, m_settings);
+    m_document->setCanvasFactories(m_canvasFactoryManager);
+
+    m_cmdInfo = std::make_unique<BvxsCmdLineInfo>(m_appSchema);
+    m_cmdInfo->parse(args);
+
+    if (!StartBackgroundThread())
+        return false;
+
+    if (m_cmdInfo->shellCommand == BvxsCmdLineInfo::AppRegister ||
+        m_cmdInfo->shellCommand == BvxsCmdLineInfo::AppUnregister) {
+        std::fprintf(stdout, "brimvex: registration is not needed on this system; the automation service "
+                             "is offered on the session bus while the program runs.\n");
+        return false;
+    }
+    m_statusManager = std::make_shared<CoreStatusManager>(m_queue->target());
+    m_document->OnNewDocument();
+    return true;
+}
+
+void BvxsApp::FinishStartup()
+{
+    if (m_cmdInfo && m_cmdInfo->shellCommand == BvxsCmdLineInfo::FileOpen && !m_cmdInfo->fileName.empty())
+        OpenDocumentFile(m_cmdInfo->fileName.c_str());
+    else
+        OnFileNew();
+    if (m_canPostEvent)
+        m_canPostEvent->done();
+    setStatusText(bvxapp::launchText(bvxapp::tickCount() - m_startTick).c_str());
+    if (auto frame = getFrame())
+        sendFrameHint(frame, bvx::HINT_STARTUP);
+}
+
+void BvxsApp::SetupDelayLoadPath()
+{
+    // Back ends are loaded by their full path below "plugins/etc" and find their own libraries
+    // through their run path, so no search path is changed here.
+    bvxsys::Module res = bvxui::ResLoader::instance();
+    if (!res.isNull())
+        if (void* fn = res.symbol(bvxres::kAddToEnvironment))
+            reinterpret_cast<bvxres::AddToEnvironmentFn>(fn)();
+}
+
+bool BvxsApp::GetParamBool(const wchar_t* name)
+{
+    bvxsys::Module res = bvxsys::Module::findLoaded(L"resbrimvex.so");
+    if (res.isNull())
+        return false;
+    void* fn = res.symbol(bvxres::kGetParamBoolValue);
+    return fn && reinterpret_cast<bvxres::GetParamBoolValueFn>(fn)(name);
+}
+
+bool BvxsApp::StartBackgroundThread()
+{
+    m_canPostEvent = makeCanPostEvent();
+    m_preferenceManager = std::make_shared<bvx::PreferenceManager>();
+    m_backgroundThread = std::make_unique<BackgroundThread>(
+        m_queue->target(), [route = m_answerRoute, app = m_queue->target()]() -> bvxsys::TargetId {
+            std::lock_guard<std::mutex> lock(route->mutex);
+            const bvxsys::TargetId t = route->window ? route->window->messageTarget() : 0;
+            return t ? t : app;
+        });
+    m_backgroundThread->setCanPostEvent(m_canPostEvent);
+    if (!m_backgroundThread->start()) {
+        m_backgroundThread.reset();
+        return false;
+    }
+    bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_LOADPLUGINS, 0, 0, m_preferenceManager);
+    return true;
+}
+
+int BvxsApp::StopBackgroundThread()
+{
+    if (!m_backgroundThread)
+        return 1;
+    if (!m_backgroundThread->stop(m_options.loaderStopTimeout)) {
+        // The thread still runs and may use these objects: they are left alive for it, and the
+        // program ends without running it down (settings are stored atomically, so nothing
+        // written so far is damaged).
+        m_loaderHung = true;
+        (void)m_backgroundThread.release();
+        new std::shared_ptr<bvx::PreferenceManager>(m_preferenceManager);
+        new std::shared_ptr<bvx::Event>(m_canPostEvent);
+    }
+    m_canPostEvent.reset();
+    m_backgroundThread.reset();
+    m_preferenceManager.reset();
+    return 1;
+}
+
+int BvxsApp::ExitInstance()
+{
+    if (m_document && m_settings)
+        bvxapp::SaveCustomState(*m_settings);
+    m_exportData.reset();
+    m_frame.reset();
+    m_guiManager.reset();
+    StopBackgroundThread();
+    m_statusManager.reset();
+    m_importFactoryManager.reset();
+    m_canvasFactoryManager.reset();
+    m_factory.reset();
+    return m_loaderHung ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- messages
+
+std::size_t BvxsApp::pump() { return m_queue->drain(); }
+
+std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
+{
+    switch (m.id) {
+    case WM_LOADER_PLUGINSLOADED:
+    case WM_LOADER_RESCANDONE: {
+        const auto* filters = bvxsys::payloadAs<std::shared_ptr<FilterStrings>>(m);
+        auto record = filters && *filters ? std::make_unique<FilterStrings>(**filters) : nullptr;
+        if (m.id == WM_LOADER_PLUGINSLOADED)
+            OnFiltersReady(std::move(record));
+        else
+            OnRescanDone(std::move(record));
+        return 1;
+    }
+    case WM_LOADER_IMPORTDONE: {
+        const auto* sender = bvxsys::payloadAs<std::weak_ptr<LoadDisplayHelper>>(m);
+        const std::shared_ptr<LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
+        int status = 0;
+        bool more = false;
+        LoadDisplayHelper::decodeAnswer(m.wParam, status, more);
+        if (helper && m_backgroundThread && m_backgroundThread->isCurrent(helper.get()))
+            OnLoadFinished(helper.get(), status, more);
+        return 1;
+    }
+    case WM_LOADER_EXPORTDONE:
+        OnExportDone();
+        return 1;
+    case WM_LOADER_TASKDONE:
+        if (const auto* request = bvxsys::payloadAs<std::shared_ptr<TaskRequest>>(m); request && *request)
+            OnBackgroundTaskDone(**request);
+        return 1;
+    case WM_APP_OPENPATH: {
+        const std::wstring path = textOf(m);
+        if (!path.empty())
+            OpenDocumentFile(path.c_str());
+        return 1;
+    }
+    case WM_APP_STATUSTEXT:
+    case WM_STATUS_TEXT:
+        if (m.payload.has_value())
+            setStatusText(textOf(m).c_str());
+        return 1;
+    case WM_STATUS_SHOWPROGRESS:
+        if (m_mainWindow)
+            m_mainWindow->ShowProgress(m.wParam != 0);
+        return 1;
+    case WM_STATUS_PROGRESS:
+        if (m_mainWindow)
+            m_mainWindow->SetProgress(static_cast<int>(m.wParam));
+        return 1;
+    case WM_APP_TASKBARPROGRESS:
+        return 1; // no taskbar progress on this desktop
+    case WM_APP_RUNCALL:
+        if (const auto* call = bvxsys::payloadAs<std::shared_ptr<std::function<void()>>>(m); call && *call && **call)
+            (**call)();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void BvxsApp::OnFiltersReady(std::unique_ptr<FilterStrings> record)
+{
+    if (!record)
+        return;
+    m_filterRecord = std::move(record);
+    m_appSchema->openFilters = m_filterRecord->importItems();
+    if (auto frame = getFrame())
+        sendFrameHint(frame, bvx::HINT_FILTERS_BUILT);
+}
+
+void BvxsApp::OnRescanDone(std::unique_ptr<FilterStrings> record)
+{
+    if (record)
+        m_filterRecord = std::move(record);
+    if (m_filterRecord)
+        m_appSchema->openFilters = m_filterRecord->importItems();
+    if (m_mainWindow && m_mainWindow->ReloadGuiPlugins())
+        sendFrameHint(getFrame(), bvx::HINT_PLUGINS_RESCANNED);
+}
+
+void BvxsApp::OnBackgroundTaskDone(const TaskRequest& request)
+{
+    if (request.task && request.callback)
+        request.callback(request.task, this);
+}
+
+// ---------------------------------------------------------------- main window
+
+void BvxsApp::setMainWindow(IMainWindow* window)
+{
+    m_mainWindow = window;
+    {
+        std::lock_guard<std::mutex> lock(m_answerRoute->mutex);
+        m_answerRoute->window = window;
+    }
+    m_frame.reset();
+    if (window)
+        ShowLoadProgress();
+}
+
+void BvxsApp::ensureMainWindow()
+{
+    if (!m_mainWindow && m_windowMaker)
+        m_windowMaker();
+}
+
+void BvxsApp::setCanvasFactories(std::shared_ptr<ICanvasFactories> factories)
+{
+    m_canvasFactoryManager = std::move(factories);
+    if (m_document)
+        m_document->setCanvasFactories(m_canvasFactoryManager);
+}
+
+void BvxsApp::SetGuiManagers(std::shared_ptr<bvxui::GUIManager> gui, std::shared_ptr<bvxui::IResourceManager> resources)
+{
+    m_guiManager = std::move(gui);
+    m_guiResourceManager = std::move(resources);
+}
+
+void BvxsApp::ShowLoadProgress()
+{
+    if (!m_mainWindow || !m_backgroundThread)
+        return;
+    if (LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
+        setStatusText(FormatOpeningText(helper->getPath().c_str()).c_str());
+        m_mainWindow->ShowProgress(true);
+    }
+}
+
+BvxsDoc* BvxsApp::getActiveDocument() { return m_mainWindow ? m_document.get() : nullptr; }
+
+std::shared_ptr<bvx::IDocument> BvxsApp::selfDocument()
+{
+    return std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(m_document.get()),
+                                           bvxsg::NULLDeleter<bvx::IDocument>());
+}
+
+// ---------------------------------------------------------------- bvx::IApplication
+
+std::shared_ptr<bvx::IFrame> BvxsApp::getFrame()
+{
+    if (!m_frame) {
+        BvxsDoc* doc = getActiveDocument();
+        if (doc)
+            m_frame = std::make_shared<bvxui::Frame>(
+                m_mainWindow->viewWindow(), selfDocument(),
+                std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
+    }
+    return m_frame;
+}
+
+std::shared_ptr<bvx::IDocument> BvxsApp::getDocument()
+{
+    auto frame = getFrame();
+    return frame ? frame->getDocument() : std::shared_ptr<bvx::IDocument>();
+}
+
+std::shared_ptr<bvx::IUpdater> BvxsApp::getUpdater()
+{
+    auto frame = getFrame();
+    return frame ? frame->getUpdater() : std::shared_ptr<bvx::IUpdater>();
+}
+
+bvx::HWND BvxsApp::getView()
+{
+    auto frame = getFrame();
+    return frame ? frame->getView() : nullptr;
+}
+
+void BvxsApp::setStatusText(const wchar_t* text)
+{
+    m_lastStatusText = text ? text : L"";
+    if (m_mainWindow)
+        m_mainWindow->SetStatusText(m_lastStatusText.c_str());
+}
+
+void BvxsApp::showOptions(bvx::HINSTANCE module)
+{
+    BvxsDoc* doc = getActiveDocument();
+    if (!doc || !m_optionsSheet)
+        return;
+    auto renderer = doc->rendererSchema();
+    std::shared_ptr<bvxgl::Settings> settings = renderer && renderer->settings ? renderer->settings : m_settings;
+    OptionsRecord record = bvxapp::toRecord(*settings);
+    if (!m_optionsSheet(record, module))
+        return;
+    bvxapp::fromRecord(record, *settings);
+    bvxapp::writeUpdateDays(record.updateInterval);
+    if (renderer)
+        makeBackground(*renderer, *settings);
+    if (auto frame = getFrame())
+        sendFrameHint(frame, bvx::HINT_ZOOM_SELECTION);
+    bvxapp::SaveCustomState(*settings);
+}
+void BvxsApp::showOptions() { showOptions(bvx::HINSTANCE()); }
+
+void BvxsApp::postBackgroundTask(bvx::IBackgroundTask* task, TaskDoneCallback callback)
+{
+    if (m_backgroundThread)
+        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RUNTASK, 0, 0,
+                            std::make_shared<TaskRequest>(TaskRequest{task, callback}));
+}
+
+void BvxsApp::setOverlayIcon(bvx::HICON, const wchar_t*) {}
+
+bvx::IStatusManager* BvxsApp::getStatusManager() { return m_statusManager.get(); }
+
+void BvxsApp::closeAllDocuments() { OnFileNew(); }
+
+// ---------------------------------------------------------------- open road
+
+std::wstring BvxsApp::FormatOpeningText(const wchar_t* path) const
+{
+    return bvxapp::shortenStatusText(bvxapp::formatString(bvxapp::IDS_OPENING, bvxapp::statusName(path ? path : L"")));
+}
+
+LoadDisplayHelper* BvxsApp::prepareHelper(int loadMode, LoadDoneCallback callback)
+{
+    LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper();
+    if (!helper)
+        helper = m_backgroundThread->CreateLoadDisplayHelper(m_importFactoryManager, m_canvasFactoryManager);
+    auto preferences = std::make_shared<bvx::Preferences>();
+    m_preferenceManager->getImport(preferences);
+    helper->prepare(m_factory, loadMode, preferences, m_statusManager, callback);
+    return helper;
+}
+
+BvxsDoc* BvxsApp::OpenDocumentFile(const wchar_t* path)
+{
+    if (!m_backgroundThread || !m_document)
+        return nullptr;
+    BvxsDoc* doc = getActiveDocument();
+    std::error_code ec;
+    if (!path || !*path || !std::filesystem::exists(bvxsys::toUtf8(path), ec)) {
+        setStatusText(bvxapp::shortenStatusText(bvxapp::formatString(bvxapp::IDS_FILE_MISSING, path ? path : L""))
+                          .c_str());
+        return nullptr;
+    }
+    // One load at a time. An import asked for while an export runs waits in the loader
+    // thread's queue until the export has answered.
+    if (*m_document->GetLoadState() == bvxapp::LOAD_RUNNING)
+        return nullptr;
+    m_loadStateBefore = *m_document->GetLoadState();
+    m_document->SetLoadState(bvxapp::LOAD_RUNNING);
+    if (m_mainWindow)
+        m_mainWindow->ShowProgress(true);
+    if (doc && doc->IsModified()) {
+        if (m_mainWindow && !m_mainWindow->SaveModified()) {
+            m_document->SetLoadState(bvxapp::LOAD_DONE);
+            FinishLoad();
+            return nullptr;
+        }
+        doc->SetModifiedFlag(false);
+    }
+    if (!m_backgroundThread->GetLoadDisplayHelper())
+        prepareHelper(bvximp::LOAD_MODE_OPEN, nullptr);
+    if (m_mainWindow)
+        m_mainWindow->ShowStatusButtons(false);
+    m_loadStartTick = bvxapp::tickCount();
+    if (m_canPostEvent)
+        m_canPostEvent->done();
+    setStatusText(FormatOpeningText(path).c_str());
+    // The shown model is closed only when the first pass of the new file has loaded
+    // (replaceShownModel), so that a file that fails to load leaves it in place.
+    m_openPending = true;
+    m_backgroundThread->GetLoadDisplayHelper()->load(path, -1);
+    return m_document.get();
+}
+
+std::shared_ptr<bvx::IDocument> BvxsApp::openDocument(const wchar_t* path) { return openDocument(path, nullptr); }
+
+std::shared_ptr<bvx::IDocument> BvxsApp::openDocument(const wchar_t* path, LoadDoneCallback callback)
+{
+    if (!m_backgroundThread)
+        return {};
+    if (*m_document->GetLoadState() == bvxapp::LOAD_RUNNING) {
+        // The running load keeps its helper; the refused request still gets its answer.
+        if (callback) {
+            const int failed = bvximp::IMPORT_FAILED;
+            callback(failed, path, this);
+        }
+        return {};
+    }
+    LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
+    BvxsDoc* doc = OpenDocumentFile(path);
+    if (!doc) {
+        if (callback)
+            helper->loaded(bvximp::IMPORT_FAILED);
+        return {};
+    }
+    return selfDocument();
+}
+
+std::shared_ptr<bvx::IDocument> BvxsApp::newDocument(const wchar_t* title) { return newDocument(title, nullptr); }
+
+std::shared_ptr<bvx::IDocument> BvxsApp::newDocument(const wchar_t* title, NewDocumentCallback callback)
+{
+    OnFileNew();
+    if (m_mainWindow)
+        m_mainWindow->UpdateFrameTitleForDocument(title);
+    std::shared_ptr<bvx::IDocument> result = getDocument();
+    if (callback) {
+        bool display = false;
+        callback(this, display);
+        if (display && m_backgroundThread) {
+            LoadDisplayHelper temporary(m_backgroundThread->target(), m_canvasFactoryManager, m_importFactoryManager,
+                                        {});
+            temporary.prepare(m_factory, bvximp::LOAD_MODE_NEW_DOCUMENT, nullptr, m_statusManager, nullptr);
+            temporary.display(getFrame());
+        }
+    }
+    return result;
+}
+
+int BvxsApp::reloadDocument() { return reloadDocument(nullptr); }
+
+int BvxsApp::reloadDocument(LoadDoneCallback callback) { return reload(callback, true); }
+
+int BvxsApp::reload(LoadDoneCallback callback, bool fromFile)
+{
+    if (!m_mainWindow || !m_backgroundThread)
+        return 0;
+    BvxsDoc* doc = getActiveDocument();
+    if (*doc->GetLoadState() == bvxapp::LOAD_NONE || *doc->GetLoadState() == bvxapp::LOAD_DONE)
+        doc->SetLoadState(bvxapp::LOAD_RUNNING);
+    LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
+    helper->copyIn(selfDocument());
+    // A helper made for this reload knows no path yet: the document's own file is read again.
+    if (!fromFile)
+        helper->setPath(L"");
+    else if (helper->getPath().empty())
+        helper->setPath(doc->GetPathName().c_str());
+    m_loadStartTick = bvxapp::tickCount();
+    return helper->load(nullptr, -1);
+}
+
+// ---------------------------------------------------------------- export road
+
+int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
+{
+    if (!m_backgroundThread)
+        return -1;
+    if (!m_exportData)
+        m_exportData = std::make_unique<ExportFileData>();
+    std::shared_ptr<bvx::IDocument> doc = getDocument();
+    m_exportData->bind(doc ? doc : selfDocument(), path, callback);
+    if (BvxsDoc* active = getActiveDocument())
+        active->SetSaveState(bvxapp::SAVE_RUNNING);
+    // Counted before the loader thread takes the export: the usage file written by it then
+    // holds its own export.
+    addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
+    auto request = std::make_shared<ExportRequest>();
+    request->data = m_exportData.get();
+    request->status = m_statusManager.get();
+    bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT, 0, 0, request);
+    if (m_mainWindow)
+        m_mainWindow->ShowProgress(true);
+    setStatusText(bvxapp::formatString(bvxapp::IDS_SAVING, path ? path : L"").c_str());
+    return 0;
+}
+
+// The export's data lives from the call until FinishExport hands its answer over.
+bool BvxsApp::isExportRunning() { return m_exportData != nullptr; }
+
+bool BvxsApp::runOnUiThread(const std::function<void()>& work)
+{
+    if (!work)
+        return true;
+    // A send from the UI thread itself is handled at once; the wait ends when the program
+    // closes its queue.
+    // The message owns the call, so a refused send frees it.
+    const auto answer = bvxsys::sendMessage(m_queue->target(), WM_APP_RUNCALL, 0, 0, std::chrono::milliseconds(-1),
+                                            std::any(std::make_shared<std::function<void()>>(work)));
+    return answer.has_value();
+}
+
+void BvxsApp::addUsageEvent(const std::wstring& event)
+{
+    if (m_analytics)
+        m_analytics->addEvent(event);
+}
+
+void BvxsApp::OnExportDone()
+{
+    FinishExport();
+    if (BvxsDoc* doc = getActiveDocument()) {
+        doc->SetSaveState(bvxapp::SAVE_NONE);
+        if (doc->GetExitPending()) {
+            doc->SetModifiedFlag(false);
+            doc->SetExitPending(0);
+            if (m_mainWindow)
+                m_mainWindow->Close();
+        }
+    }
+}
+
+void BvxsApp::FinishExport()
+{
+    if (m_mainWindow)
+        m_mainWindow->ShowProgress(false);
+    if (BvxsDoc* doc = getActiveDocument())
+        doc->SetSaveState(bvxapp::SAVE_REPORTED);
+    if (m_exportData) {
+        const int status = m_exportData->status;
+        const ExportDoneCallback callback = m_exportData->callback;
+        const std::wstring path = m_exportData->path;
+        m_exportData.reset();
+        if (callback)
+            callback(status, path.c_str(), this);
+    }
+}
+
+// ---------------------------------------------------------------- import finished
+
+void BvxsApp::showImportStatus(const std::wstring& path, int status)
+{
+    if (path.empty())
+        return;
+    unsigned int id = 0;
+    if (status == bvximp::IMPORT_OK)
+        id = bvxapp::IDS_OPENED;
+    else if (status == bvximp::IMPORT_FAILED)
+        id = bvxapp::IDS_OPEN_FAILED;
+    else if (status == bvximp::IMPORT_UNSUPPORTED)
+        id = bvxapp::IDS_UNSUPPORTED;
+    if (id)
+        setStatusText(bvxapp::shortenStatusText(bvxapp::formatString(id, bvxapp::statusName(path))).c_str());
+}
+
+std::wstring BvxsApp::GetElapsedText() const { return bvxapp::elapsedText(bvxapp::tickCount() - m_loadStartTick); }
+
+void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
+{
+    if (!helper)
+        return;
+    helper->setStatus(status);
+    if (bvx::IBackgroundTask* task = helper->takePostTask())
+        postBackgroundTask(task, task->callback);
+    std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
+    std::shared_ptr<bvx::IFrame> frame = getFrame();
+    const std::wstring path = helper->getPath();
+    showImportStatus(path, status);
+    if (m_openPending && status == bvximp::IMPORT_OK)
+        replaceShownModel(frame, path);
+
+    int loadState = bvxapp::LOAD_DONE;
+    bool newDocument = false;
+    bool finishing = false;
+    std::wstring text;
+    const std::wstring name = bvxapp::statusName(path);
+    if (status == bvximp::IMPORT_UNSUPPORTED) {
+        text = bvxapp::formatString(bvxapp::IDS_UNSUPPORTED, name);
+        newDocument = true;
+        loadState = bvxapp::LOAD_NONE;
+    } else if (status == bvximp::IMPORT_NEW_DOCUMENT) {
+        newDocument = true;
+        loadState = bvxapp::LOAD_NONE;
+    }
+    const int result = displayer ? displayer->display(status, helper, helper, frame) : bvximp::DISPLAY_FAILED;
+    switch (result) {
+    case bvximp::DISPLAY_NEXT_FILE:
+    case bvximp::DISPLAY_NOTHING:
+        text = bvxapp::formatString(bvxapp::IDS_OPENING, name);
+        loadState = bvxapp::LOAD_RUNNING;
+        newDocument = false;
+        break;
+    case bvximp::DISPLAY_DONE:
+        if (more) { // a pass of a file that loads in several: the load goes on
+            text = bvxapp::formatString(bvxapp::IDS_OPENING, name);
+            loadState = bvxapp::LOAD_RUNNING;
+            newDocument = false;
+            break;
+        }
+        text = bvxapp::formatString(bvxapp::IDS_OPENED, name);
+        loadState = bvxapp::LOAD_DONE;
+        newDocument = false;
+        finishing = true;
+        break;
+    case bvximp::DISPLAY_INTERRUPTED:
+        text = bvxapp::formatString(bvxapp::IDS_OPEN_INTERRUPTED, name);
+        newDocument = true;
+        loadState = bvxapp::LOAD_NONE;
+        finishing = true;
+        break;
+    case bvximp::DISPLAY_FAILED:
+        if (status != bvximp::IMPORT_UNSUPPORTED)
+            text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
+        newDocument = true;
+        loadState = bvxapp::LOAD_NONE;
+        finishing = true;
+        break;
+    default:
+        break;
+    }
+    if (result == bvximp::DISPLAY_DONE && !more) {
+        if (!m_document->getSchema(bvxsg::SID_SCENE_2D))
+            UpdateStatusButtons();
+        text += GetElapsedText();
+        addUsageEvent(eventWithExtension(L"fileimported", path));
+        if (auto info = bvx::schema<bvxsg::SCInfo>(m_document.get()))
+            addUsageEvent(info->infoValue1 == 1 ? L"assembly" : L"part");
+        if (auto renderer = m_document->rendererSchema())
+            if (renderer->settings)
+                makeBackground(*renderer, *renderer->settings);
+        if (frame)
+            sendFrameHint(frame, bvx::HINT_ZOOM_SELECTION);
+    }
+    if (m_openPending && finishing) {
+        // The new file never reached the document: the model shown before stays.
+        m_openPending = false;
+        newDocument = false;
+        loadState = m_loadStateBefore == bvxapp::LOAD_DONE ? bvxapp::LOAD_DONE : bvxapp::LOAD_NONE;
+    }
+    m_document->SetLoadState(loadState);
+    if (newDocument)
+        OnFileNew();
+    if (!text.empty())
+        setStatusText(bvxapp::shortenStatusText(text).c_str());
+    if (finishing)
+        FinishLoad();
+}
+
+void BvxsApp::replaceShownModel(const std::shared_ptr<bvx::IFrame>& frame, const std::wstring& path)
+{
+    m_openPending = false;
+    if (frame) {
+        sendFrameHint(frame, bvx::HINT_CLOSE_DOCUMENT);
+        sendFrameHint(frame, bvx::HINT_BEFORE_OPEN);
+    }
+    m_document->OnOpenDocument(path.c_str());
+    if (m_mainWindow)
+        m_mainWindow->UpdateFrameTitleForDocument(bvxapp::statusName(path).c_str());
+    // Every file that opened joins the recent documents, however it was opened (dialog,
+    // command line, drop, plug-in); one that fails to load is not offered again.
+    recentFiles().add(path);
+}
+
+void BvxsApp::FinishLoad()
+{
+    if (m_mainWindow) {
+        m_mainWindow->SetProgress(100);
+        m_mainWindow->ShowProgress(false);
+    }
+    if (!m_backgroundThread)
+        return;
+    if (LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
+        if (LoadDoneCallback callback = helper->getCallback()) {
+            const int status = helper->getStatus();
+            const std::wstring path = helper->getPath();
+            callback(status, path.c_str(), this);
+        }
+    }
+    m_backgroundThread->DeleteLoadDisplayHelper();
+}
+
+namespace {
+
+bool hasEmptyNode(const bvxsg::SCSceneTopo& topo, const bvxsg::SCPmi* pmi, int node, int depth)
+{
+    if (node < 0 || depth > 10000)
+        return false;
+    auto emptyList = [node](const bvxsg::Hierarchy& h) { return node >= h.size() || h.getValue(node).empty(); };
+    const bool pmiEmpty = !pmi || emptyList(pmi->nodePmis);
+    if (emptyList(topo.nodeTree) && emptyList(topo.nodeMeshes) && emptyList(topo.nodePolylines) &&
+        emptyList(topo.nodeFaces) && pmiEmpty)
+        return true;
+    if (node < topo.nodeTree.size())
+        for (int child : topo.nodeTree.getValue(node))
+            if (child != node && hasEmptyNode(topo, pmi, child, depth + 1))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void BvxsApp::UpdateStatusButtons()
+{
+    if (!m_mainWindow)
+        return;
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document.get());
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document.get());
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document.get());
+    const bool empty = topo && info && topo->nodes.size() > 0 && hasEmptyNode(*topo, pmi.get(), info->rootNode, 0);
+    m_mainWindow->ShowStatusButtons(empty);
+}
+
+// ---------------------------------------------------------------- commands
+
+void BvxsApp::OnFileNew()
+{
+    if (!m_document)
+        return;
+    // The views and tools let go of the model shown (tree items, selection, the renderer's
+    // canvases) before its tables go, as they do before an open.
+    if (auto frame = getFrame()) {
+        sendFrameHint(frame, bvx::HINT_CLOSE_DOCUMENT);
+        sendFrameHint(frame, bvx::HINT_BEFORE_OPEN);
+    }
+    m_document->OnNewDocument();
+    if (auto frame = getFrame()) {
+        setStatusText(bvxapp::appString(bvxapp::IDS_READY).c_str());
+        sendFrameHint(frame, bvx::HINT_NEW_DOCUMENT);
+    }
+}
+
+void BvxsApp::OnFilePrintSetup()
+{
+    if (getActiveDocument())
+        addUsageEvent(L"print");
+}
+
+void BvxsApp::OnCancelOperation()
+{
+    if (m_statusManager)
+        m_statusManager->cancel();
+}
+
+bool BvxsApp::OnUpdateFileCommand() const
+{
+    return m_backgroundThread && !m_backgroundThread->GetLoadDisplayHelper() && !m_exportData;
+}
+
+bool BvxsApp::OnUpdateInsert() const
+{
+    if (!OnUpdateFileCommand())
+        return false;
+    auto frameData = bvx::schema<bvx::SCDocFrame>(m_document.get());
+    return !frameData || frameData->allowInsert != 0;
+}
+
+bool BvxsApp::saveInPlace() const { return m_document && m_document->DoFileSaveKind() == BvxsDoc::SaveKind::InPlace; }
+
+void BvxsApp::RescanPlugins()
+{
+    if (m_backgroundThread)
+        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RESCAN);
+}
+
+RecentFileList& BvxsApp::recentFiles()
+{
+    if (!m_recentFiles) {
+        m_recentFiles = std::make_unique<RecentFileList>();
+        m_recentFiles->load();
+    }
+    return *m_recentFiles;
+}
+
+std::wstring BvxsApp::GetOpenFilter() const { return m_filterRecord ? m_filterRecord->importFilter : std::wstring(); }
+
+// ---------------------------------------------------------------- insert
+
+BvxsApp::InsertKind BvxsApp::OnInsert()
+{
+    BvxsDoc* doc = getActiveDocument();
+    if (!doc)
+        return InsertKind::None;
+    if (auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc))
+        topo->insertNode = -1;
+    if (m_mainWindow)
+        m_mainWindow->ShowProgress(true);
+    return Insert();
+}
+
+BvxsApp::InsertKind BvxsApp::Insert()
+{
+    BvxsDoc* doc = getActiveDocument();
+    if (!doc)
+        return InsertKind::None;
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    if (!topo || topo->nodes.size() == 0)
+        return InsertKind::Open;
+    if (doc->getSchema(bvxsg::SID_SCENE))
+        return InsertKind::ExternalFiles;
+    if (doc->getSchema(bvxsg::SID_SCENE_RES))
+        return InsertKind::Models;
+    setStatusText(bvxapp::appString(bvxapp::IDS_INSERT_UNSUPPORTED).c_str());
+    return InsertKind::Unsupported;
+}
+
+namespace {
+
+// A fresh external-file schema on the document, and the "Models" root above a single part.
+std::shared_ptr<bvxsg::SCExtFile> prepareInsert(BvxsDoc& doc, const std::shared_ptr<bvxsg::IFactory>& factory,
+                                                bvxsg::Container<int, bvxsg::BBox>* boxes,
+                                                bvxsg::Container<int, bvxsg::Transform>* transforms)
+{
+    auto ext = std::dynamic_pointer_cast<bvxsg::SCExtFile>(factory->create(bvxsg::SID_EXT_FILE));
+    if (!ext)
+        return nullptr;
+    ext->extFlag = false;
+    doc.setSchema(bvxsg::SID_EXT_FILE, ext);
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    if (info && topo && topo->insertNode == -1 && info->rootNode == 0) {
+        bvxsg::Node models;
+        models.setName(bvxapp::appString(bvxapp::IDS_MODELS).c_str());
+        const int root = topo->nodes.insert(models);
+        topo->nodeTree.addChild(root, 0);
+        topo->nodeShown.insert(root, 1, 1);
+        info->rootNode = root;
+        if (boxes)
+            topo->nodeBox.insert(root, boxes->insert(bvxsg::BBox()), -1);
+        if (transforms)
+            topo->nodeTransform.insert(root, transforms->insert(bvxsg::Transform()), -1);
+    }
+    return ext;
+}
+
+} // namespace
+
+int BvxsApp::InsertModels(const std::vector<std::wstring>& paths)
+{
+    BvxsDoc* doc = getActiveDocument();
+    if (!doc || paths.empty())
+        return 0;
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    auto ext = prepareInsert(*doc, m_factory, res ? &res->boxes : nullptr, res ? &res->transforms : nullptr);
+    if (!ext)
+        return 0;
+    int added = 0;
+    for (const std::wstring& path : paths) {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(bvxsys::toUtf8(path), ec);
+        m_loadStartTick = bvxapp::tickCount();
+        added += InsertHelper(selfDocument(), path).run(folder);
+    }
+    if (ext->nodeFile.size() > 0) {
+        reload(nullptr, false);
+        doc->SetModifiedFlag(true);
+    }
+    return added;
+}
+
+int BvxsApp::InsertExternalFiles(const std::vector<std::wstring>& paths)
+{
+    BvxsDoc* doc = getActiveDocument();
+    if (!doc || paths.empty())
+        return 0;
+    m_loadStartTick = bvxapp::tickCount();
+    auto scene = bvx::schema<bvxsg::SCScene>(doc);
+    auto ext = prepareInsert(*doc, m_factory, scene ? &scene->boxes : nullptr, scene ? &scene->transforms : nullptr);
+    if (!ext)
+        return 0;
+    int added = 0;
+    for (const std::wstring& path : paths)
+        added += InsertHelper(selfDocument(), path).run(false);
+    reload(nullptr, false);
+    doc->SetModifiedFlag(true);
+    return added;
+}

@@ -1,0 +1,229 @@
+#include "app/core/ExtFileDisplayer.h"
+
+#include "app/core/DisplaySteps.h"
+#include "app/core/LoadDisplayHelper.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
+
+#include "data/IPairFunctor.h"
+#include "data/SCExtFile.h"
+#include "data/SCPmi.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "datatools/BBoxUtils.h"
+#include "framework/HintCodes.h"
+#include "framework/IDocument.h"
+#include "framework/IFrame.h"
+#include "framework/imp/CopyDocument.h"
+#include "framework/imp/IDisplayHelper.h"
+#include "framework/imp/ILoadHelper.h"
+
+#include <cwchar>
+
+namespace {
+
+// Links `node` with every other node of the same name (both ways, and with the nodes already
+// linked to it); true when any was linked.
+bool linkSameName(bvxsg::SCSceneTopo& topo, int node)
+{
+    if (node < 0 || node >= topo.nodes.size())
+        return false;
+    const std::wstring name = topo.nodes.getValue(node).name();
+    bool linked = false;
+    for (int other = 0; other < topo.nodes.size(); ++other) {
+        if (other == node || name != topo.nodes.getValue(other).name())
+            continue;
+        const std::vector<int> before =
+            node < topo.nodePeers.size() ? topo.nodePeers.getValue(node) : std::vector<int>();
+        topo.nodePeers.addChild(node, other);
+        topo.nodePeers.addChild(other, node);
+        for (int peer : before)
+            if (peer != other) {
+                topo.nodePeers.addChild(peer, other);
+                topo.nodePeers.addChild(other, peer);
+            }
+        linked = true;
+    }
+    if (linked)
+        topo.nodePeers.removeDuplicates();
+    return linked;
+}
+
+// Gives the instances of `node` its content lists, box, transform and name.
+void copyToInstances(bvxsg::SCSceneTopo& topo, int node)
+{
+    if (node >= topo.nodePeers.size())
+        return;
+    auto copyList = [node](bvxsg::Hierarchy& h, int to) {
+        if (node < h.size()) {
+            const std::vector<int> items = h.getValue(node);
+            h.resizeToFitKey(to, {});
+            h.setValue(to, items);
+        }
+    };
+    auto copyInt = [node](bvxsg::Container<int, int>& c, int to) {
+        if (node < c.size())
+            c.insert(to, c.getValue(node), -1);
+    };
+    for (int peer : topo.nodePeers.getValue(node)) {
+        copyList(topo.nodeTree, peer);
+        copyList(topo.nodeMeshes, peer);
+        copyList(topo.nodePolylines, peer);
+        copyList(topo.nodePoints, peer);
+        copyList(topo.nodeTexts, peer);
+        copyList(topo.nodeFaces, peer);
+        copyInt(topo.nodeMaterial, peer);
+        copyInt(topo.nodeBox, peer);
+        if (peer < topo.nodes.size()) {
+            bvxsg::Node n = topo.nodes.getValue(peer);
+            n.setName(topo.nodes.getValue(node).name());
+            topo.nodes.setValue(peer, n);
+        }
+    }
+}
+
+// The box of node's subtree (visible content, no PMI) from the scene table when there is one,
+// else from the resource table, stored as node's box there; the box key, or -1 when the box is
+// not valid or there is no table.
+template <class Scene>
+int storeSubtreeBox(std::shared_ptr<Scene> scene, std::shared_ptr<bvxsg::SCSceneTopo>& topo,
+                    std::shared_ptr<bvxsg::SCPmi>& pmi, std::shared_ptr<bvxsg::SCSceneRT>& runtime, int node)
+{
+    if (!scene || !topo || node < 0 || node >= topo->nodes.size())
+        return -1;
+    const bvxsg::BBox box = bvxsgutils::BBoxUtils::get(scene, topo, pmi, runtime, node, false, true);
+    if (!box.valid)
+        return -1;
+    int key = node < topo->nodeBox.size() ? topo->nodeBox.getValue(node) : -1;
+    if (key >= 0 && key < scene->boxes.size()) {
+        scene->boxes.setValue(key, box);
+    } else {
+        key = scene->boxes.insert(box);
+        topo->nodeBox.insert(node, key, -1);
+    }
+    return key;
+}
+
+int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<bvxsg::SCSceneTopo>& topo,
+                    int node)
+{
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    if (auto scene = bvx::schema<bvxsg::SCScene>(document))
+        return storeSubtreeBox(scene, topo, pmi, runtime, node);
+    return storeSubtreeBox(bvx::schema<bvxsg::SCSceneRes>(document), topo, pmi, runtime, node);
+}
+
+} // namespace
+
+int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
+                              std::shared_ptr<bvx::IFrame> frame)
+{
+    if (status == bvximp::IMPORT_CANCELLED)
+        return bvximp::DISPLAY_INTERRUPTED;
+    if (!load)
+        return bvximp::DISPLAY_FAILED;
+    const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
+    if (!document)
+        return bvximp::DISPLAY_FAILED;
+
+    auto ext = bvx::schema<bvxsg::SCExtFile>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    if (!ext || ext->files.size() == 0)
+        return bvximp::DISPLAY_NOTHING;
+
+    const int node = display->getOption();
+    if (node == -1) {
+        displaysteps::optimise(document, -1);
+        displaysteps::initVisibility(document);
+        displaysteps::sendHint(frame, bvx::HINT_DOCUMENT_DISPLAYED);
+    } else {
+        const bool filling = topo && topo->insertNode != -1;
+        if (filling)
+            topo->insertNode = node;
+        const int records = ext->files.size();
+        bool visible = false;
+        if (++m_counter >= records / 10) {
+            visible = true;
+            m_counter = 0;
+        }
+        int record = -1;
+        if (node >= 0 && node < ext->nodeFile.size()) {
+            record = ext->nodeFile.getValue(node);
+            if (record >= 0 && record < records) {
+                bvxsg::ExtFile file = ext->files.getValue(record);
+                file.status = status == bvximp::IMPORT_OK ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
+                ext->files.setValue(record, file);
+            }
+        }
+        // The table's predicate over file keys chooses the records whose passes are shown.
+        const bool chosen = !ext->functor || ext->functor->apply(record);
+        if (visible && chosen) {
+            displaysteps::optimise(document, node);
+            if (filling) {
+                const bool linked = linkSameName(*topo, node);
+                if (linked)
+                    copyToInstances(*topo, node);
+                const int box = storeSubtreeBox(document, topo, node);
+                if (node < topo->nodePeers.size())
+                    for (int peer : topo->nodePeers.getValue(node)) {
+                        displaysteps::optimise(document, peer);
+                        if (box >= 0)
+                            topo->nodeBox.insert(peer, box, -1);
+                    }
+            }
+            displaysteps::initVisibility(document);
+            displaysteps::sendHint(frame, bvx::HINT_DISPLAY_STAGE_2);
+        }
+    }
+
+    if (auto* helper = dynamic_cast<LoadDisplayHelper*>(display))
+        helper->clearStaging();
+    else
+        display->getDocument()->clear();
+
+    auto firstUser = [&ext](int record) {
+        return record < ext->fileNodes.size() && !ext->fileNodes.getValue(record).empty()
+                   ? ext->fileNodes.getValue(record).front()
+                   : -1;
+    };
+    int notLoaded = 0;
+    int first = -1;
+    for (int key = 0; key < ext->files.size(); ++key) {
+        if (ext->files.getValue(key).status != bvxsg::ExtFile::EF_NOT_LOADED)
+            continue;
+        ++notLoaded;
+        if (first >= 0)
+            continue;
+        if (firstUser(key) < 0) {
+            // A file that no node uses cannot be shown anywhere: it counts as failed.
+            bvxsg::ExtFile file = ext->files.getValue(key);
+            file.status = bvxsg::ExtFile::EF_FAILED;
+            ext->files.setValue(key, file);
+        } else {
+            first = key;
+        }
+    }
+    if (notLoaded == ext->files.size()) {
+        m_counter = 0;
+        displaysteps::sendHint(frame, bvx::HINT_DISPLAY_STAGE_1);
+    }
+    if (first < 0) {
+        if (topo)
+            topo->insertNode = -1;
+        displaysteps::optimise(document, -1);
+        displaysteps::sendHint(frame, bvx::HINT_DISPLAY_FIT);
+        return bvximp::DISPLAY_DONE;
+    }
+    const int target = firstUser(first);
+    if (auto* helper = dynamic_cast<LoadDisplayHelper*>(display))
+        helper->copyIn(document);
+    else
+        bvximp::copy(document, display->getDocument(), true);
+    const std::wstring path = ext->files.getValue(first).path;
+    load->load(path.c_str(), target);
+    return bvximp::DISPLAY_NEXT_FILE;
+}

@@ -1,0 +1,99 @@
+#include "app/core/ImportFactory.h"
+
+#include "app/core/DisplaySteps.h"
+#include "app/core/ExtFileDisplayer.h"
+#include "app/core/LoadDisplayHelper.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/ImportCodes.h"
+
+#include "data/SCExtFile.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneTopo.h"
+#include "framework/IFrame.h"
+#include "framework/IUpdater.h"
+#include "framework/imp/CopyDocument.h"
+#include "framework/imp/IDocument.h"
+#include "framework/imp/IImporter.h"
+#include "framework/ui/Hint.h"
+#include "rendermodel/SCRenderer.h"
+
+#include "data/IActionFunctor.h"
+#include "data/Schema.h"
+#include "framework/HintCodes.h"
+
+bool ImportFactory::isLoaderAvailable(const wchar_t*, std::shared_ptr<bvx::IDocument>) const { return true; }
+
+std::shared_ptr<bvximp::ILoader> ImportFactory::createLoader(const wchar_t*, std::shared_ptr<bvx::IDocument>)
+{
+    return std::make_shared<FileLoader>();
+}
+
+bool ImportFactory::isDisplayerAvailable(std::shared_ptr<bvx::IDocument>) const { return true; }
+
+std::shared_ptr<bvximp::IDisplayer> ImportFactory::createDisplayer(std::shared_ptr<bvx::IDocument> document)
+{
+    if (!document)
+        return {};
+    auto ext = bvx::schema<bvxsg::SCExtFile>(document);
+    if (ext && ext->files.size() > 0)
+        return std::make_shared<ExtFileDisplayer>();
+    return std::make_shared<SingleFileDisplayer>();
+}
+
+void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoadHelper* load,
+                      bvximp::IDisplayHelper* display)
+{
+    if (!display)
+        return;
+    if (!load || !importer) {
+        display->loaded(bvximp::IMPORT_FAILED);
+        return;
+    }
+    auto* helper = dynamic_cast<LoadDisplayHelper*>(display);
+    std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath().c_str(), true);
+    if (!document) {
+        display->loaded(bvximp::IMPORT_FAILED);
+        return;
+    }
+    if (helper)
+        helper->copyOut(document);
+    else
+        bvximp::copy(display->getDocument(), document, true);
+    if (document->isLoaded()) {
+        display->loaded(bvximp::IMPORT_FAILED);
+        return;
+    }
+    while (!document->isLoaded()) {
+        const int status = document->load(display->getOption(), load->getLoadMode(), load->getPreferences(),
+                                          load->getStatusManager().get());
+        if (status == bvximp::IMPORT_OK) {
+            // The importer's tables go to the UI thread: a copy while further passes write
+            // them, the tables themselves after the last pass.
+            if (helper && document->isLoaded())
+                helper->handOver(document);
+            else if (helper)
+                helper->copyIn(document);
+            else
+                bvximp::copy(document, display->getDocument(), true);
+        }
+        display->loaded(status);
+        if ((status < 0 || status == bvximp::IMPORT_CANCELLED) && !document->isLoaded())
+            break; // a failed or interrupted pass ends the load instead of repeating it forever
+    }
+}
+
+int SingleFileDisplayer::display(const int& status, bvximp::ILoadHelper*, bvximp::IDisplayHelper* display,
+                                 std::shared_ptr<bvx::IFrame> frame)
+{
+    if (status != bvximp::IMPORT_OK)
+        return status == bvximp::IMPORT_CANCELLED ? bvximp::DISPLAY_INTERRUPTED : bvximp::DISPLAY_FAILED;
+    const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
+    if (!document)
+        return bvximp::DISPLAY_FAILED;
+    displaysteps::optimise(document, display->getOption());
+    if (!document->getSchema(bvxsg::SID_SCENE_2D))
+        displaysteps::initVisibility(document);
+    displaysteps::sendHint(frame, bvx::HINT_DOCUMENT_DISPLAYED);
+    return bvximp::DISPLAY_DONE;
+}

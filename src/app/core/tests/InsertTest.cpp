@@ -1,0 +1,271 @@
+// Inserting into an assembly: the folder search with versioned part files, a single file, and
+// the progressive display of the external files that follow.
+#include "AppTestSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+
+#include "app/core/ExtFileDisplayer.h"
+#include "app/core/InsertHelper.h"
+#include "app/core/LoadDisplayHelper.h"
+
+#include "data/IPairFunctor.h"
+#include "data/NULLDeleter.h"
+#include "data/SCExtFile.h"
+#include "data/SCInfo.h"
+#include "data/SCPmi.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "framework/imp/ImportFactoryManager.h"
+#include "framework/ui/Frame.h"
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Assembly {
+    std::shared_ptr<bvx::DocumentImpl> doc = std::make_shared<bvx::DocumentImpl>();
+    std::shared_ptr<bvxsg::SCInfo> info = std::make_shared<bvxsg::SCInfo>();
+    std::shared_ptr<bvxsg::SCSceneTopo> topo = std::make_shared<bvxsg::SCSceneTopo>();
+    std::shared_ptr<bvxsg::SCExtFile> ext = std::make_shared<bvxsg::SCExtFile>();
+    std::shared_ptr<bvxsg::SCSceneRes> res = std::make_shared<bvxsg::SCSceneRes>();
+    std::shared_ptr<bvxsg::SCPmi> pmi = std::make_shared<bvxsg::SCPmi>();
+
+    Assembly()
+    {
+        doc->setSchema(bvxsg::SID_INFO, info);
+        doc->setSchema(bvxsg::SID_SCENE_TOPO, topo);
+        doc->setSchema(bvxsg::SID_EXT_FILE, ext);
+        doc->setSchema(bvxsg::SID_SCENE_RES, res);
+        doc->setSchema(bvxsg::SID_PMI, pmi);
+        node(L"root");
+    }
+    int node(const wchar_t* name)
+    {
+        bvxsg::Node n;
+        n.setName(name);
+        const int key = topo->nodes.insert(n);
+        if (key > 0)
+            topo->nodeTree.addChild(0, key);
+        return key;
+    }
+};
+
+// The program's document that shows an assembly's external files: its renderer has an
+// optimiser already, a view records the hints, and a queue stands for the loader thread (it
+// takes the requests for the next file). The helper's staging holds the assembly.
+struct ShownDocument {
+    explicit ShownDocument(const Assembly& a)
+    {
+        auto renderer = std::make_shared<bvxgl::SCRenderer>();
+        renderer->optimizer = optimizer;
+        doc.setRenderSchemas(renderer, nullptr);
+        doc.addView(&view);
+        helper.copyIn(a.doc);
+    }
+    BvxsDoc doc;
+    RecordingView view;
+    std::shared_ptr<CountingOptimizer> optimizer = std::make_shared<CountingOptimizer>();
+    std::shared_ptr<bvxui::Frame> frame = std::make_shared<bvxui::Frame>(
+        nullptr, std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(&doc), bvxsg::NULLDeleter<bvx::IDocument>()),
+        std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
+    std::shared_ptr<bvxsys::MessageQueue> loader = bvxsys::MessageQueue::create();
+    LoadDisplayHelper helper{loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {}};
+};
+
+void touch(const fs::path& p)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+}
+
+} // namespace
+
+TEST(Insert, TheHighestVersionOfEveryPartFileWins)
+{
+    const auto v = InsertHelper::latestVersions({L"a.prt.1", L"a.prt.3", L"A.PRT.2", L"B.ASM.2", L"c.txt.4",
+                                                 L"d.prt", L"e.prt.x"});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0], std::make_pair(std::wstring(L"a.prt"), std::wstring(L"a.prt.3")));
+    EXPECT_EQ(v[1], std::make_pair(std::wstring(L"b.asm"), std::wstring(L"B.ASM.2")));
+}
+
+TEST(Insert, AFolderFillsThePartsWithoutContentFromItsTree)
+{
+    Assembly a;
+    a.info->infoValue1 = 1; // an assembly of versioned part files
+    const int partA = a.node(L"a.prt");
+    const int partB = a.node(L"b.asm");
+    const int full = a.node(L"c.prt");
+    a.topo->nodeMeshes.addChild(full, 0);
+    a.topo->insertNode = partA; // filling existing nodes
+    const fs::path root = fs::path(bvxsys::toUtf8(makeProgramFolder({}))) / "parts";
+    touch(root / "a.prt.1");
+    touch(root / "sub" / "a.prt.3");
+    touch(root / "B.ASM.2");
+    touch(root / "c.prt");
+    InsertHelper helper(a.doc, bvxsys::fromUtf8(root.string()));
+    EXPECT_EQ(helper.run(true), 2);
+    EXPECT_EQ(helper.missingNodes(), std::vector<int>({partA, partB}));
+    ASSERT_EQ(a.ext->files.size(), 2);
+    EXPECT_EQ(a.ext->files.getValue(0).path, bvxsys::fromUtf8((root / "sub" / "a.prt.3").string()));
+    EXPECT_EQ(a.ext->files.getValue(1).path, bvxsys::fromUtf8((root / "B.ASM.2").string()));
+    EXPECT_EQ(a.ext->nodeFile.getValue(partA), 0);
+    EXPECT_EQ(a.ext->fileNodes.getValue(1), std::vector<int>({partB}));
+}
+
+TEST(Insert, ASingleFileWithoutPendingNodeBecomesANewTopLevelNode)
+{
+    Assembly a;
+    a.topo->insertNode = -1;
+    InsertHelper helper(a.doc, L"/models/bracket.fxa");
+    EXPECT_EQ(helper.run(false), 1);
+    const int node = a.topo->nodes.size() - 1;
+    EXPECT_EQ(std::wstring(a.topo->nodes.getValue(node).name()), L"bracket");
+    EXPECT_EQ(a.topo->nodeTree.getValue(0).back(), node);
+    EXPECT_EQ(a.topo->nodeShown.getValue(node), 1);
+    EXPECT_EQ(a.res->boxes.size(), 1);
+    EXPECT_EQ(a.ext->files.getValue(0).path, L"/models/bracket.fxa");
+}
+
+TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
+{
+    Assembly a;
+    for (int i = 0; i < 25; ++i) {
+        const int n = a.node((L"part" + std::to_wstring(i)).c_str());
+        InsertHelper(a.doc, L"/parts/p" + std::to_wstring(i) + L".fxa").run(false);
+        (void)n;
+    }
+    // Loaded into a document whose renderer already has its optimiser.
+    ShownDocument shown(a);
+    BvxsDoc& doc = shown.doc;
+    RecordingView& view = shown.view;
+    auto& optimizer = shown.optimizer;
+    auto& frame = shown.frame;
+    auto& loader = shown.loader;
+    LoadDisplayHelper& helper = shown.helper;
+    helper.setPath(L"/parts/assembly.fxa");
+    ExtFileDisplayer displayer;
+
+    EXPECT_EQ(displayer.display(0, &helper, &helper, frame), 1); // the tree; then the first file
+    EXPECT_EQ(view.count(3), 1);
+    EXPECT_EQ(view.count(6), 1);
+    int passes = 0;
+    int result = 1;
+    while (result == 1 && passes < 40) {
+        bvxsys::Message m;
+        ASSERT_TRUE(loader->peek(m));
+        const int status = passes % 5 == 4 ? -1 : 0; // every fifth file fails to load
+        result = displayer.display(status, &helper, &helper, frame);
+        ++passes;
+    }
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(passes, 25);
+    EXPECT_EQ(view.count(7), 12); // 25 / 10 = 2: a visible update every second file
+    EXPECT_EQ(view.count(8), 1);
+    auto ext = bvx::schema<bvxsg::SCExtFile>(doc);
+    int failed = 0;
+    for (int k = 0; k < ext->files.size(); ++k)
+        failed += ext->files.getValue(k).status == bvxsg::ExtFile::EF_FAILED;
+    EXPECT_EQ(failed, 5);
+    EXPECT_EQ(optimizer->keys.back(), -1);
+}
+
+// Accepts the even file keys.
+class EvenFiles : public bvxsg::IPairFunctor {
+public:
+    bool apply(const int& key) const override { return key % 2 == 0; }
+};
+
+TEST(Insert, ThePredicateChoosesTheShownFilesAndEachShownNodeGetsItsSubtreeBox)
+{
+    // Four parts filled in place (a pending node), each with a child whose box is stored; the
+    // table's predicate shows the passes of the even files only.
+    Assembly a;
+    std::vector<int> parts;
+    for (int i = 0; i < 4; ++i) {
+        const int part = a.node((L"part" + std::to_wstring(i)).c_str());
+        parts.push_back(part);
+        const int child = a.node((L"body" + std::to_wstring(i)).c_str());
+        a.topo->nodeTree.addChild(part, child);
+        bvxsg::BBox box;
+        box.min = {float(i), 0, 0};
+        box.max = {float(i) + 1, 2, 3};
+        box.valid = true;
+        a.topo->nodeBox.insert(child, a.res->boxes.insert(box), -1);
+        bvxsg::ExtFile record;
+        record.path = L"/parts/p" + std::to_wstring(i) + L".fxa";
+        const int key = a.ext->files.insert(record);
+        a.ext->nodeFile.insert(part, key, 0);
+        a.ext->fileNodes.addChild(key, part);
+    }
+    a.ext->functor = std::make_shared<EvenFiles>();
+    a.topo->insertNode = parts[0];
+
+    ShownDocument shown(a);
+    BvxsDoc& doc = shown.doc;
+    RecordingView& view = shown.view;
+    auto& frame = shown.frame;
+    LoadDisplayHelper& helper = shown.helper;
+    helper.setPath(L"/parts/assembly.fxa");
+    ExtFileDisplayer displayer;
+    // The assembly's own pass asks for the first file; each file's pass for the next one.
+    int result = displayer.display(0, &helper, &helper, frame);
+    for (int passes = 0; result == 1 && passes < 10; ++passes)
+        result = displayer.display(0, &helper, &helper, frame);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(view.count(7), 2);   // the files 0 and 2
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    ASSERT_TRUE(topo && res);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int part = parts[static_cast<std::size_t>(i)];
+        const int key = part < topo->nodeBox.size() ? topo->nodeBox.getValue(part) : -1;
+        if (i % 2 != 0) {
+            EXPECT_EQ(key, -1);   // not shown: no box computed
+            continue;
+        }
+        ASSERT_GE(key, 0);
+        ASSERT_LT(key, res->boxes.size());
+        const bvxsg::BBox& box = res->boxes.getValue(key);
+        EXPECT_TRUE(box.valid);
+        EXPECT_FLOAT_EQ(box.min[0], float(i));
+        EXPECT_FLOAT_EQ(box.max[2], 3.0f);
+    }
+}
+
+TEST(Insert, SeveralChosenFilesAreEachInsertedAndLoadedOneAfterAnother)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    ASSERT_EQ(s.openAndWait(writeFile("base.fxa", "")), 2);
+    BvxsDoc& doc = s.app->document();
+    auto topo = std::make_shared<bvxsg::SCSceneTopo>();
+    bvxsg::Node root;
+    root.setName(L"base");
+    topo->nodes.insert(root);
+    doc.setSchema(bvxsg::SID_SCENE_TOPO, topo);
+    doc.setSchema(bvxsg::SID_SCENE_RES, std::make_shared<bvxsg::SCSceneRes>());
+    ASSERT_EQ(s.app->OnInsert(), BvxsApp::InsertKind::Models);
+    const std::vector<std::wstring> chosen = {writeFile("one.fxa", ""), writeFile("two.fxa", "")};
+    EXPECT_EQ(s.app->InsertModels(chosen), 2);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return s.app->OnUpdateFileCommand(); }));
+    EXPECT_EQ(*doc.GetLoadState(), 2);
+    auto ext = bvx::schema<bvxsg::SCExtFile>(doc);
+    ASSERT_TRUE(ext);
+    ASSERT_EQ(ext->files.size(), 2);
+    EXPECT_EQ(ext->files.getValue(0).path, chosen[0]);
+    EXPECT_EQ(ext->files.getValue(1).status, bvxsg::ExtFile::EF_LOADED);
+    // The single part got the "Models" root above it.
+    ASSERT_GT(topo->nodes.size(), 1);
+    EXPECT_EQ(std::wstring(topo->nodes.getValue(1).name()), L"Models");
+    EXPECT_EQ(topo->nodeTree.getValue(1).front(), 0);
+    EXPECT_EQ(s.view.count(8), 1);
+}

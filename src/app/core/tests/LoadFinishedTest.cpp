@@ -1,0 +1,160 @@
+// The import-finished step: what each pair of import status and display result shows and
+// leaves behind, and the open road's refusals and texts.
+#include "AppTestSupport.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/BackgroundThread.h"
+#include "app/core/LoadDisplayHelper.h"
+
+#include "framework/imp/IDisplayer.h"
+#include "framework/imp/IImportFactory.h"
+#include "framework/imp/ImportFactoryManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+class FixedDisplayer : public bvximp::IDisplayer {
+public:
+    explicit FixedDisplayer(int result) : m_result(result) {}
+    int display(const int&, bvximp::ILoadHelper*, bvximp::IDisplayHelper*, std::shared_ptr<bvx::IFrame>) override
+    {
+        return m_result;
+    }
+
+private:
+    int m_result;
+};
+
+class FixedFactory : public bvximp::IImportFactory {
+public:
+    explicit FixedFactory(int result) : m_result(result) {}
+    bool isLoaderAvailable(const wchar_t*, std::shared_ptr<bvx::IDocument>) const override { return false; }
+    std::shared_ptr<bvximp::ILoader> createLoader(const wchar_t*, std::shared_ptr<bvx::IDocument>) override { return {}; }
+    bool isDisplayerAvailable(std::shared_ptr<bvx::IDocument>) const override { return true; }
+    std::shared_ptr<bvximp::IDisplayer> createDisplayer(std::shared_ptr<bvx::IDocument>) override
+    {
+        return std::make_shared<FixedDisplayer>(m_result);
+    }
+
+private:
+    int m_result;
+};
+
+int g_callbackStatus = 99;
+void loadDone(const int& status, const wchar_t*, bvx::IApplication*) { g_callbackStatus = status; }
+
+} // namespace
+
+struct LoadFinishedCase {
+    int status;
+    int result;
+    const wchar_t* textHas; // empty: no new text
+    int loadState;
+    bool newDocument;
+    bool finishing;
+};
+
+TEST(LoadFinished, EachStatusAndDisplayResultEndsAsTabled)
+{
+    const LoadFinishedCase cases[] = {
+        {0, 2, L"m.fxa opened in ", 2, false, true},
+        {0, 1, L"Opening /", 1, false, false},
+        {0, -1, L"Opening /", 1, false, false},
+        {1, 0, L"User interrupted opening /", 0, true, true},
+        {-1, -2, L"Failed to open /", 0, true, true},
+        {-2, -2, L"Unsupported file format /", 0, true, true},
+        {3, 7, L"", 0, true, false},
+        {2, 7, L"", 2, false, false},
+    };
+    for (const LoadFinishedCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " result " << c.result);
+        Started s({});
+        ASSERT_TRUE(s.waitForFilters());
+        auto factories = std::make_shared<bvximp::ImportFactoryManager>();
+        factories->push_back(std::make_shared<FixedFactory>(c.result));
+        LoadDisplayHelper* helper = s.app->backgroundThread()->CreateLoadDisplayHelper(factories, s.canvases);
+        helper->prepare(s.app->getFactory(), -1, nullptr, nullptr, loadDone);
+        helper->setPath(writeFile("m.fxa", "").c_str());
+        s.app->document().SetLoadState(1);
+        const std::size_t texts = s.window->texts.size();
+        const int newDocs = s.view.count(1);
+        s.window->progress.clear();
+        g_callbackStatus = 99;
+        s.app->OnLoadFinished(helper, c.status);
+        EXPECT_EQ(*s.app->document().GetLoadState(), c.loadState);
+        EXPECT_EQ(s.view.count(1) > newDocs, c.newDocument);
+        EXPECT_EQ(!s.window->progress.empty() && s.window->progress.back() == 100, c.finishing);
+        EXPECT_EQ(s.app->backgroundThread()->GetLoadDisplayHelper() == nullptr, c.finishing);
+        if (c.finishing) {
+            EXPECT_EQ(g_callbackStatus, c.status);
+        }
+        if (*c.textHas) {
+            ASSERT_GT(s.window->texts.size(), texts);
+            EXPECT_NE(s.window->texts.back().find(c.textHas), std::wstring::npos);
+        } else {
+            EXPECT_EQ(s.window->texts.size() - texts, c.newDocument ? 1u : 0u); // only "Ready"
+        }
+        s.app->ExitInstance();
+    }
+}
+
+TEST(OpenRoad, AMissingFileShowsOnlyItsTextShortenedToNinetyThreeCharacters)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    const std::wstring missing = L"/nowhere/" + std::wstring(120, L'x') + L".fxa";
+    EXPECT_EQ(s.app->OpenDocumentFile(missing.c_str()), nullptr);
+    const std::wstring& text = s.window->texts.back();
+    EXPECT_EQ(text.size(), 93u);
+    EXPECT_EQ(text.substr(0, 15), std::wstring(L"File /nowhere/x"));
+    EXPECT_EQ(text.substr(15, 3), L"...");
+    EXPECT_EQ(text.substr(text.size() - 20), L"x.fxa does not exist");
+    EXPECT_TRUE(s.app->OnUpdateFileCommand());
+}
+
+TEST(OpenRoad, ASecondOpenWhileOneLoadsIsRefusedAndItsCallbackStillHearsOfIt)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    ASSERT_NE(s.app->OpenDocumentFile(writeFile("slow.fxa", "sleepms 200\n").c_str()), nullptr);
+    EXPECT_FALSE(s.app->OnUpdateFileCommand());
+    EXPECT_EQ(s.app->OpenDocumentFile(writeFile("other.fxa", "").c_str()), nullptr);
+    g_callbackStatus = 99;
+    EXPECT_FALSE(s.app->openDocument(writeFile("third.fxa", "").c_str(), loadDone));
+    EXPECT_EQ(g_callbackStatus, -1);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return *s.app->document().GetLoadState() == 2; }));
+    EXPECT_TRUE(s.app->OnUpdateFileCommand());
+}
+
+TEST(OpenRoad, UnsupportedAndBrokenFilesEndInAClearTextAndTheProgramGoesOn)
+{
+    Started s({"importer/app_imp_a", "broken/notalib"});
+    ASSERT_TRUE(s.waitForFilters());
+    g_callbackStatus = 99;
+    s.app->openDocument(writeFile("model.xyz", "").c_str(), loadDone);
+    ASSERT_TRUE(pumpUntil(*s.app, [] { return g_callbackStatus != 99; }));
+    EXPECT_EQ(g_callbackStatus, -2);
+    EXPECT_EQ(s.window->texts.back().rfind(L"Unsupported file format /", 0), 0u);
+    EXPECT_EQ(*s.app->document().GetLoadState(), 0);
+
+    g_callbackStatus = 99;
+    s.app->openDocument(writeFile("bad.fxa", "fail 1\n").c_str(), loadDone);
+    ASSERT_TRUE(pumpUntil(*s.app, [] { return g_callbackStatus != 99; }));
+    EXPECT_EQ(g_callbackStatus, -1);
+    EXPECT_EQ(s.window->texts.back().rfind(L"Failed to open /", 0), 0u);
+
+    // A good file still opens afterwards.
+    EXPECT_EQ(s.openAndWait(writeFile("good.fxa", "")), 2);
+}
+
+TEST(OpenRoad, NoCanvasFactoryForTheDocumentFailsTheOpen)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    s.canvases->works = false;
+    EXPECT_EQ(s.openAndWait(writeFile("m.fxa", "")), 0);
+    EXPECT_EQ(s.window->texts.back().rfind(L"Failed to open /", 0), 0u);
+}

@@ -1,0 +1,72 @@
+// Saving: the new path only after a successful export, failures as failures.
+#include "AppTestSupport.h"
+
+#include "app/core/BvxsDoc.h"
+
+#include "data/SCAnalytics.h"
+#include "data/SCInfo.h"
+#include "data/SchemaIds.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace apptest;
+
+TEST(SaveRoad, TheDocumentTakesTheNewPathOnlyWhenTheExportSucceeded)
+{
+    Started s({"importer/app_imp_a", "exporter/app_exp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    const std::wstring model = writeFile("m.fxa", "");
+    ASSERT_EQ(s.openAndWait(model), 2);
+    BvxsDoc& doc = s.app->document();
+    auto saved = [&] { return *doc.GetSaveState() == 0 && s.app->OnUpdateFileCommand(); };
+
+    doc.OnSaveDocument(writeFile("fail.fxo", "").c_str());
+    ASSERT_TRUE(pumpUntil(*s.app, saved));
+    EXPECT_EQ(doc.GetPathName(), model);
+    EXPECT_EQ(s.window->texts.back().rfind(L"Failed to save /", 0), 0u);
+
+    // No exporter takes the target: a failure, never "no changes".
+    doc.OnSaveDocument(writeFile("m.unknown", "").c_str());
+    ASSERT_TRUE(pumpUntil(*s.app, saved));
+    EXPECT_EQ(doc.GetPathName(), model);
+    EXPECT_EQ(s.window->texts.back().rfind(L"Failed to save /", 0), 0u);
+
+    const std::wstring target = writeFile("good.fxo", "");
+    doc.OnSaveDocument(target.c_str());
+    ASSERT_TRUE(pumpUntil(*s.app, saved));
+    EXPECT_EQ(doc.GetPathName(), target);
+    EXPECT_NE(s.window->texts.back().find(L"good.fxo saved"), std::wstring::npos);
+    EXPECT_EQ(s.view.count(16), 1);
+    EXPECT_FALSE(s.app->GetAnalytics()->eventValue(L"fileexported-fxo").empty());
+}
+
+TEST(SaveRoad, ClosingDuringASaveWaitsForItThenCloses)
+{
+    Started s({"importer/app_imp_a", "exporter/app_exp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    BvxsDoc& doc = s.app->document();
+    doc.SetModifiedFlag(true);
+    doc.OnSaveDocument(writeFile("slow.fxo", "").c_str());
+    EXPECT_FALSE(doc.CanCloseFrame());
+    EXPECT_FALSE(s.window->closed);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return s.window->closed; }));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetExitPending(), 0);
+}
+
+TEST(SaveRoad, FileSaveWritesInPlaceOnlyForAWritableJtModel)
+{
+    Started s({});
+    auto info = std::make_shared<bvxsg::SCInfo>();
+    s.app->document().setSchema(bvxsg::SID_INFO, info);
+    const std::wstring jt = writeFile("m.JT", "x");
+    info->setFile(jt.c_str());
+    EXPECT_TRUE(s.app->saveInPlace());
+    ::chmod(std::filesystem::path(std::string(jt.begin(), jt.end())).c_str(), 0444);
+    EXPECT_FALSE(s.app->saveInPlace());
+    info->setFile(writeFile("m.stp", "x").c_str());
+    EXPECT_FALSE(s.app->saveInPlace());
+}

@@ -1,0 +1,28 @@
+// The program's document seen through the view's document interfaces.
+#pragma once
+
+#include "app/window/ViewDocument.h"
+
+class BvxsDoc;
+
+namespace bvxview {
+
+class DocStates : public IDocumentStates
+{
+public:
+    explicit DocStates(BvxsDoc& doc) : m_doc(doc) {}
+    int loadState() const override;
+    void setLoadState(int state) override;
+    int saveState() const override;
+    bool isModified() const override;
+    void setModified(bool modified) override;
+    void setPathName(const std::wstring& path) override;
+
+    // The link of the document with these states.
+    DocumentLink link();
+
+private:
+    BvxsDoc& m_doc;
+};
+
+} // namespace bvxview

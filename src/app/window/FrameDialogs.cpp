@@ -1,0 +1,74 @@
+#include "app/window/FrameDialogs.h"
+
+#include "app/core/AppStrings.h"
+
+#include "app/window/SelectDialog.h"
+#include "app/window/ToolkitPaths.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace bvxview {
+
+namespace {
+
+FileAnswer showFileDialog(wxWindow* parent, const FileRequest& r)
+{
+    long style = r.kind == FileRequest::Save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    if (r.multiple && r.kind == FileRequest::Open)
+        style |= wxFD_MULTIPLE;
+    const wxString filter = r.filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wxString(r.filter);
+    wxFileDialog dialog(parent, r.title.empty() ? wxString(wxFileSelectorPromptStr) : wxString(r.title), r.folder,
+                        r.fileName, filter, style);
+    if (!r.filter.empty())
+        dialog.SetFilterIndex(r.filterIndex);
+    FileAnswer answer;
+    if (dialog.ShowModal() != wxID_OK)
+        return answer;
+    answer.ok = true;
+    answer.filterIndex = dialog.GetFilterIndex();
+    if (style & wxFD_MULTIPLE) {
+        wxArrayString paths;
+        dialog.GetPaths(paths);
+        for (const wxString& p : paths)
+            answer.paths.push_back(pathFromToolkit(p));
+    } else {
+        answer.paths.push_back(pathFromToolkit(dialog.GetPath()));
+    }
+    return answer;
+}
+
+FileAnswer showSelectDialog(wxWindow* parent, const FileRequest& r)
+{
+    SelectDialog dialog(parent, r.title, r.folder);
+    FileAnswer answer;
+    if (dialog.ShowModal() != wxID_OK || SelectDialog::selectedPaths().empty())
+        return answer;
+    answer.ok = true;
+    answer.paths = SelectDialog::selectedPaths();
+    return answer;
+}
+
+} // namespace
+
+FrameDialogs FrameDialogs::standard()
+{
+    FrameDialogs d;
+    d.chooseFile = [](wxWindow* parent, const FileRequest& r) {
+        return r.kind == FileRequest::FileOrFolder ? showSelectDialog(parent, r) : showFileDialog(parent, r);
+    };
+    d.confirmReplace = [](wxWindow* parent, const std::wstring& path) {
+        return wxMessageBox(bvxapp::formatString(bvxapp::IDS_REPLACE_FILE, path), bvxapp::appString(bvxapp::IDS_APP_TITLE),
+                            wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
+    };
+    return d;
+}
+
+std::wstring toolkitFilter(std::wstring filter)
+{
+    while (!filter.empty() && filter.back() == L'|')
+        filter.pop_back();
+    return filter;
+}
+
+} // namespace bvxview

@@ -1,0 +1,389 @@
+#include "app/window/MainFrame.h"
+
+#include "app/core/AppStrings.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/GUIHelper.h"
+#include "app/core/GUIResourceManager.h"
+#include "app/core/IAppCore.h"
+#include "app/core/PluginLoader.h"
+#include "app/core/RecentFileList.h"
+#include "app/window/AnnotationList.h"
+#include "app/window/BvxsView.h"
+#include "app/window/CommandIds.h"
+#include "app/window/ComponentPane.h"
+#include "app/window/ProgramPictures.h"
+#include "app/window/SceneTree.h"
+#include "app/window/StatusBar.h"
+#include "app/window/ToolkitPaths.h"
+#include "data/NULLDeleter.h"
+#include "framework/HintCodes.h"
+#include "framework/IHint.h"
+#include "framework/IOutlookPane.h"
+#include "framework/IUpdater.h"
+#include "framework/ui/Frame.h"
+#include "framework/ui/Hint.h"
+#include "platform/Module.h"
+#include "platform/RegisteredMessage.h"
+#include "platform/TextCodec.h"
+#include "resbrimvex/EditionParams.h"
+#include "resbrimvex/Pictures.h"
+
+#include <wx/dcclient.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/dcmemory.h>
+#include <wx/dnd.h>
+#include <wx/log.h>
+#include <wx/menuitem.h>
+#include <wx/splash.h>
+
+#include <algorithm>
+
+namespace bvxview {
+
+namespace {
+
+enum StringId : unsigned int {
+    IDS_ANNOTATIONS = 104,
+    IDS_SHORTCUTS = 252,
+    IDS_COMPONENTS = 253,
+    IDS_APP_TITLE = 57344
+};
+
+
+class DropTarget : public wxFileDropTarget
+{
+public:
+    explicit DropTarget(CMainFrame& frame) : m_frame(frame) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override { return m_frame.openDropped(files); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+// Whether `window` is one of the windows that exist now (found by its address alone, so a
+// window that was destroyed is never touched).
+bool hasDescendant(const wxWindow* parent, const wxWindow* window)
+{
+    for (const wxWindow* child : parent->GetChildren())
+        if (child == window || hasDescendant(child, window))
+            return true;
+    return false;
+}
+
+bool isLiveWindow(const wxWindow* window)
+{
+    if (!window)
+        return false;
+    for (const wxWindow* top : wxTopLevelWindows)
+        if (top == window || hasDescendant(top, window))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool editionParameter(const wchar_t* name)
+{
+    const auto module = bvxsys::Module::findLoaded(std::string("resbrimvex.so"));
+    if (!module)
+        return false;
+    const auto get = module.function<bvxres::GetParamBoolValueFn>(bvxres::kGetParamBoolValue);
+    return get && get(name);
+}
+
+// ---- OutlookBar ----
+
+OutlookBar::OutlookBar(wxWindow* parent) : bvxui::IWView<bvxui::CBOutlookTabCtrl>(parent, 185)
+{
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &OutlookBar::onPageChanged, this);
+}
+
+void OutlookBar::OnUpdate(bvx::IHint* hint)
+{
+    for (int i = 0; i < static_cast<int>(GetPageCount()); ++i)
+        if (auto* pane = dynamic_cast<bvx::IOutlookPane*>(GetTabWindow(i)))
+            pane->OnUpdate(hint);
+    if (!hint)
+        return;
+    // A displayed model brings the components tab forward. The tab that model-view hints
+    // would bring forward has no label in the string tables, so they change no tab.
+    if (hint->getType() == bvx::HINT_DISPLAY_FIT) {
+        const wxString label = bvxapp::appString(IDS_COMPONENTS);
+        for (int i = 0; i < static_cast<int>(GetPageCount()); ++i)
+            if (GetPageText(i) == label)
+                SetSelection(i);
+    }
+}
+
+void OutlookBar::onPageChanged(wxAuiNotebookEvent& event)
+{
+    const int last = GetLastActiveTab();
+    if (last >= 0)
+        if (auto* pane = dynamic_cast<bvx::IOutlookPane*>(GetTabWindow(last)))
+            pane->OnActivateChange(false);
+    if (event.GetSelection() >= 0)
+        if (auto* pane = dynamic_cast<bvx::IOutlookPane*>(GetTabWindow(event.GetSelection())))
+            pane->OnActivateChange(true);
+    event.Skip();
+}
+
+// ---- CMainFrame ----
+
+CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewTools& tools)
+    : wxFrame(nullptr, wxID_ANY, bvxapp::appString(IDS_APP_TITLE), wxDefaultPosition, wxSize(1280, 800)),
+      m_app(app), m_options(options)
+{
+    bvxui::ensurePngHandler();
+    if (m_options.showSplash) {
+        wxBitmap splash;
+        if (splash.LoadFile(pictureFile(bvxres::kSplashImage), wxBITMAP_TYPE_PNG))
+            m_splash = new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 3000, nullptr,
+                                          wxID_ANY);
+    }
+    wxIcon icon;
+    if (icon.LoadFile(pictureFile(bvxres::kWindowIcon), wxBITMAP_TYPE_PNG))
+        SetIcon(icon);
+
+    // The companion program's notification goes on to the plug-in windows that asked for it;
+    // answers of the loader thread posted to the window go to the application.
+    m_queue = bvxsys::MessageQueue::create();
+    m_queue->setHandler([this](const bvxsys::Message& m) -> std::intptr_t {
+        if (m_resources && m.id != 0 && m.id == m_resources->notifyMessage()) {
+            m_resources->notify();
+            return 0;
+        }
+        return m_app.handleMessage(m);
+    });
+    m_queue->setWake([this] { CallAfter([this] { m_queue->drain(); }); });
+
+    m_aui.SetManagedWindow(this);
+    BvxsDoc& doc = m_app.document();
+
+    ViewServices services;
+    services.settings = m_app.GetSettings();
+    services.repaintMainWindow = [this] { Refresh(false); };
+    services.requestRescan = [this] { m_app.RescanPlugins(); };
+    services.tools = tools;
+    m_view = new BvxsView(this, &doc, services);
+
+    // A message posted to a plug-in window arrives there as a menu event whose id is the
+    // message number. A registered window may be gone by now: it is only used while it exists.
+    m_resources = std::make_shared<bvxui::GUIResourceManager>(
+        bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage), [](bvx::HWND window, std::uint32_t message) {
+            auto* w = static_cast<wxWindow*>(window);
+            if (!isLiveWindow(w))
+                return;
+            w->GetEventHandler()->CallAfter([w, message] {
+                wxCommandEvent e(wxEVT_MENU, static_cast<int>(message));
+                w->GetEventHandler()->ProcessEvent(e);
+            });
+        });
+    loadGuiPlugins();
+
+    m_ribbon = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxRIBBON_BAR_DEFAULT_STYLE & ~wxRIBBON_BAR_SHOW_PAGE_ICONS);
+    initializeRibbon();
+    // The plug-ins' ribbon items follow the program's own.
+    m_gui->AddToRibbon(static_cast<wxWindow*>(m_ribbon), m_resources);
+    m_ribbon->Realize();
+
+    m_statusBar = new bvxui::StatusBar(this, [this] { m_app.OnCancelOperation(); }, {});
+    SetStatusBar(m_statusBar);
+
+    m_outlook = new OutlookBar(this);
+    m_outlook->SetMode2003(true);
+    m_outlook->SetPngImageList(pictureFile(bvxres::kOutlookTabImages), 24, bvxui::IconStrip::kMagenta);
+    m_outlook->SetToolbarPngImageList(pictureFile(bvxres::kOutlookToolbarImages), 16, bvxui::IconStrip::kMagenta);
+    doc.addView(m_outlook);  // after the view: the panes see a hint after the view did
+    if (!m_options.twoDViewer) {
+        const DocumentLink link = m_view->link();
+        m_components = new ComponentPane(m_outlook);
+        m_components->setDocument(link);
+        m_components->tree().setMissingReferenceHandler([this](int node) {
+            const std::wstring text = m_components->tree().logic().missingFileText(node, bvxapp::appString(392));
+            if (!text.empty())
+                m_app.setStatusText(text.c_str());
+            // The user may then choose the file or folder that fills the reference.
+            if (m_app.OnUpdateInsert())
+                CallAfter([this] { insertFilesOrFolders(); });
+        });
+        m_outlook->AddTab(m_components, bvxapp::appString(IDS_COMPONENTS), 0);
+        m_annotations = new AnnotationList(m_outlook);
+        m_annotations->setDocument(link);
+        m_outlook->AddTab(m_annotations, bvxapp::appString(IDS_ANNOTATIONS), 1);
+    }
+    m_gui->AddToOutlookBar(static_cast<wxWindow*>(m_outlook), m_resources);
+    // The plug-ins' views hear the document's hints after the program's own views.
+    m_gui->AddViews(updater());
+    m_app.SetGuiManagers(m_gui, m_resources);
+
+    m_aui.AddPane(m_ribbon, wxAuiPaneInfo().Name("ribbon").Top().CaptionVisible(false).Floatable(false)
+                                .Resizable(false).PaneBorder(false).MinSize(-1, m_ribbon->GetBestSize().y)
+                                .BestSize(-1, m_ribbon->GetBestSize().y).Layer(10));
+    m_aui.AddPane(m_outlook, bvxui::CBOutlookTabCtrl::PaneInfo("outlook", bvxapp::appString(IDS_SHORTCUTS)));
+    m_aui.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
+    m_aui.Update();
+
+    SetDropTarget(new DropTarget(*this));
+    Bind(wxEVT_MENU, &CMainFrame::onCommand, this);
+    Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& e) {
+        wxCommandEvent command(wxEVT_MENU, e.GetId());
+        onCommand(command);
+    });
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::onClose, this);
+    // Buttons and menu items of the file, print, insert and mail commands and the recent
+    // documents are enabled as commandEnabled says.
+    for (int id : std::initializer_list<int>{kCmdOpen, kCmdSaveCopyAs, kCmdInsert, kCmdMail, kCmdMailImage,
+                                             kCmdPrintSetup, kCmdPrint, kCmdQuickPrint, kCmdPrintPreview,
+                                             kRecentListId})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, id);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdateCommand, this, RecentFileList::kFirstCommand,
+         RecentFileList::kFirstCommand + 15);
+    Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::onDropDown, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::onUpdatePluginCommand, this,
+         static_cast<int>(bvxui::GUIResourceManager::kFirstCommandId),
+         static_cast<int>(bvxui::GUIResourceManager::kLastCommandId));
+
+    m_app.setMainWindow(this);
+    m_app.ShowLoadProgress();
+    if (m_splash) {
+        m_splash->Destroy();
+        m_splash = nullptr;
+    }
+}
+
+CMainFrame::~CMainFrame()
+{
+    sendFrameHint(bvx::HINT_FRAME_DESTROYED);
+    m_app.setMainWindow(nullptr);
+    m_app.document().removeView(m_outlook);
+    // The plug-ins' views leave the document before their libraries go with the manager.
+    if (m_gui)
+        m_gui->RemoveViews([this](bvx::IView* view) { m_app.document().removeView(view); });
+    m_app.SetGuiManagers(nullptr, nullptr);
+    m_aui.UnInit();
+    if (m_queue)
+        m_queue->close();
+}
+
+std::shared_ptr<bvx::IUpdater> CMainFrame::updater()
+{
+    return std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&m_app.document()),
+                                          bvxsg::NULLDeleter<bvx::IUpdater>());
+}
+
+void CMainFrame::sendFrameHint(short code)
+{
+    auto frame = m_app.getFrame();
+    BvxsDoc& doc = m_app.document();
+    if (frame) {
+        bvxui::Hint hint(code, frame);
+        doc.update(&hint);
+    } else {
+        bvxui::Hint hint(code, std::shared_ptr<bvx::IDocument>(&doc, bvxsg::NULLDeleter<bvx::IDocument>()));
+        doc.update(&hint);
+    }
+}
+
+void CMainFrame::onClose(wxCloseEvent& event)
+{
+    sendFrameHint(bvx::HINT_CLOSE_DOCUMENT);
+    if (m_gui)
+        m_gui->SavePreferences(m_app.GetPreferenceManager());
+    event.Skip();
+}
+
+bool CMainFrame::openDropped(const wxArrayString& files)
+{
+    if (files.empty())
+        return false;
+    const std::wstring path = pathFromToolkit(files[0]);
+    CallAfter([this, path] { openUserFile(path); });
+    return true;
+}
+
+void CMainFrame::onCommand(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (m_resources && m_resources->ownsCommand(static_cast<unsigned int>(id))) {
+        // Refused while a load or a save runs, however the command came (a key, a stale button).
+        if (documentBusy())
+            return;
+        m_resources->runCommand(this, static_cast<unsigned int>(id),
+                                std::shared_ptr<bvx::IApplication>(&m_app, bvxsg::NULLDeleter<bvx::IApplication>()));
+        return;
+    }
+    if (runFileCommand(id))
+        return;
+    switch (id) {
+    case kCmdClose:
+        m_app.closeAllDocuments();
+        break;
+    case kCmdExit:
+        wxFrame::Close();
+        break;
+    case kCmdFullScreen:
+        ShowFullScreen(!IsFullScreen());
+        break;
+    case kCmdStop:
+        m_app.OnCancelOperation();
+        break;
+    case kCmdOptions:
+        m_app.showOptions();
+        break;
+    case kCmdPrintSetup:
+        printSetup();
+        break;
+    case kCmdPrint:
+        print(true);
+        break;
+    case kCmdQuickPrint:
+        print(false);
+        break;
+    case kCmdPrintPreview:
+        printPreview();
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+wxBitmap CMainFrame::screenshot()
+{
+    Update();
+    const wxSize size = GetClientSize();
+    // The status bar lies below the client area: it is added under it.
+    const wxSize status = m_statusBar ? m_statusBar->GetSize() : wxSize();
+    wxBitmap bitmap(size.x, size.y + status.y);
+    wxMemoryDC memory(bitmap);
+    wxClientDC client(this);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    if (m_statusBar) {
+        m_statusBar->Update();
+        wxClientDC bar(m_statusBar);
+        memory.Blit(0, size.y, std::min(size.x, status.x), status.y, &bar, 0, 0);
+    }
+    // The GL view is read back from OpenGL: a window blit may miss what GL drew.
+    const wxImage view = m_view->grab();
+    if (view.IsOk())
+        memory.DrawBitmap(wxBitmap(view), m_view->GetPosition());
+    memory.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+bvxsys::TargetId CMainFrame::messageTarget() const { return m_queue ? m_queue->target() : 0; }
+bvx::HWND CMainFrame::viewWindow() const { return static_cast<wxWindow*>(m_view); }
+void CMainFrame::SetStatusText(const wchar_t* text) { m_statusBar->SetText(text ? text : L""); }
+void CMainFrame::ShowProgress(bool show) { m_statusBar->ShowProgress(show); }
+void CMainFrame::SetProgress(int percent) { m_statusBar->SetProgress(percent); }
+void CMainFrame::ShowStatusButtons(bool show) { m_statusBar->ShowAlert(show); }
+
+void CMainFrame::UpdateFrameTitleForDocument(const wchar_t* title)
+{
+    const wxString app = bvxapp::appString(IDS_APP_TITLE);
+    SetTitle(title && *title ? wxString(title) + " - " + app : app);
+}
+
+} // namespace bvxview

@@ -1,0 +1,179 @@
+// The application's main window: ribbon on top, the outlook bar (components and annotations)
+// docked left, the 3D view in the centre, the status bar below; all under one wxAuiManager.
+// It hosts the GUI plug-ins' commands, takes dropped files, and is the main window the
+// application core talks to (IMainWindow).
+#pragma once
+
+#include "app/core/IMainWindow.h"
+#include "app/window/FrameDialogs.h"
+#include "framework/ui/IWView.h"
+#include "uikit/CBOutlookTabCtrl.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/bitmap.h>
+#include <wx/cmndata.h>
+#include <wx/frame.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class IAppCore;
+namespace bvx {
+class IUpdater;
+}
+class wxMenu;
+class wxRibbonBar;
+class wxRibbonButtonBar;
+class wxRibbonButtonBarEvent;
+class wxUpdateUIEvent;
+class wxSplashScreen;
+
+namespace bvxui {
+class BrimvexCategory;
+class GUIManager;
+class GUIResourceManager;
+class StatusBar;
+}
+
+namespace bvxview {
+
+class AnnotationList;
+class BvxsView;
+class ComponentPane;
+struct ViewTools;
+
+// The outlook bar: a tab control whose panes receive the document's hints.
+class OutlookBar : public bvxui::IWView<bvxui::CBOutlookTabCtrl>
+{
+public:
+    explicit OutlookBar(wxWindow* parent);
+    void OnUpdate(bvx::IHint* hint) override;
+
+private:
+    void onPageChanged(wxAuiNotebookEvent& event);
+};
+
+struct FrameOptions
+{
+    bool showSplash = false;     // the edition parameter "show_splashscreen"
+    bool twoDViewer = false;     // the drawing viewer: no component or annotation tab
+};
+
+class CMainFrame : public wxFrame, public IMainWindow
+{
+public:
+    CMainFrame(IAppCore& app, const FrameOptions& options, const ViewTools& tools);
+    ~CMainFrame() override;
+
+    BvxsView* view() const { return m_view; }
+    ComponentPane* components() const { return m_components; }
+    AnnotationList* annotations() const { return m_annotations; }
+    bvxui::StatusBar* statusBar() const { return m_statusBar; }
+    OutlookBar* outlookBar() const { return m_outlook; }
+    wxRibbonBar* ribbon() const { return m_ribbon; }
+    const std::shared_ptr<bvxui::GUIResourceManager>& resourceManager() const { return m_resources; }
+    // The GUI plug-ins of the program's folder, loaded when the frame was made.
+    const std::shared_ptr<bvxui::GUIManager>& guiManager() const { return m_gui; }
+    // The GUI plug-ins' pages of the options sheet; the plug-in of library `last` adds its last.
+    void addSettingsPages(wxWindow* book, const bvx::HINSTANCE& last);
+    // The frame's client area and the status bar below it as the screen shows them (the 3D view
+    // drawn anew first).
+    wxBitmap screenshot();
+
+    // IMainWindow
+    bvxsys::TargetId messageTarget() const override;
+    bvx::HWND viewWindow() const override;
+    void SetStatusText(const wchar_t* text) override;
+    void ShowProgress(bool show) override;
+    void SetProgress(int percent) override;
+    void ShowStatusButtons(bool show) override;
+    bool ReloadGuiPlugins() override;
+    void UpdateFrameTitleForDocument(const wchar_t* title) override;
+    void Close() override { wxFrame::Close(); }
+
+    // Opens the first of the dropped files; the others are ignored.
+    bool openDropped(const wxArrayString& files);
+    // Print and Print Preview are enabled: a model is shown and no load or export runs.
+    bool canPrint() const;
+
+    // An item of a ribbon button's drop-down menu; id 0 is a disabled caption.
+    struct SubItem
+    {
+        int id;
+        unsigned int label;  // string id
+        int image;           // small image of the category, -1 none
+        wxBitmap bitmap = {};
+    };
+    // The ribbon button of the recent documents (its drop-down lists them).
+    static constexpr int kRecentListId = 57615;
+    // The drop-down menu of button `id` on `bar` (the caller owns it); null when it has none.
+    // Its items are enabled as their commands are now, and a pick runs the command. Menu item
+    // ids stay below 32767, so the items count from kMenuItemBase; menuCommand maps them back.
+    wxMenu* dropDownMenu(const wxRibbonButtonBar* bar, int id);
+    static constexpr int kMenuItemBase = 30000;
+    // The command of an item of the drop-down menu made last; 0 for none (a caption).
+    int menuCommand(int itemId) const;
+    // Whether the command is enabled now; buttons and menu items show the same.
+    bool commandEnabled(int id) const;
+    // The insert the scene tree starts for a missing reference: one file or folder fills the
+    // topology's pending node.
+    void insertFilesOrFolders() { insert(true); }
+    // The file dialogs the commands show (tests put answers of their own in place).
+    FrameDialogs& dialogs() { return m_dialogs; }
+
+private:
+    void initializeRibbon();
+    void onCommand(wxCommandEvent& event);
+    void onClose(wxCloseEvent& event);
+    void sendFrameHint(short code);
+    void onDropDown(wxRibbonButtonBarEvent& event);
+    void onUpdateCommand(wxUpdateUIEvent& event);
+    // The state of a plug-in's command as its owner reports it (checked: a toggle's state);
+    // every plug-in command is disabled while a load or a save runs.
+    void onUpdatePluginCommand(wxUpdateUIEvent& event);
+    bool documentBusy() const;
+    // The file, insert, mail and recent-file commands (FrameCommands.cpp); false: not one of them.
+    bool runFileCommand(int id);
+    // The Open (`open`) or Save Copy As dialog with the plug-ins' filters; the chosen path
+    // (a saved file with the exporter's extension), empty when there is none to take.
+    std::wstring promptFileName(bool open, const std::wstring& model);
+    void openWithDialog();
+    void saveCopyAs();
+    // Insert: new models at the root (Insert command) or a file or folder for the missing
+    // reference the scene tree marked (`foldersToo`).
+    void insert(bool foldersToo);
+    void openRecent(std::size_t index);
+    void openUserFile(const std::wstring& path);
+    // Prints the view on one page, with the print dialog or straight to the printer chosen last.
+    void print(bool withDialog);
+    void printPreview();
+    // Counts the usage event "print", then lets the user choose paper and printer.
+    void printSetup();
+    void loadGuiPlugins();
+    std::shared_ptr<bvx::IUpdater> updater();
+
+    IAppCore& m_app;
+    FrameOptions m_options;
+    wxAuiManager m_aui;
+    wxRibbonBar* m_ribbon = nullptr;
+    bvxui::StatusBar* m_statusBar = nullptr;
+    OutlookBar* m_outlook = nullptr;
+    ComponentPane* m_components = nullptr;
+    AnnotationList* m_annotations = nullptr;
+    BvxsView* m_view = nullptr;
+    std::shared_ptr<bvxui::GUIResourceManager> m_resources;
+    std::shared_ptr<bvxui::GUIManager> m_gui;
+    std::shared_ptr<bvxsys::MessageQueue> m_queue;
+    wxSplashScreen* m_splash = nullptr;
+    wxPrintData m_printData;  // the printer and paper chosen last
+    FrameDialogs m_dialogs = FrameDialogs::standard();
+    std::map<std::pair<const wxRibbonButtonBar*, int>, std::vector<SubItem>> m_subItems;
+    std::vector<int> m_menuCommands;  // the commands of the last drop-down's items
+};
+
+// Whether the resource module's edition parameter is set (false without the module).
+bool editionParameter(const wchar_t* name);
+
+} // namespace bvxview

@@ -1,0 +1,489 @@
+// The main window's file commands in a real window (needs a display: Xvfb in CI), with the
+// program's own plug-ins and the sample assembly: Open with the importers' filters, Save Copy
+// As through an exporter, Insert, the recent documents, the commands' states during a load and
+// the ribbon's drop-down menus. The file dialogs are answered by the test (FrameDialogs); no
+// test sends mail. The Print drop-down is kept as app_gui_commands_print_menu.png.
+#include "app/core/AppStrings.h"
+#include "app/core/BvxsApp.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/DocManager.h"
+#include "app/core/FilterStrings.h"
+#include "app/core/PluginLoader.h"
+#include "app/core/RecentFileList.h"
+#include "app/window/BvxsView.h"
+#include "app/window/BvxsWxApp.h"
+#include "app/window/MainFrame.h"
+#include "app/window/StatusBar.h"
+#include "data/SCSceneTopo.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+#include "platform/Module.h"
+#include "platform/TextCodec.h"
+
+#include "FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/panel.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using bvxview::CMainFrame;
+using bvxview::FileAnswer;
+using bvxview::FileRequest;
+
+const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
+
+using guitest::pumpFor;
+using guitest::pumpUntil;
+
+// The button bar of page `page` that holds button `id`.
+wxRibbonButtonBar* barOf(wxRibbonBar* ribbon, std::size_t page, int id)
+{
+    wxRibbonPage* p = ribbon->GetPage(static_cast<int>(page));
+    for (wxWindow* panel : p->GetChildren())
+        for (wxWindow* child : panel->GetChildren())
+            if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(child); bar && bar->GetItemById(id))
+                return bar;
+    return nullptr;
+}
+
+struct MenuItem
+{
+    int id;
+    wxString text;
+    bool enabled;
+};
+
+// The items of a drop-down menu the frame made last, with the commands they run.
+std::vector<MenuItem> items(const CMainFrame& frame, const wxMenu& menu)
+{
+    std::vector<MenuItem> out;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        out.push_back({frame.menuCommand(item->GetId()), item->GetItemLabel(), item->IsEnabled()});
+    return out;
+}
+
+class CommandsGuiTest : public guitest::ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        start({});
+        if (!m_frame)
+            return;
+        ASSERT_TRUE(pumpUntil([this] { return app().GetFilterRecord() != nullptr && app().OnUpdateFileCommand(); }))
+            << "the loader thread sent no filters";
+        m_frame->dialogs().chooseFile = [this](wxWindow*, const FileRequest& request) {
+            m_requests.push_back(request);
+            FileAnswer answer = m_answer;
+            return answer;
+        };
+        m_frame->dialogs().confirmReplace = [this](wxWindow*, const std::wstring& path) {
+            m_replaceAsked.push_back(path);
+            return m_replace;
+        };
+    }
+    BvxsApp& app() { return core(); }
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    bool enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        return event.GetSetEnabled() && event.GetEnabled();
+    }
+    bool loading() { return *app().document().GetLoadState() == 1 || !app().OnUpdateFileCommand(); }
+    bool waitForIdle() { return pumpUntil([this] { return !loading(); }); }
+    void answer(std::vector<std::wstring> paths, int filterIndex = 0)
+    {
+        m_answer.ok = true;
+        m_answer.paths = std::move(paths);
+        m_answer.filterIndex = filterIndex;
+    }
+    void openSample()
+    {
+        ASSERT_TRUE(app().openDocument(bvxsys::fromUtf8(kSample).c_str()));
+        ASSERT_TRUE(waitForIdle());
+        ASSERT_EQ(*app().document().GetLoadState(), 2) << statusText();
+    }
+    int nodeCount()
+    {
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(app().document());
+        return topo ? topo->nodes.size() : 0;
+    }
+    // The 0-based filter whose pattern has `ext`.
+    static int filterOf(const std::wstring& filter, const std::wstring& ext)
+    {
+        int index = 0;
+        std::size_t start = 0;
+        for (int part = 0; start <= filter.size(); ++part) {
+            const std::size_t end = std::min(filter.find(L'|', start), filter.size());
+            if (part % 2 == 1) {
+                if (filter.substr(start, end - start).find(L"*." + ext) != std::wstring::npos)
+                    return index;
+                ++index;
+            }
+            start = end + 1;
+        }
+        return -1;
+    }
+
+    std::vector<FileRequest> m_requests;
+    FileAnswer m_answer;
+    std::vector<std::wstring> m_replaceAsked;  // the files the frame asked to replace
+    bool m_replace = false;
+};
+
+TEST_F(CommandsGuiTest, OpenPreselectsAllFormatsThenTheFilterChosenAndListsTheFile)
+{
+    const FilterStrings& filters = *app().GetFilterRecord();
+    ASSERT_GT(filters.importFilterCount, 1);
+    answer({bvxsys::fromUtf8(kSample)}, 1);
+    command(57601);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].kind, FileRequest::Open);
+    EXPECT_NE(m_requests[0].filter.find(L"All Supported File Formats"), std::wstring::npos) << m_requests[0].filter;
+    EXPECT_EQ(m_requests[0].filterIndex, filters.importFilterCount - 1);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(*app().document().GetLoadState(), 2) << statusText();
+    EXPECT_TRUE(statusText().Contains("sample-assembly.step")) << statusText();
+    // The file that loaded heads the recent documents.
+    ASSERT_FALSE(app().recentFiles().entries().empty());
+    EXPECT_EQ(app().recentFiles().entries().front(), bvxsys::fromUtf8(kSample));
+
+    m_answer.ok = false;
+    command(57601);
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_requests[1].filterIndex, 1);
+    EXPECT_FALSE(loading());
+}
+
+TEST_F(CommandsGuiTest, SaveCopyAsWritesTheFileThroughTheChosenExporter)
+{
+    openSample();
+    const FilterStrings& filters = *app().GetFilterRecord();
+    const int stl = filterOf(DocManager::toToolkitFilter(filters.exportFilter), L"stl");
+    ASSERT_GE(stl, 0) << "no STL exporter among the plug-ins";
+    const fs::path target = fs::path(::testing::TempDir()) / "copy";
+    answer({bvxsys::fromUtf8(target.string())}, stl);
+    command(57611);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].kind, FileRequest::Save);
+    // The model's name is offered with the preselected exporter's extension.
+    EXPECT_EQ(m_requests[0].fileName.rfind(L"sample-assembly.", 0), 0u) << m_requests[0].fileName;
+    EXPECT_EQ(bvxsys::toUtf8(m_requests[0].folder), fs::path(kSample).parent_path().string());
+    ASSERT_TRUE(waitForIdle());
+    const fs::path written = fs::path(::testing::TempDir()) / "copy.stl";
+    ASSERT_TRUE(fs::exists(written)) << statusText();
+    EXPECT_GT(fs::file_size(written), 84u);
+    EXPECT_TRUE(statusText().Contains("saved")) << statusText();
+    EXPECT_TRUE(m_replaceAsked.empty());
+
+    // The same name again: the dialog saw "copy", the extension names a file that exists now,
+    // so the user is asked, and a No leaves that file as it was.
+    std::ofstream(written, std::ios::trunc) << "keep";
+    command(57611);
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_EQ(m_replaceAsked.size(), 1u);
+    EXPECT_EQ(bvxsys::toUtf8(m_replaceAsked[0]), written.string());
+    EXPECT_EQ(fs::file_size(written), 4u);
+
+    // Without an exporter there is nothing to save to: no dialog, a status text says why.
+    app().GetFilterRecord()->exportFilterCount = 0;
+    command(57611);
+    EXPECT_EQ(m_requests.size(), 2u);
+    EXPECT_TRUE(statusText().Contains("No exporter")) << statusText();
+}
+
+TEST_F(CommandsGuiTest, InsertAddsTheChosenModelToTheAssembly)
+{
+    openSample();
+    const int before = nodeCount();
+    const std::vector<std::wstring> recent = app().recentFiles().entries();
+    ASSERT_TRUE(enabled(32839));
+    answer({bvxsys::fromUtf8(kSample)});
+    command(32839);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_TRUE(m_requests[0].multiple) << "new models at the root: several files may be chosen";
+    EXPECT_EQ(m_requests[0].kind, FileRequest::Open);
+    EXPECT_EQ(m_requests[0].title, L"Insert");
+    EXPECT_NE(m_requests[0].filter.find(L"All Supported File Formats"), std::wstring::npos);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_GT(nodeCount(), before) << statusText();
+    EXPECT_TRUE(app().document().IsModified());
+    // An insert is no open: the recent documents stay as they were.
+    EXPECT_EQ(app().recentFiles().entries(), recent);
+
+    // A missing reference is filled by one file or folder, looked for beside the model.
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(app().document());
+    topo->insertNode = 1;
+    m_answer.ok = false;
+    m_frame->insertFilesOrFolders();
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_requests[1].kind, FileRequest::FileOrFolder);
+    EXPECT_EQ(m_requests[1].title, L"Select File/Folder");
+    EXPECT_FALSE(m_requests[1].multiple);
+    EXPECT_EQ(bvxsys::toUtf8(m_requests[1].folder), fs::path(kSample).parent_path().string());
+    EXPECT_FALSE(loading());
+
+    // File New after the insert: the window shows an empty document, and the models' geometry
+    // goes with it.
+    topo.reset();
+    std::weak_ptr<bvxsg::Schema> geometry = app().document().getSchema(bvxsg::SID_SCENE_RES);
+    ASSERT_FALSE(geometry.expired());
+    app().closeAllDocuments();
+    pumpFor(1000);
+    m_frame->Refresh();
+    pumpFor(300);
+    EXPECT_EQ(nodeCount(), 0);
+    EXPECT_TRUE(geometry.expired());
+    const wxImage image = m_frame->screenshot().ConvertToImage();
+    if (image.IsOk())
+        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/app_gui_commands_insert_then_new.png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(CommandsGuiTest, FileCommandsAreDisabledWhileALoadRuns)
+{
+    const std::vector<int> fileCommands{57601, 57611, 317, 32816, 57607, 57609, 32839, RecentFileList::kFirstCommand};
+    ASSERT_TRUE(app().openDocument(bvxsys::fromUtf8(kSample).c_str()));
+    ASSERT_TRUE(loading());
+    for (int id : fileCommands)
+        EXPECT_FALSE(enabled(id)) << id;
+    // A command that comes anyway shows no dialog.
+    answer({bvxsys::fromUtf8(kSample)});
+    command(57601);
+    command(32839);
+    EXPECT_TRUE(m_requests.empty());
+
+    ASSERT_TRUE(waitForIdle());
+    for (int id : {57601, 57611, 317, 32816, 32839})
+        EXPECT_TRUE(enabled(id)) << id;
+}
+
+TEST_F(CommandsGuiTest, RecentDocumentsOpenTheirFileAndDropAFileThatIsGone)
+{
+    const fs::path gone = fs::path(::testing::TempDir()) / "gone.step";
+    fs::copy_file(kSample, gone);
+    app().recentFiles().add(bvxsys::fromUtf8(gone.string()));
+    app().recentFiles().add(bvxsys::fromUtf8(kSample));
+    fs::remove(gone);
+    ASSERT_TRUE(enabled(CMainFrame::kRecentListId));
+
+    std::unique_ptr<wxMenu> menu(m_frame->dropDownMenu(nullptr, CMainFrame::kRecentListId));
+    ASSERT_TRUE(menu);
+    const std::vector<MenuItem> list = items(*m_frame, *menu);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, RecentFileList::kFirstCommand);
+    EXPECT_TRUE(list[0].text.EndsWith("sample-assembly.step")) << list[0].text;
+    EXPECT_TRUE(list[1].text.EndsWith("gone.step")) << list[1].text;
+
+    command(RecentFileList::kFirstCommand + 1);
+    EXPECT_TRUE(statusText().Contains("does not exist")) << statusText();
+    EXPECT_EQ(app().recentFiles().entries(), std::vector<std::wstring>{bvxsys::fromUtf8(kSample)});
+    EXPECT_FALSE(loading());
+
+    command(RecentFileList::kFirstCommand);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(*app().document().GetLoadState(), 2) << statusText();
+    EXPECT_TRUE(statusText().Contains("sample-assembly.step")) << statusText();
+}
+
+TEST_F(CommandsGuiTest, RibbonDropDownsHoldTheSubItemsAndTheirPicksRunTheCommands)
+{
+    wxRibbonBar* ribbon = m_frame->ribbon();
+    struct Case
+    {
+        std::size_t page;
+        int button;
+        std::vector<int> ids;
+    };
+    // Page 0 is the File category, 1 the Home category; id 0 is the disabled caption.
+    const std::vector<Case> cases{{0, 57601, {57601, 32839}},
+                                  {0, 57611, {57611}},
+                                  {0, 57607, {0, 57608, 57609, 57606}},
+                                  {0, 317, {317, 32816}},
+                                  {1, 57601, {57601, 32839}},
+                                  {1, 317, {317, 32816}},
+                                  {1, 57607, {57607, 57606, 57609}}};
+    for (const Case& c : cases) {
+        wxRibbonButtonBar* bar = barOf(ribbon, c.page, c.button);
+        ASSERT_TRUE(bar) << c.page << " " << c.button;
+        std::unique_ptr<wxMenu> menu(m_frame->dropDownMenu(bar, c.button));
+        ASSERT_TRUE(menu) << c.button;
+        const std::vector<MenuItem> got = items(*m_frame, *menu);
+        ASSERT_EQ(got.size(), c.ids.size()) << c.page << " " << c.button;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (c.ids[i] == 0) {
+                EXPECT_EQ(got[i].text, "Preview and print the document");
+                EXPECT_FALSE(got[i].enabled);
+            } else {
+                EXPECT_EQ(got[i].id, c.ids[i]) << c.button << " item " << i;
+            }
+        }
+    }
+    std::unique_ptr<wxMenu> print(m_frame->dropDownMenu(barOf(ribbon, 0, 57607), 57607));
+    const std::vector<MenuItem> printItems = items(*m_frame, *print);
+    EXPECT_EQ(printItems[1].text, "&Quick Print");
+    EXPECT_EQ(printItems[3].text, "Print Set&up");
+    // Nothing is shown yet: the print items are disabled.
+    EXPECT_FALSE(printItems[1].enabled);
+    // Close and Exit have no menu; Insert is no button of its own.
+    EXPECT_FALSE(m_frame->dropDownMenu(barOf(ribbon, 0, 57602), 57602));
+    EXPECT_FALSE(barOf(ribbon, 1, 32839));
+
+    // A pick in a drop-down runs the frame's command: Insert on an empty document is Open.
+    std::unique_ptr<wxMenu> open(m_frame->dropDownMenu(barOf(ribbon, 1, 57601), 57601));
+    const std::vector<MenuItem> openItems = items(*m_frame, *open);
+    ASSERT_EQ(openItems.size(), 2u);
+    EXPECT_TRUE(openItems[1].enabled);
+    m_answer.ok = false;
+    wxCommandEvent pick(wxEVT_MENU, open->GetMenuItems()[1]->GetId());
+    open->ProcessEvent(pick);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].kind, FileRequest::Open);
+}
+
+// The Print drop-down of the File category as the screen shows it, with a model shown: a
+// click on the button's arrow pops the menu up, a timer grabs the screen and closes it.
+TEST_F(CommandsGuiTest, PrintDropDownShowsItsCaptionAndItems)
+{
+    openSample();
+    wxRibbonBar* ribbon = m_frame->ribbon();
+    ribbon->SetActivePage(static_cast<size_t>(0));
+    m_frame->Raise();
+    pumpFor(300);
+    wxRibbonButtonBar* bar = barOf(ribbon, 0, 57607);
+    ASSERT_TRUE(bar);
+    const wxRect button = bar->GetItemRect(57607);
+    const wxPoint arrow = bar->ClientToScreen(wxPoint(button.x + button.width / 2, button.GetBottom() - 4));
+    wxImage shot;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const wxRect area = m_frame->GetScreenRect();
+        wxScreenDC screen;
+        wxBitmap bitmap(area.width, area.height);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        memory.SelectObject(wxNullBitmap);
+        shot = bitmap.ConvertToImage();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    timer.StartOnce(1500);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(arrow);
+    pumpFor(200);
+    mouse.MouseClick();
+    pumpFor(2500);
+    ASSERT_TRUE(shot.IsOk());
+    shot.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/app_gui_commands_print_menu.png", wxBITMAP_TYPE_PNG);
+    // The click went to the drop-down: the menu made last is the Print menu.
+    EXPECT_EQ(m_frame->menuCommand(CMainFrame::kMenuItemBase + 1), 57608);
+}
+
+} // namespace
+
+#include "app/core/AppSettings.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/propdlg.h>
+
+namespace {
+
+wxPropertySheetDialog* openSheet()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* sheet = dynamic_cast<wxPropertySheetDialog*>(w); sheet && sheet->IsShown())
+            return sheet;
+    return nullptr;
+}
+
+// The options sheet edits a copy: Cancel leaves the settings as they were, OK takes the choices.
+// Each run picks "60 days" and unticks "Show on startup" with the mouse, then presses the button.
+TEST_F(CommandsGuiTest, OptionsSheetChangesTheSettingsOnlyWithOk)
+{
+    openSample();
+    const std::shared_ptr<bvxgl::Settings> settings = app().document().rendererSchema()->settings;
+    ASSERT_TRUE(settings);
+    bvxapp::writeUpdateDays(15);
+    settings->showOnStartup = true;
+    for (const int button : {wxID_CANCEL, wxID_OK}) {
+        SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
+        bool seen = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxPropertySheetDialog* sheet = openSheet();
+            if (!sheet)
+                return;
+            seen = true;
+            auto* interval = dynamic_cast<wxChoice*>(sheet->FindWindow(1036));
+            auto* startup = dynamic_cast<wxCheckBox*>(sheet->FindWindow(1048));
+            auto* press = sheet->FindWindow(button);
+            if (!interval || !startup || !press) {
+                sheet->EndModal(wxID_CANCEL);
+                return;
+            }
+            wxUIActionSimulator input;
+            interval->SetFocus();
+            interval->SetSelection(2);   // the choice's pop-up list is the toolkit's: set, then tell
+            wxCommandEvent chosen(wxEVT_CHOICE, interval->GetId());
+            chosen.SetInt(2);
+            chosen.SetEventObject(interval);
+            interval->GetEventHandler()->ProcessEvent(chosen);
+            input.MouseMove(startup->GetScreenRect().GetLeftTop() + wxPoint(8, startup->GetSize().y / 2));
+            wxYield();
+            input.MouseClick();
+            wxYield();
+            const wxRect area = sheet->GetScreenRect();
+            wxScreenDC screen;
+            wxBitmap bitmap(area.width, area.height);
+            wxMemoryDC memory(bitmap);
+            memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+            memory.SelectObject(wxNullBitmap);
+            bitmap.ConvertToImage().SaveFile(std::string(BVX_TEST_BIN_DIR) + "/app_gui_commands_options_" +
+                                                 (button == wxID_OK ? "ok" : "cancel") + ".png",
+                                             wxBITMAP_TYPE_PNG);
+            EXPECT_FALSE(startup->GetValue());
+            input.MouseMove(press->GetScreenRect().GetPosition() + press->GetSize() / 2);
+            wxYield();
+            input.MouseClick();
+        });
+        timer.StartOnce(800);
+        app().showOptions();
+        ASSERT_TRUE(seen) << "no options sheet was shown";
+        if (button == wxID_CANCEL) {
+            EXPECT_EQ(bvxapp::readUpdateDays(), 15);
+            EXPECT_TRUE(settings->showOnStartup);
+        } else {
+            EXPECT_EQ(bvxapp::readUpdateDays(), 60);
+            EXPECT_FALSE(settings->showOnStartup);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// What the window tests of the main frame share: the toolkit started for the test, the
+// program's resource modules of the build tree, and a main frame over an application core
+// that runs the program's start-up. A program folder of the test's own may hold test GUI
+// plug-ins, whose calls from the host are logged per library.
+#pragma once
+
+#include "app/core/BvxsApp.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/PluginLoader.h"
+#include "app/window/BvxsView.h"
+#include "app/window/BvxsWxApp.h"
+#include "app/window/MainFrame.h"
+#include "app/window/StatusBar.h"
+#include "app/window/ToolkitPaths.h"
+#include "app/window/ViewToolsFactory.h"
+#include "platform/Module.h"
+#include "platform/Registry.h"
+#include "platform/TextCodec.h"
+
+#include "testsupport/WxTest.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace guitest {
+
+inline void pump(int rounds = 20) { bvxtest::pumpToolkit(rounds); }
+
+inline bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, int ms = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        app.pump();
+        pump(1);
+        if (done())
+            return true;
+    }
+    return done();
+}
+
+inline void pumpFor(int ms) { bvxtest::pumpToolkitFor(ms); }
+
+// Pumps the toolkit until done() holds or ms have passed; done()'s last answer.
+inline bool pumpUntil(const std::function<bool()>& done, int ms = 60000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        pumpFor(20);
+    }
+    return done();
+}
+
+// The program finds its resource modules beside itself (Lang/<code>/ below its folder); a test
+// program lies elsewhere, so the English ones of the build tree are loaded for it, for the
+// rest of the process: the program's texts and pictures, and the GUI tools' texts and pictures
+// that the plug-ins look up by module name. Empty, or what failed.
+inline std::string loadProgramResources()
+{
+    for (const char* module : {"resbrimvex.so", "resguitools.so"}) {
+        const bvxsys::Module m = bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/Lang/en/" + module,
+                                                      bvxsys::Module::Unload::Never);
+        if (!m)
+            return module + std::string(": ") + bvxsys::Module::lastError();
+    }
+    return {};
+}
+
+// The start page (the start-page plug-in's modal window after a start-up without a file)
+// would wait for a click: the program's tests start with it switched off, as for a user who
+// unticked "Show on startup". A test of the start page sets "showopendlg" to 1 first.
+inline void quietStartPage()
+{
+    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
+    if (!key.readNumber(L"showopendlg"))
+        key.writeNumber(L"showopendlg", 0);
+}
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        bvxview::preferX11Backend();
+        static char arg0[] = "test_app_gui";
+        static char* argv[] = {arg0, nullptr};
+        int argc = 1;
+        bvxtest::failOnToolkitAsserts();
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv));
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        wxInitAllImageHandlers();
+        // Logged errors go to the test output: a modal log window would stop the run.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        const std::string resources = loadProgramResources();
+        ASSERT_TRUE(resources.empty()) << resources;
+        bvxapp::setProgramFolder(programFolder());
+        quietStartPage();
+        m_app = std::make_unique<BvxsApp>();
+        ASSERT_TRUE(m_app->InitInstance({L"brimvex"}));
+        BvxsDoc& doc = m_app->document();
+        m_frame = new bvxview::CMainFrame(*m_app, bvxview::FrameOptions(), bvxview::makeViewTools(&doc, &doc));
+        m_frame->SetSize(1200, 760);
+        m_frame->Show();
+        ASSERT_TRUE(pumpUntil(*m_app, [this] {
+            m_frame->view()->Refresh();
+            return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
+        }));
+        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
+        m_app->FinishStartup();
+    }
+    void TearDown() override
+    {
+        if (!wxTheApp)
+            return;
+        if (m_frame)
+            m_frame->Destroy();
+        pump();
+        if (m_app)
+            m_app->ExitInstance();
+        m_app.reset();
+        wxEntryCleanup();
+    }
+
+    // The program's folder, texts and pictures are those of the build tree.
+    virtual std::wstring programFolder() { return bvxsys::fromUtf8(BVX_BIN_DIR); }
+
+    std::unique_ptr<BvxsApp> m_app;
+    bvxview::CMainFrame* m_frame = nullptr;
+};
+
+// The program's wx application started the way its entry point starts it, with `args` after
+// the program name; the program's folder is that of the build tree.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void start(const std::vector<std::string>& args)
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        bvxview::preferX11Backend();
+        m_args = {"brimvex"};
+        m_args.insert(m_args.end(), args.begin(), args.end());
+        for (std::string& a : m_args)
+            m_argv.push_back(a.data());
+        m_argv.push_back(nullptr);
+        int argc = static_cast<int>(m_args.size());
+        keepArgumentBytes(argc, m_argv.data());
+        bvxtest::failOnToolkitAsserts();
+        static const std::string resources = loadProgramResources();
+        ASSERT_TRUE(resources.empty()) << resources;
+        bvxapp::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR));
+        quietStartPage();
+        m_app = new BvxsWxApp;
+        wxApp::SetInstance(m_app);
+        ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
+        m_started = true;
+        toolkitStarted();
+        // Logged errors go to the test output: a modal log window would stop the run.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+        m_frame = dynamic_cast<bvxview::CMainFrame*>(m_app->core().mainWindow());
+        ASSERT_TRUE(m_frame) << "no main window";
+        // The launch text, shown while the file of the command line loads.
+        m_launchStatus = statusText();
+        m_frame->SetSize(1200, 760);
+        ASSERT_TRUE(pumpUntil([this] {
+            m_frame->view()->Refresh();
+            return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
+        }));
+        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
+    }
+    void TearDown() override
+    {
+        if (!m_started)
+            return;
+        if (m_frame)
+            m_frame->Destroy();
+        pumpFor(200);
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+
+    BvxsApp& core() { return static_cast<BvxsApp&>(m_app->core()); }
+    wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
+    // Called once the toolkit runs, before the program's start-up: timers and event filters
+    // that must see the start-up are made here.
+    virtual void toolkitStarted() {}
+
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+    BvxsWxApp* m_app = nullptr;
+    bvxview::CMainFrame* m_frame = nullptr;
+    bool m_started = false;
+    wxString m_launchStatus;
+};
+
+// A program folder of the test's own; the GUI plug-ins that programFolder installs there are
+// loaded with the frame.
+class PluginFolderTest : public FrameTest
+{
+protected:
+    std::filesystem::path root() const { return std::filesystem::path(::testing::TempDir()) / "program"; }
+
+    // Copies the test GUI plug-in `name` ("app_gui") into plugins/gui and logs its calls from
+    // the host in calls(name).
+    void install(const std::string& name)
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(root() / "plugins/gui");
+        const fs::path target = root() / "plugins/gui" / (name + ".so");
+        // Copied beside and renamed into place: a copy of an earlier test of this process may be
+        // loaded from that path, and writing into a loaded library would break it.
+        const fs::path copy = target.string() + ".new";
+        fs::copy_file(fs::path(BVX_TEST_BIN_DIR) / "fixtures/app/gui" / (name + ".so"), copy,
+                      fs::copy_options::overwrite_existing);
+        fs::rename(copy, target);
+        // Loaded here first, for good: the host's load finds this copy with the log hooked.
+        const bvxsys::Module plugin = bvxsys::Module::load(target.string(), bvxsys::Module::Unload::Never);
+        ASSERT_TRUE(plugin) << bvxsys::Module::lastError();
+        auto hook = reinterpret_cast<void (*)(std::vector<std::wstring>*)>(plugin.symbol("fixtureCallLog"));
+        ASSERT_TRUE(hook);
+        hook(&m_calls[name]);
+    }
+
+    std::wstring programFolder() override
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(root() / "plugins/gui");
+        // The program's pictures are those of the build tree.
+        std::error_code ec;
+        if (!fs::exists(root() / "share"))
+            fs::create_directory_symlink(fs::path(BVX_BIN_DIR) / "share", root() / "share", ec);
+        for (const std::string& name : installedAtStart())
+            install(name);
+        return bvxsys::fromUtf8(root().string() + "/");
+    }
+    virtual std::vector<std::string> installedAtStart() const { return {"app_gui"}; }
+
+    const std::vector<std::wstring>& calls(const std::string& name) { return m_calls[name]; }
+    // How many logged calls of the plug-in begin with prefix.
+    int count(const std::string& name, const std::wstring& prefix)
+    {
+        int n = 0;
+        for (const std::wstring& c : m_calls[name])
+            n += c.rfind(prefix, 0) == 0;
+        return n;
+    }
+
+private:
+    std::map<std::string, std::vector<std::wstring>> m_calls;
+};
+
+} // namespace guitest
