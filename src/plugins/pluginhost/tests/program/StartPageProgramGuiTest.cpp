@@ -3,7 +3,7 @@
 // goes the whole open road into the view. Screenshots: build/tests/pluginhost_program_*.png.
 #include "../ModalScript.h"
 
-#include "app/tests/gui/FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SCInfo.h"
 #include "data/SchemaIds.h"
 #include "platform/Registry.h"
