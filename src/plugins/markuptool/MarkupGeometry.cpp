@@ -11,6 +11,7 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/VertexInfo.h"
+#include "datatools/BBoxUtils.h"
 #include "framework/SchemaOf.h"
 #include "math/TupleEqualTo.h"
 #include "rendertools/MeasureUtils.h"
@@ -43,6 +44,24 @@ bvxsg::BBox getMarkupModelBox(const std::shared_ptr<bvx::IDocument>& document)
         bvx::schema<bvxsg::SCScene>(document), bvx::schema<bvxsg::SCSceneRes>(document),
         bvx::schema<bvxsg::SCInfo>(document), bvx::schema<bvxsg::SCSceneTopo>(document),
         bvx::schema<bvxsg::SCPmi>(document), bvx::schema<bvxsg::SCSceneRT>(document));
+}
+
+float modelRadius(const std::shared_ptr<bvx::IDocument>& document)
+{
+    Vec3 centre;
+    float r = 0.0f;
+    const bvxsg::BBox box = getMarkupModelBox(document);
+    if (box.valid)
+        bvxsgutils::BBoxUtils::getSphere(box, centre, r);
+    return std::isfinite(r) && r > 0.0f ? r : 0.0f;
+}
+
+unsigned short circleSegments(float length, float radius)
+{
+    const double n = radius > 0.0f ? static_cast<double>(length) / radius * 100.0 : 0.0;
+    if (!(n >= 16.0))
+        return 16;
+    return static_cast<unsigned short>(n > 1024.0 ? 1024.0 : n);
 }
 
 void computeScreenAlignedAxes(const Vec3& n, const Vec3& p, const std::shared_ptr<bvxgl::Camera>& camera, Vec3& x,

@@ -25,6 +25,12 @@ void appendCirclePoints(const Vec3& u, const Vec3& v, const Vec3& centre, const 
                         bvxsg::Polyline& polyline);
 // The box of the model below the root node; invalid without one.
 bvxsg::BBox getMarkupModelBox(const std::shared_ptr<bvx::IDocument>& document);
+// The radius of the model box's bounding sphere; 0 without a box.
+float modelRadius(const std::shared_ptr<bvx::IDocument>& document);
+// Segments of a circle drawn at the end of a leader of the length in a model of the radius:
+// length / radius x 100, kept within 16 to 1024 so that short leaders keep their circle and
+// long ones do not wrap.
+unsigned short circleSegments(float length, float radius);
 // Unit axes of the plane through p with normal n that point right and up on the screen.
 void computeScreenAlignedAxes(const Vec3& n, const Vec3& p, const std::shared_ptr<bvxgl::Camera>& camera, Vec3& x,
                               Vec3& y);

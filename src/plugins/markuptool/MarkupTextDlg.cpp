@@ -28,12 +28,9 @@ wxColour toColour(const Plane& c)
 
 wxPoint MarkupTextDlg::place(const wxPoint& at, const wxSize& size, const wxRect& limits)
 {
-    wxPoint p = at;
-    if (p.x + size.x > limits.GetRight() + 1)
-        p.x = limits.GetRight() + 1 - size.x;
-    if (p.y + size.y > limits.GetBottom() + 1)
-        p.y = limits.GetBottom() + 1 - size.y;
-    return p;
+    const DialogPoint p = placeDialog(DialogPoint{at.x, at.y}, size.x, size.y,
+                                      DialogLimits{limits.x, limits.y, limits.GetRight() + 1, limits.GetBottom() + 1});
+    return wxPoint(p.x, p.y);
 }
 
 MarkupTextDlg::MarkupTextDlg(wxWindow* parent, const NoteDialogRequest& request)
@@ -131,7 +128,11 @@ bool WxNoteDialog::show(const NoteDialogRequest& request, NoteDialogAnswer& answ
     auto* view = static_cast<wxWindow*>(request.view);
     wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     MarkupTextDlg dialog(owner, request);
-    if (view) {
+    if (request.onScreen) {
+        const wxSize size = dialog.GetSize();
+        const DialogPoint p = placeDialog(request.point, size.x, size.y, request.limits);
+        dialog.Move(p.x, p.y);
+    } else if (view) {
         const wxPoint at = view->ClientToScreen(wxPoint(request.x, request.y));
         const wxRect limits(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
         dialog.Move(MarkupTextDlg::place(at, dialog.GetSize(), limits));

@@ -33,14 +33,7 @@ float markupSize(const std::shared_ptr<bvx::IDocument>& document)
     float z = renderer && renderer->camera ? renderer->camera->zoomFactor() : 1.0f;
     if (static_cast<double>(z) - 1.0 > 0.001)
         z = 1.0f;
-    Vec3 centre;
-    float r = 0.0f;
-    const bvxsg::BBox box = getMarkupModelBox(document);
-    if (box.valid)
-        bvxsgutils::BBoxUtils::getSphere(box, centre, r);
-    if (!std::isfinite(r))
-        r = 0.0f;
-    return r / 25.0f * z;
+    return modelRadius(document) / 25.0f * z;
 }
 
 NoteMarkupBuilder::NoteMarkupBuilder(std::shared_ptr<bvx::IApplication> application,

@@ -25,6 +25,16 @@ std::wstring markupText(unsigned int id, const wchar_t* fallback)
     return s.empty() ? std::wstring(fallback) : s;
 }
 
+DialogPoint placeDialog(const DialogPoint& at, int width, int height, const DialogLimits& limits)
+{
+    DialogPoint p = at;
+    if (p.x + width > limits.right)
+        p.x = limits.right - width;
+    if (p.y + height > limits.bottom)
+        p.y = limits.bottom - height;
+    return p;
+}
+
 int parseFontSize(const std::wstring& text)
 {
     std::size_t i = 0;

@@ -11,13 +11,36 @@
 
 namespace bvxmarkup {
 
+// Where a dialog of a markup entity opens: its top-left corner and the rectangle it is kept
+// inside, in screen pixels (only the right and bottom edges move it; right and bottom are
+// exclusive).
+struct DialogPoint
+{
+    int x = 0;
+    int y = 0;
+};
+struct DialogLimits
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+// The top-left corner for a dialog of the size opened at the point: moved left and up so that
+// it ends at the limits' right and bottom edges; no correction at the left or top.
+DialogPoint placeDialog(const DialogPoint& at, int width, int height, const DialogLimits& limits);
+
 // What the dialog opens with. x, y: the click in the view's client pixels; the dialog opens
-// there, kept inside the view.
+// there, kept inside the view. With onScreen the dialog opens at point instead, kept inside
+// limits (the markup entities give both).
 struct NoteDialogRequest
 {
     bvx::HWND view = nullptr;
     int x = 0;
     int y = 0;
+    bool onScreen = false;
+    DialogPoint point;
+    DialogLimits limits;
     std::wstring name;
     std::wstring text;          // empty for a new note; then the name can be edited
     Plane colour = Plane(0, 0, 0, 1);

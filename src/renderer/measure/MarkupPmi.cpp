@@ -66,23 +66,14 @@ std::wstring newSectionName(const bvxsg::SCPmi& pmi, const std::wstring& prefix)
     return firstUnused(prefix, bvxglutils::pmicolumns::viewSections(const_cast<bvxsg::SCPmi&>(pmi)).size(), used);
 }
 
-int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<IRendererFactory> factory,
-                  const std::shared_ptr<bvx::IUpdater>& updater, bvxsg::PMI::PMIType type, const std::wstring& name,
-                  const bvxsg::PairT<bvxsg::EntityType, int>& pick, const std::wstring& viewPrefix)
+int createMarkupPmiRecord(const std::shared_ptr<bvx::IDocument>& document, bvxsg::PMI::PMIType type,
+                          const std::wstring& name, const bvxsg::PairT<bvxsg::EntityType, int>& pick)
 {
     auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     if (!pmi)
         return -1;
-    auto scene = bvx::schema<bvxsg::SCScene>(document);
-    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
-    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
     auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
-    auto strip = bvx::schema<SCStripRenderer>(document);
-    auto list = bvx::schema<SCListRenderer>(document);
     auto info = bvx::schema<bvxsg::SCInfo>(document);
-    auto view = bvx::schema<bvxsg::SCView>(document);
-    auto renderer = bvx::schema<SCRenderer>(document);
-    auto markup = bvx::schema<SCMarkup>(document);
 
     auto record = std::make_shared<bvxsg::TessPMI>(type);
     record->setName(name.c_str());
@@ -108,6 +99,22 @@ int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_p
     }
     pmi->nodePmis.addChild(root, k);
     pmi->pmiNode.insert(k, root, 0);
+    return k;
+}
+
+void commitMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<IRendererFactory> factory,
+                     int root, int k)
+{
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto scene = bvx::schema<bvxsg::SCScene>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto strip = bvx::schema<SCStripRenderer>(document);
+    auto list = bvx::schema<SCListRenderer>(document);
+    auto renderer = bvx::schema<SCRenderer>(document);
+    if (!pmi || k < 0)
+        return;
 
     DCHandle dc = renderer && renderer->renderContext ? renderer->renderContext->currentDC() : nullptr;
     if (res && topo && rt) {
@@ -134,6 +141,23 @@ int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_p
         }
         bvxsgutils::DataTools::insertPmi(scene, topo, rt, pmi, root, k);
     }
+}
+
+int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_ptr<IRendererFactory> factory,
+                  const std::shared_ptr<bvx::IUpdater>& updater, bvxsg::PMI::PMIType type, const std::wstring& name,
+                  const bvxsg::PairT<bvxsg::EntityType, int>& pick, const std::wstring& viewPrefix)
+{
+    const int k = createMarkupPmiRecord(document, type, name, pick);
+    if (k == -1)
+        return -1;
+    auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
+    auto info = bvx::schema<bvxsg::SCInfo>(document);
+    auto view = bvx::schema<bvxsg::SCView>(document);
+    auto renderer = bvx::schema<SCRenderer>(document);
+    auto markup = bvx::schema<SCMarkup>(document);
+    int root = info ? info->rootNode : 0;
+    commitMarkupPmi(document, factory, root, k);
 
     if (markup && !markup->markups.empty()) {
         markup->markupsByPmi.insert({k, markup->markups.back()});

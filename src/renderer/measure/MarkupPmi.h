@@ -34,6 +34,17 @@ RENDERER_API int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document,
                                bvxsg::PMI::PMIType type, const std::wstring& name,
                                const bvxsg::PairT<bvxsg::EntityType, int>& pick, const std::wstring& viewPrefix);
 
+// The first half of fileMarkupPmi: a TessPMI record of the type and name in the PMI table and
+// its key list, linked to the picked face or edge row (index checked against the runtime
+// columns), under the root node. -1 without a PMI table.
+RENDERER_API int createMarkupPmiRecord(const std::shared_ptr<bvx::IDocument>& document, bvxsg::PMI::PMIType type,
+                                       const std::wstring& name,
+                                       const bvxsg::PairT<bvxsg::EntityType, int>& pick);
+// The second half: renderers for what was filed since the last call (list data first, else
+// strip data) and the record's rows in the runtime table under node root.
+RENDERER_API void commitMarkupPmi(const std::shared_ptr<bvx::IDocument>& document,
+                                  std::shared_ptr<IRendererFactory> factory, int root, int key);
+
 // prefix + the number of views, or the next number after it that no view is named with.
 RENDERER_API std::wstring newViewName(const bvxsg::SCPmi& pmi, const std::wstring& prefix);
 // prefix + the number of view-section entries, or the next number after it that no section and

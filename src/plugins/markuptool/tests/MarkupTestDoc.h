@@ -69,29 +69,30 @@ struct Doc
     int root = -1, part = -1, front = -1, edge = -1;
 };
 
-inline bvxsg::BBox cubeBox()
+inline bvxsg::BBox cubeBox(float size = 0.1f)
 {
     bvxsg::BBox b;
     b.min = V3(0, 0, 0);
-    b.max = V3(0.1f, 0.1f, 0.1f);
+    b.max = V3(size, size, size);
     b.valid = true;
     return b;
 }
 
-// form: where the cube's geometry goes.
-inline Doc makeDoc(bvxtest::GeometryForm form = bvxtest::GeometryForm::Records, int width = 400, int height = 300)
+// form: where the cube's geometry goes; size: its edge.
+inline Doc makeDoc(bvxtest::GeometryForm form = bvxtest::GeometryForm::Records, int width = 400, int height = 300,
+                   float s = 0.1f)
 {
     Doc d;
     bvxtest::DocumentBuilder b(form);
     d.root = b.addNode(L"Root");
-    b.setBox(d.root, V3(0, 0, 0), V3(0.1f, 0.1f, 0.1f));
+    b.setBox(d.root, V3(0, 0, 0), V3(s, s, s));
     d.part = b.addNode(L"Cube", d.root);
-    b.setBox(d.part, V3(0, 0, 0), V3(0.1f, 0.1f, 0.1f));
-    d.front = b.addPlanarFace(d.part, V3(0, 0, 0.1f), V3(0, 0, 1));
-    b.addTriangleStrip(d.part, {V3(0, 0, 0.1f), V3(0.1f, 0, 0.1f), V3(0, 0.1f, 0.1f), V3(0.1f, 0.1f, 0.1f)}, d.front,
+    b.setBox(d.part, V3(0, 0, 0), V3(s, s, s));
+    d.front = b.addPlanarFace(d.part, V3(0, 0, s), V3(0, 0, 1));
+    b.addTriangleStrip(d.part, {V3(0, 0, s), V3(s, 0, s), V3(0, s, s), V3(s, s, s)}, d.front,
                        b.addMaterial(0.6f, 0.6f, 0.6f));
     d.edge = b.addEdge(d.part, d.front);
-    b.addPolyline(d.part, {V3(0, 0.1f, 0.1f), V3(0.1f, 0.1f, 0.1f)}, d.edge, b.addLineMaterial(0, 0, 0));
+    b.addPolyline(d.part, {V3(0, s, s), V3(s, s, s)}, d.edge, b.addLineMaterial(0, 0, 0));
     d.td = b.build();
     d.td.info->setFile(L"/models/cube.step");
     d.doc = std::make_shared<bvx::DocumentImpl>();
@@ -105,10 +106,10 @@ inline Doc makeDoc(bvxtest::GeometryForm form = bvxtest::GeometryForm::Records, 
     d.renderer->camera = std::make_shared<bvxgl::Camera>();
     V3 centre;
     float radius = 1.0f;
-    bvxsgutils::BBoxUtils::getSphere(cubeBox(), centre, radius);
+    bvxsgutils::BBoxUtils::getSphere(cubeBox(s), centre, radius);
     bvxgl::CameraHelper::init(centre, radius, d.renderer->camera);
     bvxgl::CameraHelper::setViewport(static_cast<unsigned>(width), static_cast<unsigned>(height), d.renderer->camera);
-    bvxgl::CameraHelper::lookAt(cubeBox(), d.renderer->camera);
+    bvxgl::CameraHelper::lookAt(cubeBox(s), d.renderer->camera);
     d.doc->setSchema(d.renderer->type(), d.renderer);
     d.markup = std::make_shared<bvxgl::SCMarkup>();
     d.doc->setSchema(d.markup->type(), d.markup);
