@@ -243,9 +243,12 @@ void MarkupManipulator::fileUnderView(int key)
     auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
     auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
-    const int v = view->viewValue2;
+    // The current view key comes from the document: a stale or foreign one files the note
+    // under a new view.
+    const int v = view ? view->viewValue2 : -1;
     bool same = false;
-    if (!bvxglutils::ViewHelper::isNewView(v, pmi) && v < pmi->views.size() && renderer->camera) {
+    if (!bvxglutils::ViewHelper::isNewView(v, pmi) && v >= 0 && v < pmi->views.size() && renderer &&
+        renderer->camera) {
         const auto& stored = pmi->views.getValue(v);
         bvxgl::CameraHelper::Vector eye, target, direction, up;
         bvxgl::CameraHelper::getEyeTargetUp(renderer->camera, eye, target, direction, up, true);
@@ -258,7 +261,7 @@ void MarkupManipulator::fileUnderView(int key)
         return;
     }
     const std::wstring name = bvxgl::newViewName(*pmi, touchText(104, L"View") + L"_");
-    const int created = bvxglutils::ViewHelper::createCurrentView(info->rootNode, pmi, view, renderer, name);
+    const int created = bvxglutils::ViewHelper::createCurrentView(info ? info->rootNode : 0, pmi, view, renderer, name);
     if (created != -1)
         bvxglutils::ViewHelper::associateVisibleEntities(pmi, rt, created);
 }

@@ -174,6 +174,22 @@ TEST(NoteBuilder, NotesJoinTheViewTheyWereMadeInOrANewOne)
     EXPECT_EQ(d.td.view->viewValue2, 1);
 }
 
+TEST(NoteBuilder, AStaleCurrentViewFilesTheNoteUnderANewView)
+{
+    // The current view key listed as created but outside the view table.
+    for (const int stale : {-3, 7}) {
+        Doc d = makeDoc();
+        bvxglutils::pmicolumns::createdViews(*d.td.pmi).insert(stale);
+        d.td.view->viewValue2 = stale;
+        d.dialog->ok(L"note");
+        const int k = tapNote(d, d.manipulator());
+        ASSERT_GE(k, 0) << stale;
+        ASSERT_EQ(d.td.pmi->views.size(), 1) << "filed under a new view";
+        const auto& listed = d.td.pmi->viewPmis.getValue(0);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), k), listed.end());
+    }
+}
+
 TEST(NoteBuilder, WithoutSceneTablesOnlyTheRecordIsMade)
 {
     Doc d = makeDoc(bvxtest::GeometryForm::Records);
