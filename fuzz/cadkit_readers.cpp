@@ -3,7 +3,8 @@
 // their arrays, or a failure with a message; never a crash or a hang of this process, whatever
 // the reader does. The first byte picks the road: 'S' STEP, 'I' IGES, 'T' STL, 'O' OBJ (the
 // bytes after the first zero byte are its material library "in.mtl"), '3' 3DS, 'D' COLLADA,
-// 'V' VRML, 'P' PDF (its 3D streams are asked for too); others by remainder.
+// 'V' VRML, 'P' PDF (its 3D streams are asked for too); others by remainder. BVX_FUZZ_ROAD
+// (one of those letters) keeps a whole run on one road, whatever the first byte becomes.
 #include "FuzzWorkFolder.h"
 
 #include "cadkit/engine/Engine.h"
@@ -51,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   static bvxcad::Kit* kit = bvxcad::engine::makeReaderKit(readerProgram()).release();
   const Road* road = &kRoads[data[0] % (sizeof(kRoads) / sizeof(kRoads[0]))];
+  static const char* fixed = std::getenv("BVX_FUZZ_ROAD");
+  const char key = fixed && *fixed ? fixed[0] : static_cast<char>(data[0]);
   for (const Road& r : kRoads)
-    if (r.key == static_cast<char>(data[0])) road = &r;
+    if (r.key == key) road = &r;
   const std::string folder = fuzzsupport::freshWorkFolder();
   const std::string file = folder + "/in" + road->ext;
   const std::uint8_t* body = data + 1;

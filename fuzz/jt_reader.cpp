@@ -2,7 +2,11 @@
 // and PMI segment of what imports must decode or fail cleanly.
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkShape.h"
+#include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkPMI.h"
+#include "jtkit/reader/ByteReader.h"
 #include "jtkit/reader/Model.h"
+#include "jtkit/reader/PmiLayout.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +15,57 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Reads back everything a node's PMI holds, as the PMI populator does.
+void touchPmi(bvxjt::JtkHierarchy& h)
+{
+    using namespace bvxjt;
+    for (int i = 0; i < h.numAssociatedEntities(JtkPMI_ENTITY); ++i) {
+        auto* e = dynamic_cast<JtkPMIEntity*>(h.getAssociatedEntity(JtkPMI_ENTITY, i));
+        if (!e)
+            std::abort();
+        if (auto* v = dynamic_cast<JtkPMIVisualEntity*>(e)) {
+            std::vector<int> bounds;
+            std::vector<double> coords;
+            if (v->getVisualPolylineData(bounds, coords) &&
+                (bounds.front() != 0 || coords.size() != 3 * static_cast<std::size_t>(bounds.back())))
+                std::abort();  // bounds always match their points
+            JtkPMITextData t;
+            for (int k = 0; k < v->numVisualTextData(); ++k)
+                v->getVisualTextData(k, t);
+        }
+        if (auto* m = dynamic_cast<JtkPMIModelView*>(e)) {
+            JtkPMIMember member;
+            for (int k = 0; k < m->numMembers(); ++k)
+                m->getMember(k, member);
+        }
+    }
+    JtkPMIAttrAssociation a;
+    for (int i = 0; i < h.numPMIAttrAssociations(); ++i)
+        if (h.init_PMIAttrAssociation(i, a)) {
+            if (a.first.entity)
+                a.first.entity->typeID();
+            h.fini_PMIAttrAssociation(a);
+        }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace bvxjt;
     std::string error;
+    {
+        // The bytes as a PMI element body: all entities or none, with a message.
+        JtkHandle<JtkPart> node(JtkEntityFactory::createPart("fuzz"));
+        detail::ByteReader r(data, size);
+        if (detail::readPmiManagerBody(r, *node.get(), error))
+            touchPmi(*node.get());
+        else if (error.empty() || node->numAssociatedEntities(JtkPMI_ENTITY) != 0 || node->numPMIAttrAssociations() != 0)
+            std::abort();
+        error.clear();
+    }
     // A folder without JT files: partition names resolve to nothing.
     JtkHierarchy* root = detail::importJtBytes(std::vector<std::uint8_t>(data, data + size),
                                                "/nonexistent-fuzz-folder/in.jt", detail::ImportOptions(), error);
@@ -28,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::function<void(JtkHierarchy*)> touch = [&](JtkHierarchy* h) {
         if (!h || !seen.insert(h).second)
             return;
-        h->numAssociatedEntities(JtkPMI_ENTITY);
-        h->numPMIAttrAssociations();
+        touchPmi(*h);
         if (auto* p = dynamic_cast<JtkPart*>(h))
             for (int l = 0; l < p->numPolyLODs(); ++l)
                 for (int s = 0; s < p->numPolyShapes(l); ++s) {

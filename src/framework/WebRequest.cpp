@@ -5,13 +5,93 @@
 
 #include <cpprest/uri_builder.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
 namespace bvx {
+
+int webTimeoutSeconds()
+{
+    const std::uint64_t seconds = bvxsys::limitSetting(L"WebTimeoutSeconds", 10);
+    return static_cast<int>(seconds > 3600 ? 3600 : seconds);
+}
+
+namespace {
+
+std::string lowerText(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string environmentText(const char* lower)
+{
+    if (const char* v = std::getenv(lower); v && *v)
+        return v;
+    std::string upper = lower;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (const char* v = std::getenv(upper.c_str()); v && *v)
+        return v;
+    return {};
+}
+
+// True when no_proxy names the host: "*", the host itself, or a suffix of it after a dot.
+bool exempt(const std::string& host, const std::string& noProxy)
+{
+    std::size_t start = 0;
+    while (start <= noProxy.size()) {
+        const std::size_t comma = noProxy.find(',', start);
+        std::string entry = noProxy.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        entry.erase(0, entry.find_first_not_of(" \t"));
+        entry.erase(entry.find_last_not_of(" \t") + 1);
+        if (!entry.empty() && entry[0] == '.')
+            entry.erase(0, 1);
+        entry = lowerText(entry);
+        if (entry == "*")
+            return true;
+        if (!entry.empty() && (host == entry ||
+                               (host.size() > entry.size() && host.compare(host.size() - entry.size(), entry.size(), entry) == 0 &&
+                                host[host.size() - entry.size() - 1] == '.')))
+            return true;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string environmentProxy(const std::wstring& address)
+{
+    web::uri uri;
+    try {
+        uri = web::uri(bvxsys::toUtf8(address));
+    } catch (const std::exception&) {
+        return {};
+    }
+    const std::string host = lowerText(uri.host());
+    if (host.empty() || host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]")
+        return {};
+    if (exempt(host, environmentText("no_proxy")))
+        return {};
+    std::string proxy = environmentText(lowerText(uri.scheme()) == "https" ? "https_proxy" : "http_proxy");
+    if (proxy.empty())
+        proxy = environmentText("all_proxy");
+    // cpprest speaks to an HTTP proxy only.
+    if (!proxy.empty() && proxy.find("://") == std::string::npos)
+        proxy = "http://" + proxy;
+    return lowerText(proxy.substr(0, 7)) == "http://" ? proxy : std::string();
+}
+
 namespace webdetail {
 
 web::uri buildRequestUri(const RequestParams& params)
@@ -31,6 +111,9 @@ web::http::client::http_client makeClient(const std::wstring& baseAddress)
 {
     web::http::client::http_client_config config;
     config.set_validate_certificates(true);
+    config.set_timeout(std::chrono::seconds(webTimeoutSeconds()));
+    if (const std::string proxy = environmentProxy(baseAddress); !proxy.empty())
+        config.set_proxy(web::web_proxy(web::uri(proxy)));
     return web::http::client::http_client(web::uri(bvxsys::toUtf8(baseAddress)), config);
 }
 

@@ -54,6 +54,15 @@ protected:
     ~IStatusUpdator() = default;
 };
 
+// The time-out of every exchange with a service, in seconds: the limit "WebTimeoutSeconds"
+// (platform/Limits.h), 10 when it is not set. It bounds each wait for the peer (connect, send,
+// every piece of the reply), not the whole of a long download.
+FRAMEWORK_API int webTimeoutSeconds();
+// The proxy the environment names for an address ("https_proxy" for https, "http_proxy" for
+// http, else "all_proxy"; lower case before upper case), or empty: none for the loopback
+// address or a host that "no_proxy" names (a suffix match, "*" for every host).
+FRAMEWORK_API std::string environmentProxy(const std::wstring& address);
+
 // What every transfer client holds: its result, set to Failure at construction and only by
 // the events its call names (it is not reset when a call starts), and the service's base
 // address, an absolute URI.

@@ -164,7 +164,7 @@ public:
     void setMaterialDiffuseColour(const float c[4]);
     void setMaterialSpecularColour(const float c[4]);
     void setMaterialEmissionColour(const float c[4]);
-    void setMaterialShininess(float s) { shininess = s; }
+    void setMaterialShininess(float s) { shininess = s; hasShininess = true; }
     bool getMaterialAmbientColour(float c[4]) const;
     bool getMaterialDiffuseColour(float c[4]) const;
     bool getMaterialSpecularColour(float c[4]) const;
@@ -176,6 +176,7 @@ public:
     // coordinate system, 1 for a point.
     void setPoints(const double* xyz, int count);
     bool getPoints(double* xyz, int count) const;
+    int numPoints() const { return static_cast<int>(points.size() / 3); }
 private:
     float colours[4][4];
     bool hasColour[4] = {false, false, false, false};

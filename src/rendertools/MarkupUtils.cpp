@@ -251,6 +251,7 @@ bool MarkupUtils::deleteMarkup(std::shared_ptr<bvxgl::SCMarkup> markup, std::sha
             if (owner >= 0 && owner < pmi->nodePmis.size())
                 pmi->nodePmis.removeChild(owner, pmiKey, true);
             removeAll(pmicolumns::markupKeys(*pmi), pmiKey);
+            pmi->addedPmis.erase(std::remove(pmi->addedPmis.begin(), pmi->addedPmis.end(), pmiKey), pmi->addedPmis.end());
             std::map<int, std::int32_t>& index = pmicolumns::markupIndex(*pmi);
             index.erase(pmiKey);
             for (auto& entry : index)

@@ -34,6 +34,7 @@ int ViewHelper::createCurrentView(const int& owner, std::shared_ptr<bvxsg::SCPmi
     pmi->viewPmis.resizeToFitKey(key, std::vector<int>());
     view->viewValue2 = key;
     pmicolumns::createdViews(*pmi).insert(key);
+    pmi->addedViews.push_back(key);
     return key;
 }
 

@@ -19,6 +19,25 @@ std::string makeScratch()
     return templ;
 }
 
+// Each test also begins with an empty per-user store and data folder, as it does when ctest
+// runs it in a process of its own: a whole test program run at once behaves the same. (No
+// suite prepares files for all its tests; the temporary folder stays, as the program keeps
+// its private folder there for the whole process.)
+class FreshUserFolders : public testing::EmptyTestEventListener
+{
+public:
+    explicit FreshUserFolders(std::string scratch) : m_scratch(std::move(scratch)) {}
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_scratch + "/config/brimvex", ec);
+        std::filesystem::remove_all(m_scratch + "/data/brimvex", ec);
+    }
+
+private:
+    std::string m_scratch;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +59,7 @@ int main(int argc, char** argv)
         setenv("BRIMVEX_DATA_HOME", (scratch + "/data/brimvex").c_str(), 1);
         setenv("TMPDIR", (scratch + "/tmp").c_str(), 1);
         setenv("BVX_TEST_SCRATCH", scratch.c_str(), 1);
+        testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolders(scratch));
     }
 
     const int rc = RUN_ALL_TESTS();

@@ -575,6 +575,8 @@ private:
             r = readStl(path, relay, *session->local, *model);
         } catch (const std::bad_alloc&) {
             r = {Status::ReadFailed, "The file is too large to read into memory."};
+        } catch (const std::exception& e) {
+            r = {Status::ReadFailed, std::string("The file could not be read: ") + e.what() + "."};
         }
         if ((r.status == Status::Ok || r.status == Status::Partial) && relay.cancelled())
             r = cancelledResult();

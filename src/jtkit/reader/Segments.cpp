@@ -3,6 +3,7 @@
 #include "jtkit/reader/ByteReader.h"
 #include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/Model.h"
+#include "jtkit/reader/PmiLayout.h"
 
 namespace bvxjt::detail {
 
@@ -28,24 +29,12 @@ bool openElement(const std::vector<std::uint8_t>& bytes, bool big, const Guid& e
 }
 } // namespace
 
-bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy&, std::string& error)
+bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node, std::string& error)
 {
     ByteReader r;
     if (!openElement(bytes, big, guids::PMIManagerMetaData, r, error))
         return false;
-    r.i16();  // version
-    r.i16();  // reserved
-    if (!r.ok()) {
-        error = "broken PMI segment: header past the element";
-        return false;
-    }
-    // The entity counts and tables follow; an element whose counts are all zero holds no PMI.
-    while (r.remaining() >= 4)
-        if (r.i32() != 0) {
-            error = "PMI entities of JT 8 files not readable yet";
-            return false;
-        }
-    return true;
+    return readPmiManagerBody(r, node, error);
 }
 
 bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node, std::string& error)

@@ -75,13 +75,14 @@ TEST_P(JtByteOrder, LosslessShapeAttributesAndProperties)
     EXPECT_EQ(part->pmiError(), "");
 }
 
-TEST(JtSmallFiles, PMIEntitiesNotYetReadableAreReportedOnTheNode)
+TEST(JtSmallFiles, PMIEntitiesThatDoNotDecodeAreReportedOnTheNode)
 {
     auto root = importData("pmi-entities.jt");
     ASSERT_TRUE(root);
     auto* part = dynamic_cast<JtkInstance*>(root->getChild(0))->getOriginal();
     EXPECT_EQ(part->numAssociatedEntities(JtkPMI_ENTITY), 0);
-    EXPECT_NE(part->pmiError().find("not readable yet"), std::string::npos);
+    // Its one dimension ends with the element: nothing of it is kept.
+    EXPECT_NE(part->pmiError().find("broken PMI segment"), std::string::npos) << part->pmiError();
 }
 
 TEST(JtSmallFiles, PartitionsResolveInTheFilesFolderOnly)

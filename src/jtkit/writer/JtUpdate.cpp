@@ -1,5 +1,10 @@
 #include "jtkit/writer/JtUpdate.h"
 
+#include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
+#include "jtkit/JtkPMI.h"
+#include "jtkit/reader/Model.h"
+
 #include "jtkit/reader/JtFile.h"
 #include "jtkit/reader/Lsg.h"
 #include "jtkit/writer/ByteWriter.h"
@@ -35,7 +40,7 @@ bool atomsEnd(const std::vector<std::uint8_t>& lsg, std::size_t& at)
 } // namespace
 
 bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
-                  std::string& error)
+                  std::string& error, const JtkHierarchy* added)
 {
     auto file = JtFile::open(source, error);
     if (!file)
@@ -106,6 +111,54 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
             pairs.emplace_back(text(k), text(v));
     }
 
+    // New PMI joins the root's: one PMI segment per node.
+    Guid replaced;
+    bool replacing = false;
+    TocEntry pmiEntry;
+    std::vector<std::uint8_t> pmiBody;
+    if (added && (added->numAssociatedEntities(JtkPMI_ENTITY) > 0 || added->numPMIAttrAssociations() > 0)) {
+        const std::int32_t rootId = lsg.nodeOrder.front();
+        JtkHandle<JtkPart> merged(JtkEntityFactory::createPart("pmi"));
+        if (const LsgAtom* old = lsg.lateLoaded(rootId, "JT_LLPROP_PMI"))
+            if (const TocEntry* e = file->find(old->segment)) {
+                std::vector<std::uint8_t> bytes;
+                std::string why;
+                if (!file->segmentData(*e, bytes, why) || !readPMIManager(bytes, false, *merged.get(), why)) {
+                    error = "the source's PMI cannot be joined with the new PMI: " + why;
+                    return false;
+                }
+                replaced = e->id;
+                replacing = true;
+            }
+        for (int i = 0; i < added->numAssociatedEntities(JtkPMI_ENTITY); ++i)
+            merged->addAssociatedEntity(dynamic_cast<JtkRefCounted*>(added->getAssociatedEntity(JtkPMI_ENTITY, i)));
+        for (int i = 0; i < added->numPMIAttrAssociations(); ++i) {
+            JtkPMIAttrAssociation a;
+            added->init_PMIAttrAssociation(i, a);
+            merged->addPMIAttrAssociation(a);
+            added->fini_PMIAttrAssociation(a);
+        }
+        pmiSegmentBody(*merged.get(), pmiBody);
+        // A segment id the file does not use yet.
+        pmiEntry.id = file->lsgId();
+        for (std::uint32_t n = 1; file->find(pmiEntry.id); ++n)
+            for (int i = 0; i < 4; ++i)
+                pmiEntry.id.b[12 + i] = static_cast<std::uint8_t>(file->lsgId().b[12 + i] ^ (n >> (8 * i)));
+        pmiEntry.attributes = static_cast<std::uint32_t>(SegPMI) << 24;
+        pmiEntry.length = static_cast<std::int32_t>(24 + pmiBody.size());
+        auto& pairs = table[rootId];
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                   [&](const std::pair<std::int32_t, std::int32_t>& p) {
+                                       auto a = lsg.atoms.find(p.first);
+                                       return a != lsg.atoms.end() && a->second.kind == AtomKind::String &&
+                                              a->second.text == "JT_LLPROP_PMI";
+                                   }),
+                    pairs.end());
+        const std::int32_t late = nextId++;
+        appendLateLoadedAtom(atoms, late, pmiEntry.id, SegPMI);
+        pairs.emplace_back(text("JT_LLPROP_PMI"), late);
+    }
+
     ByteWriter out;
     out.raw(elements.data(), end);
     out.raw(atoms.bytes().data(), atoms.size());
@@ -124,7 +177,12 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
     const std::int32_t tocOffset = 80 + 1 + 4 + 4 + 16;
     w.i32(tocOffset);
     w.guid(file->lsgId());
-    const auto& toc = file->toc();
+    std::vector<TocEntry> toc;
+    for (const auto& e : file->toc())
+        if (!replacing || e.id != replaced)
+            toc.push_back(e);
+    if (!pmiBody.empty())
+        toc.push_back(pmiEntry);
     w.i32(static_cast<std::int32_t>(toc.size()));
     std::int64_t offset = tocOffset + 4 + 28 * static_cast<std::int64_t>(toc.size());
     auto lengthOf = [&](const TocEntry& e) {
@@ -147,6 +205,11 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
             w.i32(SegLSG);
             w.i32(static_cast<std::int32_t>(lengthOf(e)));
             w.raw(lsgBody.data(), lsgBody.size());
+        } else if (!pmiBody.empty() && e.id == pmiEntry.id) {
+            w.guid(e.id);
+            w.i32(SegPMI);
+            w.i32(e.length);
+            w.raw(pmiBody.data(), pmiBody.size());
         } else {
             w.raw(src.data() + e.offset, static_cast<std::size_t>(e.length));
         }

@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+namespace bvxjt {
+class JtkHierarchy;
+}
+
 namespace bvxjt::detail {
 
 struct NodeEdit {
@@ -19,7 +23,11 @@ struct NodeEdit {
 
 // False with a message when the source cannot be read (also a JT version this library does not
 // read) or the target cannot be written; the target is then untouched.
+// The PMI of added (its entities and associations), when it has any, joins the root node's
+// PMI: the root's PMI segment of the source, when there is one, is read and written again with
+// it (a root PMI segment this library cannot read fails the update); every other PMI segment is
+// copied as it is.
 JTKIT_API bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
-                            std::string& error);
+                            std::string& error, const JtkHierarchy* added = nullptr);
 
 } // namespace bvxjt::detail

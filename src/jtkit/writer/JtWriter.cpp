@@ -4,6 +4,7 @@
 #include "jtkit/JtkShape.h"
 #include "jtkit/reader/JtFile.h"
 #include "jtkit/reader/Lsg.h"
+#include "jtkit/reader/PmiLayout.h"
 #include "jtkit/writer/ByteWriter.h"
 
 #include <zlib.h>
@@ -334,6 +335,7 @@ private:
         auto done = ids.find(h);
         if (done != ids.end())
             return done->second;
+        bool inOtherFile = false;
         NodeRec rec;
         rec.id = newId();
         ids[h] = rec.id;
@@ -355,6 +357,7 @@ private:
             boxes[h] = nodes[at].box;
         } else if (auto* part = dynamic_cast<JtkPart*>(h); part && !oneFile && !isRoot) {
             // The part lives in a file of its own; a partition names it.
+            inOtherFile = true;
             rec.type = guids::PartitionNode;
             rec.kind = NodeRec::Partition;
             rec.fileName = partFile(part);
@@ -407,7 +410,23 @@ private:
         }
         if (auto* inst = dynamic_cast<JtkInstance*>(h))
             properties(*inst, id);
+        if (!inOtherFile)
+            pmi(*h, id);
         return id;
+    }
+
+    // The node's PMI as a PMI segment named by the element's late-loaded property.
+    void pmi(const JtkHierarchy& h, std::int32_t element)
+    {
+        Segment seg;
+        if (!pmiSegmentBody(h, seg.body))
+            return;
+        seg.id = guidSource.next();
+        seg.type = SegPMI;
+        const std::int32_t late = newId();
+        appendLateLoadedAtom(atoms, late, seg.id, seg.type);
+        property(element, "JT_LLPROP_PMI", late);
+        segments.push_back(std::move(seg));
     }
 
     std::int32_t shapeNode(const JtkShape& shape, Box& partBox)
@@ -426,10 +445,8 @@ private:
         seg.body = shapeElement(shape, rec.box, vertices);
         rec.vertices = vertices;
         partBox.add(rec.box);
-        const std::int32_t late = atom(guids::LateLoadedProperty, kBaseLateLoaded, [&](ByteWriter& w) {
-            w.guid(seg.id);
-            w.i32(seg.type);
-        });
+        const std::int32_t late = newId();
+        appendLateLoadedAtom(atoms, late, seg.id, seg.type);
         property(rec.id, "JT_LLPROP_SHAPEIMPL", late);
         segments.push_back(std::move(seg));
         add(rec);
@@ -587,6 +604,28 @@ private:
 };
 
 } // namespace
+
+void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, std::int32_t type)
+{
+    const std::size_t at = beginElement(w, guids::LateLoadedProperty, kBaseLateLoaded);
+    w.i32(id);
+    w.u32(0);  // state flags
+    w.guid(segment);
+    w.i32(type);
+    endElement(w, at);
+}
+
+bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body)
+{
+    ByteWriter w;
+    const std::size_t at = beginElement(w, guids::PMIManagerMetaData, 0);
+    if (!writePmiManagerBody(w, node))
+        return false;
+    endElement(w, at);
+    endOfElements(w);
+    body = lsgSegmentBody(w.bytes());
+    return true;
+}
 
 void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text)
 {

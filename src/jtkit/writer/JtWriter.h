@@ -20,6 +20,11 @@ struct Guid;
 
 // A string property atom (the scene graph's value and key texts).
 JTKIT_API void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text);
+// A late-loaded property atom naming a segment of the file.
+JTKIT_API void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, std::int32_t type);
+// The body of a PMI segment (after the segment header) holding the node's PMI; false when it
+// has none.
+JTKIT_API bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body);
 // The property table: per element its (key atom, value atom) pairs, each list ended by 0.
 JTKIT_API void appendPropertyTable(ByteWriter& w, std::int16_t version,
                                    const std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>>& table);

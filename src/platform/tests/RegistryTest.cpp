@@ -105,11 +105,15 @@ TEST(Registry, StoreFolderFollowsTheEnvironment)
 {
     EXPECT_EQ(Registry::storeFolder(), std::getenv("BRIMVEX_CONFIG_HOME"));
     EXPECT_EQ(Registry::storeFile(), Registry::storeFolder() + "/registry.txt");
+    const std::string own = std::getenv("BRIMVEX_CONFIG_HOME");
     const std::string xdg = std::getenv("XDG_CONFIG_HOME");
     unsetenv("BRIMVEX_CONFIG_HOME");
     EXPECT_EQ(Registry::storeFolder(), xdg + "/brimvex");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(Registry::storeFolder(), std::string(std::getenv("HOME")) + "/.config/brimvex");
+    // The later tests of this process keep their private store.
+    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    setenv("BRIMVEX_CONFIG_HOME", own.c_str(), 1);
 }
 
 TEST(Registry, TypedValuesRoundTripWithCaseInsensitiveNames)

@@ -118,6 +118,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     const JtUnit unit = jtUnitOf(info->units);
     m_jtUnit = unit.code;
     m_unitFactor = unit.factor;
+    m_pmiWriter = std::make_unique<JTPmiWriter>(m_document, m_options, m_unitFactor);
     const bvx::FilePath target(path.c_str());
     const std::string base = bvxsys::toUtf8(target.getFName());
 
@@ -204,8 +205,13 @@ JtkHierarchy* JTSceneWriter::makeAssembly(int key, bool isRoot)
     JtkHierarchy* parent = isRoot ? nullptr : m_nodeMap[key];
     JtkAssembly* assembly = held(JtkEntityFactory::createAssembly(nameOf(key), 0, -1));
     nodeProperties(key, *assembly);
-    if (key < m_topo->nodeFaces.size() && !m_topo->nodeFaces.getValue(key).empty())
+    if (key < m_topo->nodeFaces.size() && !m_topo->nodeFaces.getValue(key).empty()) {
+        // The assembly's own geometry: its PMI stays with the assembly.
+        m_ownGeometry = true;
         makePart(key, isRoot ? assembly : parent);
+        m_ownGeometry = false;
+    }
+    pmiOf(key, *assembly);
     if (m_options.exportAttributes)
         attributes(key, *assembly);
     if (!isRoot) {
@@ -221,11 +227,24 @@ JtkPart* JTSceneWriter::makePart(int key, JtkHierarchy* parent)
     JtkPart* part = held(JtkEntityFactory::createPart(nameOf(key), 0, -1));
     nodeProperties(key, *part);
     shapes(key, *part);
+    if (!m_ownGeometry)
+        pmiOf(key, *part);
     if (m_options.exportAttributes)
         attributes(key, *part);
     if (parent)
         parent->addChild(part);
     return handOver(part);
+}
+
+// The node's model views before its PMI, which they list.
+void JTSceneWriter::pmiOf(int key, JtkHierarchy& node)
+{
+    if (!m_pmiWriter)
+        return;
+    if (m_options.exportModelViews)
+        m_pmiWriter->writeModelViews(key, node);
+    if (m_options.exportPmi)
+        m_pmiWriter->writePmi(key, node);
 }
 
 void JTSceneWriter::nodeProperties(int key, JtkHierarchy& node)

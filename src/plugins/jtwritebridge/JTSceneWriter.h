@@ -3,6 +3,7 @@
 #pragma once
 
 #include "JTExportOptions.h"
+#include "JTPmiWriter.h"
 
 #include <map>
 #include <memory>
@@ -58,6 +59,7 @@ private:
     void nodeProperties(int key, bvxjt::JtkHierarchy& node);
     void attributes(int key, bvxjt::JtkHierarchy& node);
     void shapes(int key, bvxjt::JtkPart& part);
+    void pmiOf(int key, bvxjt::JtkHierarchy& node);
     bvxjt::JtkShape* triStrips(const std::vector<int>& meshes, int material);
     bvxjt::JtkShape* lineStrips(const std::vector<int>& polylines, int lineMaterial);
     bvxjt::JtkMaterial* meshMaterial(int key) const;
@@ -73,6 +75,8 @@ private:
     std::shared_ptr<bvxsg::SCScene> m_scene;
     std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
     float m_unitFactor = 1.0f;
+    std::unique_ptr<JTPmiWriter> m_pmiWriter;
+    bool m_ownGeometry = false;
     int m_jtUnit = 5;
     int m_treeSize = 1;
     std::string m_error;

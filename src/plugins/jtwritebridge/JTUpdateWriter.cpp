@@ -1,20 +1,79 @@
 #include "JTUpdateWriter.h"
 
+#include "JTPmiWriter.h"
+#include "JTSceneWriter.h"
+
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "data/Value.h"
+#include "data/PMI.h"
 #include "framework/SchemaOf.h"
+#include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
+#include "jtkit/JtkPMI.h"
 #include "jtkit/writer/JtUpdate.h"
 #include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace bvxjtwrite {
 
 JTUpdateWriter::JTUpdateWriter(std::shared_ptr<bvx::IDocument> document, const JTExportOptions& options)
     : m_document(std::move(document)), m_options(options)
 {
+}
+
+namespace {
+
+// CAD type codes of viewer PMI types, for members naming PMI of the source file.
+int cadTypeOf(int pmiType)
+{
+    static const int kCodes[] = {40, -1, 2, 20, 34, 35, 38, 42, 36, 39, 41, 37, 98, 26, 29, 28, 19};
+    return pmiType >= 0 && pmiType < static_cast<int>(std::size(kCodes)) ? kCodes[pmiType] : -1;
+}
+
+} // namespace
+
+void JTUpdateWriter::addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, float unitFactor,
+                              bvxjt::JtkHierarchy& holder)
+{
+    JTPmiWriter writer(m_document, m_options, unitFactor);
+    const auto isAdded = [&](int key) {
+        return std::find(pmi.addedPmis.begin(), pmi.addedPmis.end(), key) != pmi.addedPmis.end();
+    };
+    for (int v : pmi.addedViews) {
+        bvxjt::JtkPMIModelView* view = writer.modelView(v, holder);
+        if (!view || v >= pmi.viewPmis.size())
+            continue;
+        for (int n : pmi.viewPmis.getValue(v)) {
+            if (n < 0 || n >= pmi.pmis.size() || !pmi.pmis.getValue(n))
+                continue;
+            const bvxsg::PMI& record = *pmi.pmis.getValue(n);
+            const int type = record.type();
+            if (!isAdded(n)) {
+                // PMI of the source: named by its node's name and JT id.
+                const int owner = n < pmi.pmiNode.size() ? pmi.pmiNode.getValue(n) : -1;
+                if (owner < 0 || owner >= topo.nodes.size())
+                    continue;
+                const bvxsg::Node& node = topo.nodes.getValue(owner);
+                std::string path = bvxsys::toUtf8(node.name()) + ";0;" + std::to_string(node.id) + ":\\0\\0";
+                if (path.size() > 260)
+                    path.resize(260);
+                view->addMember(record.pmiValue, cadTypeOf(type), path, -1);
+            } else if (type == 17 || type == 3 || type == 0 || type == 1) {
+                bvxjt::JtkPMIEntity* entity = writer.pmiEntity(n, holder);
+                if (!entity)
+                    continue;
+                if (type == 0 || type == 1)
+                    entity->setName(bvxsys::toUtf8(record.name()));
+                view->addMember(entity->getId(), entity->getCadType(), "", -1);
+            }
+        }
+    }
 }
 
 bool JTUpdateWriter::run(const std::wstring& path)
@@ -27,12 +86,10 @@ bool JTUpdateWriter::run(const std::wstring& path)
         m_error = "the document has no JT source";
         return false;
     }
-    if (pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty())) {
-        // New PMI and views cannot be written into JT files here; saying the save succeeded
-        // would lose them.
-        m_error = "new PMI and model views cannot be written to JT files";
-        return false;
-    }
+    // The new views with the PMI they show, gathered under one node that joins the root's PMI.
+    bvxjt::JtkHandle<bvxjt::JtkPart> added(bvxjt::JtkEntityFactory::createPart("added"));
+    if (pmi && !pmi->addedViews.empty())
+        addViews(*pmi, *topo, jtUnitOf(info->units).factor, *added.get());
     // Edits by JT id (the node's id), so they reach the same node whatever order it has.
     std::vector<bvxjt::detail::NodeEdit> edits;
     if (attributes)
@@ -60,10 +117,15 @@ bool JTUpdateWriter::run(const std::wstring& path)
             if (!edit.set.empty() || !edit.remove.empty())
                 edits.push_back(std::move(edit));
         }
-    if (!bvxjt::detail::updateJtFile(bvxsys::toUtf8(info->file()), bvxsys::toUtf8(path), edits, m_error))
+    if (!bvxjt::detail::updateJtFile(bvxsys::toUtf8(info->file()), bvxsys::toUtf8(path), edits, m_error,
+                                     added.get()))
         return false;
     if (attributes)
         attributes->attributeValue = 0;
+    if (pmi) {
+        pmi->addedPmis.clear();
+        pmi->addedViews.clear();
+    }
     return true;
 }
 

@@ -92,6 +92,7 @@ void insertSectionPmi(const std::shared_ptr<bvx::IDocument>& document, const std
     pmi->nodePmis.addChild(root, k);
     pmi->pmiNode.insert(k, root, 0);
     bvxglutils::pmicolumns::markupKeys(*pmi).insert(k);
+    pmi->addedPmis.push_back(k);
     pmi->viewPmis.addChild(view, k);
     if (topo && rt) {
         if (scene && !scene->boxes.empty())

@@ -2,7 +2,6 @@
 // the value types of its motion work.
 #pragma once
 
-#include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
 #include "math/Tuple.h"
@@ -17,7 +16,7 @@ typedef bvxmath::Tuple<float, 4> Colour;
 typedef bvxmath::Tuple<float, 16> Matrix;
 typedef std::shared_ptr<bvx::IDocument> DocumentPtr;
 
-using bvx::schemaOf;
+using bvx::schema;
 
 // The tool's module file, whose string table holds its texts.
 constexpr const wchar_t* kModuleFile = L"movetool.so";

@@ -79,13 +79,13 @@ DocumentPtr MoveCompManipulator::document() const { return m_frame ? m_frame->ge
 
 bool MoveCompManipulator::triadValid(const DocumentPtr& d) const
 {
-    const auto triads = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD);
+    const auto triads = schema<bvxgl::SCTriad>(d);
     return triads && triads->triad && triads->triad->validator && triads->triad->validator->isValid();
 }
 
 void MoveCompManipulator::invalidatePick(const DocumentPtr& d) const
 {
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
     if (renderer && renderer->pickCanvas)
         renderer->pickCanvas->Invalidate();
 }
@@ -102,7 +102,7 @@ void MoveCompManipulator::sendHint(short code) const
 
 bool MoveCompManipulator::isActive() const
 {
-    const auto move = schemaOf<SCMoveComp>(document(), SCMoveComp::TYPE);
+    const auto move = schema<SCMoveComp>(document());
     return move && move->active;
 }
 
@@ -115,11 +115,11 @@ void MoveCompManipulator::init()
     const DocumentPtr d = document();
     if (!d)
         return;
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
     if (renderer && renderer->settings)
         m_savedShadow = renderer->settings->shadow;
-    const auto pmi = schemaOf<bvxsg::SCPmi>(d, bvxsg::SID_PMI);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
+    const auto pmi = schema<bvxsg::SCPmi>(d);
+    const auto rt = schema<bvxsg::SCSceneRT>(d);
     m_highlightFilter->set(rt);
     m_polylineVisibility = std::make_shared<bvxsgutils::PolylinePickVisibility>(pmi, rt);
     m_textVisibility = std::make_shared<bvxsgutils::TextPickVisibility>(pmi, rt);
@@ -130,10 +130,10 @@ void MoveCompManipulator::init()
 void MoveCompManipulator::setActive(bool on)
 {
     const DocumentPtr d = document();
-    const auto move = schemaOf<SCMoveComp>(d, SCMoveComp::TYPE);
-    const auto triads = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
+    const auto move = schema<SCMoveComp>(d);
+    const auto triads = schema<bvxgl::SCTriad>(d);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
+    const auto rt = schema<bvxsg::SCSceneRT>(d);
     if (!move)
         return;
     move->active = on;
@@ -170,9 +170,9 @@ FrameStatus MoveCompManipulator::mouseButtonDown(FrameStatus status, unsigned in
     const DocumentPtr d = document();
     if (button != bvxgl::BUTTON_LEFT || !d)
         return status;
-    const auto triads = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD);
+    const auto triads = schema<bvxgl::SCTriad>(d);
     if (triadValid(d) && triads->triad->activeHandle != bvxgl::Triad::NO_HANDLE) {
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
+        const auto renderer = schema<bvxgl::SCRenderer>(d);
         if (renderer && renderer->settings)
             m_savedShadow = renderer->settings->shadow;
         createDragFunctors(d, triads, triads->triad->activeHandle);
@@ -183,8 +183,8 @@ FrameStatus MoveCompManipulator::mouseButtonDown(FrameStatus status, unsigned in
 
 int MoveCompManipulator::pickEdge(const DocumentPtr& d, unsigned int keyFlags, int x, int y, bool hover)
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
+    const auto rt = schema<bvxsg::SCSceneRT>(d);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
     if (!rt || !renderer || !renderer->pickCanvas)
         return -1;
     {
@@ -207,12 +207,13 @@ FrameStatus MoveCompManipulator::mouseMotion(unsigned int keyFlags, int x, int y
     }
     m_moved = true;
     FrameStatus result = bvxgl::NOT_CONSUMED;
-    const auto move = schemaOf<SCMoveComp>(d, SCMoveComp::TYPE);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
-    const auto triads = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD);
+    const auto move = schema<SCMoveComp>(d);
+    const auto rt = schema<bvxsg::SCSceneRT>(d);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
+    const auto topo = schema<bvxsg::SCSceneTopo>(d);
+    const auto triads = schema<bvxgl::SCTriad>(d);
     if (move && rt && renderer && topo && move->active) {
+        const bool hadMarker = triads && triads->snapping.marker;
         if (triads)
             triads->snapping.marker.reset();
         if (pressedButton() == -1) {
@@ -230,6 +231,8 @@ FrameStatus MoveCompManipulator::mouseMotion(unsigned int keyFlags, int x, int y
             if (row >= 0 && triads && findSnapPoint(x, y, row, point)) {
                 triads->snapping.marker = m_rendererFactory ? m_rendererFactory->createVertexRenderer(point) : nullptr;
                 result = bvxgl::CONSUMED;
+            } else if (hadMarker && repaintView) {
+                repaintView();  // the marker goes; the view repaints by itself only for a 1
             }
         } else if (pressedButton() == bvxgl::BUTTON_LEFT) {
             if (triadValid(d) && triads->triad->markedHandle != bvxgl::Triad::NO_HANDLE && triads->moveFunctor &&
@@ -265,21 +268,21 @@ FrameStatus MoveCompManipulator::mouseButtonUp(FrameStatus status, unsigned int 
     }
     FrameStatus result = status;
     const DocumentPtr d = document();
-    const auto triads = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD);
-    const auto move = schemaOf<SCMoveComp>(d, SCMoveComp::TYPE);
+    const auto triads = schema<bvxgl::SCTriad>(d);
+    const auto move = schema<SCMoveComp>(d);
     if (button == bvxgl::BUTTON_LEFT && d && m_moved) {
         if (triadValid(d) && triads->triad->markedHandle != bvxgl::Triad::NO_HANDLE) {
             bvxglutils::TriadUtility::destroyFunctors(d);
             invalidatePick(d);
-            const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
+            const auto renderer = schema<bvxgl::SCRenderer>(d);
             if (renderer && renderer->settings)
                 renderer->settings->shadow = m_savedShadow;
             result = bvxgl::CONSUMED;
         }
     } else if (move && move->active) {
-        auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
-        const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
-        const auto pmi = schemaOf<bvxsg::SCPmi>(d, bvxsg::SID_PMI);
+        auto rt = schema<bvxsg::SCSceneRT>(d);
+        const auto renderer = schema<bvxgl::SCRenderer>(d);
+        const auto pmi = schema<bvxsg::SCPmi>(d);
         const int row = pickEdge(d, keyFlags, x, y, false);
         Vec3 point;
         if (row < 0 || !rt || !findSnapPoint(x, y, row, point)) {
@@ -336,11 +339,11 @@ FrameStatus MoveCompManipulator::keyDown(FrameStatus, unsigned int key, unsigned
     if (key != bvxgl::KEY_ESCAPE)
         return bvxgl::NOT_CONSUMED;
     const DocumentPtr d = document();
-    const auto move = schemaOf<SCMoveComp>(d, SCMoveComp::TYPE);
+    const auto move = schema<SCMoveComp>(d);
     if (!move || !move->active)
         return bvxgl::NOT_CONSUMED;
     move->active = false;
-    auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
+    auto rt = schema<bvxsg::SCSceneRT>(d);
     if (rt && !rt->selection.nodes.empty()) {
         rt->selection.clear();
         bvxsgutils::SelectionUtils::merge(rt);
@@ -355,7 +358,7 @@ bool MoveCompManipulator::setCursor()
         return false;
     short id = -1;
     if (triadValid(d)) {
-        const unsigned char h = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD)->triad->activeHandle;
+        const unsigned char h = schema<bvxgl::SCTriad>(d)->triad->activeHandle;
         if (h <= 2)
             id = 0;
         else if (h <= 5)
@@ -370,9 +373,9 @@ bool MoveCompManipulator::setCursor()
 bool MoveCompManipulator::findSnapPoint(int x, int y, int row, Vec3& point) const
 {
     const DocumentPtr d = document();
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
+    const auto rt = schema<bvxsg::SCSceneRT>(d);
+    const auto topo = schema<bvxsg::SCSceneTopo>(d);
     if (!renderer || !rt || !topo || !inside(rt->polyline.rows, row))
         return false;
     // The ray in double precision with a singularity test relative to the camera's scale: a

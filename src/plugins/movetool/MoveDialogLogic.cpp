@@ -129,9 +129,9 @@ bool DialogLogic::edit(std::wstring& field, const std::wstring& typed, bool minu
 
 bool DialogLogic::readUsable(const DocumentPtr& document, bool& usable) const
 {
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
+    const auto rt = schema<bvxsg::SCSceneRT>(document);
+    const auto info = schema<bvxsg::SCInfo>(document);
+    const auto move = schema<SCMoveComp>(document);
     if (!rt || !info || !move)
         return false;
     usable = !rt->selection.nodes.empty() && info->rootNode != move->current && isMoveAllowed(document) &&
@@ -154,7 +154,7 @@ void PositionLogic::setDocument(const DocumentPtr& document, bvx::IUpdater* upda
     m_document = document;
     m_announce = updater;
     m_updater = std::make_shared<SceneUIUpdator>(document, true);
-    unitIndex = unitIndexOf(schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO).get());
+    unitIndex = unitIndexOf(schema<bvxsg::SCInfo>(document).get());
     enabled = false;
     doShow();
 }
@@ -172,15 +172,15 @@ void PositionLogic::showPosition(const Vec3& p)
 void PositionLogic::refresh(const DocumentPtr& document)
 {
     bool usable = false;
-    if (!schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD) || !readUsable(document, usable))
+    if (!schema<bvxgl::SCTriad>(document) || !readUsable(document, usable))
         return;
     Vec3 p(0, 0, 0);
     if (usable) {
-        const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
+        const auto triads = schema<bvxgl::SCTriad>(document);
         if (triads->triad) {
             p = triads->triad->position;
         } else {
-            const auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+            const auto rt = schema<bvxsg::SCSceneRT>(document);
             if (!bvxglutils::TriadUtility::getTriadLocation(document, rt->selection.nodes.getValue(0), p))
                 p = Vec3(0, 0, 0);
         }
@@ -240,7 +240,7 @@ void TranslateLogic::setDocument(const DocumentPtr& document, bvx::IUpdater* upd
     m_document = document;
     m_announce = updater;
     m_updater = std::make_shared<SceneUIUpdator>(document, true);
-    unitIndex = unitIndexOf(schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO).get());
+    unitIndex = unitIndexOf(schema<bvxsg::SCInfo>(document).get());
     texts = {{L"5.0", L"5.0", L"5.0"}};
     amountsFromTexts();
     enabled = false;
@@ -367,7 +367,7 @@ namespace {
 
 bool hasScene(const DocumentPtr& d)
 {
-    return schemaOf<bvxsg::SCScene>(d, bvxsg::SID_SCENE) || schemaOf<bvxsg::SCSceneRes>(d, bvxsg::SID_SCENE_RES);
+    return schema<bvxsg::SCScene>(d) || schema<bvxsg::SCSceneRes>(d);
 }
 
 // Where the dialogs announce their motions: the updater of the hint's frame, else the

@@ -12,11 +12,9 @@
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IFrame.h"
-#include "data/SCView.h"
 #include "framework/IHint.h"
 #include "framework/ui/CmdUI.h"
 #include "plugins/assemblycommon/ModelKind.h"
-#include "renderer/manip/CameraManipulator.h"
 #include "renderer/measure/smart/SmartMeasureManipulator.h"
 #include "rendermodel/Cursor.h"
 #include "rendermodel/ICanvas.h"
@@ -92,7 +90,7 @@ void MoveTool::showPane(const DocumentPtr& document, bool allowed)
 {
     if (!m_tab)
         return;
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
+    const auto move = schema<SCMoveComp>(document);
     m_tab->show(move && move->active && allowed);
 }
 
@@ -104,7 +102,7 @@ void MoveTool::passToPane(bvx::IHint* hint) const
 
 void MoveTool::setTriadSize(const DocumentPtr& document) const
 {
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
+    const auto triads = schema<bvxgl::SCTriad>(document);
     if (!triads)
         return;
     Vec3 centre;
@@ -120,11 +118,11 @@ void MoveTool::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx::I
     const DocumentPtr document = app->getDocument();
     if (!document)
         return;
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schemaOf<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    const auto analytics = schemaOf<bvxsg::SCAnalytics>(document, bvxsg::SID_ANALYTICS);
+    const auto move = schema<SCMoveComp>(document);
+    const auto triads = schema<bvxgl::SCTriad>(document);
+    const auto clipping = schema<bvxgl::SCClipping>(document);
+    const auto renderer = schema<bvxgl::SCRenderer>(document);
+    const auto analytics = schema<bvxsg::SCAnalytics>(document);
     if (!move)
         return;
     bool allowed = false;
@@ -173,11 +171,11 @@ void MoveTool::OnUpdate(bvx::IHint* hint)
     const DocumentPtr document = hint->getDocument();
     if (!document || document->getSchema(kScene2D))
         return;
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
+    const auto move = schema<SCMoveComp>(document);
+    const auto renderer = schema<bvxgl::SCRenderer>(document);
+    const auto rt = schema<bvxsg::SCSceneRT>(document);
+    const auto info = schema<bvxsg::SCInfo>(document);
+    const auto triads = schema<bvxgl::SCTriad>(document);
     switch (hint->getType()) {
     case bvx::HINT_DOCUMENT_DISPLAYED:
     case bvx::HINT_25: {
@@ -234,13 +232,9 @@ void MoveTool::OnUpdate(bvx::IHint* hint)
             resetDrag(move, triads);
             setTriadSize(document);
         }
-        if (renderer)
-            for (const auto& m : renderer->manipulators)
-                if (const auto camera = std::dynamic_pointer_cast<bvxgl::CameraManipulator>(m)) {
-                    camera->animate();
-                    camera->play(bvxsg::SCView::ORIENTATION(0), 50);
-                    break;
-                }
+        // The senders of the home view (the camera's home command, the gestures) animate the
+        // camera to the isometric view themselves before this hint; a second animation here
+        // would start the way home again.
         passToPane(hint);
         break;
     }

@@ -48,13 +48,13 @@ bool copyTransforms(const bvxsg::Container<int, bvxsg::Transform>& from, SCMoveC
 
 void recordHomeState(const DocumentPtr& document)
 {
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
+    const auto move = schema<SCMoveComp>(document);
     if (!move)
         return;
-    const auto scene = schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE);
-    const auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const auto scene = schema<bvxsg::SCScene>(document);
+    const auto res = schema<bvxsg::SCSceneRes>(document);
+    const auto topo = schema<bvxsg::SCSceneTopo>(document);
+    const auto rt = schema<bvxsg::SCSceneRT>(document);
     if (!(scene && copyTransforms(scene->transforms, *move)) && res)
         copyTransforms(res->transforms, *move);
     if (rt) {
@@ -69,10 +69,10 @@ bool isMoveAllowed(const DocumentPtr& document)
 {
     if (!document)
         return false;
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
+    const auto move = schema<SCMoveComp>(document);
     if (move && move->externalParts)
         return true;
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    const auto info = schema<bvxsg::SCInfo>(document);
     return info && bvxasm::isAssembly(*info);
 }
 
@@ -80,10 +80,10 @@ bool MoveTriadValidator::isValid() const
 {
     if (!m_document)
         return false;
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    const auto info = schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    const auto triads = schemaOf<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
-    const auto move = schemaOf<SCMoveComp>(m_document, SCMoveComp::TYPE);
+    const auto rt = schema<bvxsg::SCSceneRT>(m_document);
+    const auto info = schema<bvxsg::SCInfo>(m_document);
+    const auto triads = schema<bvxgl::SCTriad>(m_document);
+    const auto move = schema<SCMoveComp>(m_document);
     if (!move || !move->active || !rt || !info)
         return false;
     const auto& nodes = rt->selection.nodes;

@@ -18,6 +18,7 @@
 #include "rendermodel/Triad.h"
 #include "triadtools/TriadUtility.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bvxmc {
@@ -38,7 +39,7 @@ int valueOr(const bvxsg::Container<int, int>& column, int key) { return inside(c
 struct SceneTables
 {
     explicit SceneTables(const DocumentPtr& d)
-        : scene(schemaOf<bvxsg::SCScene>(d, bvxsg::SID_SCENE)), res(schemaOf<bvxsg::SCSceneRes>(d, bvxsg::SID_SCENE_RES))
+        : scene(schema<bvxsg::SCScene>(d)), res(schema<bvxsg::SCSceneRes>(d))
     {
     }
     bvxsg::Container<int, bvxsg::Transform>* transforms() const
@@ -86,6 +87,58 @@ void emptyBoxes(const std::set<int>& nodes, const bvxsg::SCSceneTopo& topo, bvxs
             boxes.setValue(b, bvxsg::BBox());
     }
 }
+
+
+// The box update's view of a subtree: a node's stored box united with its children's
+// contributions (in the node's own coordinates), and that carried by the node's own transform
+// into its parent's. ok turns false where the update would see the tree otherwise: a node
+// without a box slot, or a node met a second time.
+struct BoxWalk
+{
+    const bvxsg::Hierarchy& tree;
+    const bvxsg::Container<int, int>& nodeBox;
+    const bvxsg::Container<int, bvxsg::BBox>& boxes;
+    const bvxsg::Container<int, bvxsg::Transform>& transforms;
+    const bvxsg::Container<int, int>& nodeTransform;
+    std::vector<char> seen;
+    bool ok = true;
+
+    static void unite(bvxsg::BBox& into, const bvxsg::BBox& box)
+    {
+        if (box.valid)
+            into = into.valid ? bvxsgutils::BBoxUtils::expand(into, box) : box;
+    }
+    Matrix own(int key) const
+    {
+        const Matrix* t = bvxsgutils::NodeUtils::transformOf(transforms, nodeTransform, key);
+        return t ? *t : MU::createIdentity();
+    }
+    bvxsg::BBox inner(int key)
+    {
+        if (!inside(nodeBox, key) || key < 0) {
+            ok = false;
+            return bvxsg::BBox();
+        }
+        if (size_t(key) >= seen.size())
+            seen.resize(size_t(key) + 1, 0);
+        if (seen[size_t(key)])
+            ok = false;
+        seen[size_t(key)] = 1;
+        const int b = nodeBox.getValue(key);
+        bvxsg::BBox e = inside(boxes, b) ? boxes.getValue(b) : bvxsg::BBox();
+        if (key < tree.size())
+            for (int c : tree.getValue(key))
+                unite(e, contribution(c));
+        return e;
+    }
+    bvxsg::BBox contribution(int key) { return carried(key, inner(key)); }
+    bvxsg::BBox carried(int key, bvxsg::BBox e) const
+    {
+        if (e.valid)
+            bvxsgutils::BBoxUtils::transform(own(key), e);
+        return e;
+    }
+};
 
 } // namespace
 
@@ -137,7 +190,7 @@ void ISceneUpdator::takePlacement(const DocumentPtr& document, const SCMoveComp&
 {
     m_placement = Placement();
     m_placement.moving = move.movingNodes;
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto topo = schema<bvxsg::SCSceneTopo>(document);
     if (!topo)
         return;
     const SceneTables tables(document);
@@ -150,6 +203,8 @@ void ISceneUpdator::takePlacement(const DocumentPtr& document, const SCMoveComp&
             chain.push_back(p);
             m_placement.ancestors.insert(p);
         }
+        for (size_t i = 0; i < chain.size(); ++i)
+            m_placement.depth[chain[i]] = int(chain.size() - 1 - i);
         Matrix w = MU::createIdentity();
         if (world)
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
@@ -160,16 +215,88 @@ void ISceneUpdator::takePlacement(const DocumentPtr& document, const SCMoveComp&
     m_placed = true;
 }
 
+void ISceneUpdator::planBoxes(const DocumentPtr& d)
+{
+    BoxPlan& plan = m_placement.boxes;
+    plan = BoxPlan();
+    plan.ready = true;
+    const SceneTables tables(d);
+    const auto topo = schema<bvxsg::SCSceneTopo>(d);
+    if (!topo || !tables.transforms())
+        return;
+    // A node listed under two parents is counted twice by the update: not planned.
+    std::vector<char> listed;
+    for (int k = 0; k < topo->nodeTree.size(); ++k)
+        for (int c : topo->nodeTree.getValue(k)) {
+            if (c < 0)
+                continue;
+            if (size_t(c) >= listed.size())
+                listed.resize(size_t(c) + 1, 0);
+            if (listed[size_t(c)]++)
+                return;
+        }
+    BoxWalk walk{topo->nodeTree, topo->nodeBox, *tables.boxes(), *tables.transforms(), topo->nodeTransform, {}, true};
+    plan.ancestors.assign(m_placement.ancestors.begin(), m_placement.ancestors.end());
+    std::stable_sort(plan.ancestors.begin(), plan.ancestors.end(),
+                     [this](int a, int b) { return m_placement.depth[a] > m_placement.depth[b]; });
+    for (int a : plan.ancestors) {
+        if (!inside(topo->nodeBox, a) || !inside(*tables.boxes(), topo->nodeBox.getValue(a)))
+            return;
+        if (a >= topo->nodeTree.size())
+            continue;
+        for (int c : topo->nodeTree.getValue(a)) {
+            if (m_placement.ancestors.count(c))
+                continue;
+            if (m_placement.moving.count(c))
+                plan.movingInner[c] = walk.inner(c);
+            else
+                plan.fixed[c] = walk.contribution(c);
+        }
+    }
+    plan.usable = walk.ok;
+}
+
+void ISceneUpdator::refreshAncestorBoxes(const DocumentPtr& d)
+{
+    const SceneTables tables(d);
+    const auto topo = schema<bvxsg::SCSceneTopo>(d);
+    BoxWalk walk{topo->nodeTree, topo->nodeBox, *tables.boxes(), *tables.transforms(), topo->nodeTransform, {}, true};
+    const BoxPlan& plan = m_placement.boxes;
+    std::map<int, bvxsg::BBox> done;
+    for (int a : plan.ancestors) {
+        bvxsg::BBox e;  // emptied, then made of the children
+        if (a < topo->nodeTree.size())
+            for (int c : topo->nodeTree.getValue(a)) {
+                const auto ancestor = done.find(c);
+                if (ancestor != done.end()) {
+                    BoxWalk::unite(e, ancestor->second);
+                    continue;
+                }
+                const auto moving = plan.movingInner.find(c);
+                if (moving != plan.movingInner.end()) {
+                    BoxWalk::unite(e, walk.carried(c, moving->second));
+                    continue;
+                }
+                const auto fixed = plan.fixed.find(c);
+                if (fixed != plan.fixed.end())
+                    BoxWalk::unite(e, fixed->second);
+            }
+        e = walk.carried(a, e);
+        tables.boxes()->setValue(topo->nodeBox.getValue(a), e);
+        done[a] = e;
+    }
+}
+
 void ISceneUpdator::applyMove(const Matrix& M)
 {
     const DocumentPtr& d = m_document;
     SceneTables tables(d);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(d, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(d, bvxsg::SID_INFO);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(d, bvxsg::SID_SCENE_RT);
-    const auto move = schemaOf<SCMoveComp>(d, SCMoveComp::TYPE);
-    const auto renderer = schemaOf<bvxgl::SCRenderer>(d, bvxsg::SID_RENDERER);
-    const auto triads = schemaOf<bvxgl::SCTriad>(d, bvxsg::SID_TRIAD);
+    auto topo = schema<bvxsg::SCSceneTopo>(d);
+    const auto info = schema<bvxsg::SCInfo>(d);
+    const auto rt = schema<bvxsg::SCSceneRT>(d);
+    const auto move = schema<SCMoveComp>(d);
+    const auto renderer = schema<bvxgl::SCRenderer>(d);
+    const auto triads = schema<bvxgl::SCTriad>(d);
     if (!topo || !info || !rt || !move || !triads || !triads->triad)
         return;
     const int root = info->rootNode;
@@ -205,8 +332,14 @@ void ISceneUpdator::applyMove(const Matrix& M)
             bvxsgutils::NodeUtils::traverse(topo->nodeTree, *transforms, topo->nodeTransform, n,
                                             m_placement.parentWorld[n], walker);
         }
-        emptyBoxes(m_placement.ancestors, *topo, *tables.boxes());
-        tables.updateBoxes(topo, root);
+        if (m_keepPlacement && m_placement.boxes.ready && m_placement.boxes.usable) {
+            refreshAncestorBoxes(d);
+        } else {
+            emptyBoxes(m_placement.ancestors, *topo, *tables.boxes());
+            tables.updateBoxes(topo, root);
+            if (m_keepPlacement && !m_placement.boxes.ready)
+                planBoxes(d);
+        }
     }
 
     if (!move->movedNodes.empty() && renderer && renderer->camera) {
@@ -227,7 +360,7 @@ SceneGAUpdator::SceneGAUpdator(DocumentPtr document) : ISceneUpdator(std::move(d
 bool SceneGAUpdator::update(const Matrix& M)
 {
     applyMove(M);
-    const auto triads = schemaOf<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto triads = schema<bvxgl::SCTriad>(m_document);
     if (triads && triads->triad && (triads->triad->displayFlags & bvxgl::Triad::MOVED))
         triads->triad->position = MU::transformPoint(M, triads->triad->position);
     return true;
@@ -242,8 +375,8 @@ bool SceneUIUpdator::update(const Matrix& M)
 {
     if (!m_document)
         return true;
-    const auto move = schemaOf<SCMoveComp>(m_document, SCMoveComp::TYPE);
-    const auto triads = schemaOf<bvxgl::SCTriad>(m_document, bvxsg::SID_TRIAD);
+    const auto move = schema<SCMoveComp>(m_document);
+    const auto triads = schema<bvxgl::SCTriad>(m_document);
     if (move && move->current != -1 && triads && triads->triad && move->active &&
         (triads->triad->displayFlags & bvxgl::Triad::SHOWN)) {
         applyMove(M);
@@ -257,10 +390,10 @@ bool SceneUIUpdator::update(const Matrix& M)
 
 void restoreHomeTransforms(const DocumentPtr& document)
 {
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    const auto move = schema<SCMoveComp>(document);
+    auto topo = schema<bvxsg::SCSceneTopo>(document);
+    const auto info = schema<bvxsg::SCInfo>(document);
+    const auto rt = schema<bvxsg::SCSceneRT>(document);
     if (!move || move->movedNodes.empty() || move->homeTransforms.empty())
         return;
     SceneTables tables(document);

@@ -43,13 +43,30 @@ protected:
     bool m_keepPlacement = false;
 
 private:
+    // What the boxes above the moving nodes are made of during one drag: the contributions of
+    // the children that do not change while it runs. Taken after its first step, whose box
+    // update runs over the whole tree.
+    struct BoxPlan
+    {
+        bool ready = false;
+        bool usable = false;                     // every node met has a box slot and one parent
+        std::vector<int> ancestors;              // deepest first
+        std::map<int, bvxsg::BBox> fixed;        // other child of an ancestor -> its contribution
+        std::map<int, bvxsg::BBox> movingInner;  // moving node -> its boxes in its own coordinates
+    };
     struct Placement
     {
         std::set<int> moving;              // the set the placement was taken for
         std::map<int, Matrix> parentWorld;  // moving node -> its parent's world matrix
         std::set<int> ancestors;           // the nodes above the moving ones
+        std::map<int, int> depth;          // ancestor -> its depth below the root
+        BoxPlan boxes;
     };
     void takePlacement(const DocumentPtr& document, const SCMoveComp& move, int root);
+    void planBoxes(const DocumentPtr& document);
+    // The boxes above the moving nodes from the plan: the same boxes as the update over the
+    // whole tree gives, along the ancestor paths only.
+    void refreshAncestorBoxes(const DocumentPtr& document);
 
     Placement m_placement;
     bool m_placed = false;

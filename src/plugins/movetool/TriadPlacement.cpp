@@ -29,10 +29,10 @@ const Vec3 kAxes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
 
 void placeTriad(const DocumentPtr& document, bool ctrlHeld)
 {
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto clipping = schemaOf<bvxgl::SCClipping>(document, bvxsg::SID_CLIPPING);
+    const auto move = schema<SCMoveComp>(document);
+    const auto info = schema<bvxsg::SCInfo>(document);
+    const auto triads = schema<bvxgl::SCTriad>(document);
+    const auto clipping = schema<bvxgl::SCClipping>(document);
     if (move)
         move->movingNodes.clear();
     if (!info || !move || !move->active || !triads)
@@ -80,10 +80,10 @@ void placeTriad(const DocumentPtr& document, bool ctrlHeld)
 
 void collectMovingNodes(const DocumentPtr& document)
 {
-    const auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    const auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto rt = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
+    const auto topo = schema<bvxsg::SCSceneTopo>(document);
+    const auto info = schema<bvxsg::SCInfo>(document);
+    const auto rt = schema<bvxsg::SCSceneRT>(document);
+    const auto move = schema<SCMoveComp>(document);
     if (!move)
         return;
     move->movingNodes.clear();
@@ -105,8 +105,8 @@ void collectMovingNodes(const DocumentPtr& document)
 
 void saveTriadHandles(const DocumentPtr& document)
 {
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
+    const auto triads = schema<bvxgl::SCTriad>(document);
+    const auto move = schema<SCMoveComp>(document);
     if (!triads || !triads->triad || !move)
         return;
     const bvxgl::Triad& t = *triads->triad;
@@ -116,8 +116,8 @@ void saveTriadHandles(const DocumentPtr& document)
 
 void restoreTriadHandles(const DocumentPtr& document)
 {
-    const auto triads = schemaOf<bvxgl::SCTriad>(document, bvxsg::SID_TRIAD);
-    const auto move = schemaOf<SCMoveComp>(document, SCMoveComp::TYPE);
+    const auto triads = schema<bvxgl::SCTriad>(document);
+    const auto move = schema<SCMoveComp>(document);
     if (!triads || !triads->triad || !move || move->savedHandles.empty() || move->savedHandles.front().size() != 6)
         return;
     const std::vector<Matrix>& saved = move->savedHandles.front();

@@ -137,7 +137,10 @@ void PluginHost::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx:
     if (!app)
         return;
     if (localId == kAboutCommand) {
-        checkForUpdate(serviceFetcher());
+        if (const ListFetcher fetch = serviceFetcher()) {
+            wxBusyCursor wait;
+            checkForUpdate(fetch);
+        }
         showAbout(app->getDocument(), app->getView());
     } else if (localId == kHelpCommand) {
         const HostSettings settings = readHostSettings();
@@ -208,12 +211,9 @@ void PluginHost::startUp(const std::shared_ptr<bvx::IFrame>& frame)
             combo->addOption(hostText(id).c_str());
         app->updateIntervalUI = combo;
     }
-    {
-        const HostSettings settings = readHostSettings();
-        if (!settings.productsRoot.empty()) {
-            wxBusyCursor wait;
-            checkForUpdate(serviceFetcher());
-        }
+    if (const ListFetcher fetch = serviceFetcher()) {
+        wxBusyCursor wait;
+        checkForUpdate(fetch);
     }
     if (app && app->application && usageUploadWanted()) {
         const HostSettings settings = readHostSettings();

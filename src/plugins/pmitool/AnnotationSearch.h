@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace bvxsg {
+class SCPmi;
+}
+
 namespace bvxpmi {
 
 // The text folded to lower case, character by character.
@@ -16,5 +20,9 @@ std::wstring foldCase(const std::wstring& text);
 // ignored. An empty text matches nothing.
 std::vector<int> findMatches(const std::wstring& text, const std::vector<std::pair<int, std::wstring>>& attributes,
                              const std::vector<std::wstring>& names);
+
+// The matches of text in the PMI table: its text attributes (owners from the attribute -> PMI
+// column) and the PMI names.
+std::vector<int> findMatches(const std::wstring& text, const bvxsg::SCPmi& pmi);
 
 } // namespace bvxpmi

@@ -72,8 +72,17 @@ void PmiTool::install(const std::shared_ptr<bvx::IDocument>& document)
     const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     const auto rt = bvx::schema<bvxsg::SCSceneRT>(document);
     const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    // One predicate per runtime and PMI table: a repeated install for the same document adds
+    // no second copy of the same test.
+    if (rt && pmi && (!m_invisibility || m_invisibilityRuntime.lock() != rt || m_invisibilityPmi.lock() != pmi)) {
+        if (m_invisibility && m_invisibilityRuntime.lock() == rt)
+            rt->visibility.filter1.pop_front(m_invisibility);
+        m_invisibility = std::make_shared<RefPlanePairInvisibility>(pmi, rt);
+        m_invisibilityRuntime = rt;
+        m_invisibilityPmi = pmi;
+    }
     if (rt && pmi)
-        rt->visibility.filter1.push_front(std::make_shared<RefPlanePairInvisibility>(pmi, rt));
+        rt->visibility.filter1.push_front(m_invisibility);
     if (renderer)
         for (const auto& m : renderer->manipulators)
             if (auto select = std::dynamic_pointer_cast<bvxgl::SelectManipulator>(m)) {
@@ -133,33 +142,41 @@ void PmiTool::OnUpdate(bvx::IHint* hint)
         m_updater = updater;
         m_pane->setDocument(document, updater);
         m_pane->rebuild();
+        m_pane->filterHint(hint->getType());
+        if (hint->getType() == bvx::HINT_DOCUMENT_DISPLAYED)
+            m_pane->setAllChecks(m_settings->pmiVisibility);
         break;
     }
     case bvx::HINT_MODEL_VIEW_ADDED:
     case bvx::HINT_PMI_FROM_MARKUP:
     case bvx::HINT_PMI_CHANGED:
         m_pane->rebuild();
+        m_pane->filterHint(hint->getType());
         break;
     case bvx::HINT_BEFORE_OPEN:
         uninstall(document);
+        m_pane->filterHint(hint->getType());
         m_pane->setDocument(nullptr, nullptr);
         m_pane->clear();
         break;
+    case bvx::HINT_DISPLAY_STAGE_2:
+    case bvx::HINT_HOME_STATE:
     case bvx::HINT_21:
-        // The settings page was confirmed: markups follow the all-PMI visibility.
+        // Every PMI back to the all-PMI visibility (on 21 the settings page was confirmed),
+        // markups too.
         if (const auto markup = bvx::schema<bvxgl::SCMarkup>(document); markup && pmi)
             for (int key : std::vector<int>(bvxglutils::pmicolumns::markupKeys(*pmi).begin(),
                                             bvxglutils::pmicolumns::markupKeys(*pmi).end()))
                 bvxglutils::MarkupUtils::updatePmiMarkup(markup, pmi, key, m_settings->pmiVisibility);
-        [[fallthrough]];
-    case bvx::HINT_HOME_STATE:
         allToSetting();
         m_pane->refreshStates();
+        m_pane->setAllChecks(m_settings->pmiVisibility);
         break;
     case bvx::HINT_VISIBILITY_CHANGED:
     case bvx::HINT_11:
     case bvx::HINT_ANIMATION_RESET:
         m_pane->refreshStates();
+        m_pane->filterHint(hint->getType());
         break;
     default:
         break;

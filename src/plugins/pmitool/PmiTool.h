@@ -12,10 +12,15 @@ namespace bvx {
 class IDocument;
 class IUpdater;
 }
+namespace bvxsg {
+class SCPmi;
+class SCSceneRT;
+}
 
 namespace bvxpmi {
 
 class AnnotationPane;
+class RefPlanePairInvisibility;
 class RefPlaneRenderer;
 class SettingsPage;
 
@@ -51,6 +56,9 @@ private:
     std::shared_ptr<PMISettings> m_settings;
     AnnotationPane* m_pane = nullptr;
     std::shared_ptr<RefPlaneRenderer> m_refPlaneRenderer;
+    std::shared_ptr<RefPlanePairInvisibility> m_invisibility;   // and the tables it was made for
+    std::weak_ptr<bvxsg::SCSceneRT> m_invisibilityRuntime;
+    std::weak_ptr<bvxsg::SCPmi> m_invisibilityPmi;
     std::shared_ptr<bvx::IDocument> m_document;   // the document the settings page works on
     std::shared_ptr<bvx::IUpdater> m_updater;
 };

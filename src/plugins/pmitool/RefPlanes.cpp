@@ -55,9 +55,11 @@ bool RefPlanePairVisibility::apply(const int& row) const
                                (m_runtime->mesh.rowFlags.getValue(row) & bvxsg::ROW_SEPARATED);
         if (m_runtime->mesh.rtFlag && separated)
             return false;
-        return v.pmiVisible[std::size_t(pmi)];
+        // Only reference planes: other PMI keep their own colours.
+        const auto record = m_pmi && pmi < m_pmi->pmis.size() ? m_pmi->pmis.getValue(pmi) : nullptr;
+        return v.pmiVisible[std::size_t(pmi)] && record && record->type() == bvxsg::PMI::PMI_REFERENCE_PLANE;
     }
-    return pmi != -1;
+    return false;
 }
 
 RefPlaneRenderer::RefPlaneRenderer(std::shared_ptr<bvx::IDocument> document, std::shared_ptr<PMISettings> settings)
@@ -79,6 +81,18 @@ void RefPlaneRenderer::render() const
     if (!pmi || !rt || !renderer || !m_settings)
         return;
     bvxsg::MeshRT& rows = rt->mesh;
+    // The pass sets the drawn bits for itself; the view's own (which the printing canvas draws
+    // from as they are) come back afterwards.
+    const std::vector<unsigned char> drawnBefore(rows.rowFlags.begin(), rows.rowFlags.end());
+    struct RestoreFlags {
+        bvxsg::Container<int, unsigned char>& flags;
+        const std::vector<unsigned char>& before;
+        ~RestoreFlags()
+        {
+            for (int i = 0; i < flags.size() && std::size_t(i) < before.size(); ++i)
+                flags.setValue(i, before[std::size_t(i)]);
+        }
+    } restore{rows.rowFlags, drawnBefore};
     if (!bvxsgutils::DataTools::updateRenderState(rows.rows, m_visibility.get(), rows.rowFlags))
         return;
     const bvxgl::manip::RowRenderers renderers = bvxgl::manip::rowRenderers(
@@ -90,7 +104,15 @@ void RefPlaneRenderer::render() const
     const bvxsg::Container<int, bvxsg::MMaterial>* materials =
         scene ? &scene->meshMaterials : res ? &res->meshMaterials : nullptr;
     const bvxsg::AppearanceRT& appearance = rt->appearance;
+    const float alpha = static_cast<float>(1.0 - static_cast<double>(m_settings->refPlaneTransparency));
+    // Blended whenever the chosen alpha lets the model through, whatever the planes' own
+    // materials say.
     bool blending = false;
+    if (alpha < 1.0f) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        blending = true;
+    }
     {
         bvxglutils::TransformRenderer transform(renderer, rows.rowFlags.begin(), rows.rows.begin(), rows.rowKeys1.begin(),
                                                 nullptr, renderers.callback);
@@ -110,8 +132,7 @@ void RefPlaneRenderer::render() const
                 if (materials && m >= 0 && m < materials->size()) {
                     bvxsg::MMaterial material = materials->getValue(m);
                     const auto& c = m_settings->refPlaneColor;
-                    material.diffuse = bvxmath::Tuple<float, 4>(
-                        c[0], c[1], c[2], static_cast<float>(1.0 - static_cast<double>(m_settings->refPlaneTransparency)));
+                    material.diffuse = bvxmath::Tuple<float, 4>(c[0], c[1], c[2], alpha);
                     bvxgl::MMaterialRenderer apply(material);
                 }
             }

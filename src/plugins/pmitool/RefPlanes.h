@@ -1,6 +1,7 @@
 // Reference planes drawn in the colour and transparency of the PMI settings instead of their own
 // material: a predicate keeps them out of the view's mesh pass, and a post-renderer draws the
-// shown PMI meshes afterwards with the configured colour.
+// shown reference planes afterwards with the configured colour, blended whenever the chosen
+// transparency is above 0, and gives the view its drawn bits back.
 #pragma once
 
 #include "PmiSettings.h"
@@ -24,8 +25,8 @@ public:
     bool apply(const int& row) const override;
 };
 
-// Mesh rows of a shown PMI pass (every kind, reference planes among them); rows of a hidden
-// node, of a hidden or separated PMI, and rows of no PMI fail.
+// Mesh rows of a shown reference plane pass; rows of a hidden node, of a hidden or separated
+// PMI, of other PMI kinds and of no PMI fail.
 class RefPlanePairVisibility : public bvxsgutils::PairVisibility
 {
 public:

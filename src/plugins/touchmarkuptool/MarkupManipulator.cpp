@@ -40,7 +40,7 @@ bvxsg::Font noteFontRecord(const wchar_t* face)
 
 bvx::IApplication* applicationOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto schema = bvx::schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
+    const auto schema = bvx::schema<bvx::SCApplication>(document);
     return schema ? schema->application : nullptr;
 }
 
@@ -54,10 +54,10 @@ MarkupManipulator::MarkupManipulator(std::shared_ptr<bvx::IDocument> document, s
 {
     const bvxsg::Font note = noteFontRecord(L"Arial Unicode MS");
     const bvxsg::Font second = noteFontRecord(L"Myriad CAD");
-    if (auto res = bvx::schemaOf<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES)) {
+    if (auto res = bvx::schema<bvxsg::SCSceneRes>(m_document)) {
         m_noteFont = res->fonts.insert(note);
         m_secondFont = res->fonts.insert(second);
-    } else if (auto scene = bvx::schemaOf<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE)) {
+    } else if (auto scene = bvx::schema<bvxsg::SCScene>(m_document)) {
         m_noteFont = scene->fonts.insert(note);
         m_secondFont = scene->fonts.insert(second);
     }
@@ -67,7 +67,7 @@ MarkupManipulator::~MarkupManipulator() = default;
 
 std::shared_ptr<SCTouchMarkup> MarkupManipulator::markup() const
 {
-    return bvx::schemaOf<SCTouchMarkup>(m_document, SID_TOUCH_MARKUP);
+    return bvx::schema<SCTouchMarkup>(m_document);
 }
 
 bool MarkupManipulator::drawing(const SCTouchMarkup& markup) const
@@ -149,7 +149,7 @@ bvxgl::FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, 
     if (m_document) {
         m_moved = true;
         const auto m = markup();
-        if (bvx::schemaOf<bvx::SCApplication>(m_document, bvxsg::SID_APPLICATION) && m && drawing(*m))
+        if (bvx::schema<bvx::SCApplication>(m_document) && m && drawing(*m))
             result = addPoint(x, y) ? bvxgl::CONSUMED : bvxgl::NOT_CONSUMED;
     }
     m_lastX = static_cast<short>(x);
@@ -187,7 +187,7 @@ bvxgl::FrameStatus MarkupManipulator::mouseButtonUp(bvxgl::FrameStatus status, u
     if (!m_document)
         return result;
     const auto m = markup();
-    const auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (m && renderer && m->active) {
         const bool left = pressedButton() == bvxgl::BUTTON_LEFT;
         if (left && m_moved) {
@@ -208,12 +208,12 @@ bvxgl::FrameStatus MarkupManipulator::mouseButtonUp(bvxgl::FrameStatus status, u
 
 bvxgl::FrameStatus MarkupManipulator::placeNote(int x, int y)
 {
-    auto appSchema = bvx::schemaOf<bvx::SCApplication>(m_document, bvxsg::SID_APPLICATION);
-    auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    if (!appSchema || !bvx::schemaOf<bvxsg::SCView>(m_document, bvxsg::SID_VIEW) ||
-        !bvx::schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI) ||
-        !bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT) ||
-        !bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO) || !renderer)
+    auto appSchema = bvx::schema<bvx::SCApplication>(m_document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    if (!appSchema || !bvx::schema<bvxsg::SCView>(m_document) ||
+        !bvx::schema<bvxsg::SCPmi>(m_document) ||
+        !bvx::schema<bvxsg::SCSceneRT>(m_document) ||
+        !bvx::schema<bvxsg::SCInfo>(m_document) || !renderer)
         return bvxgl::NOT_CONSUMED;
     NotePlacement placement;
     if (!computeNotePlacement(x, y, *renderer, placement))
@@ -238,11 +238,11 @@ bvxgl::FrameStatus MarkupManipulator::placeNote(int x, int y)
 
 void MarkupManipulator::fileUnderView(int key)
 {
-    auto pmi = bvx::schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    auto view = bvx::schemaOf<bvxsg::SCView>(m_document, bvxsg::SID_VIEW);
-    auto rt = bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    auto view = bvx::schema<bvxsg::SCView>(m_document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     const int v = view->viewValue2;
     bool same = false;
     if (!bvxglutils::ViewHelper::isNewView(v, pmi) && v < pmi->views.size() && renderer->camera) {

@@ -97,7 +97,7 @@ std::shared_ptr<ITextMeasurer> glyphMeasurer(const std::wstring& face, int heigh
 
 std::wstring proposedNoteName(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto pmi = bvx::schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     const int count = pmi ? bvxglutils::pmicolumns::markupKeys(*pmi).size() : 0;
     return touchText(262, L"Note") + L"(" + std::to_wstring(count) + L")";
 }
@@ -110,15 +110,15 @@ NoteBuilder::NoteBuilder(std::shared_ptr<bvx::IDocument> document, int fontKey, 
 
 int NoteBuilder::create(const NoteDialogPlace& place, const Matrix& placement)
 {
-    auto pmi = bvx::schemaOf<bvxsg::SCPmi>(m_document, bvxsg::SID_PMI);
-    auto scene = bvx::schemaOf<bvxsg::SCScene>(m_document, bvxsg::SID_SCENE);
-    auto topo = bvx::schemaOf<bvxsg::SCSceneTopo>(m_document, bvxsg::SID_SCENE_TOPO);
-    auto rt = bvx::schemaOf<bvxsg::SCSceneRT>(m_document, bvxsg::SID_SCENE_RT);
-    auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(m_document, bvxsg::SID_RENDERER);
-    auto strip = bvx::schemaOf<bvxgl::SCStripRenderer>(m_document, bvxsg::SID_STRIP_RENDERER);
-    auto list = bvx::schemaOf<bvxgl::SCListRenderer>(m_document, bvxsg::SID_LIST_RENDERER);
-    auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    auto res = bvx::schemaOf<bvxsg::SCSceneRes>(m_document, bvxsg::SID_SCENE_RES);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    auto scene = bvx::schema<bvxsg::SCScene>(m_document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    auto strip = bvx::schema<bvxgl::SCStripRenderer>(m_document);
+    auto list = bvx::schema<bvxgl::SCListRenderer>(m_document);
+    auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
     if (!pmi || !m_dialog)
         return -1;
 
@@ -141,6 +141,7 @@ int NoteBuilder::create(const NoteDialogPlace& place, const Matrix& placement)
     record->setName(name.c_str());
     int k = pmi->pmis.insert(record);
     bvxglutils::pmicolumns::markupKeys(*pmi).insert(k);
+    pmi->addedPmis.push_back(k);
     pmi->nodePmis.addChild(root, k);
     pmi->pmiNode.insert(k, root, 0);
 

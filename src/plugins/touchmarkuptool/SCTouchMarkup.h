@@ -29,6 +29,7 @@ struct TouchStroke
 class SCTouchMarkup : public bvxsg::Schema
 {
 public:
+    static constexpr short TYPE = SID_TOUCH_MARKUP;
     SCTouchMarkup();
     SCTouchMarkup(const SCTouchMarkup&) = default;
     SCTouchMarkup& operator=(const SCTouchMarkup&) = default;

@@ -20,18 +20,18 @@ namespace bvxtouch {
 
 bvxsg::BBox rootBox(const std::shared_ptr<bvx::IDocument>& document)
 {
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
-    const auto topo = bvx::schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(document);
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!info || !topo)
         return bvxsg::BBox();
     const int root = info->rootNode;
     const int b = root >= 0 && root < topo->nodeBox.size() ? topo->nodeBox.getValue(root) : -1;
     if (b < 0)
         return bvxsg::BBox();
-    if (const auto scene = bvx::schemaOf<bvxsg::SCScene>(document, bvxsg::SID_SCENE))
+    if (const auto scene = bvx::schema<bvxsg::SCScene>(document))
         if (b < scene->boxes.size())
             return scene->boxes.getValue(b);
-    if (const auto res = bvx::schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES))
+    if (const auto res = bvx::schema<bvxsg::SCSceneRes>(document))
         if (b < res->boxes.size())
             return res->boxes.getValue(b);
     return bvxsg::BBox();
@@ -39,9 +39,9 @@ bvxsg::BBox rootBox(const std::shared_ptr<bvx::IDocument>& document)
 
 bool strokePoint(const std::shared_ptr<bvx::IDocument>& document, int x, int y, Vec3& point)
 {
-    const auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
-    if (!renderer || !bvx::schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO) ||
-        !bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO))
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    if (!renderer || !bvx::schema<bvxsg::SCSceneTopo>(document) ||
+        !bvx::schema<bvxsg::SCInfo>(document))
         return false;
     bvxmath::Ray ray(Vec3(), Vec3(0, 0, -1));
     if (!bvxgl::manip::screenRay(renderer->camera, x, y, ray))

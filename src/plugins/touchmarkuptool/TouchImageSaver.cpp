@@ -78,9 +78,9 @@ TouchImageSaver::~TouchImageSaver() = default;
 
 bool TouchImageSaver::save()
 {
-    const auto appSchema = bvx::schemaOf<bvx::SCApplication>(m_document, bvxsg::SID_APPLICATION);
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
-    if (!bvx::schemaOf<SCTouchMarkup>(m_document, SID_TOUCH_MARKUP) || !appSchema || !appSchema->application ||
+    const auto appSchema = bvx::schema<bvx::SCApplication>(m_document);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    if (!bvx::schema<SCTouchMarkup>(m_document) || !appSchema || !appSchema->application ||
         !info || std::wstring(info->file()).empty() || !m_chooser)
         return false;
     bvx::IApplication* app = appSchema->application;
@@ -121,7 +121,7 @@ void onImageSaved(const int& status, const wchar_t* path, bvx::IApplication* app
     if (!app)
         return;
     if (const auto frame = app->getFrame())
-        if (const auto info = bvx::schemaOf<bvxsg::SCInfo>(frame->getDocument(), bvxsg::SID_INFO))
+        if (const auto info = bvx::schema<bvxsg::SCInfo>(frame->getDocument()))
             info->infoValue3 = 0;
     app->setStatusText(imageSavedText(status, path ? path : L"").c_str());
 }

@@ -102,7 +102,7 @@ std::shared_ptr<bvx::IUpdater> updaterOf(bvx::IHint& hint, const std::shared_ptr
     if (const auto frame = hint.getFrame())
         if (auto updater = frame->getUpdater())
             return updater;
-    const auto app = bvx::schemaOf<bvx::SCApplication>(document, bvxsg::SID_APPLICATION);
+    const auto app = bvx::schema<bvx::SCApplication>(document);
     return app && app->application ? app->application->getUpdater() : nullptr;
 }
 
@@ -161,8 +161,8 @@ bool TouchMarkupTool::findColorButton(bvx::HWND ribbon, std::uint32_t& color)
 void TouchMarkupTool::OnCommand(bvx::HWND frame, unsigned int id, std::shared_ptr<bvx::IApplication> app)
 {
     const auto document = app ? app->getDocument() : nullptr;
-    const auto markup = bvx::schemaOf<SCTouchMarkup>(document, SID_TOUCH_MARKUP);
-    const auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const auto markup = bvx::schema<SCTouchMarkup>(document);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!markup || !renderer)
         return;
     bvxgl::IManipulator* target = viewTarget(*renderer);
@@ -191,7 +191,7 @@ void TouchMarkupTool::OnCommand(bvx::HWND frame, unsigned int id, std::shared_pt
         markup->lineWidth = id == CMD_SIZE_2 ? 3.0f : id == CMD_SIZE_4 ? 5.0f : 7.0f;
         break;
     case CMD_SAVE_IMAGE: {
-        const auto info = bvx::schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+        const auto info = bvx::schema<bvxsg::SCInfo>(document);
         if (info && std::wstring(info->file()).empty() == false)
             TouchImageSaver(document, m_chooser ? m_chooser : dialogChooser(frame)).save();
         break;
@@ -257,7 +257,7 @@ void TouchMarkupTool::OnUpdate(bvx::IHint* hint)
     if (!hint)
         return;
     const auto document = documentOf(*hint);
-    const auto renderer = bvx::schemaOf<bvxgl::SCRenderer>(document, bvxsg::SID_RENDERER);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     switch (hint->getType()) {
     case bvx::HINT_NEW_DOCUMENT:
     case bvx::HINT_DOCUMENT_DISPLAYED:
@@ -265,7 +265,7 @@ void TouchMarkupTool::OnUpdate(bvx::IHint* hint)
     case bvx::HINT_25:
         if (!document)
             return;
-        if (!bvx::schemaOf<SCTouchMarkup>(document, SID_TOUCH_MARKUP))
+        if (!bvx::schema<SCTouchMarkup>(document))
             document->setSchema(SID_TOUCH_MARKUP, std::make_shared<SCTouchMarkup>());
         if (!m_manipulator) {
             m_manipulator = std::make_shared<MarkupManipulator>(document, updaterOf(*hint, document), m_cursor,
@@ -287,7 +287,7 @@ void TouchMarkupTool::OnUpdate(bvx::IHint* hint)
                 renderer->manipulators.remove(m_manipulator);
             m_manipulator.reset();
         }
-        if (const auto markup = bvx::schemaOf<SCTouchMarkup>(document, SID_TOUCH_MARKUP))
+        if (const auto markup = bvx::schema<SCTouchMarkup>(document))
             markup->reset();
         if (m_postRenderer) {
             if (renderer)

@@ -14,7 +14,7 @@ namespace {
 
 std::shared_ptr<SCTouchMarkup> markupOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return bvx::schemaOf<SCTouchMarkup>(document, SID_TOUCH_MARKUP);
+    return bvx::schema<SCTouchMarkup>(document);
 }
 
 } // namespace

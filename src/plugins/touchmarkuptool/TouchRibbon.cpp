@@ -57,6 +57,7 @@ wxRibbonButtonBar* addPanel(bvxui::BrimvexCategory* category, unsigned int capti
         case Kind::Toggle: bar->AddButton(id, label, large, small, wxNullBitmap, wxNullBitmap, wxRIBBON_BUTTON_TOGGLE); break;
         case Kind::Dropdown: bar->AddButton(id, label, large, small, wxNullBitmap, wxNullBitmap, wxRIBBON_BUTTON_DROPDOWN); break;
         case Kind::Hybrid:
+            // The palette opens from its drop-down part.
             bar->AddButton(id, label, large, small, wxNullBitmap, wxNullBitmap, wxRIBBON_BUTTON_HYBRID);
             break;
         }

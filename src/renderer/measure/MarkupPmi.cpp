@@ -88,6 +88,7 @@ int fileMarkupPmi(const std::shared_ptr<bvx::IDocument>& document, std::shared_p
     record->setName(name.c_str());
     int k = pmi->pmis.insert(record);
     bvxglutils::pmicolumns::markupKeys(*pmi).insert(k);
+    pmi->addedPmis.push_back(k);
     int root = info ? info->rootNode : 0;
 
     if (pick.second != -1 && rt) {

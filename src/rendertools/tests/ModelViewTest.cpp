@@ -160,6 +160,8 @@ TEST(ViewHelper, CreatedViewsAreRecordedAndActive)
     EXPECT_TRUE(ViewHelper::isNewView(f.k.view, f.doc.pmi));   // imported, not made here
     EXPECT_EQ(f.doc.pmi->viewNode.getValue(second), f.k.root);
     EXPECT_EQ(f.doc.pmi->viewSetKey.getValue(second), -1);
+    // Both wait to be saved with the model.
+    EXPECT_EQ(f.doc.pmi->addedViews, (std::vector<int>{first, second}));
 
     // Visible PMI of visible nodes are recorded; sections never.
     auto section = std::make_shared<bvxsg::Section>();

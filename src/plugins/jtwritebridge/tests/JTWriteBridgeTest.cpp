@@ -6,6 +6,8 @@
 #include "MeshSource.h"
 
 #include "data/Materials.h"
+#include "data/PMI.h"
+#include "data/PMIRecords.h"
 #include "data/SCAttributes.h"
 #include "data/SCExtFile.h"
 #include "data/SCFactory.h"
@@ -25,6 +27,7 @@
 #include "jtkit/JtkCAD.h"
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
+#include "jtkit/JtkPMI.h"
 #include "jtkit/JtkShape.h"
 #include "jtkit/reader/JtFile.h"
 #include "platform/TextCodec.h"
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -401,14 +405,63 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     auto orig = bvx::schema<bvxsg::SCSceneRes>(src.doc);
     EXPECT_EQ(res->meshPrimitives.size(), orig->meshPrimitives.size());
 
-    // New PMI cannot be written into a JT file: the save fails and keeps the lists.
-    src.pmi()->addedViews.push_back(0);
-    src.attributes()->attributeValue = 1;
-    const fs::path refused = scratch("refused.jt");
-    EXPECT_EQ(save(src.doc, refused), -1);
-    EXPECT_FALSE(fs::exists(refused));
-    EXPECT_EQ(src.pmi()->addedViews.size(), 1u);
-    EXPECT_NE(src.attributes()->attributeValue, 0);
+    // A new view showing a new section joins the root's PMI; every shape segment stays as it was.
+    auto pmi = src.pmi();
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Review");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.5f);
+    view->cameraPoint2 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.0f);
+    const int v = pmi->views.insert(view);
+    auto cut = std::make_shared<bvxsg::Section>();
+    cut->setName(L"Cut");
+    cut->planeNormal = bvxmath::Tuple<float, 3>(1.0f, 0.0f, 0.0f);
+    const int k = pmi->pmis.insert(cut);
+    pmi->sections.insert(cut);
+    pmi->viewPmis.addChild(v, k);
+    pmi->addedPmis.push_back(k);
+    pmi->addedViews.push_back(v);
+    const fs::path withView = scratch("with-view.jt");
+    ASSERT_EQ(save(src.doc, withView), 0);
+    EXPECT_TRUE(pmi->addedPmis.empty());
+    EXPECT_TRUE(pmi->addedViews.empty());
+    auto kit = readKit(withView);
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->pmiError(), "");
+    const bvxjt::JtkPMIModelView* written = nullptr;
+    const bvxjt::JtkPMISection* section = nullptr;
+    for (int i = 0; i < kit->numAssociatedEntities(bvxjt::JtkPMI_ENTITY); ++i) {
+        auto* e = kit->getAssociatedEntity(bvxjt::JtkPMI_ENTITY, i);
+        written = written ? written : dynamic_cast<const bvxjt::JtkPMIModelView*>(e);
+        section = section ? section : dynamic_cast<const bvxjt::JtkPMISection*>(e);
+    }
+    ASSERT_TRUE(written && section);
+    EXPECT_EQ(written->getName(), "Review");
+    ASSERT_EQ(written->numMembers(), 1);
+    bvxjt::JtkPMIMember member;
+    written->getMember(0, member);
+    EXPECT_EQ(member.id, section->getId());
+    double normal[3];
+    section->getNormal(normal);
+    EXPECT_EQ(normal[0], -1.0);
+    std::string error;
+    auto before = bvxjt::detail::JtFile::open(src.path.string(), error);
+    auto after = bvxjt::detail::JtFile::open(withView.string(), error);
+    ASSERT_TRUE(before && after) << error;
+    int shapes = 0;
+    for (const auto& e : before->toc()) {
+        if (e.type() < bvxjt::detail::SegShape || e.type() > bvxjt::detail::SegShapeLOD9)
+            continue;
+        const auto* copy = after->find(e.id);
+        ASSERT_TRUE(copy);
+        ASSERT_EQ(copy->length, e.length);
+        EXPECT_TRUE(std::equal(before->bytes().begin() + e.offset, before->bytes().begin() + e.offset + e.length,
+                               after->bytes().begin() + copy->offset));
+        ++shapes;
+    }
+    EXPECT_GT(shapes, 0);
+    auto reopened = openThroughImporter(withView);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(reopened)->views.size(), 1);
 }
 
 TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
@@ -460,4 +513,175 @@ TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
         total += n;
     EXPECT_GT(total, 10000);
     EXPECT_EQ(before, triangles(*b, *resB));
+}
+
+namespace {
+
+using namespace bvxjt;
+
+// A millimetre part with a red note, a dimension, a feature control frame, an axis, a frame,
+// a section and a view along -Y with roll that shows the note.
+void writeSource(const fs::path& path)
+{
+    JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("Bracket.asm"));
+    root->setUnits(2);
+    JtkPart* part = JtkEntityFactory::createPart("Bracket");
+    part->setUnits(2);
+    root->addChild(part);
+    const int bounds[2] = {0, 2};
+    const int counts[2] = {2, 0};
+    const double line[6] = {0, 0, 0, 100, 0, 0};
+    int id = 10;
+    for (auto [type, name] : {std::pair{JtkPMI_NOTE, "Note"}, std::pair{JtkPMI_DIMENSION, "Length"},
+                              std::pair{JtkPMI_FEATURE_CONTROL_FRAME, "Flatness"}}) {
+        auto* a = static_cast<JtkPMIAnnotation*>(JtkEntityFactory::createPMI(type, part));
+        a->setName(name);
+        a->setId(id++);
+        a->setVisualPolylineData(3, 2, 1, bounds, counts, line, 0, nullptr);
+        a->addAttrProperty("PMIGeometryColor", "000000ff", 0);
+    }
+    auto* axis = static_cast<JtkPMIReferenceAxis*>(JtkEntityFactory::createPMI(JtkPMI_REFERENCE_AXIS, part));
+    axis->setName("Axis");
+    const double ax[6] = {0, 0, 0, 0, 0, 50};
+    axis->setAxis(ax);
+    auto* frame = static_cast<JtkPMICoordinateSystem*>(JtkEntityFactory::createPMI(JtkPMI_COORDINATE_SYSTEM, part));
+    frame->setName("Frame");
+    const double o[3] = {10, 20, 30}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    frame->setCoordinateFrame(o, x, y);
+    auto* section = static_cast<JtkPMISection*>(JtkEntityFactory::createPMI(JtkPMI_SECTION, part));
+    section->setName("Cut");
+    section->setPosition(0, 0, 25);
+    section->setNormal(0, 0, 1);
+    section->setCapDisplay(1);
+    auto* view = static_cast<JtkPMIModelView*>(JtkEntityFactory::createPMI(JtkPMI_MODEL_VIEW, part));
+    view->setName("Side");
+    view->setViewId(1);
+    view->setEyeDirection(0, -1, 0, 30);
+    view->setEyePosition(0, 500, 0);
+    view->setTargetPoint(0, 0, 0);
+    view->addMember(10, pmiCadType(JtkPMI_NOTE), "", -1);
+    JtkHandle<JtkCADExporter> exporter(JtkEntityFactory::createCADExporter());
+    exporter->setExportOption(16);
+    exporter->setExportPath(path.string());
+    ASSERT_EQ(exporter->exportJt(root.get()), 1) << exporter->lastError();
+}
+
+struct Entry {
+    int type;
+    std::wstring name;
+    bool operator<(const Entry& o) const { return std::tie(type, name) < std::tie(o.type, o.name); }
+    bool operator==(const Entry& o) const { return type == o.type && name == o.name; }
+};
+
+std::vector<Entry> entries(const bvxsg::SCPmi& pmi)
+{
+    std::vector<Entry> out;
+    for (const auto& p : pmi.pmis)
+        out.push_back({p->type(), p->name()});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
+{
+    const fs::path source = scratch("pmi-source.jt");
+    writeSource(source);
+    auto a = openThroughImporter(source);
+    ASSERT_TRUE(a && a->isLoaded());
+    auto pa = bvx::schema<bvxsg::SCPmi>(a);
+    ASSERT_TRUE(pa);
+    ASSERT_EQ(pa->views.size(), 1);
+    // As if the model had come from another format: the scene road writes it anew.
+    bvx::schema<bvxsg::SCInfo>(a)->setFile(L"/models/bracket.stp");
+    const fs::path target = scratch("pmi-scene.jt");
+    ASSERT_EQ(save(a, target), 0);
+
+    // In the file: millimetres, the section normal as the source had it, red as "000000ff".
+    auto kit = readKit(target);
+    ASSERT_TRUE(kit);
+    // The one part below the root carries the PMI.
+    JtkHierarchy* part = kit.get();
+    while (part && !dynamic_cast<JtkPart*>(part))
+        part = part->numChildren() > 0 ? part->getChild(0) : nullptr;
+    ASSERT_TRUE(part);
+    std::map<int, JtkPMIEntity*> byType;
+    for (int i = 0; i < part->numAssociatedEntities(JtkPMI_ENTITY); ++i) {
+        auto* e = dynamic_cast<JtkPMIEntity*>(part->getAssociatedEntity(JtkPMI_ENTITY, i));
+        byType[e->typeID()] = e;
+    }
+    auto* view = dynamic_cast<JtkPMIModelView*>(byType[JtkPMI_MODEL_VIEW]);
+    ASSERT_TRUE(view);
+    double eye[3], dir[3], angle = 0;
+    view->getEyePosition(eye);
+    view->getEyeDirection(dir, angle);
+    EXPECT_NEAR(eye[1], 500.0, 1e-3);
+    EXPECT_NEAR(dir[1], -1.0, 1e-6);
+    EXPECT_NEAR(angle, 30.0, 1e-3);
+    EXPECT_EQ(view->getName(), "Side");
+    ASSERT_EQ(view->numMembers(), 1);
+    JtkPMIMember member;
+    view->getMember(0, member);
+    auto* note = byType[JtkPMI_NOTE];
+    ASSERT_TRUE(note);
+    EXPECT_EQ(member.id, note->getId());
+    EXPECT_EQ(member.type, note->getCadType());
+    EXPECT_EQ(note->getName(), "");  // notes go without a name
+    auto* written = dynamic_cast<JtkPMIAnnotation*>(byType[JtkPMI_FEATURE_CONTROL_FRAME]);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->getTextColour(), "");  // colour B: the attribute only
+    std::string key, value;
+    int flag = -1;
+    ASSERT_GE(written->numProperties(), 1);
+    written->getAttrProperty(0, key, value, flag);
+    EXPECT_EQ(key + "=" + value, "PMIGeometryColor=000000ff");
+    auto* dimension = dynamic_cast<JtkPMIAnnotation*>(byType[JtkPMI_DIMENSION]);
+    ASSERT_TRUE(dimension);
+    EXPECT_EQ(dimension->getTextColour(), "000000ff");
+    std::vector<int> bounds;
+    std::vector<double> coords;
+    ASSERT_TRUE(dimension->getVisualPolylineData(bounds, coords));
+    ASSERT_EQ(coords.size(), 6u);
+    EXPECT_NEAR(std::fabs(coords[3] - coords[0]), 100.0, 1e-3);
+    auto* section = dynamic_cast<JtkPMISection*>(byType[JtkPMI_SECTION]);
+    ASSERT_TRUE(section);
+    double n[3], p[3];
+    section->getNormal(n);
+    section->getPosition(p);
+    EXPECT_NEAR(n[2], 1.0, 1e-6);
+    EXPECT_NEAR(p[2], 25.0, 1e-3);
+    EXPECT_EQ(section->getCapDisplay(), 1);
+    auto* frame = dynamic_cast<JtkPMICoordinateSystem*>(byType[JtkPMI_COORDINATE_SYSTEM]);
+    auto* axis = dynamic_cast<JtkPMIReferenceAxis*>(byType[JtkPMI_REFERENCE_AXIS]);
+    ASSERT_TRUE(frame && axis);
+    double fo[3], fx[3], fz[3], ax[6];
+    ASSERT_TRUE(frame->getCoordinateFrame(fo, fx, fz));
+    EXPECT_NEAR(fo[2], 30.0, 1e-3);
+    ASSERT_TRUE(axis->getAxis(ax));
+    EXPECT_NEAR(std::fabs(ax[5] - ax[2]), 50.0, 1e-3);
+
+    // Through the importer: the same PMI, the view showing the note again, equal cameras.
+    auto b = openThroughImporter(target);
+    ASSERT_TRUE(b && b->isLoaded());
+    auto pb = bvx::schema<bvxsg::SCPmi>(b);
+    ASSERT_TRUE(pb);
+    std::vector<Entry> ea = entries(*pa), eb = entries(*pb);
+    for (auto& e : ea)
+        if (e.type == 0)
+            e.name.clear();  // the note's name is not written
+    for (auto& e : eb)
+        if (e.type == 0)
+            e.name.clear();
+    EXPECT_EQ(ea, eb);
+    ASSERT_EQ(pb->views.size(), 1);
+    const bvxsg::View& va = *pa->views.getValue(0);
+    const bvxsg::View& vb = *pb->views.getValue(0);
+    for (unsigned char k = 0; k < 3; ++k) {
+        EXPECT_NEAR(va.cameraPoint1[k], vb.cameraPoint1[k], 1e-5);
+        EXPECT_NEAR(va.up[k], vb.up[k], 1e-4);
+    }
+    ASSERT_EQ(pb->viewPmis.size(), 1);
+    ASSERT_EQ(pb->viewPmis.getValue(0).size(), 1u);
+    EXPECT_EQ(pb->pmis.getValue(pb->viewPmis.getValue(0).front())->type(), 0);
 }

@@ -142,6 +142,7 @@ TEST(ModelViews, AddSectionTable)
         const auto& listed = pmi.viewPmis.getValue(view);
         EXPECT_NE(std::find(listed.begin(), listed.end(), pmis), listed.end()) << c.what;
         EXPECT_EQ(pmi.pmiNode.getValue(pmis), v.d.root) << c.what;
+        EXPECT_EQ(pmi.addedPmis, std::vector<int>{pmis}) << c.what;  // saved with the model
         // On the plane, below the model's centre; the flags of the clipping.
         EXPECT_NEAR(section->planePoint[2], 0.04f, 1e-5f) << c.what;
         EXPECT_NEAR(section->planePoint[0], 0.05f, 1e-4f) << c.what;

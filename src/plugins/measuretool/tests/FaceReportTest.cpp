@@ -74,6 +74,7 @@ struct ReportModel
         measure->m_settings->lengthUnit = 3;
         doc->setSchema(measure->type(), measure);
         folder = fs::temp_directory_path() / "report";
+        fs::remove_all(folder);
         fs::create_directories(folder);
     }
 

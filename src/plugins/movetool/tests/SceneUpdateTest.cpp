@@ -107,6 +107,54 @@ TEST(MoveScene, TheDragUpdatorKeepsThePlacementOfOneDrag)
     EXPECT_TRUE(sameMatrix(s.m.world(s.base), translation(0, 1, 0)));
 }
 
+// Two levels of turned groups, a sub-assembly moving among siblings that carry parts and groups
+// of their own.
+struct Nested
+{
+    Nested()
+    {
+        const int a = m.group(L"A", m.root, MU::multiply(translation(1, 2, 0), rotationZ(30)));
+        const int b = m.group(L"B", a, MU::multiply(translation(0, 1, 1), rotationZ(-70)));
+        moving = m.group(L"Moving", b, translation(0.5f, 0, 0));
+        m.part(L"M1", moving, Vec3(0, 0, 0), Vec3(1, 1, 1));
+        const int inner = m.group(L"Inner", moving, rotationZ(45));
+        m.part(L"M2", inner, Vec3(1, 0, 0), Vec3(2, 0.5f, 0.5f));
+        m.part(L"B1", b, Vec3(-1, -1, 0), Vec3(0, 0, 1), rotationZ(10));
+        const int side = m.group(L"Side", b, translation(3, 0, 0));
+        m.part(L"S1", side, Vec3(0, 0, 0), Vec3(1, 2, 3));
+        m.part(L"A1", a, Vec3(4, 4, 4), Vec3(5, 5, 5));
+        m.part(L"R1", m.root, Vec3(-5, 0, 0), Vec3(-4, 1, 1));
+        m.done();
+        m.moveMode({moving});
+        m.triads->triad->displayFlags |= bvxgl::Triad::MOVED;
+    }
+    Model m;
+    int moving = -1;
+};
+
+TEST(MoveScene, ADragRefreshesTheBoxesAboveItAsTheWholeTreeUpdateDoes)
+{
+    Nested planned, full;
+    bvxmc::SceneGAUpdator drag(planned.m.shared());
+    const Matrix steps[] = {translation(0.3f, 0, 0), rotationZ(20), translation(0, -2, 0.5f), rotationZ(-35),
+                            translation(7, 7, 0)};
+    for (const Matrix& step : steps) {
+        drag.update(step);
+        bvxmc::SceneGAUpdator(full.m.shared()).update(step);  // a new drag each time: the whole tree
+        ASSERT_EQ(planned.m.boxes().size(), full.m.boxes().size());
+        for (int k = 0; k < planned.m.boxes().size(); ++k) {
+            const bvxsg::BBox& p = planned.m.boxes().getValue(k);
+            const bvxsg::BBox& f = full.m.boxes().getValue(k);
+            EXPECT_EQ(p.valid, f.valid) << k;
+            for (unsigned char i = 0; i < 3; ++i) {
+                EXPECT_EQ(p.min[i], f.min[i]) << "box " << k;
+                EXPECT_EQ(p.max[i], f.max[i]) << "box " << k;
+            }
+        }
+        EXPECT_TRUE(sameMatrix(planned.m.drawn(planned.moving + 1), full.m.drawn(full.moving + 1), 0.0f));
+    }
+}
+
 TEST(MoveScene, HomeRestoresEveryMovedSubtree)
 {
     Arm s(bvxtest::GeometryForm::Records);

@@ -44,12 +44,12 @@ std::wstring loginMessage(int code)
 {
     switch (code) {
     case 2:
-    case 14: return hostText(IDS_WRONG_LOGIN);
-    case 3: return hostText(IDS_NETWORK_ERROR);
-    case 4: return hostText(IDS_TIMEOUT);
-    case 5: return hostText(IDS_SERVER_ERROR);
-    case 6: return hostText(IDS_NO_NETWORK);
-    default: return hostText(IDS_FAILED);
+    case 14: return hostLabel(IDS_WRONG_LOGIN, L"The email or password you entered is incorrect.");
+    case 3: return hostLabel(IDS_NETWORK_ERROR, L"Network Error");
+    case 4: return hostLabel(IDS_TIMEOUT, L"TimeOut");
+    case 5: return hostLabel(IDS_SERVER_ERROR, L"Internal Server Error");
+    case 6: return hostLabel(IDS_NO_NETWORK, L"Check your network connection");
+    default: return hostLabel(IDS_FAILED, L"Failed");
     }
 }
 
@@ -58,11 +58,11 @@ std::wstring checkLoginInput(std::wstring& user, std::wstring& password)
     trim(user);
     trim(password);
     if (user.empty())
-        return hostText(IDS_ENTER_ADDRESS);
+        return hostLabel(IDS_ENTER_ADDRESS, L"Enter your email address.");
     if (password.empty())
-        return hostText(IDS_ENTER_PASSWORD);
+        return hostLabel(IDS_ENTER_PASSWORD, L"Enter your password");
     if (user.find(L'@') == std::wstring::npos || user.find(L'.') == std::wstring::npos)
-        return hostText(IDS_WRONG_LOGIN);
+        return hostLabel(IDS_WRONG_LOGIN, L"The email or password you entered is incorrect.");
     return {};
 }
 
@@ -74,7 +74,7 @@ std::wstring nameLabel(const std::wstring& first, const std::wstring& last)
 std::wstring runLogin(IAccountService& service, std::wstring& user, std::wstring& password)
 {
     if (!service.isConnected())
-        return hostText(IDS_NO_NETWORK);
+        return hostLabel(IDS_NO_NETWORK, L"Check your network connection");
     const std::wstring problem = checkLoginInput(user, password);
     if (!problem.empty())
         return problem;

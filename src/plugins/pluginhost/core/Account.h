@@ -2,6 +2,8 @@
 // messages, and the log-out.
 #pragma once
 
+#include "framework/WebTransfer.h"
+
 #include <memory>
 #include <string>
 
@@ -21,6 +23,28 @@ public:
     virtual void logout() = 0;
 };
 
+// The reply text of a login request.
+class LoginReply : public bvx::IStatusUpdator {
+public:
+    void onReply(int code, const wchar_t* text) override;
+    void onProgress(int, const int&) override {}
+    std::wstring reply() const;
+
+private:
+    std::wstring m_text;
+};
+
+// The login request: "/Api/LoginDesktop/" with the user name and password (over https; the
+// query is never logged). Success leaves the reply text in reply().
+class LoginTolva {
+public:
+    bvx::ErrorCode execute(const std::wstring& user, const std::wstring& password);
+    const std::wstring& reply() const { return m_reply; }
+
+private:
+    std::wstring m_reply;
+};
+
 // The program's account service (the online service's settings and secret store).
 std::shared_ptr<IAccountService> accountService();
 // Tests put their own in place (an empty pointer restores the program's).
@@ -35,7 +59,8 @@ std::wstring checkLoginInput(std::wstring& user, std::wstring& password);
 std::wstring nameLabel(const std::wstring& first, const std::wstring& last);
 
 // The whole login as the dialog runs it: the connection test, the checks, then the request.
-// Empty when the user is logged in, else the message to show.
+// Empty when the user is logged in, else the message to show (never empty: English when the
+// plug-in's table is not loaded).
 std::wstring runLogin(IAccountService& service, std::wstring& user, std::wstring& password);
 
 } // namespace bvxhost

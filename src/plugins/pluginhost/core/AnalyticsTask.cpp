@@ -8,12 +8,12 @@
 #include "data/SchemaIds.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
+#include "framework/WebTransfer.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 
 #include <cpprest/http_client.h>
 
-#include <cstdlib>
 #include <cwctype>
 
 namespace bvxhost {
@@ -36,17 +36,6 @@ bool equalsNoCase(const std::wstring& a, const std::wstring& b)
     return true;
 }
 
-// The environment's proxy for an https address; none for the loopback address.
-std::string proxyFor(const std::wstring& root)
-{
-    if (root.rfind(L"http://127.0.0.1", 0) == 0)
-        return {};
-    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        if (const char* value = std::getenv(name); value && *value)
-            return value;
-    return {};
-}
-
 } // namespace
 
 UsageSender httpsSender(int timeoutSeconds)
@@ -56,7 +45,7 @@ UsageSender httpsSender(int timeoutSeconds)
             web::http::client::http_client_config config;
             config.set_validate_certificates(true);
             config.set_timeout(std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 10));
-            if (const std::string proxy = proxyFor(root); !proxy.empty())
+            if (const std::string proxy = bvx::environmentProxy(root); !proxy.empty())
                 config.set_proxy(web::web_proxy(web::uri(proxy)));
             web::http::client::http_client client(web::uri(bvxsys::toUtf8(root)), config);
             const web::http::http_response response =

@@ -1,14 +1,13 @@
 #include "HostSettings.h"
 
-#include "platform/Registry.h"
+#include "framework/WebTransfer.h"
+#include "webclient/ServiceSettings.h"
 
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
 namespace bvxhost {
-
-const wchar_t* const kSettingsKey = L"Software\\Brimvex\\brimvex\\Settings\\Tolva";
 
 namespace {
 
@@ -22,42 +21,7 @@ bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix)
     return true;
 }
 
-// Host with an optional port: letters, digits, '-', '.', ':' only.
-bool isHostPart(const std::wstring& host)
-{
-    if (host.empty())
-        return false;
-    return std::all_of(host.begin(), host.end(), [](wchar_t c) {
-        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' ||
-               c == L'.' || c == L':';
-    });
-}
-
-std::wstring withoutTrailingSlash(std::wstring s)
-{
-    while (!s.empty() && s.back() == L'/')
-        s.pop_back();
-    return s;
-}
-
 } // namespace
-
-std::wstring serviceRoot(const std::wstring& setting)
-{
-    const std::wstring value = withoutTrailingSlash(setting);
-    if (startsWithNoCase(value, L"https://")) {
-        const std::wstring host = value.substr(8);
-        return isHostPart(host) ? L"https://" + host : std::wstring();
-    }
-    if (startsWithNoCase(value, L"http://")) {
-        const std::wstring host = value.substr(7);
-        const bool loopback = host == L"127.0.0.1" || startsWithNoCase(host, L"127.0.0.1:");
-        return loopback && isHostPart(host) ? L"http://" + host : std::wstring();
-    }
-    if (value.find(L':') != std::wstring::npos)
-        return {};
-    return isHostPart(value) ? L"https://" + value : std::wstring();
-}
 
 std::wstring mailAddress(const std::wstring& setting)
 {
@@ -86,19 +50,15 @@ bool isWebLink(const std::wstring& text)
 
 HostSettings readHostSettings()
 {
+    using namespace bvxweb;
     HostSettings s;
-    const bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kSettingsKey, false);
-    if (!key)
-        return s;
-    auto text = [&key](const wchar_t* name) { return key.readText(name).value_or(L""); };
-    s.productsRoot = serviceRoot(text(L"ProductsHost"));
-    s.usageRoot = serviceRoot(text(L"UsageHost"));
-    s.websiteRoot = serviceRoot(text(L"WebsiteHost"));
-    s.supportAddress = mailAddress(text(L"SupportAddress"));
-    s.salesAddress = mailAddress(text(L"SalesAddress"));
-    s.apiKey = text(L"ApiKey");
-    if (const auto t = key.readNumber(L"TimeoutSeconds"); t && *t > 0 && *t <= 300)
-        s.timeoutSeconds = static_cast<int>(*t);
+    s.productsRoot = serviceAddress(setting::kProductsUrl, false);
+    s.usageRoot = serviceAddress(setting::kUsageUrl, false);
+    s.websiteRoot = APIUtils::webSiteUrl();
+    s.supportAddress = mailAddress(serviceSetting(setting::kSupportEmail));
+    s.salesAddress = mailAddress(serviceSetting(setting::kSalesEmail));
+    s.apiKey = APIUtils::apiKey();
+    s.timeoutSeconds = bvx::webTimeoutSeconds();
     return s;
 }
 

@@ -1,5 +1,5 @@
-// Where the start-page plug-in talks to: the maker's hosts and addresses, settings below
-// "Software\Brimvex\brimvex\Settings\Tolva", empty by default (then the feature is off).
+// Where the start-page plug-in talks to: the maker's hosts and addresses, the online services'
+// settings (webclient/ServiceSettings.h), empty by default (then the feature is off).
 #pragma once
 
 #include <functional>
@@ -10,21 +10,14 @@ namespace bvxhost {
 struct HostSettings {
     std::wstring productsRoot;   // root address of the product-list download, e.g. "https://host"
     std::wstring usageRoot;      // root address of the usage service
-    std::wstring websiteRoot;    // the product web site (support page, About link)
+    std::wstring websiteRoot;    // the product web site (support page, About link); https only
     std::wstring supportAddress; // mail addresses of the About dialog and the start page
     std::wstring salesAddress;
     std::wstring apiKey;         // the web API key of the usage path; never logged
     int timeoutSeconds = 10;     // every exchange
 };
 
-extern const wchar_t* const kSettingsKey;
-
 HostSettings readHostSettings();
-
-// The root address for a host setting: "https://" + host for a bare host name, an https
-// address as it is, http only to the loopback address (tests); empty for anything else
-// (another scheme, a path, a query, white space), which turns the feature off.
-std::wstring serviceRoot(const std::wstring& setting);
 
 // A plain mail address (one "@", no white space, no URI syntax); empty otherwise.
 std::wstring mailAddress(const std::wstring& setting);

@@ -103,8 +103,9 @@ struct ProductListView {
 };
 ProductListView buildProductList(const std::wstring& programFolder, const std::wstring& listFile);
 
-// What a row shows: name, status ("Install Now" for a listed-only product) and message (the
-// entry's, else "Download" for a listed-only product).
+// What a row shows: name (the library's file name for one that made no plug-in object and is
+// not listed), status ("Install Now" for a listed-only product) and message (the entry's, else
+// "Download" for a listed-only product).
 struct ProductRow {
     std::wstring name;
     std::wstring status;

@@ -5,28 +5,6 @@
 
 using namespace bvxhost;
 
-TEST(HostSettings, OnlyHttpsHostsAndLoopbackHttpAreUsed)
-{
-    const struct {
-        const wchar_t* setting;
-        const wchar_t* root;
-    } cases[] = {
-        {L"products.example.com", L"https://products.example.com"},
-        {L"https://products.example.com/", L"https://products.example.com"},
-        {L"HTTPS://host.example:8443", L"https://host.example:8443"},
-        {L"http://products.example.com", L""},
-        {L"http://127.0.0.1:8080", L"http://127.0.0.1:8080"},
-        {L"http://127.0.0.1.evil.example", L""},
-        {L"ftp://host", L""},
-        {L"file:///etc/passwd", L""},
-        {L"https://host/path", L""},
-        {L"host?x=1", L""},
-        {L"", L""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(serviceRoot(c.setting), c.root) << c.setting;
-}
-
 TEST(HostSettings, LinksAndAddressesAreCheckedBeforeUse)
 {
     EXPECT_TRUE(isWebLink(L"https://example.com/download?x=1"));

@@ -58,12 +58,12 @@ TEST(RefPlanes, WhichRowsEachPredicateLetsThrough)
     const Case cases[] = {
         {"a reference plane", 0, 0, 0, false, true, false, true},
         {"a reference plane that is hidden", 0, 0, 0, false, false, false, false},
-        {"a note", 0, 1, 0, false, true, true, true},
+        {"a note", 0, 1, 0, false, true, true, false},
         {"model geometry", 0, -1, 0, false, true, true, false},
         {"a reference plane on a hidden node", 1, 0, 0, false, true, false, false},
         {"a separated reference plane", 0, 0, bvxsg::ROW_SEPARATED, true, true, false, false},
         {"a separated flag without a separated selection", 0, 0, bvxsg::ROW_SEPARATED, false, true, false, true},
-        {"a PMI beyond the bits", 0, 7, 0, false, true, true, true},
+        {"a PMI beyond the bits", 0, 7, 0, false, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

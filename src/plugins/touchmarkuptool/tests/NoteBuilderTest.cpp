@@ -185,3 +185,20 @@ TEST(NoteBuilder, WithoutSceneTablesOnlyTheRecordIsMade)
     EXPECT_EQ(std::wstring(d.td.pmi->pmis.getValue(k)->name()), L"Lonely");
     EXPECT_TRUE(d.td.pmi->pmiTexts.size() <= k || d.td.pmi->pmiTexts.getValue(k).empty());
 }
+
+TEST(NoteBuilder, LinesAreMeasuredWithTheNoteFontsGlyphMetrics)
+{
+    // The note font as the manipulator registers it: found through the font look-up.
+    auto measurer = bvxtouch::glyphMeasurer(L"Arial Unicode MS", 10);
+    int wide = 0, wideHeight = 0, narrow = 0, narrowHeight = 0, empty = -1, emptyHeight = 0;
+    measurer->extent(L"MMMM", wide, wideHeight);
+    measurer->extent(L"iiii", narrow, narrowHeight);
+    measurer->extent(L"", empty, emptyHeight);
+    EXPECT_GT(wide, narrow);
+    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(empty, 0);
+    // A cell height of 10 pixels, whatever the line holds.
+    EXPECT_EQ(wideHeight, narrowHeight);
+    EXPECT_GE(wideHeight, 9);
+    EXPECT_LE(wideHeight, 11);
+}

@@ -169,6 +169,7 @@ protected:
         wxApp::SetInstance(m_app);
         ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
         m_started = true;
+        toolkitStarted();
         // Logged errors go to the test output: a modal log window would stop the run.
         delete wxLog::SetActiveTarget(new wxLogStderr);
         ASSERT_TRUE(wxTheApp->CallOnInit());
@@ -196,6 +197,9 @@ protected:
 
     BvxsApp& core() { return static_cast<BvxsApp&>(m_app->core()); }
     wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
+    // Called once the toolkit runs, before the program's start-up: timers and event filters
+    // that must see the start-up are made here.
+    virtual void toolkitStarted() {}
 
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;

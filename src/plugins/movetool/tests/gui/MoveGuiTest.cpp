@@ -77,6 +77,13 @@ TEST(MoveToolGui, TheTabFollowsTheModeAndTheTranslateGroupMovesThePart)
             part = n;
     ASSERT_GE(part, 0);
     sample.runtime->selection.nodes.insert(part);
+    // While a load or a save runs the host refuses the command.
+    host.busy = true;
+    EXPECT_FALSE(host.state(122).enabled);
+    host.command(122);
+    EXPECT_FALSE(host.state(122).checked);
+    host.busy = false;
+    EXPECT_TRUE(host.state(122).enabled);
     host.command(122);
     EXPECT_TRUE(host.state(122).checked);
     EXPECT_EQ(sample.analytics->eventValue(L"move"), L"1");

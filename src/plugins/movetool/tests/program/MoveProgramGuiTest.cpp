@@ -38,7 +38,7 @@ namespace {
 
 using guitest::pumpFor;
 using guitest::pumpUntil;
-using bvx::schemaOf;
+using bvx::schema;
 typedef bvxmath::Tuple<float, 3> Vec3;
 
 class MoveProgramGui : public guitest::ProgramTest
@@ -76,7 +76,7 @@ protected:
     // model disables, the one that external components (hint 8) enable again.
     int moveId(wxRibbonButtonBar* bar)
     {
-        auto info = schemaOf<bvxsg::SCInfo>(document(), bvxsg::SID_INFO);
+        auto info = schema<bvxsg::SCInfo>(document());
         if (!info)
             return -1;
         const int kind1 = info->infoValue1, kind2 = info->infoValue2;
@@ -101,7 +101,7 @@ protected:
     // The window pixel of a world point.
     wxPoint pixelOf(const Vec3& p)
     {
-        auto renderer = schemaOf<bvxgl::SCRenderer>(document(), bvxsg::SID_RENDERER);
+        auto renderer = schema<bvxgl::SCRenderer>(document());
         const auto m = bvxgl::CameraHelper::getModelToScreen(renderer->camera);
         float c[4];
         for (int r = 0; r < 4; ++r)
@@ -111,7 +111,7 @@ protected:
                        int(std::lround((1.0f - c[1] / c[3]) * 0.5f * h)));
     }
     wxPoint onScreen(const wxPoint& p) { return m_frame->view()->ClientToScreen(p); }
-    std::shared_ptr<bvxgl::SCTriad> triads() { return schemaOf<bvxgl::SCTriad>(document(), bvxsg::SID_TRIAD); }
+    std::shared_ptr<bvxgl::SCTriad> triads() { return schema<bvxgl::SCTriad>(document()); }
 };
 
 TEST_F(MoveProgramGui, APartIsDraggedWithTheTriadAndComesHome)
@@ -140,8 +140,8 @@ TEST_F(MoveProgramGui, APartIsDraggedWithTheTriadAndComesHome)
     shot("mode");
 
     // A leaf part of the sample, clicked at the centre of its box.
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document(), bvxsg::SID_SCENE_TOPO);
-    auto rt = schemaOf<bvxsg::SCSceneRT>(document(), bvxsg::SID_SCENE_RT);
+    auto topo = schema<bvxsg::SCSceneTopo>(document());
+    auto rt = schema<bvxsg::SCSceneRT>(document());
     ASSERT_TRUE(topo && rt);
     int part = -1;
     Vec3 centre;

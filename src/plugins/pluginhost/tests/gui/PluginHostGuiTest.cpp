@@ -2,6 +2,8 @@
 // build's real plug-in folders, and the start page after start-up, driven with synthetic
 // clicks. Screenshots go to build/tests/pluginhost_*.png.
 #include "AboutDialog.h"
+#include "Account.h"
+#include "LoginDialog.h"
 #include "HostSettings.h"
 #include "PluginHost.h"
 #include "StartPage.h"
@@ -15,15 +17,20 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "plugins/guicommon/GuiResources.h"
+#include "testsupport/LoopbackServer.h"
 #include "testsupport/gui/GuiPluginHost.h"
 #include "uikit/BrimvexCategory.h"
+#include "webclient/ServiceSettings.h"
 #include "../HostTestSupport.h"
+#include "../ModalScript.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/listbook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
@@ -35,42 +42,9 @@
 #include <functional>
 
 namespace fs = std::filesystem;
+using hosttest::ModalScript;
 
 namespace {
-
-// Steps run one per timer tick while a modal window runs its own loop; a step answers true
-// when it is done. The steps end with the window closed by the last one.
-class ModalScript : public wxTimer {
-public:
-    using Step = std::function<bool()>;
-    explicit ModalScript(std::vector<Step> steps) : m_steps(std::move(steps)) { Start(150); }
-    bool finished() const { return m_next >= m_steps.size(); }
-
-    void Notify() override
-    {
-        if (finished()) {
-            Stop();
-            return;
-        }
-        if (++m_ticks > 200) { // 30 s: give up, closing whatever is open
-            ADD_FAILURE() << "modal script stuck at step " << m_next;
-            m_next = m_steps.size();
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal())
-                    d->EndModal(wxID_CANCEL);
-            return;
-        }
-        if (m_steps[m_next]()) {
-            ++m_next;
-            m_ticks = 0;
-        }
-    }
-
-private:
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    int m_ticks = 0;
-};
 
 template <class T> T* shownDialog()
 {
@@ -109,10 +83,10 @@ protected:
             g_openedLinks.push_back(link);
             return true;
         });
-        bvxsys::RegistryKey settings = bvxsys::RegistryKey::open(bvxhost::kSettingsKey, true);
-        settings.writeText(L"SupportAddress", L"support@brimvex.example");
-        settings.writeText(L"SalesAddress", L"sales@brimvex.example");
-        settings.writeText(L"WebsiteHost", L"www.brimvex.example");
+        using namespace bvxweb;
+        setServiceSetting(setting::kSupportEmail, L"support@brimvex.example");
+        setServiceSetting(setting::kSalesEmail, L"sales@brimvex.example");
+        setServiceSetting(setting::kWebSiteUrl, L"https://www.brimvex.example");
         // The plug-in's classes of this test (so the test can see its windows), with the texts
         // and pictures of the built module and the build's plug-in folders for the About list.
         hosttest::loadHostTexts();
@@ -382,4 +356,127 @@ TEST_F(PluginHostGui, NoStartPageWithoutANewDocumentOrWhenSwitchedOff)
     host->hint(bvx::HINT_FILTERS_BUILT);
     EXPECT_FALSE(shownDialog<bvxhost::StartPage>());
     EXPECT_TRUE(app->opened.empty());
+}
+
+TEST_F(PluginHostGui, AccountLinkLogsInThroughTheLoginDialogAndOut)
+{
+    struct Account : bvxhost::IAccountService {
+        bool in = false;
+        std::vector<std::wstring> users;
+        bool isConnected() override { return true; }
+        bool isLoggedIn() override { return in; }
+        std::wstring firstName() override { return in ? L"Ada" : L""; }
+        std::wstring lastName() override { return in ? L"Lovelace" : L""; }
+        int login(const std::wstring& user, const std::wstring&) override
+        {
+            users.push_back(user);
+            in = true;
+            return 0;
+        }
+        void logout() override { in = false; }
+    };
+    auto account = std::make_shared<Account>();
+    bvxhost::setAccountService(account);
+    bvxhost::StartPage* page = nullptr;
+    bvxhost::LoginDialog* login = nullptr;
+    std::wstring refused, linkAfter, labelAfter, linkAfterLogout;
+    auto type = [](wxTextCtrl* box, const char* text) {
+        box->ChangeValue(wxEmptyString);
+        box->SetFocus();
+        wxUIActionSimulator keys;
+        keys.Text(text);
+    };
+    ModalScript script({[&] { return (page = shownDialog<bvxhost::StartPage>()) != nullptr; },
+                        [&] {
+                            wxHyperlinkCtrl* link = page->accountLinks().front()->link();
+                            EXPECT_EQ(link->GetLabel(), "Login");
+                            clickAt(link, wxPoint(link->GetSize().x / 2, link->GetSize().y / 2));
+                            return true;
+                        },
+                        [&] { return (login = shownDialog<bvxhost::LoginDialog>()) != nullptr; },
+                        [&] {
+                            type(login->userBox(), "ada.example.com");
+                            return true;
+                        },
+                        [&] { return login->userBox()->GetValue() == "ada.example.com"; },
+                        [&] {
+                            type(login->passwordBox(), "secret");
+                            return true;
+                        },
+                        [&] { return login->passwordBox()->GetValue() == "secret"; },
+                        [&] {
+                            login->login();
+                            refused = login->messageLine()->GetLabel().ToStdWstring();
+                            host->screenshot("pluginhost_login_refused.png", login);
+                            type(login->userBox(), "ada@example.com");
+                            return true;
+                        },
+                        [&] { return login->userBox()->GetValue() == "ada@example.com"; },
+                        [&] {
+                            login->login();
+                            return true;
+                        },
+                        [&] {
+                            if (shownDialog<bvxhost::LoginDialog>())
+                                return false;
+                            linkAfter = page->accountLinks().front()->link()->GetLabel().ToStdWstring();
+                            labelAfter = page->accountLinks().front()->label()->GetLabel().ToStdWstring();
+                            host->screenshot("pluginhost_startpage_loggedin.png", page);
+                            page->accountLinks().front()->click();
+                            linkAfterLogout = page->accountLinks().front()->link()->GetLabel().ToStdWstring();
+                            page->EndModal(wxID_CANCEL);
+                            return true;
+                        }});
+    host->hint(bvx::HINT_NEW_DOCUMENT);
+    host->hint(bvx::HINT_FILTERS_BUILT);
+    bvxhost::setAccountService(nullptr);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(refused, L"The email or password you entered is incorrect.");
+    EXPECT_EQ(account->users, (std::vector<std::wstring>{L"ada@example.com"}));
+    EXPECT_EQ(linkAfter, L"Logout");
+    EXPECT_EQ(labelAfter, L"Ada Lovelace");
+    EXPECT_EQ(linkAfterLogout, L"Login");
+    EXPECT_TRUE(app->opened.empty());
+}
+
+TEST_F(PluginHostGui, ARecentFileThatIsGoneClosesTheStartPageWithAMessage)
+{
+    bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Recent File List", true).writeText(L"File1", L"/gone/away.stp");
+    bvxhost::StartPage* page = nullptr;
+    ModalScript script({[&] { return (page = shownDialog<bvxhost::StartPage>()) != nullptr; },
+                        [&] {
+                            wxRect row;
+                            page->recentList()->GetItemRect(0, row);
+                            clickAt(page->recentList(), row.GetPosition() + wxPoint(60, row.height / 2));
+                            return true;
+                        }});
+    host->hint(bvx::HINT_NEW_DOCUMENT);
+    host->hint(bvx::HINT_FILTERS_BUILT);
+    ASSERT_TRUE(script.finished());
+    EXPECT_FALSE(shownDialog<bvxhost::StartPage>());
+    EXPECT_TRUE(app->opened.empty());
+    EXPECT_NE(app->statusText().find(L"/gone/away.stp"), std::wstring::npos) << bvxsys::toUtf8(app->statusText());
+}
+
+TEST_F(PluginHostGui, AboutCommandFetchesTheDueProductListFirst)
+{
+    bvxtest::LoopbackServer server;
+    server.reply("/downloads/Brimvex/products.xml", 200,
+                 "<Products><Product id=\"{99999999-9999-9999-9999-999999999999}\" name=\"Fetched Product\" "
+                 "Link=\"https://www.brimvex.example/f\"/></Products>");
+    bvxweb::setServiceSetting(bvxweb::setting::kProductsUrl, server.base());
+    std::vector<std::wstring> names;
+    ModalScript script({[&] { return shownDialog<bvxhost::AboutDialog>() != nullptr; },
+                        [&] {
+                            auto* dialog = shownDialog<bvxhost::AboutDialog>();
+                            for (long i = 0; i < dialog->productList()->GetItemCount(); ++i)
+                                names.push_back(dialog->productList()->GetItemText(i, 0).ToStdWstring());
+                            dialog->EndModal(wxID_OK);
+                            return true;
+                        }});
+    host->command(bvxhost::kAboutCommand);
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Fetched Product"}));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(bvxsys::RegistryKey::open(bvxhost::kWorkspaceKey, false).readText(L"UpdateDate"));
 }

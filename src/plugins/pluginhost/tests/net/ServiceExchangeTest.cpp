@@ -1,5 +1,7 @@
 // The usage upload and the product list's download against a server on the loopback address.
+#include "Account.h"
 #include "AnalyticsTask.h"
+#include "HostTexts.h"
 #include "HostSettings.h"
 #include "UpdateCheck.h"
 #include "../HostTestSupport.h"
@@ -12,6 +14,10 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "testsupport/LoopbackServer.h"
+#include "webclient/Connection.h"
+#include "webclient/SecretStore.h"
+#include "webclient/ServiceSettings.h"
+#include "webclient/WebClientUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +28,7 @@
 using namespace bvxhost;
 using bvxtest::LoopbackServer;
 using hosttest::localNoon;
+using bvxtest::LoopbackServer;
 
 namespace {
 
@@ -37,12 +44,12 @@ std::shared_ptr<bvx::IDocument> documentWithCounts()
 
 void useServer(const LoopbackServer& server)
 {
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kSettingsKey, true);
+    using namespace bvxweb;
     const std::wstring base = server.base();
-    key.writeText(L"UsageHost", base);
-    key.writeText(L"ProductsHost", base);
-    key.writeText(L"ApiKey", L"k3y");
-    key.writeNumber(L"TimeoutSeconds", 3);
+    setServiceSetting(setting::kUsageUrl, base);
+    setServiceSetting(setting::kProductsUrl, base);
+    setServiceSetting(setting::kServiceUrl, base);
+    setServiceSetting(setting::kApiKey, L"k3y");
 }
 
 } // namespace
@@ -106,11 +113,52 @@ TEST(ServiceExchange, ProductListIsDownloadedWholeIntoTheDataFolder)
 
 TEST(ServiceExchange, PlainHttpToAnotherHostIsNeverUsed)
 {
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kSettingsKey, true);
-    key.writeText(L"ProductsHost", L"http://products.example.com");
-    key.writeText(L"UsageHost", L"http://usage.example.com");
+    bvxweb::setServiceSetting(bvxweb::setting::kProductsUrl, L"http://products.example.com");
+    bvxweb::setServiceSetting(bvxweb::setting::kUsageUrl, L"http://usage.example.com");
     const HostSettings settings = readHostSettings();
     EXPECT_EQ(settings.productsRoot, L"");
     EXPECT_EQ(settings.usageRoot, L"");
     EXPECT_FALSE(serviceFetcher()) << "no fetcher: no request";
+}
+
+TEST(ServiceExchange, StartPageLoginKeepsTheUserIdInTheSecretStoreOnly)
+{
+    hosttest::loadHostTexts();
+    LoopbackServer server;
+    useServer(server);
+    auto secrets = bvxweb::makeSessionSecretStore();
+    bvxweb::setSecretStore(secrets);
+    bvxweb::setConnectionProbe([] { return true; });
+    server.reply("/Api/LoginDesktop/", 200, R"({"FName":"Ada","LName":"NULL","UserID":"U-77"})");
+    const auto account = accountService();
+    ASSERT_FALSE(account->isLoggedIn());
+    std::wstring user = L" ada@example.com ", password = L"p&ss word";
+    EXPECT_EQ(runLogin(*account, user, password), L"");
+    EXPECT_TRUE(account->isLoggedIn());
+    EXPECT_EQ(account->firstName(), L"Ada");
+    EXPECT_EQ(account->lastName(), L"") << "\"NULL\" is no name";
+    EXPECT_EQ(secrets->lookup(bvxweb::value::kUserAuthKey).value_or(L""), L"U-77");
+    // Nothing of the id in the settings file or the user's folders; the password went as one
+    // encoded query value.
+    for (const std::string& file : {bvxsys::Registry::storeFile()}) {
+        std::ifstream in(file);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(text.find("U-77"), std::string::npos);
+    }
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests()[0].find("password=p%26ss%20word"), std::string::npos);
+    account->logout();
+    EXPECT_FALSE(account->isLoggedIn());
+    EXPECT_FALSE(secrets->lookup(bvxweb::value::kUserAuthKey));
+
+    // A refused login and an empty answer.
+    server.reply("/Api/LoginDesktop/", 200, "");
+    user = L"ada@example.com";
+    password = L"x";
+    EXPECT_EQ(runLogin(*account, user, password), hostText(IDS_WRONG_LOGIN));
+    server.reply("/Api/LoginDesktop/", 500, "down");
+    EXPECT_FALSE(runLogin(*account, user, password).empty());
+    EXPECT_FALSE(account->isLoggedIn());
+    bvxweb::setConnectionProbe({});
+    bvxweb::setSecretStore(nullptr);
 }

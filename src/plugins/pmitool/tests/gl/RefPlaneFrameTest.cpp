@@ -1,6 +1,7 @@
 // The reference-plane renderer on the headless context: a reference plane is drawn in the
-// configured colour with alpha 1 - transparency over what the view drew; a hidden one, and the
-// model's own rows, are not drawn by it.
+// configured colour with alpha 1 - transparency over what the view drew, even when its own
+// material is opaque; a hidden one, a dimension and the model's own rows are not drawn by it,
+// and the view's drawn bits are as they were after the pass.
 #include "RefPlanes.h"
 
 #include "data/Materials.h"
@@ -59,18 +60,21 @@ protected:
         document->setSchema(scene->type(), scene);
         pmi = std::make_shared<bvxsg::SCPmi>();
         pmi->pmis.insert(std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMI_REFERENCE_PLANE));
+        pmi->pmis.insert(std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMI_MEASURE));
         document->setSchema(pmi->type(), pmi);
         rt = std::make_shared<bvxsg::SCSceneRT>();
-        rt->visibility.pmiVisible = {true};
+        rt->visibility.pmiVisible = {true, true};
+        // The planes' own material is opaque.
         rt->appearance.materials.insert(0);
-        rt->appearance.transparent.insert(1);
+        rt->appearance.transparent.insert(0);
         auto strip = std::make_shared<bvxgl::SCStripRenderer>();
-        // Row 0: the model, left half; row 1: the reference plane, right half.
-        const struct { int pmi; float x0, x1; } rows[] = {{-1, -1.0f, 0.0f}, {0, 0.0f, 1.0f}};
-        for (int r = 0; r < 2; ++r) {
+        // Row 0: the model, left third; row 1: the reference plane, middle; row 2: a dimension,
+        // right third.
+        const struct { int pmi; float x0, x1; } rows[] = {{-1, -1.0f, -0.33f}, {0, -0.33f, 0.33f}, {1, 0.33f, 1.0f}};
+        for (int r = 0; r < 3; ++r) {
             strip->meshRenderers.push_back(std::make_shared<Square>(rows[r].x0, -1.0f, rows[r].x1, 1.0f));
             const int i = rt->mesh.rows.insert(bvxsg::RuntimeRow(bvxmath::MatrixUtils::createIdentity(), r));
-            rt->mesh.rowFlags.insert(i, 0, 0);
+            rt->mesh.rowFlags.insert(i, r == 0 ? bvxsg::ROW_DRAWN : 0, 0);
             rt->mesh.rowKeys1.insert(i, -1, -1);
             rt->mesh.rowKeys2.insert(i, rows[r].pmi, -1);
             rt->mesh.rowKeys5.insert(i, 0, -1);
@@ -105,19 +109,23 @@ protected:
 
 TEST_F(RefPlaneFrame, TheReferencePlaneIsDrawnInTheSettingsColour)
 {
+    const std::vector<unsigned char> flags(rt->mesh.rowFlags.begin(), rt->mesh.rowFlags.end());
     draw();
-    const auto plane = pixel(75, 50), model = pixel(25, 50);
+    const auto model = pixel(15, 50), plane = pixel(50, 50), dimension = pixel(85, 50);
     // Red at alpha 0.75 over the black background, none of the material's blue.
     EXPECT_GT(plane[0], 150) << int(plane[0]);
     EXPECT_LT(plane[0], 215) << int(plane[0]);
     EXPECT_LT(plane[2], 20);
     EXPECT_EQ(model[0] + model[1] + model[2], 0) << "the model's rows are the view's";
+    EXPECT_EQ(dimension[0] + dimension[1] + dimension[2], 0) << "a dimension keeps its own colour";
+    EXPECT_EQ(std::vector<unsigned char>(rt->mesh.rowFlags.begin(), rt->mesh.rowFlags.end()), flags)
+        << "the view's drawn bits changed";
     saveFrame("refplane_drawn");
 
     // Opaque at transparency 0.
     settings->refPlaneTransparency = 0.0f;
     draw();
-    EXPECT_GT(pixel(75, 50)[0], 240);
+    EXPECT_GT(pixel(50, 50)[0], 240);
 
     // Hidden, it is not drawn.
     rt->visibility.pmiVisible[0] = false;

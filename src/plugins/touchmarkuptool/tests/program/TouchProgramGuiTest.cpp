@@ -1,8 +1,9 @@
 // The touch tool in the running program on the sample assembly (BRIMVEX_TOUCH=1), driven with
 // the pointer: the Touch button brings the Touch category to the front, Color and a drag draw a
 // red stroke over the model, Note and a tap open the note dialog, whose text becomes a PMI note,
-// and Save Image writes a PNG through the picture writer. Saves touch_program_category.png,
-// touch_program_stroke.png, touch_program_note.png and touch_program_saved.png (and the note dialog as touch_program_dialog.png).
+// and Save Image writes a PNG through the picture writer. Saves touch_program_home.png,
+// touch_program_category.png, touch_program_stroke.png, touch_program_dialog.png,
+// touch_program_note.png and touch_program_saved.png.
 #include "FrameTestSupport.h"
 #include "testsupport/gui/Clicks.h"
 
@@ -125,6 +126,7 @@ TEST_F(TouchProgramGui, StrokeNoteAndImageWithThePointer)
     pumpFor(500);
 
     // The Touch button of the category in front.
+    shot("touch_program_home.png");
     clickButton(bvxui::FindElement(activePage(), "Touch", "Touch"));
     ASSERT_EQ(activePage()->GetLabel(), "Touch") << "the Touch category did not come to the front";
     const wxImage before = shot("touch_program_category.png");
