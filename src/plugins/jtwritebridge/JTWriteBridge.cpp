@@ -11,6 +11,9 @@
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
 #include "framework/FilePath.h"
+#include "framework/IApplication.h"
+#include "framework/SCApplication.h"
+#include "rendertools/MarkupBaking.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
 
@@ -47,6 +50,18 @@ bvxexp::IDelayExporter::Status JTWriteBridge::save(const wchar_t* path, const st
             any = any || bit;
         if (!any)
             return FAILURE;
+    }
+    // Markups among the PMI the user added are baked into lines and texts first, so the PMI
+    // writers carry them like any other PMI. That changes the open document's tables, which the
+    // view draws: it happens on the view's thread when there is a program.
+    if (pmi && !pmi->addedPmis.empty()) {
+        const std::vector<int> added(pmi->addedPmis.begin(), pmi->addedPmis.end());
+        const auto bake = [&] { bvxglutils::MarkupBaking::bakeAll(document, added, L"Arial Unicode MS"); };
+        const auto app = bvx::schema<bvx::SCApplication>(document);
+        if (app && app->application)
+            app->application->runOnUiThread(bake);
+        else
+            bake();
     }
     const std::wstring source = info->file();
     const bool jtSource = bvxsys::equalNoCase(bvx::FilePath(source.c_str()).getExt(), L".jt");

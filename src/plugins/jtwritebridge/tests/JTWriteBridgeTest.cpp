@@ -34,6 +34,10 @@
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/ImporterModule.h"
 
+#include "rendermodel/MeasureRT.h"
+#include "rendermodel/SCMarkup.h"
+#include "rendertools/PmiColumns.h"
+#include "data/Polyline.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -566,6 +570,14 @@ void writeSource(const fs::path& path)
     ASSERT_EQ(exporter->exportJt(root.get()), 1) << exporter->lastError();
 }
 
+// The first part down the first children.
+JtkHierarchy* firstPart(JtkHierarchy* h)
+{
+    while (h && !dynamic_cast<JtkPart*>(h))
+        h = h->numChildren() > 0 ? h->getChild(0) : nullptr;
+    return h;
+}
+
 struct Entry {
     int type;
     std::wstring name;
@@ -602,9 +614,7 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     auto kit = readKit(target);
     ASSERT_TRUE(kit);
     // The one part below the root carries the PMI.
-    JtkHierarchy* part = kit.get();
-    while (part && !dynamic_cast<JtkPart*>(part))
-        part = part->numChildren() > 0 ? part->getChild(0) : nullptr;
+    JtkHierarchy* part = firstPart(kit.get());
     ASSERT_TRUE(part);
     std::map<int, JtkPMIEntity*> byType;
     for (int i = 0; i < part->numAssociatedEntities(JtkPMI_ENTITY); ++i) {
@@ -684,4 +694,75 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     ASSERT_EQ(pb->viewPmis.size(), 1);
     ASSERT_EQ(pb->viewPmis.getValue(0).size(), 1u);
     EXPECT_EQ(pb->pmis.getValue(pb->viewPmis.getValue(0).front())->type(), 0);
+
+    // With model views off the PMI is still written, without views or memberships.
+    const fs::path noViews = scratch("pmi-no-views.jt");
+    ASSERT_EQ(save(a, noViews, checkBoxes({{L"Export Model Views", L"Export Model Views", false}})), 0);
+    auto plain = readKit(noViews);
+    ASSERT_TRUE(plain);
+    JtkHierarchy* p2 = firstPart(plain.get());
+    ASSERT_TRUE(p2);
+    EXPECT_EQ(p2->numAssociatedEntities(JtkPMI_ENTITY), part->numAssociatedEntities(JtkPMI_ENTITY) - 1);
+    for (int i = 0; i < p2->numAssociatedEntities(JtkPMI_ENTITY); ++i)
+        EXPECT_EQ(dynamic_cast<JtkPMIModelView*>(p2->getAssociatedEntity(JtkPMI_ENTITY, i)), nullptr);
+}
+
+TEST(JTPmiWriter, AMarkupAddedInTheViewerIsBakedIntoLinesAndTexts)
+{
+    const fs::path source = scratch("markup-source.jt");
+    writeSource(source);
+    auto a = openThroughImporter(source);
+    ASSERT_TRUE(a && a->isLoaded());
+    auto pa = bvx::schema<bvxsg::SCPmi>(a);
+    ASSERT_TRUE(pa);
+    // A note markup of the user's, filed beside the part's PMI and not saved yet.
+    int owner = -1;
+    for (int n = 0; n < pa->nodePmis.size() && owner < 0; ++n)
+        if (!pa->nodePmis.getValue(n).empty())
+            owner = n;
+    ASSERT_GE(owner, 0);
+    auto markup = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+    markup->m_polyline = std::make_shared<bvxsg::Polyline>();
+    markup->m_polyline->points = {bvxmath::Tuple<float, 3>(0, 0, 0.01f), bvxmath::Tuple<float, 3>(0.02f, 0, 0.01f),
+                                  bvxmath::Tuple<float, 3>(0.02f, 0.01f, 0.01f)};
+    markup->m_polyline->starts = {0, 3};
+    markup->m_texts.resize(1);
+    markup->m_texts[0].set(L"check\r");
+    markup->m_texts[0].height = 0.005f;
+    const int key = pa->pmis.insert(std::make_shared<bvxsg::Text3D>(L"Note (0)"));
+    pa->nodePmis.addChild(owner, key);
+    pa->pmiPolylines.resizeToFitKey(key, {});
+    pa->pmiTexts.resizeToFitKey(key, {});
+    bvxglutils::pmicolumns::markupKeys(*pa).insert(key);
+    pa->addedPmis.push_back(key);
+    auto table = std::make_shared<bvxgl::SCMarkup>();
+    table->markupsByPmi[key] = markup;
+    a->setSchema(table->type(), table);
+    bvx::schema<bvxsg::SCInfo>(a)->setFile(L"/models/bracket.stp");
+    const fs::path target = scratch("markup-scene.jt");
+    ASSERT_EQ(save(a, target), 0);
+
+    // The open document keeps the baked lines and text under the markup's PMI.
+    ASSERT_EQ(pa->pmiPolylines.getValue(key).size(), 1u);
+    ASSERT_EQ(pa->pmiTexts.getValue(key).size(), 1u);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(a);
+    ASSERT_TRUE(res);
+    const int text = pa->pmiTexts.getValue(key).front();
+    EXPECT_EQ(std::wstring(res->texts.getValue(text).get()), L"check");
+    EXPECT_EQ(std::wstring(res->fonts.getValue(res->textFont.getValue(text)).name()), L"Arial Unicode MS");
+
+    // In the file the note carries the three points of its line.
+    auto kit = readKit(target);
+    ASSERT_TRUE(kit);
+    JtkHierarchy* part = firstPart(kit.get());
+    ASSERT_TRUE(part);
+    bool found = false;
+    for (int i = 0; i < part->numAssociatedEntities(JtkPMI_ENTITY); ++i) {
+        auto* e = dynamic_cast<JtkPMIAnnotation*>(part->getAssociatedEntity(JtkPMI_ENTITY, i));
+        std::vector<int> bounds;
+        std::vector<double> coords;
+        if (e && e->typeID() == JtkPMI_NOTE && e->getVisualPolylineData(bounds, coords) && coords.size() == 9u)
+            found = true;
+    }
+    EXPECT_TRUE(found) << "no note with the markup's line";
 }

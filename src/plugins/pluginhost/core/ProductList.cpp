@@ -222,10 +222,6 @@ void PluginScanner::operator()(const std::wstring& libraryPath) const
     if (!binding->isValid())
         return;
     auto entry = std::make_shared<PlugInHelper>(binding);
-    // A library whose create function makes no plug-in here (a tool for hardware this machine
-    // lacks) is not installed on this machine.
-    if (!entry->plugin())
-        return;
     for (const bvx::GUID& excluded : m_excluded)
         if (entry->id() == excluded)
             return;
@@ -262,12 +258,6 @@ ProductRow productRow(const PlugInHelper& entry)
 {
     ProductRow row;
     row.name = entry.getName();
-    // A library that made no plug-in object (and that the list does not name) is shown by its
-    // file name rather than as an empty row.
-    if (row.name.empty() && !entry.libraryPath().empty()) {
-        const std::size_t slash = entry.libraryPath().rfind(L'/');
-        row.name = entry.libraryPath().substr(slash == std::wstring::npos ? 0 : slash + 1);
-    }
     if (entry.installState == PlugInHelper::LISTED)
         row.status = hostText(IDS_INSTALL_NOW);
     if (!entry.message.empty())

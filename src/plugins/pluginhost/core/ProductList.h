@@ -77,9 +77,9 @@ std::wstring readProductList(const std::wstring& path, ProductList& list, std::w
 std::wstring mergeProductList(const std::string& bytes, ProductList& list, std::wstring& noticeText,
                               std::wstring& noticeLink);
 
-// Scans plug-in libraries into a list: each library that binds becomes an entry with its file
-// version, unless its identity is one of the excluded ones (this plug-in and the viewing
-// plug-in).
+// Scans plug-in libraries into a list: each library that binds and makes a plug-in object
+// becomes an entry with its file version, unless its identity is one of the excluded ones
+// (this plug-in and the viewing plug-in).
 class PluginScanner {
 public:
     explicit PluginScanner(std::shared_ptr<ProductList> list);
@@ -103,9 +103,8 @@ struct ProductListView {
 };
 ProductListView buildProductList(const std::wstring& programFolder, const std::wstring& listFile);
 
-// What a row shows: name (the library's file name for one that made no plug-in object and is
-// not listed), status ("Install Now" for a listed-only product) and message (the entry's, else
-// "Download" for a listed-only product).
+// What a row shows: name, status ("Install Now" for a listed-only product) and message (the
+// entry's, else "Download" for a listed-only product).
 struct ProductRow {
     std::wstring name;
     std::wstring status;

@@ -1,4 +1,4 @@
-#include "MarkupConversion.h"
+#include "rendertools/MarkupBaking.h"
 
 #include "data/Font.h"
 #include "data/Materials.h"
@@ -16,20 +16,19 @@
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/MarkupUtils.h"
-#include "rendertools/PmiColumns.h"
 
 #include <algorithm>
 
-namespace bvxpkg {
+namespace bvxglutils {
 
 namespace {
 
 using Vec3 = bvxmath::Tuple<float, 3>;
 
-bvxsg::Font markupFont()
+bvxsg::Font markupFont(const wchar_t* face)
 {
     bvxsg::Font font;
-    font.setName(L"Arial");
+    font.setName(face);
     font.size = 10;
     font.charSet = 1;
     return font;
@@ -134,8 +133,8 @@ bvxsg::Polyline linesOf(const bvxgl::MeasureRT& markup)
 
 } // namespace
 
-void addMarkupTexts(const std::shared_ptr<bvx::IDocument>& document, const std::vector<bvxsg::Text>& texts,
-                    std::vector<int>& keys)
+void MarkupBaking::addMarkupTexts(const std::shared_ptr<bvx::IDocument>& document,
+                                  const std::vector<bvxsg::Text>& texts, std::vector<int>& keys)
 {
     const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
     const auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
@@ -163,7 +162,8 @@ void addMarkupTexts(const std::shared_ptr<bvx::IDocument>& document, const std::
     }
 }
 
-void markupToPmi(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::MeasureRT& markup, int pmiKey)
+void MarkupBaking::bake(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::MeasureRT& markup, int pmiKey,
+                        const wchar_t* face)
 {
     const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     const auto scene = bvx::schema<bvxsg::SCScene>(document);
@@ -171,7 +171,7 @@ void markupToPmi(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::M
     const auto table = bvx::schema<bvxgl::SCMarkup>(document);
     if (!pmi || pmiKey < 0 || pmiKey >= pmi->pmis.size())
         return;
-    const bvxsg::Font font = markupFont();
+    const bvxsg::Font font = markupFont(face);
     const bvxsg::PLMaterial material = markupMaterial(table, markup);
     if (res) {
         dropEarlierConversion(*res, *pmi, pmiKey, [&res](const std::vector<int>& polylines) {
@@ -184,7 +184,7 @@ void markupToPmi(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::M
         const int f = res->fonts.insert(font);
         const int m = bvxsgutils::MaterialUtils::getMaterialId(res, material);
         std::vector<int> texts;
-        addMarkupTexts(document, markup.m_texts, texts);
+        MarkupBaking::addMarkupTexts(document, markup.m_texts, texts);
         const bvxsg::Polyline lines = linesOf(markup);
         bvxglutils::MarkupUtils::appendPolylinePrimitives(pmiKey, m, lines, *res, *pmi);
         for (int t : texts) {
@@ -216,18 +216,17 @@ void markupToPmi(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::M
     }
 }
 
-void convertMarkups(const std::shared_ptr<bvx::IDocument>& document)
+void MarkupBaking::bakeAll(const std::shared_ptr<bvx::IDocument>& document, const std::vector<int>& keys,
+                           const wchar_t* face)
 {
-    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     const auto table = bvx::schema<bvxgl::SCMarkup>(document);
-    if (!pmi || !table)
+    if (!table)
         return;
-    const std::vector<int> keys(bvxglutils::pmicolumns::markupKeys(*pmi).begin(), bvxglutils::pmicolumns::markupKeys(*pmi).end());
     for (int key : keys) {
         const auto found = table->markupsByPmi.find(key);
         if (found != table->markupsByPmi.end() && found->second)
-            markupToPmi(document, *found->second, key);
+            bake(document, *found->second, key, face);
     }
 }
 
-} // namespace bvxpkg
+} // namespace bvxglutils
