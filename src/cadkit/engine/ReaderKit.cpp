@@ -301,12 +301,9 @@ fs::path defaultProgram()
 
 class ReaderKit final : public Kit {
 public:
-    // A reader is started at once, so that even the first load finds one ready.
-    explicit ReaderKit(fs::path program) : m_program(std::move(program))
-    {
-        std::string ignored;
-        m_spare = start(ignored);
-    }
+    // No reader is started before a file needs one: a session that opens only mesh files
+    // (read here) starts none. From the first reading on, one is kept ready for the next.
+    explicit ReaderKit(fs::path program) : m_program(std::move(program)) {}
 
     std::pair<int, int> version() const override { return {1, 0}; }
 

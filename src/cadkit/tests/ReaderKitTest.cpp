@@ -364,6 +364,7 @@ TEST_F(ReaderKitTest, MeshFilesAreReadHereAndAnswerAsTheEnginesDo)
                       "endloop\nendfacet\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 0 0 0\n"
                       "vertex 0 1 0\nendloop\nendfacet\nendsolid s\n");
     write("broken.stl", std::string(84, '\0') + "short");
+    bool readerNeeded = false;
     for (const char* name : {"here.stl", "flat.stl", "broken.stl"}) {
         SCOPED_TRACE(name);
         std::shared_ptr<const ModelFile> engines, here;
@@ -388,11 +389,14 @@ TEST_F(ReaderKitTest, MeshFilesAreReadHereAndAnswerAsTheEnginesDo)
         double kg = 0;
         EXPECT_EQ(reader->density(*here, *ib[0], kg).status, Status::Ok);
         EXPECT_EQ(kg, -1);
-        // No reader holds the model: only the one kept ready for the next load runs.
-        for (int i = 0; i < 200 && children() != std::pair<int, int>{1, 0}; ++i)
+        // No reader holds the model. None is started before a file needs one (the first
+        // comparison); after it only the one kept ready for the next load runs.
+        const std::pair<int, int> want{readerNeeded ? 1 : 0, 0};
+        for (int i = 0; i < 200 && children() != want; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(children(), (std::pair<int, int>{1, 0}));
+        EXPECT_EQ(children(), want);
         // A comparison reads both again, in a reader.
+        readerNeeded = true;
         std::shared_ptr<const ModelFile> ca, cb;
         EXPECT_EQ(kit->compare(*engines, *engines, 0.001, nullptr, ca).status,
                   reader->compare(*here, *here, 0.001, nullptr, cb).status);

@@ -222,6 +222,10 @@ void PluginScanner::operator()(const std::wstring& libraryPath) const
     if (!binding->isValid())
         return;
     auto entry = std::make_shared<PlugInHelper>(binding);
+    // A library whose create function makes no plug-in here (a tool for hardware this machine
+    // lacks) is not installed on this machine.
+    if (!entry->plugin())
+        return;
     for (const bvx::GUID& excluded : m_excluded)
         if (entry->id() == excluded)
             return;
