@@ -7,6 +7,7 @@
 #include "datatools/DataTools.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
+#include "renderer/FrameSteps.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/IOverlayRenderers.h"
 #include "rendermodel/IPickVisitor.h"
@@ -88,11 +89,6 @@ ListSchemas ListSchemas::fetch(const bvx::IDocument* document)
     s.renderer = bvx::schema<bvxgl::SCRenderer>(document);
     s.list = bvx::schema<bvxgl::SCListRenderer>(document);
     return s;
-}
-
-bool drawEnabled(const std::shared_ptr<bvxgl::SCRenderer>& renderer)
-{
-    return renderer && renderer->drawEnabled;
 }
 
 void renderPolylines(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
@@ -179,23 +175,10 @@ void renderFrame(const ListSchemas& s, const FrameHooks& hooks)
 {
     const bvxgl::SCRenderer& r = *s.renderer;
     glShadeModel(GL_SMOOTH);
-    glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    bvxgl::frame::clear(0.9f, true);
     glDisable(GL_BLEND);
     renderIf(r.backgroundRenderer);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    renderIf(r.lightsRenderer);
-    renderIf(r.cameraRenderer);
-    hooks.afterCamera();
-    for (const auto& pre : r.preRenderers)
-        pre->render();
+    bvxgl::frame::setUpScene(r, [&hooks] { hooks.afterCamera(); });
     if (!r.viewMoving || r.renderMode == kWireframe) {
         renderPolylines(s);
         renderTexts(s);
@@ -203,22 +186,9 @@ void renderFrame(const ListSchemas& s, const FrameHooks& hooks)
     renderMeshes(s);
     hooks.afterMeshes();
     renderPoints(s);
-    for (const auto& post : r.postRenderers)
-        post->render();
+    bvxgl::frame::renderPost(r);
     renderIf(r.axesRenderer);
     glDisable(GL_MULTISAMPLE);
-}
-
-void resizeView(const bvx::IDocument* document, unsigned int width, unsigned int height)
-{
-    if (width == 0 || height == 0)
-        return;
-    const std::shared_ptr<bvxgl::SCRenderer> renderer = bvx::schema<bvxgl::SCRenderer>(document);
-    if (!renderer)
-        return;
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (renderer->camera)
-        bvxgl::CameraHelper::setViewport(width, height, renderer->camera);
 }
 
 } // namespace bvxgllist

@@ -5,6 +5,8 @@
 // getting its material.
 #pragma once
 
+#include "renderer/FrameSteps.h"
+
 #include <memory>
 
 namespace bvx { class IDocument; }
@@ -33,8 +35,8 @@ struct ListSchemas
     bool complete() const { return res && pmi && runtime && renderer && list; }
 };
 
-// Whether the renderer table exists and lets canvases draw.
-bool drawEnabled(const std::shared_ptr<bvxgl::SCRenderer>& renderer);
+// Whether the renderer table exists and lets canvases draw (the renderer's frame step).
+using bvxgl::frame::drawEnabled;
 
 // Each pass runs only when at least one row of its kind passes the kind's draw predicate;
 // the point pass of the selection canvas is its own (ListPickCanvases.cpp).
@@ -55,8 +57,5 @@ struct FrameHooks
 // polylines and texts unless the view moves outside wireframe mode, meshes, points,
 // post-renderers, axes).
 void renderFrame(const ListSchemas& s, const FrameHooks& hooks);
-
-// Viewport and camera for a new size; nothing for a zero size or without a renderer table.
-void resizeView(const bvx::IDocument* document, unsigned int width, unsigned int height);
 
 } // namespace bvxgllist

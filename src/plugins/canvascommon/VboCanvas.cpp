@@ -47,7 +47,7 @@ void VboCanvas::OnDraw() const
 
 void VboCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsigned int height)
 {
-    resizeView(m_document.get(), width, height);
+    bvxgl::frame::resize(m_document.get(), width, height);
 }
 
 void VboCanvas::Invalidate() { m_dirty = true; }

@@ -115,7 +115,7 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
         bvxgl::ImageRenderer image(document, w, h, false);
         const bool shadow = renderer->settings && renderer->settings->shadow;
         if (transparent) {
-            if (const auto own = std::dynamic_pointer_cast<bvxgl::SCRenderer>(image.getSchema(bvxsg::SID_RENDERER)))
+            if (const auto own = bvx::schema<bvxgl::SCRenderer>(image))
                 own->backgroundRenderer = std::make_shared<bvxgl::TransparentBackgroundRenderer>();
             if (renderer->settings)
                 renderer->settings->shadow = false;

@@ -77,42 +77,6 @@ std::shared_ptr<SCRenderer> rendererOf(const bvx::IDocument* document)
     return bvx::schema<SCRenderer>(document);
 }
 
-bool drawEnabled(const std::shared_ptr<SCRenderer>& renderer)
-{
-    return renderer && renderer->drawEnabled;
-}
-
-void clear(float grey, bool polygonOffset)
-{
-    glClearColor(grey, grey, grey, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_MULTISAMPLE);
-    if (polygonOffset)
-        glEnable(GL_POLYGON_OFFSET_FILL);
-}
-
-void setUpScene(const SCRenderer& renderer)
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    if (renderer.lightsRenderer)
-        renderer.lightsRenderer->render();
-    if (renderer.cameraRenderer)
-        renderer.cameraRenderer->render();
-    for (const auto& pre : renderer.preRenderers)
-        pre->render();
-}
-
-void renderPost(const SCRenderer& renderer)
-{
-    for (const auto& post : renderer.postRenderers)
-        post->render();
-}
-
 void renderMeshes(const Schemas& s, bool skipWhenEmpty)
 {
     const Renderers& renderers = s.strip->meshRenderers;
@@ -218,18 +182,6 @@ void renderTexts(const Schemas& s)
     else
         glDisable(GL_CULL_FACE);
     glFrontFace(static_cast<GLenum>(winding));
-}
-
-void resize(const bvx::IDocument* document, unsigned int width, unsigned int height)
-{
-    if (width == 0 || height == 0)
-        return;
-    const std::shared_ptr<SCRenderer> renderer = rendererOf(document);
-    if (!renderer)
-        return;
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (renderer->camera)
-        CameraHelper::setViewport(width, height, renderer->camera);
 }
 
 } // namespace frame

@@ -1,6 +1,8 @@
 // The drawing passes of a frame, shared by the canvases: the five schemas a frame reads and
-// the mesh, polyline and text passes over the runtime rows.
+// the mesh, polyline and text passes over the runtime rows (the steps around them: FrameSteps.h).
 #pragma once
+
+#include "renderer/FrameSteps.h"
 
 #include <memory>
 
@@ -34,17 +36,7 @@ struct Schemas
 
 // The renderer table of the document, or empty.
 std::shared_ptr<SCRenderer> rendererOf(const bvx::IDocument* document);
-// Whether drawing is enabled in the renderer table (false without one).
-bool drawEnabled(const std::shared_ptr<SCRenderer>& renderer);
 
-// Clears colour, depth and stencil to the grey (or white) given and switches on depth test,
-// normalising, multisampling and, when asked, polygon offset for fills.
-void clear(float grey, bool polygonOffset);
-// Identity matrices, then the lights (so they sit in eye space), the camera and the
-// pre-renderers (highest order first).
-void setUpScene(const SCRenderer& renderer);
-// The post-renderers, lowest order first.
-void renderPost(const SCRenderer& renderer);
 
 // Mesh rows in draw order: material per appearance change, blending from the first
 // transparent appearance to the end of the pass, the texture unbound at the end. With
@@ -55,8 +47,6 @@ void renderPolylines(const Schemas& s);
 // Text rows in draw order: anchored, scaled and screen-facing as their flags say, culling
 // back faces; the cull state is restored afterwards.
 void renderTexts(const Schemas& s);
-// Viewport and camera projection for a new window size (nothing for a zero size).
-void resize(const bvx::IDocument* document, unsigned int width, unsigned int height);
 
 } // namespace frame
 } // namespace bvxgl

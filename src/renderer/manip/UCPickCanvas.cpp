@@ -2,6 +2,7 @@
 
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "renderer/manip/PickImageState.h"
 #include "renderer/manip/PickPass.h"
 
 #include "rendermodel/Camera.h"
@@ -178,29 +179,7 @@ UCPickCanvas::Window UCPickCanvas::clippedWindow(int width, int height) const
 
 void UCSPickCanvas::drawPickImage(std::shared_ptr<SCRenderer> renderer) const
 {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_MULTISAMPLE);
-    glDisable(GL_DITHER);  // a dithered colour would be another pick name
-    glDisable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, black);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, black);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, black);
-    glMaterialfv(GL_FRONT, GL_EMISSION, black);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_DIFFUSE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    beginPickImage();
     manip::drawPickables(m_document, renderer, m_visitor, m_flags, manip::PickStyle::UniqueColour);
     glPopAttrib();
 }

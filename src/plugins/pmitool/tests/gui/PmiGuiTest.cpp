@@ -89,10 +89,10 @@ void openBox(bvxtest::GuiPluginHost& host, OpenBox& box)
     QuietStatus status;
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0) << bvxsys::toUtf8(status.last);
-    auto topo = std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(doc->getSchema(bvxsg::SID_SCENE_TOPO));
-    auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(doc->getSchema(bvxsg::SID_INFO));
-    auto res = std::dynamic_pointer_cast<bvxsg::SCSceneRes>(doc->getSchema(bvxsg::SID_SCENE_RES));
-    auto pmi = std::dynamic_pointer_cast<bvxsg::SCPmi>(doc->getSchema(bvxsg::SID_PMI));
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto info = bvx::schema<bvxsg::SCInfo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
     ASSERT_TRUE(topo && info && res && pmi);
     ASSERT_GE(pmi->pmis.size(), 2);
     auto rt = std::make_shared<bvxsg::SCSceneRT>();
