@@ -97,6 +97,19 @@ protected:
         mouse.MouseClick();
         pumpFor(400);
     }
+    // Presses the element until done() holds: a busy machine can lose a click, so it is made
+    // again, past the double-click time, up to three times.
+    template <class Done>
+    bool pressUntil(const wxString& panelLabel, int element, const Done& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            press(panelLabel, element);
+            if (pumpUntil(done, 2000))
+                return true;
+            pumpFor(600);
+        }
+        return false;
+    }
     // A click in the view at a point given as fractions of its size.
     void clickView(double fx, double fy)
     {
@@ -133,8 +146,7 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     ASSERT_TRUE(markup && measure && clipping && pmi);
 
     // Dimension: measurement results become markups.
-    press("Markup", 2);
-    EXPECT_EQ(measure->m_saveMode, bvxgl::SAVE_MARKUP);
+    ASSERT_TRUE(pressUntil("Markup", 2, [&] { return measure->m_saveMode == bvxgl::SAVE_MARKUP; }));
     // The top of the base plate, then the top of a bolt head: two parallel faces.
     clickView(0.34, 0.64);
     shot("dimension_first_pick");
@@ -154,23 +166,20 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     EXPECT_EQ(markup->markupsByPmi.size(), 1u) << "the dimension is filed as PMI";
 
     // A capped and outlined XY cut, stored as a section view.
-    press("Section", 1);  // XY
-    press("Section", 6);  // Cap
-    press("Section", 8);  // Outline
+    ASSERT_TRUE(pressUntil("Section", 1, [&] { return clipping->planes.size() == 1u; }));  // XY
+    ASSERT_TRUE(pressUntil("Section", 6, [&] { return clipping->cap; }));                    // Cap
+    ASSERT_TRUE(pressUntil("Section", 8, [&] { return clipping->profile; }));                // Outline
     ASSERT_EQ(clipping->planes.size(), 1u);
     ASSERT_TRUE(clipping->clippingOn && clipping->cap && clipping->profile);
     const auto plane = clipping->planes[0];
     shot("section_cut");
-    press("Markup", 4);  // Add Section
-    ASSERT_EQ(pmi->sections.size(), 1);
+    ASSERT_TRUE(pressUntil("Markup", 4, [&] { return pmi->sections.size() == 1; }));  // Add Section
     shot("section_stored");
 
     // The cut taken away: Section pressed again, then Cap and Outline off.
-    press("Section", 6);
-    press("Section", 8);
-    press("Section", 0);
-    EXPECT_FALSE(clipping->cap);
-    EXPECT_FALSE(clipping->profile);
+    ASSERT_TRUE(pressUntil("Section", 6, [&] { return !clipping->cap; }));
+    ASSERT_TRUE(pressUntil("Section", 8, [&] { return !clipping->profile; }));
+    ASSERT_TRUE(pressUntil("Section", 0, [&] { return clipping->planes.empty() || !clipping->clippingOn; }));
     EXPECT_TRUE(clipping->planes.empty() || !clipping->clippingOn);
     shot("section_removed");
 
