@@ -133,12 +133,12 @@ CurveData curveOf(const TopoDS_Edge& edge)
     return c;
 }
 
-void meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Message_ProgressRange& range)
+bool meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Message_ProgressRange& range)
 {
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
     if (box.IsVoid())
-        return;
+        return true;
     const double diag = std::sqrt(box.SquareExtent());
     static const double kDeflection[3] = {0.002, 0.001, 0.0002};
     static const double kAngle[3] = {0.5, 0.35, 0.2};
@@ -149,6 +149,7 @@ void meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Mess
     p.InParallel = parallel;
     p.Relative = false;
     BRepMesh_IncrementalMesh mesher(shape, p, range);
+    return mesher.GetStatusFlags() == 0;
 }
 
 bool hasMesh(const TopoDS_Shape& shape)

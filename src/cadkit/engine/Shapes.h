@@ -38,8 +38,9 @@ private:
     double m_from, m_to;
 };
 
-// Meshing parameters of quality 1, 2, 3 relative to the shape's box diagonal.
-void meshShape(const TopoDS_Shape& shape, int quality, bool parallel,
+// Meshing parameters of quality 1, 2, 3 relative to the shape's box diagonal. False when the
+// mesher reports trouble with some face.
+bool meshShape(const TopoDS_Shape& shape, int quality, bool parallel,
                const Message_ProgressRange& range = Message_ProgressRange());
 // True when every face of the shape has a triangulation.
 bool hasMesh(const TopoDS_Shape& shape);

@@ -2,6 +2,7 @@
 // shape labels into occurrences, part definitions and items, mesh the parts in parallel and
 // convert their topology and triangulations.
 #include "cadkit/engine/Engine.h"
+#include "cadkit/engine/Healing.h"
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/Pmi.h"
 #include "cadkit/engine/References.h"
@@ -59,6 +60,7 @@
 #include <malloc.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -451,8 +453,9 @@ void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Do
 
 Result readStep(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                 Handle(TDocStd_Document) & doc, ModelFile& model, ModelStore& store, EntityNumbers& numbers,
-                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep)
+                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep, bool lightHealing)
 {
+    std::optional<LightStepHealing> healing; // for the transfer
     auto owned = std::make_shared<STEPCAFControl_Reader>();
     keep = owned;
     STEPCAFControl_Reader& reader = *owned;
@@ -474,6 +477,8 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
             return lengths.Length() > 0 ? unitNamed(lengths.Value(1).ToCString()) : nullptr;
         },
         [&](STEPCAFControl_Reader& rd) {
+            if (lightHealing)
+                healing.emplace();
             // The engine's view reader follows every part of a camera model without a check: a file
             // that leaves one out is read without its views.
             if (!options.views || rd.ChangeReader().WS().IsNull())
@@ -677,9 +682,14 @@ Result readVrml(const std::filesystem::path& path, ProgressRelay& progress,
 
 } // namespace
 
-Result loadCad(const std::filesystem::path& path, Format format, const LoadOptions& options,
-               ProgressRelay& progress, std::shared_ptr<const ModelFile>& out)
+namespace {
+
+// One read: STEP with the light or the full shape healing. With the light one, `sound` tells
+// whether the result shows nothing the full one would have repaired.
+Result loadOnce(const std::filesystem::path& path, Format format, const LoadOptions& options,
+                ProgressRelay& progress, std::shared_ptr<const ModelFile>& out, bool lightHealing, bool& sound)
 {
+    sound = false;
     auto store = std::make_shared<ModelStore>();
     auto model = newModel(store, path);
     EntityNumbers numbers;
@@ -691,7 +701,8 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
         store->doc = newDocument();
         switch (format) {
         case Format::Step:
-            r = readStep(path, options, progress, store->doc, *model, *store, numbers, cameras, reader);
+            r = readStep(path, options, progress, store->doc, *model, *store, numbers, cameras, reader,
+                         lightHealing);
             break;
         case Format::Iges: r = readIges(path, progress, store->doc, *model, reader); break;
         case Format::Brep: r = readBrep(path, progress, store->doc); break;
@@ -729,6 +740,7 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
     const bool parallel = options.threads != 1;
     std::size_t done = 0;
     Result partial = r; // a read that left something out
+    bool meshed = true;
     for (auto& job : parts) {
         if (progress.cancelled())
             return cancelledResult();
@@ -736,12 +748,21 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
             Handle(Indicator) ind = new Indicator(progress, 0.6 + 0.3 * double(done) / double(parts.size()),
                                                   0.6 + 0.3 * double(done + 1) / double(parts.size()));
             if (!job.shape.IsNull() && (format != Format::Vrml || !hasMesh(job.shape)))
-                meshShape(job.shape, options.quality, parallel, ind->Start());
+                meshed = meshShape(job.shape, options.quality, parallel, ind->Start()) && meshed;
         } catch (const Standard_Failure& e) {
             partial = {Status::Partial,
                        std::string("Some faces could not be meshed: ") + e.GetMessageString() + "."};
         }
         progress.reach(0.6 + 0.3 * double(++done) / double(parts.size()));
+    }
+    if (lightHealing) {
+        // Read again with the full healing when the mesher met trouble or a part shows what it
+        // repairs; the records are built from the result kept.
+        sound = meshed && partial.status == Status::Ok;
+        for (std::size_t i = 0; sound && i < parts.size(); ++i)
+            sound = parts[i].shape.IsNull() || healingDoubt(parts[i].shape).empty();
+        if (!sound)
+            return partial;
     }
     // Topology and tessellation of each item in parallel; the engine shapes behind the face and
     // edge records go into the store's maps afterwards, in item order.
@@ -797,6 +818,25 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
     ::malloc_trim(0);
     out = model;
     return partial;
+}
+
+} // namespace
+
+Result loadCad(const std::filesystem::path& path, Format format, const LoadOptions& options,
+               ProgressRelay& progress, std::shared_ptr<const ModelFile>& out)
+{
+    bool sound = false;
+    if (format == Format::Step && lightStepHealingAllowed()) {
+        const Result r = loadOnce(path, format, options, progress, out, true, sound);
+        if (sound || r.status == Status::Cancelled) {
+            noteStepHealing(true);
+            return r;
+        }
+        out.reset();
+    }
+    if (format == Format::Step)
+        noteStepHealing(false);
+    return loadOnce(path, format, options, progress, out, false, sound);
 }
 
 } // namespace bvxcad::engine

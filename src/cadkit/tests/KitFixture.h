@@ -70,6 +70,45 @@ inline std::vector<const RepItem*> items(const ModelFile& m, ItemKind kind)
     return out;
 }
 
+// Two readings of one item give the same B-rep records (faces, loops, co-edges and their
+// edges, in order) and the same tessellation to the bit.
+inline void expectSameRecords(const RepItem& a, const RepItem& b)
+{
+    ASSERT_TRUE(a.brep && b.brep && a.tess && b.tess);
+    const Brep &ba = *a.brep, &bb = *b.brep;
+    ASSERT_EQ(ba.faces.size(), bb.faces.size());
+    ASSERT_EQ(ba.edges.size(), bb.edges.size());
+    auto edgeIndex = [](const Brep& br, const Edge* e) {
+        for (std::size_t k = 0; k < br.edges.size(); ++k)
+            if (&br.edges[k] == e)
+                return k;
+        return br.edges.size();
+    };
+    for (std::size_t f = 0; f < ba.faces.size(); ++f) {
+        const Face &fa = ba.faces[f], &fb = bb.faces[f];
+        EXPECT_EQ(fa.surface, fb.surface);
+        EXPECT_EQ(fa.style, fb.style);
+        ASSERT_EQ(fa.loops.size(), fb.loops.size());
+        for (std::size_t l = 0; l < fa.loops.size(); ++l) {
+            ASSERT_EQ(fa.loops[l].coedges.size(), fb.loops[l].coedges.size());
+            for (std::size_t c = 0; c < fa.loops[l].coedges.size(); ++c) {
+                EXPECT_EQ(edgeIndex(ba, fa.loops[l].coedges[c].edge), edgeIndex(bb, fb.loops[l].coedges[c].edge));
+                EXPECT_EQ(fa.loops[l].coedges[c].reversed, fb.loops[l].coedges[c].reversed);
+            }
+        }
+    }
+    const Tess3D &ta = *a.tess, &tb = *b.tess;
+    EXPECT_EQ(ta.coords, tb.coords);
+    EXPECT_EQ(ta.indices, tb.indices);
+    EXPECT_EQ(ta.wireIndices, tb.wireIndices);
+    ASSERT_EQ(ta.faces.size(), tb.faces.size());
+    for (std::size_t f = 0; f < ta.faces.size(); ++f) {
+        EXPECT_EQ(ta.faces[f].sizes, tb.faces[f].sizes);
+        EXPECT_EQ(ta.faces[f].wireSizes, tb.faces[f].wireSizes);
+        EXPECT_EQ(ta.faces[f].styles, tb.faces[f].styles);
+    }
+}
+
 // Checks the ordering contract between an item's B-rep and its tessellation: one face record
 // per B-rep face in walk order, and per face one wire for each edge first met at that face.
 inline void expectOrderingContract(const RepItem& item)

@@ -3,6 +3,7 @@
 #include "KitFixture.h"
 
 #include "bvxcad/testing.h"
+#include "cadkit/engine/Healing.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -244,30 +246,10 @@ TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad)
     ASSERT_GE(a.size(), 5u);
     std::size_t planes = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        ASSERT_TRUE(a[i]->brep && b[i]->brep && a[i]->tess && b[i]->tess);
-        const Brep &ba = *a[i]->brep, &bb = *b[i]->brep;
-        ASSERT_EQ(ba.faces.size(), bb.faces.size());
-        ASSERT_EQ(ba.edges.size(), bb.edges.size());
-        auto edgeIndex = [](const Brep& br, const Edge* e) {
-            for (std::size_t k = 0; k < br.edges.size(); ++k)
-                if (&br.edges[k] == e)
-                    return k;
-            return br.edges.size();
-        };
-        for (std::size_t f = 0; f < ba.faces.size(); ++f) {
-            const Face &fa = ba.faces[f], &fb = bb.faces[f];
-            EXPECT_EQ(fa.surface, fb.surface);
-            EXPECT_EQ(fa.style, fb.style);
-            ASSERT_EQ(fa.loops.size(), fb.loops.size());
-            for (std::size_t l = 0; l < fa.loops.size(); ++l) {
-                ASSERT_EQ(fa.loops[l].coedges.size(), fb.loops[l].coedges.size());
-                for (std::size_t c = 0; c < fa.loops[l].coedges.size(); ++c) {
-                    EXPECT_EQ(edgeIndex(ba, fa.loops[l].coedges[c].edge),
-                              edgeIndex(bb, fb.loops[l].coedges[c].edge));
-                    EXPECT_EQ(fa.loops[l].coedges[c].reversed, fb.loops[l].coedges[c].reversed);
-                }
-            }
-            // The kit finds the engine face behind each record of the parallel load.
+        ASSERT_TRUE(b[i]->brep);
+        expectSameRecords(*a[i], *b[i]);
+        // The kit finds the engine face behind each record of the parallel load.
+        for (const Face& fb : b[i]->brep->faces)
             if (fb.surface == Face::Plane) {
                 ++planes;
                 const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
@@ -275,19 +257,80 @@ TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad)
                 for (int k = 0; k < 3; ++k)
                     EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
             }
-        }
-        const Tess3D &ta = *a[i]->tess, &tb = *b[i]->tess;
-        EXPECT_EQ(ta.coords, tb.coords);
-        EXPECT_EQ(ta.indices, tb.indices);
-        EXPECT_EQ(ta.wireIndices, tb.wireIndices);
-        ASSERT_EQ(ta.faces.size(), tb.faces.size());
-        for (std::size_t f = 0; f < ta.faces.size(); ++f) {
-            EXPECT_EQ(ta.faces[f].sizes, tb.faces[f].sizes);
-            EXPECT_EQ(ta.faces[f].wireSizes, tb.faces[f].wireSizes);
-            EXPECT_EQ(ta.faces[f].styles, tb.faces[f].styles);
-        }
     }
     EXPECT_GT(planes, 0u);
+}
+
+// STEP files are read with a light shape healing and kept only when they show nothing the full
+// healing repairs: the records, meshes, areas and volumes are those of the full healing's
+// reading, and a file that needs the repair (a face turned the wrong way round in its solid, the
+// occt-misc parts) is read again with the full healing.
+TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
+{
+    namespace fx = engine::fixtures;
+    ASSERT_EQ(fx::writeManyFaces(file("heal-many.step"), 300), "");
+    ASSERT_EQ(fx::writeTwoInstanceAssembly(file("heal-pair.step")), "");
+    ASSERT_EQ(fx::writeCylinder(file("heal-cylinder.step"), 5, 12), "");
+    ASSERT_EQ(fx::writeDimensionedBox(file("heal-dimensioned.step"), {100, 50, 20}), "");
+    // One face of a box turned over: its solid's shell no longer uses each edge both ways.
+    ASSERT_EQ(fx::writeBox(file("heal-box.step"), {10, 20, 30}), "");
+    std::string text;
+    {
+        std::ifstream in(file("heal-box.step"), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::regex face(R"((ADVANCED_FACE\('[^']*',\([^)]*\),#[0-9]+,)\.([TF])\.\))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, face));
+    text.replace(std::size_t(m.position(0)), std::size_t(m.length(0)),
+                 m.str(1) + (m.str(2) == "T" ? ".F.)" : ".T.)"));
+    write("heal-turned.step", text);
+
+    struct Case {
+        std::filesystem::path path;
+        bool light;
+    };
+    std::vector<Case> cases = {{std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step", true},
+                               {file("heal-many.step"), true},
+                               {file("heal-pair.step"), true},
+                               {file("heal-cylinder.step"), true},
+                               {file("heal-dimensioned.step"), true},
+                               {file("heal-turned.step"), false}};
+    for (const char* name : {"screw.step", "linkrods.step"}) {
+        const std::filesystem::path p = std::filesystem::path("/usr/share/opencascade/data/step") / name;
+        if (std::filesystem::exists(p))
+            cases.push_back({p, false});
+    }
+    struct Reset {
+        ~Reset() { engine::setFullStepHealing(false); }
+    } reset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::shared_ptr<const ModelFile> full, light;
+        engine::setFullStepHealing(true);
+        ASSERT_EQ(load(c.path, full).status, Status::Ok);
+        EXPECT_FALSE(engine::lastStepReadKeptLightHealing());
+        engine::setFullStepHealing(false);
+        ASSERT_EQ(load(c.path, light).status, Status::Ok);
+        EXPECT_EQ(engine::lastStepReadKeptLightHealing(), c.light);
+        const auto a = items(*full, ItemKind::Brep), b = items(*light, ItemKind::Brep);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            expectSameRecords(*a[i], *b[i]);
+            PhysicalProps pa, pb;
+            ASSERT_EQ(kit->physicalProperties(*full, *a[i], pa).status, Status::Ok);
+            ASSERT_EQ(kit->physicalProperties(*light, *b[i], pb).status, Status::Ok);
+            EXPECT_NEAR(pb.area, pa.area, 1e-9 * std::abs(pa.area));
+            EXPECT_NEAR(pb.volume, pa.volume, 1e-9 * std::abs(pa.volume));
+            if (c.path.filename() == "heal-turned.step")
+                EXPECT_NEAR(pb.volume, 6000, 1e-6); // the repair is kept
+        }
+        const auto oa = occurrences(*full), ob = occurrences(*light);
+        ASSERT_EQ(oa.size(), ob.size());
+        for (std::size_t i = 0; i < oa.size(); ++i)
+            EXPECT_EQ(oa[i]->name, ob[i]->name);
+    }
 }
 
 TEST_F(CadkitTest, CancelAfterSomeStepsGivesCancelledAndNoModel)
