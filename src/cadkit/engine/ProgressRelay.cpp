@@ -24,8 +24,9 @@ void ProgressRelay::reach(double fraction)
 {
     if (!m_progress)
         return;
-    const int target = static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * kSteps));
     std::lock_guard<std::mutex> lock(m_mutex);
+    const int target =
+        static_cast<int>(std::floor((m_base + (1 - m_base) * std::clamp(fraction, 0.0, 1.0)) * kSteps));
     while (m_done < target && !m_ended) {
         ++m_done;
         m_progress->step();
@@ -48,6 +49,12 @@ void ProgressRelay::finish()
     if (m_progress && !m_ended)
         m_progress->end();
     m_ended = true;
+}
+
+void ProgressRelay::rebase()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_base = double(m_done) / kSteps;
 }
 
 Result cancelledResult() { return {Status::Cancelled, "The import was cancelled."}; }

@@ -19,6 +19,9 @@ public:
 
     // Reports steps up to fraction (0..1) of the whole; never goes back.
     void reach(double fraction);
+    // From now on fractions 0..1 cover what is left after the steps reported so far (a read
+    // done again reports its progress as it goes).
+    void rebase();
     bool cancelled() const;
     // Reaches 1 and calls end() once.
     void finish();
@@ -27,6 +30,7 @@ private:
     Progress* m_progress;
     std::mutex m_mutex;
     int m_done = 0;
+    double m_base = 0;
     bool m_ended = false;
     mutable std::atomic<bool> m_cancelled{false};
 };

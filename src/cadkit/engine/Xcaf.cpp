@@ -833,6 +833,7 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
             return r;
         }
         out.reset();
+        progress.rebase();
     }
     if (format == Format::Step)
         noteStepHealing(false);

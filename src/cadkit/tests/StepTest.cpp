@@ -4,6 +4,7 @@
 
 #include "bvxcad/testing.h"
 #include "cadkit/engine/Healing.h"
+#include "cadkit/engine/ProgressRelay.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -311,8 +312,11 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
         ASSERT_EQ(load(c.path, full).status, Status::Ok);
         EXPECT_FALSE(engine::lastStepReadKeptLightHealing());
         engine::setFullStepHealing(false);
-        ASSERT_EQ(load(c.path, light).status, Status::Ok);
+        CountingProgress progress;
+        ASSERT_EQ(load(c.path, light, &progress).status, Status::Ok);
         EXPECT_EQ(engine::lastStepReadKeptLightHealing(), c.light);
+        EXPECT_EQ(progress.steps, engine::ProgressRelay::kSteps);
+        EXPECT_EQ(progress.ends, 1);
         const auto a = items(*full, ItemKind::Brep), b = items(*light, ItemKind::Brep);
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
@@ -331,6 +335,25 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
         for (std::size_t i = 0; i < oa.size(); ++i)
             EXPECT_EQ(oa[i]->name, ob[i]->name);
     }
+}
+
+// A read done again reports its progress in what is left of the bar.
+TEST(ProgressRelayTest, ARebasedRelayReportsTheRestOfTheBar)
+{
+    CountingProgress progress;
+    {
+        engine::ProgressRelay relay(&progress, "Reading");
+        relay.reach(0.8);
+        EXPECT_EQ(progress.steps, 800);
+        relay.rebase();
+        relay.reach(0.5);
+        EXPECT_EQ(progress.steps, 900);
+        relay.reach(0.2); // never back
+        EXPECT_EQ(progress.steps, 900);
+        relay.finish();
+    }
+    EXPECT_EQ(progress.steps, 1000);
+    EXPECT_EQ(progress.ends, 1);
 }
 
 TEST_F(CadkitTest, CancelAfterSomeStepsGivesCancelledAndNoModel)

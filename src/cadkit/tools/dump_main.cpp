@@ -1,5 +1,5 @@
 // cadkit-dump FILE: what the CAD kit reads from a file (tree, names, colours, layers, counts,
-// unit, timings), for developers.
+// unit, area and volume, timings), for developers.
 #include "cadkit/engine/Engine.h"
 
 #include <chrono>
@@ -184,6 +184,17 @@ int main(int argc, char** argv)
     std::printf(
         "occurrences: %zu  parts: %zu  items: %zu  faces: %zu  edges: %zu  triangles: %zu  points: %zu\n",
         n.occurrences, n.parts, n.items, n.faces, n.edges, n.triangles, n.points);
+    // Area and volume of the B-rep items, each part counted once.
+    double area = 0, volume = 0;
+    for (const PartDefinition* part : n.seenParts)
+        for (const RepItem* r : part->items) {
+            PhysicalProps p;
+            if (r->brep && kit->physicalProperties(*model, *r, p).status == Status::Ok) {
+                area += p.area;
+                volume += p.volume;
+            }
+        }
+    std::printf("area: %.15g  volume: %.15g\n", area, volume);
     std::printf("load: %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
     return 0;
 }
