@@ -197,6 +197,26 @@ protected:
 
     BvxsApp& core() { return static_cast<BvxsApp&>(m_app->core()); }
     wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
+    // True while the document reads a file.
+    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
+    // The program's document, not owned.
+    std::shared_ptr<bvx::IDocument> document()
+    {
+        return std::shared_ptr<bvx::IDocument>(&m_app->core().document(), [](bvx::IDocument*) {});
+    }
+    // The window as drawn once the toolkit has settled for settleMs, a repaint of the view and
+    // another settleMs; saved as <file>.png in the test folder (file names the tool and the step).
+    wxImage shot(const std::string& file, int settleMs = 300)
+    {
+        pumpFor(settleMs);
+        m_frame->view()->Refresh();
+        pumpFor(settleMs);
+        const wxImage image = m_frame->screenshot().ConvertToImage();
+        EXPECT_TRUE(image.IsOk()) << file;
+        if (image.IsOk())
+            image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/" + file + ".png", wxBITMAP_TYPE_PNG);
+        return image;
+    }
     // Called once the toolkit runs, before the program's start-up: timers and event filters
     // that must see the start-up are made here.
     virtual void toolkitStarted() {}
