@@ -24,6 +24,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -203,6 +204,35 @@ protected:
     std::shared_ptr<bvx::IDocument> document()
     {
         return std::shared_ptr<bvx::IDocument>(&m_app->core().document(), [](bvx::IDocument*) {});
+    }
+    // Starts the program on `file` and waits until the document has read it and the window
+    // has settled.
+    void startOn(const std::string& file)
+    {
+        start({file});
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); }));
+        pumpFor(300);
+    }
+    // Exports the document to `target` through the program's export road and waits for the
+    // exporter's answer: its status; -1 when the export did not start, 99 when no answer came.
+    int exportAndWait(const std::filesystem::path& target)
+    {
+        static std::atomic<int> done{0}, status{99};
+        struct Answer
+        {
+            static void got(const int& s, const wchar_t*, bvx::IApplication*)
+            {
+                status = s;
+                done = 1;
+            }
+        };
+        done = 0;
+        status = 99;
+        if (core().exportDocument(target.wstring().c_str(), &Answer::got) != 0)
+            return -1;
+        pumpUntil([] { return done.load() != 0; });
+        return status.load();
     }
     // The window as drawn once the toolkit has settled for settleMs, a repaint of the view and
     // another settleMs; saved as <file>.png in the test folder (file names the tool and the step).
