@@ -191,6 +191,13 @@ std::string healingDoubt(const TopoDS_Shape& shape)
             if (!d.empty())
                 return d;
         }
+    }
+    return {};
+}
+
+std::string meshDoubt(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next()) {
         std::string d;
         const double v = meshVolume6(s.Current(), d);
         if (!d.empty())

@@ -36,10 +36,13 @@ void setFullStepHealing(bool full);
 bool lastStepReadKeptLightHealing();
 void noteStepHealing(bool light);
 
-// What the full healing would repair in a solid of the shape, meshed: empty when nothing is
-// found, else what (a wire whose edges do not follow each other or do not close, an edge
-// without its curve or without its curve on a curved face, a shell whose edges are not each
-// used once in each direction, a face without triangles, a solid whose mesh encloses no volume).
+// What the full healing would repair in a solid of the shape: empty when nothing is found,
+// else what (a wire whose edges do not follow each other or do not close, an edge without its
+// curve or without its curve on a curved face, a shell whose edges are not each used once in
+// each direction).
 std::string healingDoubt(const TopoDS_Shape& shape);
+// The same once the shape is meshed: a face of a solid without triangles, a solid whose mesh
+// encloses no volume (turned inside out).
+std::string meshDoubt(const TopoDS_Shape& shape);
 
 } // namespace bvxcad::engine

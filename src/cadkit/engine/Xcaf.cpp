@@ -737,6 +737,12 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
 
     // Mesh each part definition once (instances share it), faces in parallel.
     auto& parts = conv.parts();
+    // A part that shows what the full healing repairs is not meshed: the file is read again.
+    if (lightHealing && r.status != Status::Ok)
+        return r;
+    for (std::size_t i = 0; lightHealing && i < parts.size(); ++i)
+        if (!parts[i].shape.IsNull() && !healingDoubt(parts[i].shape).empty())
+            return r;
     const bool parallel = options.threads != 1;
     std::size_t done = 0;
     Result partial = r; // a read that left something out
@@ -756,11 +762,11 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
         progress.reach(0.6 + 0.3 * double(++done) / double(parts.size()));
     }
     if (lightHealing) {
-        // Read again with the full healing when the mesher met trouble or a part shows what it
+        // Read again with the full healing when the mesher met trouble or a mesh shows what it
         // repairs; the records are built from the result kept.
         sound = meshed && partial.status == Status::Ok;
         for (std::size_t i = 0; sound && i < parts.size(); ++i)
-            sound = parts[i].shape.IsNull() || healingDoubt(parts[i].shape).empty();
+            sound = parts[i].shape.IsNull() || meshDoubt(parts[i].shape).empty();
         if (!sound)
             return partial;
     }
