@@ -388,17 +388,17 @@ Handle(TDocStd_Document) newDocument()
     return doc;
 }
 
-// The exchange readers' common road: parse, take the file's length unit, transfer into the
-// document with progress and cancel.
+// The exchange readers' common road: parse (unless the reader's session holds the file
+// parsed), take the file's length unit, transfer into the document with progress and cancel.
 template <class Reader, class UnitOf, class Prepare>
 Result readExchange(Reader& reader, const char* format, const std::filesystem::path& path,
                     ProgressRelay& progress, Handle(TDocStd_Document) & doc, ModelFile& model, UnitOf unitOf,
-                    Prepare prepare)
+                    Prepare prepare, bool parsed = false)
 {
     reader.SetColorMode(true);
     reader.SetNameMode(true);
     reader.SetLayerMode(true);
-    const IFSelect_ReturnStatus st = reader.ReadFile(utf8(path).c_str());
+    const IFSelect_ReturnStatus st = parsed ? IFSelect_RetDone : reader.ReadFile(utf8(path).c_str());
     if (st != IFSelect_RetDone)
         return {readStatus(st),
                 std::string("The ") + format + " file could not be read: " + statusText(st) + "."};
@@ -453,10 +453,16 @@ void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Do
 
 Result readStep(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                 Handle(TDocStd_Document) & doc, ModelFile& model, ModelStore& store, EntityNumbers& numbers,
-                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep, bool lightHealing)
+                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep, bool lightHealing,
+                Handle(XSControl_WorkSession) & session)
 {
     std::optional<LightStepHealing> healing; // for the transfer
-    auto owned = std::make_shared<STEPCAFControl_Reader>();
+    // A file read again takes the parsed file of the first reading, with its transfer cleared.
+    const bool parsed = !session.IsNull();
+    if (parsed)
+        session->InitTransferReader(0);
+    auto owned = parsed ? std::make_shared<STEPCAFControl_Reader>(session, false)
+                        : std::make_shared<STEPCAFControl_Reader>();
     keep = owned;
     STEPCAFControl_Reader& reader = *owned;
     reader.SetPropsMode(true);
@@ -488,7 +494,10 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
                 rd.SetViewMode(false);
                 viewsLeftOut = true;
             }
-        });
+        },
+        parsed);
+    if (r.status == Status::Ok || r.status == Status::Partial)
+        session = reader.ChangeReader().WS();
     if (r.status == Status::Ok && viewsLeftOut)
         r = {Status::Partial, "The saved views of the file were left out: one of its cameras is incomplete."};
     if (r.status == Status::Ok || r.status == Status::Partial) {
@@ -684,10 +693,26 @@ Result readVrml(const std::filesystem::path& path, ProgressRelay& progress,
 
 namespace {
 
+// Whether a solid of the document's parts (each once, however often it is placed) shows what
+// the full healing repairs.
+bool healingDoubted(const Handle(TDocStd_Document) & doc)
+{
+    TDF_LabelSequence labels;
+    XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetShapes(labels);
+    for (int i = 1; i <= labels.Length(); ++i)
+        if (!XCAFDoc_ShapeTool::IsAssembly(labels.Value(i)) &&
+            !healingDoubt(XCAFDoc_ShapeTool::GetShape(labels.Value(i))).empty())
+            return true;
+    return false;
+}
+
 // One read: STEP with the light or the full shape healing. With the light one, `sound` tells
-// whether the result shows nothing the full one would have repaired.
+// whether the result shows nothing the full one would have repaired. `session` is the file as
+// parsed before (or none); it is kept on return when the light reading's shapes show what the
+// full healing repairs, for the full reading.
 Result loadOnce(const std::filesystem::path& path, Format format, const LoadOptions& options,
-                ProgressRelay& progress, std::shared_ptr<const ModelFile>& out, bool lightHealing, bool& sound)
+                ProgressRelay& progress, std::shared_ptr<const ModelFile>& out, bool lightHealing, bool& sound,
+                Handle(XSControl_WorkSession) & session)
 {
     sound = false;
     auto store = std::make_shared<ModelStore>();
@@ -702,11 +727,15 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
         switch (format) {
         case Format::Step:
             r = readStep(path, options, progress, store->doc, *model, *store, numbers, cameras, reader,
-                         lightHealing);
+                         lightHealing, session);
             break;
         case Format::Iges: r = readIges(path, progress, store->doc, *model, reader); break;
         case Format::Brep: r = readBrep(path, progress, store->doc); break;
         default: r = readVrml(path, progress, store->doc); break;
+        }
+        if (lightHealing && r.status == Status::Ok && healingDoubted(store->doc)) {
+            disposeInBackground(std::move(reader));
+            return r;
         }
     } catch (const Standard_OutOfMemory&) {
         reportOutOfMemory();
@@ -720,6 +749,7 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     } catch (const std::exception& e) {
         r = {Status::ReadFailed, std::string("The file could not be read: ") + e.what() + "."};
     }
+    session.Nullify(); // the reader frees it in the background
     disposeInBackground(std::move(reader));
     if (r.status != Status::Ok && r.status != Status::Partial)
         return r;
@@ -737,12 +767,8 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
 
     // Mesh each part definition once (instances share it), faces in parallel.
     auto& parts = conv.parts();
-    // A part that shows what the full healing repairs is not meshed: the file is read again.
     if (lightHealing && r.status != Status::Ok)
         return r;
-    for (std::size_t i = 0; lightHealing && i < parts.size(); ++i)
-        if (!parts[i].shape.IsNull() && !healingDoubt(parts[i].shape).empty())
-            return r;
     const bool parallel = options.threads != 1;
     std::size_t done = 0;
     Result partial = r; // a read that left something out
@@ -832,8 +858,9 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
                ProgressRelay& progress, std::shared_ptr<const ModelFile>& out)
 {
     bool sound = false;
+    Handle(XSControl_WorkSession) session; // the file as the light reading parsed it
     if (format == Format::Step && lightStepHealingAllowed()) {
-        const Result r = loadOnce(path, format, options, progress, out, true, sound);
+        const Result r = loadOnce(path, format, options, progress, out, true, sound, session);
         if (sound || r.status == Status::Cancelled) {
             noteStepHealing(true);
             return r;
@@ -843,7 +870,7 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
     }
     if (format == Format::Step)
         noteStepHealing(false);
-    return loadOnce(path, format, options, progress, out, false, sound);
+    return loadOnce(path, format, options, progress, out, false, sound, session);
 }
 
 } // namespace bvxcad::engine

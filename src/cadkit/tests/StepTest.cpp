@@ -274,18 +274,19 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
     ASSERT_EQ(fx::writeCylinder(file("heal-cylinder.step"), 5, 12), "");
     ASSERT_EQ(fx::writeDimensionedBox(file("heal-dimensioned.step"), {100, 50, 20}), "");
     // One face of a box turned over: its solid's shell no longer uses each edge both ways.
+    auto turnFace = [&](const std::string& from, const std::string& to) {
+        std::ifstream in(file(from), std::ios::binary);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::regex face(R"((ADVANCED_FACE\('[^']*',\([^)]*\),#[0-9]+,)\.([TF])\.\))");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, face));
+        text.replace(std::size_t(m.position(0)), std::size_t(m.length(0)),
+                     m.str(1) + (m.str(2) == "T" ? ".F.)" : ".T.)"));
+        write(to, text);
+    };
     ASSERT_EQ(fx::writeBox(file("heal-box.step"), {10, 20, 30}), "");
-    std::string text;
-    {
-        std::ifstream in(file("heal-box.step"), std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const std::regex face(R"((ADVANCED_FACE\('[^']*',\([^)]*\),#[0-9]+,)\.([TF])\.\))");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, face));
-    text.replace(std::size_t(m.position(0)), std::size_t(m.length(0)),
-                 m.str(1) + (m.str(2) == "T" ? ".F.)" : ".T.)"));
-    write("heal-turned.step", text);
+    turnFace("heal-box.step", "heal-turned.step");
+    turnFace("heal-pair.step", "heal-turned-pair.step");
 
     struct Case {
         std::filesystem::path path;
@@ -296,7 +297,8 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
                                {file("heal-pair.step"), true},
                                {file("heal-cylinder.step"), true},
                                {file("heal-dimensioned.step"), true},
-                               {file("heal-turned.step"), false}};
+                               {file("heal-turned.step"), false},
+                               {file("heal-turned-pair.step"), false}};
     for (const char* name : {"screw.step", "linkrods.step"}) {
         const std::filesystem::path p = std::filesystem::path("/usr/share/opencascade/data/step") / name;
         if (std::filesystem::exists(p))
@@ -332,8 +334,13 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
         }
         const auto oa = occurrences(*full), ob = occurrences(*light);
         ASSERT_EQ(oa.size(), ob.size());
-        for (std::size_t i = 0; i < oa.size(); ++i)
+        for (std::size_t i = 0; i < oa.size(); ++i) {
             EXPECT_EQ(oa[i]->name, ob[i]->name);
+            EXPECT_EQ(oa[i]->id, ob[i]->id);
+            EXPECT_EQ(colourOf(*full, *oa[i]), colourOf(*light, *ob[i]));
+            EXPECT_EQ(oa[i]->graphics.layer, ob[i]->graphics.layer);
+        }
+        EXPECT_EQ(full->graphics.layers, light->graphics.layers);
     }
 }
 
