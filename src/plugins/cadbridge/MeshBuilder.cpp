@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <mutex>
+#include <thread>
 
 namespace bvxcadbridge {
 
@@ -356,17 +358,22 @@ int MeshBuilder::addLine(int node, const std::vector<std::uint32_t>& points, std
     return edge;
 }
 
-void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, int layout)
+void MeshBuilder::findEdges(int layout, EdgeLines& lines) const
 {
     // The hard edges come straight from the kit's arrays: index words are point (and normal)
     // numbers, three doubles each.
     const bool given = !m_tess.normals.empty() && !m_recompute;
     bvxheutils::HardEdges hard(m_tess.coords.data(), given ? m_tess.normals.data() : nullptr,
                                m_tess.indices.data(), m_tess.indices.size(), layout, 3);
-    std::vector<int> numbers, starts, counts;
-    hard.build(numbers, starts, counts);
-    const std::vector<std::uint32_t> points(numbers.begin(), numbers.end());
-    std::vector<int>().swap(numbers);
+    hard.build(lines.points, lines.starts, lines.counts);
+}
+
+void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines)
+{
+    const std::vector<std::uint32_t> points(lines.points.begin(), lines.points.end());
+    std::vector<int>().swap(lines.points);
+    const std::vector<int>& starts = lines.starts;
+    const std::vector<int>& counts = lines.counts;
     for (std::size_t l = 0; l < starts.size(); ++l) {
         const std::size_t first = std::size_t(starts[l]);
         const std::size_t n = std::size_t(counts[l]);
@@ -469,8 +476,9 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
 {
     const TessWalker walker(m_tess);
     NullSink check;
+    const FaceKind* firstKind = nullptr;
     for (std::size_t f = 0; f < m_tess.faces.size(); ++f)
-        if (!walker.walkFace(f, check) || !walker.walkWires(f, check))
+        if (!walker.walkFace(f, check, f == 0 ? &firstKind : nullptr) || !walker.walkWires(f, check))
             return BuildResult::BadData;
 
     m_heads.assign(walker.pointCount(), -1);
@@ -493,7 +501,30 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     for (const bvxcad::TessFace& f : m_tess.faces)
         uniformKinds = uniformKinds && f.kinds == m_tess.faces.front().kinds;
 
-    const FaceKind* firstKind = nullptr;
+    // Feature edges of a mesh without wires, found from the kit's arrays while the faces are
+    // written and added once every point has its vertices, so that the polylines reuse them.
+    const bool edges = m_tess.wireIndices.empty() && (m_in.loadMode & bvximp::LOAD_REBUILT_EDGES) && uniformKinds &&
+                       firstKind && firstKind->edgeLayout >= 0;
+    EdgeLines lines;
+    std::exception_ptr edgeFault;
+    std::thread finder;
+    if (edges)
+        finder = std::thread([this, &lines, &edgeFault, layout = firstKind->edgeLayout] {
+            try {
+                findEdges(layout, lines);
+            } catch (...) {
+                edgeFault = std::current_exception();
+            }
+        });
+    struct Join {
+        std::thread& thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{finder};
+
     for (std::size_t f = 0; f < m_tess.faces.size(); ++f) {
         if (status && status->isCancelled())
             return BuildResult::Cancelled;
@@ -505,13 +536,15 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
                 ? packColour(m_in.res->meshMaterials.getValue(material).diffuse)
                 : 0xFFFFFFu;
         FaceSink sink{*this, buffer, record, node, face, m_tess.faces[f], faceColour};
-        walker.walkFace(f, sink, f == 0 ? &firstKind : nullptr);
+        walker.walkFace(f, sink);
         walker.walkWires(f, sink);
     }
-    // Feature edges of a mesh without wires, once every point has its vertices, so that the
-    // polylines reuse them.
-    if (m_tess.wireIndices.empty() && (m_in.loadMode & bvximp::LOAD_REBUILT_EDGES) && uniformKinds && firstKind && firstKind->edgeLayout >= 0)
-        rebuildEdges(node, buffer, record, firstKind->edgeLayout);
+    if (edges) {
+        finder.join();
+        if (edgeFault)
+            std::rethrow_exception(edgeFault);
+        rebuildEdges(node, buffer, record, lines);
+    }
     bool cancelled = false;
     vertexPass(buffer, record, status, transform, cancelled);
     std::vector<int>().swap(m_heads);

@@ -81,7 +81,13 @@ private:
     int addMesh(int node, int face, int mode, int first, int count, MeshBuffer& buffer, PartGeometry& record);
     int addLine(int node, const std::vector<std::uint32_t>& points, std::size_t first, std::size_t count,
                 MeshBuffer& buffer, PartGeometry& record);
-    void rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, int layout);
+    // The feature-edge polylines of the kit's arrays (point numbers), and their polylines and
+    // edges for the node.
+    struct EdgeLines {
+        std::vector<int> points, starts, counts;
+    };
+    void findEdges(int layout, EdgeLines& lines) const;
+    void rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines);
     std::uint64_t keyOf(const VertexRef& v, std::uint32_t normalSource, std::uint32_t colour) const;
     int vertexOf(std::uint32_t point, std::uint64_t key);
     int smallestVertexOf(std::uint32_t point);
