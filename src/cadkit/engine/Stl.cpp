@@ -16,10 +16,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-namespace { struct TT { const char* n; std::chrono::steady_clock::time_point t=std::chrono::steady_clock::now(); ~TT(){ if(std::getenv("BVX_T")) std::fprintf(stderr,"T %s %.3f\n",n,std::chrono::duration<double>(std::chrono::steady_clock::now()-t).count()); } }; }
 
 namespace bvxcad::engine {
 namespace {
@@ -591,7 +587,6 @@ Result readAscii(const MappedFile& f, ProgressRelay& progress, Mesh& out)
 
 Result readStl(const std::filesystem::path& path, ProgressRelay& progress, RecordStore& store, ModelFile& model)
 {
-    TT tt{"readStl"};
     MappedFile file(path);
     if (!file.data())
         return {Status::ReadFailed, "The STL file could not be opened or is empty."};

@@ -265,7 +265,46 @@ void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
     const std::size_t triangles = m_pending.size() / 3;
     if (triangles == 0)
         return;
-    const std::size_t first = std::size_t(m_pendingVertex);
+    writeFlat(buffer, record, m_pending.data(), {3, 0, 1, 2}, triangles, std::size_t(m_pendingVertex));
+    m_pending.clear();
+}
+
+const bvxheutils::TriangleLayout* MeshBuilder::directLayout(const bvxcad::TessFace& face)
+{
+    for (const FaceKind& kind : kFaceKinds)
+        if (face.kinds == kind.bit)
+            return kind.shape == FaceKind::Triangles && !kind.textured && kind.edgeLayout >= 0 && !face.sizes.empty()
+                       ? &bvxheutils::kTriangleLayouts[kind.edgeLayout]
+                       : nullptr;
+    return nullptr;
+}
+
+void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
+                                  FaceSink& sink)
+{
+    // The face's one triangle list, already checked: its vertices are numbered and written on
+    // several threads, as queueDirect and flushDirect would one triangle at a time.
+    MeshBuffer& buffer = sink.buffer;
+    flushDirect(buffer, sink.record);
+    sink.beginTriangles();
+    const std::size_t triangles = face.sizes.front();
+    const std::size_t base = buffer.indices.size();
+    const int firstVertex = m_counter;
+    buffer.indices.resize(base + 3 * triangles);
+    int* out = buffer.indices.data() + base;
+    bvxheutils::forRanges(3 * triangles, std::size_t(1) << 16, [out, firstVertex](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            out[i] = firstVertex + static_cast<int>(i);
+    });
+    m_counter += static_cast<int>(3 * triangles);
+    writeFlat(buffer, sink.record, m_tess.indices.data() + face.firstIndex, layout, triangles,
+              std::size_t(firstVertex));
+    sink.endTriangles();
+}
+
+void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,
+                            const bvxheutils::TriangleLayout& layout, std::size_t triangles, std::size_t first)
+{
     // Vertices numbered in between (of fans and strips) are zero until the vertex pass; the
     // batch's own are left to the threads that write them.
     if (buffer.floats.size() < first * 6)
@@ -275,7 +314,8 @@ void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
     bvxheutils::forRanges(triangles, 4096, [&](std::size_t from, std::size_t to) {
         bvxsg::BBox box;
         for (std::size_t t = from; t < to; ++t) {
-            const P3 p[3] = {place(m_pending[3 * t]), place(m_pending[3 * t + 1]), place(m_pending[3 * t + 2])};
+            const std::uint32_t* w = words + t * std::size_t(layout.words);
+            const P3 p[3] = {place(w[layout.a]), place(w[layout.b]), place(w[layout.c])};
             const P3 n = unitVector(bvxmath::PointUtils::cross(V3::subtract(p[1], p[2]), V3::subtract(p[1], p[0])));
             float* v = &buffer.floats[(first + 3 * t) * 6];
             for (int k = 0; k < 3; ++k, v += 6) {
@@ -294,7 +334,6 @@ void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
         includePoint(record.box, box.min);
         includePoint(record.box, box.max);
     });
-    m_pending.clear();
 }
 
 int MeshBuilder::smallestVertexOf(std::uint32_t point)
@@ -536,7 +575,11 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
                 ? packColour(m_in.res->meshMaterials.getValue(material).diffuse)
                 : 0xFFFFFFu;
         FaceSink sink{*this, buffer, record, node, face, m_tess.faces[f], faceColour};
-        walker.walkFace(f, sink);
+        const bvxheutils::TriangleLayout* layout = m_direct ? directLayout(m_tess.faces[f]) : nullptr;
+        if (layout)
+            writeDirectFace(m_tess.faces[f], *layout, sink);
+        else
+            walker.walkFace(f, sink);
         walker.walkWires(f, sink);
     }
     if (edges) {

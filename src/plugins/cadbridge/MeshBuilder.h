@@ -15,6 +15,10 @@ class IStatusManager;
 }
 namespace bvxcad {
 struct Tess3D;
+struct TessFace;
+}
+namespace bvxheutils {
+struct TriangleLayout;
 }
 namespace bvxsg {
 class SCInfo;
@@ -27,6 +31,7 @@ namespace bvxcadbridge {
 class GraphicsTables;
 class MeshBuffer;
 class TessWalker;
+struct FaceSink;
 struct PartGeometry;
 struct VertexRef;
 
@@ -97,6 +102,13 @@ private:
     // indices now and are written (with the box) by the next flushDirect.
     void queueDirect(MeshBuffer& buffer, PartGeometry& record, std::uint32_t p0, std::uint32_t p1, std::uint32_t p2);
     void flushDirect(MeshBuffer& buffer, PartGeometry& record);
+    // The layout of a face that is one triangle list the half-edge layouts describe, else null.
+    static const bvxheutils::TriangleLayout* directLayout(const bvxcad::TessFace& face);
+    void writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout, FaceSink& sink);
+    // Writes the flat-shaded vertices (and the box) of triangles whose points are the layout's
+    // words, the first triangle's first vertex being first.
+    void writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,
+                   const bvxheutils::TriangleLayout& layout, std::size_t triangles, std::size_t first);
     void vertexPass(MeshBuffer& buffer, PartGeometry& record, bvx::IStatusManager* status, const Matrix& transform,
                     bool& cancelled);
 
