@@ -24,6 +24,7 @@
 #include "twinedge/Ranges.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -269,14 +270,39 @@ void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
     m_pending.clear();
 }
 
-const bvxheutils::TriangleLayout* MeshBuilder::directLayout(const bvxcad::TessFace& face)
+const FaceKind* MeshBuilder::directKind(const bvxcad::TessFace& face)
 {
     for (const FaceKind& kind : kFaceKinds)
         if (face.kinds == kind.bit)
             return kind.shape == FaceKind::Triangles && !kind.textured && kind.edgeLayout >= 0 && !face.sizes.empty()
-                       ? &bvxheutils::kTriangleLayouts[kind.edgeLayout]
+                       ? &kind
                        : nullptr;
     return nullptr;
+}
+
+bool MeshBuilder::checkDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
+                                  std::size_t points) const
+{
+    // What the walker checks of such a face, on several threads: its words within the index
+    // stream and every point number within the points (normals are recomputed, so their
+    // words are not read).
+    const std::size_t triangles = face.sizes.front();
+    const std::size_t size = m_tess.indices.size();
+    const std::size_t words = std::size_t(layout.words);
+    if (face.firstIndex > size || triangles > (size - face.firstIndex) / words)
+        return false;
+    const std::uint32_t* w = m_tess.indices.data() + face.firstIndex;
+    std::atomic<bool> inside{true};
+    bvxheutils::forRanges(triangles, std::size_t(1) << 16, [&](std::size_t from, std::size_t to) {
+        bool good = true;
+        for (std::size_t t = from; t < to; ++t) {
+            const std::uint32_t* v = w + t * words;
+            good = good && v[layout.a] < points && v[layout.b] < points && v[layout.c] < points;
+        }
+        if (!good)
+            inside.store(false, std::memory_order_relaxed);
+    });
+    return inside.load();
 }
 
 void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
@@ -515,16 +541,23 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
 {
     const TessWalker walker(m_tess);
     NullSink check;
+    // Recomputed normals in a normal buffer make every triangle corner a vertex of its own.
+    m_direct = m_recompute && m_mode == KeyMode::Normal;
     const FaceKind* firstKind = nullptr;
-    for (std::size_t f = 0; f < m_tess.faces.size(); ++f)
-        if (!walker.walkFace(f, check, f == 0 ? &firstKind : nullptr) || !walker.walkWires(f, check))
+    for (std::size_t f = 0; f < m_tess.faces.size(); ++f) {
+        const FaceKind* direct = m_direct ? directKind(m_tess.faces[f]) : nullptr;
+        const bool fits =
+            direct ? checkDirectFace(m_tess.faces[f], bvxheutils::kTriangleLayouts[direct->edgeLayout], walker.pointCount())
+                   : walker.walkFace(f, check, f == 0 ? &firstKind : nullptr);
+        if (!fits || !walker.walkWires(f, check))
             return BuildResult::BadData;
+        if (direct && f == 0)
+            firstKind = direct;
+    }
 
     m_heads.assign(walker.pointCount(), -1);
     m_counter = buffer.vertexCount();
     m_transform = &transform;
-    // Recomputed normals in a normal buffer make every triangle corner a vertex of its own.
-    m_direct = m_recompute && m_mode == KeyMode::Normal;
     if (m_direct) {
         std::size_t corners = 0;
         for (const bvxcad::TessFace& f : m_tess.faces)
@@ -575,9 +608,9 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
                 ? packColour(m_in.res->meshMaterials.getValue(material).diffuse)
                 : 0xFFFFFFu;
         FaceSink sink{*this, buffer, record, node, face, m_tess.faces[f], faceColour};
-        const bvxheutils::TriangleLayout* layout = m_direct ? directLayout(m_tess.faces[f]) : nullptr;
-        if (layout)
-            writeDirectFace(m_tess.faces[f], *layout, sink);
+        const FaceKind* direct = m_direct ? directKind(m_tess.faces[f]) : nullptr;
+        if (direct)
+            writeDirectFace(m_tess.faces[f], bvxheutils::kTriangleLayouts[direct->edgeLayout], sink);
         else
             walker.walkFace(f, sink);
         walker.walkWires(f, sink);

@@ -32,6 +32,7 @@ class GraphicsTables;
 class MeshBuffer;
 class TessWalker;
 struct FaceSink;
+struct FaceKind;
 struct PartGeometry;
 struct VertexRef;
 
@@ -102,8 +103,11 @@ private:
     // indices now and are written (with the box) by the next flushDirect.
     void queueDirect(MeshBuffer& buffer, PartGeometry& record, std::uint32_t p0, std::uint32_t p1, std::uint32_t p2);
     void flushDirect(MeshBuffer& buffer, PartGeometry& record);
-    // The layout of a face that is one triangle list the half-edge layouts describe, else null.
-    static const bvxheutils::TriangleLayout* directLayout(const bvxcad::TessFace& face);
+    // The kind of a face that is one triangle list the half-edge layouts describe, else null;
+    // such a face of flat-shaded vertices is checked and written on several threads.
+    static const FaceKind* directKind(const bvxcad::TessFace& face);
+    bool checkDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
+                         std::size_t points) const;
     void writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout, FaceSink& sink);
     // Writes the flat-shaded vertices (and the box) of triangles whose points are the layout's
     // words, the first triangle's first vertex being first.
