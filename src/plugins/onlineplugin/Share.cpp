@@ -5,7 +5,6 @@
 #include "ShareTool.h"
 
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "framework/FilePath.h"
 #include "framework/IApplication.h"
 #include "framework/Mail.h"
@@ -104,7 +103,7 @@ ShareResult shareDocument(const std::shared_ptr<bvx::IApplication>& app, const s
 {
     if (!app || !account || !account->user)
         return ShareResult::NoLink;
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(app->getDocument(), bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(app->getDocument());
     if (!info || std::wstring(info->file()).empty())
         return ShareResult::NoLink;
     const bvx::FilePath model(info->file());

@@ -7,7 +7,6 @@
 #include "TolvaPane.h"
 
 #include "data/SCInfo.h"
-#include "data/SchemaIds.h"
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
@@ -115,7 +114,7 @@ void TolvaPlugin::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::I
 
 std::wstring TolvaPlugin::modelPath() const
 {
-    const auto info = bvx::schemaOf<bvxsg::SCInfo>(m_document, bvxsg::SID_INFO);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
     return info ? std::wstring(info->file()) : std::wstring();
 }
 

@@ -5,7 +5,7 @@
 
 #include "data/IActionFunctor.h"
 #include "data/SCAnalytics.h"
-#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
 #include "framework/WebTransfer.h"
@@ -22,8 +22,7 @@ namespace {
 
 std::shared_ptr<bvxsg::SCAnalytics> analyticsOf(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return document ? std::dynamic_pointer_cast<bvxsg::SCAnalytics>(document->getSchema(bvxsg::SID_ANALYTICS))
-                    : nullptr;
+    return bvx::schema<bvxsg::SCAnalytics>(document);
 }
 
 bool equalsNoCase(const std::wstring& a, const std::wstring& b)

@@ -3,10 +3,10 @@
 #include "HostTexts.h"
 #include "TextHelpers.h"
 
-#include "data/SchemaIds.h"
 #include "framework/IDocument.h"
 #include "framework/Mail.h"
 #include "framework/SCApplication.h"
+#include "framework/SchemaOf.h"
 #include "platform/TextCodec.h"
 
 #include <GL/gl.h>
@@ -163,8 +163,7 @@ const wchar_t* PluginDlgGenerator::generateBody()
 
 std::shared_ptr<bvx::SCApplication> applicationSchema(const std::shared_ptr<bvx::IDocument>& document)
 {
-    return document ? std::dynamic_pointer_cast<bvx::SCApplication>(document->getSchema(bvxsg::SID_APPLICATION))
-                    : nullptr;
+    return bvx::schema<bvx::SCApplication>(document);
 }
 
 std::wstring supportBody(const std::shared_ptr<bvx::SCApplication>& app)

@@ -24,6 +24,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,55 @@ protected:
 
     BvxsApp& core() { return static_cast<BvxsApp&>(m_app->core()); }
     wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
+    // True while the document reads a file.
+    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
+    // The program's document, not owned.
+    std::shared_ptr<bvx::IDocument> document()
+    {
+        return std::shared_ptr<bvx::IDocument>(&m_app->core().document(), [](bvx::IDocument*) {});
+    }
+    // Starts the program on `file` and waits until the document has read it and the window
+    // has settled.
+    void startOn(const std::string& file)
+    {
+        start({file});
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); }));
+        pumpFor(300);
+    }
+    // Exports the document to `target` through the program's export road and waits for the
+    // exporter's answer: its status; -1 when the export did not start, 99 when no answer came.
+    int exportAndWait(const std::filesystem::path& target)
+    {
+        static std::atomic<int> done{0}, status{99};
+        struct Answer
+        {
+            static void got(const int& s, const wchar_t*, bvx::IApplication*)
+            {
+                status = s;
+                done = 1;
+            }
+        };
+        done = 0;
+        status = 99;
+        if (core().exportDocument(target.wstring().c_str(), &Answer::got) != 0)
+            return -1;
+        pumpUntil([] { return done.load() != 0; });
+        return status.load();
+    }
+    // The window as drawn once the toolkit has settled for settleMs, a repaint of the view and
+    // another settleMs; saved as <file>.png in the test folder (file names the tool and the step).
+    wxImage shot(const std::string& file, int settleMs = 300)
+    {
+        pumpFor(settleMs);
+        m_frame->view()->Refresh();
+        pumpFor(settleMs);
+        const wxImage image = m_frame->screenshot().ConvertToImage();
+        EXPECT_TRUE(image.IsOk()) << file;
+        if (image.IsOk())
+            image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/" + file + ".png", wxBITMAP_TYPE_PNG);
+        return image;
+    }
     // Called once the toolkit runs, before the program's start-up: timers and event filters
     // that must see the start-up are made here.
     virtual void toolkitStarted() {}

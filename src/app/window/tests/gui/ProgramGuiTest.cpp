@@ -101,7 +101,6 @@ bool contains(const std::vector<wxString>& texts, const wxString& text)
 class ProgramGuiTest : public guitest::ProgramTest
 {
 protected:
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     bool waitForLoad() { return pumpUntil([this] { return !loading(); }); }
     std::vector<wxString> tree() const
     {

@@ -31,20 +31,7 @@ using guitest::pumpUntil;
 class ExplodeProgramGui : public guitest::ProgramTest
 {
 protected:
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
-    std::shared_ptr<bvx::IDocument> document()
-    {
-        return std::shared_ptr<bvx::IDocument>(&m_app->core().document(), [](bvx::IDocument*) {});
-    }
-    void shot(const char* name)
-    {
-        pumpFor(400);
-        m_frame->view()->Refresh();
-        pumpFor(300);
-        const wxImage image = m_frame->screenshot().ConvertToImage();
-        ASSERT_TRUE(image.IsOk());
-        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/explodetool_program_" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
+    void shot(const char* name) { ProgramTest::shot(std::string("explodetool_program_") + name, 400); }
     std::vector<bvxsg::Transform> transforms()
     {
         auto res = bvx::schema<bvxsg::SCSceneRes>(document());

@@ -37,7 +37,6 @@ using bvxtest::openDialog;
 class MarkupProgramGui : public guitest::ProgramTest
 {
 protected:
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     // The Markup panel's buttons on the active (Home) page.
     wxRibbonButtonBar* markupBar()
     {

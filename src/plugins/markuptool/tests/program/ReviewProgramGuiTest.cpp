@@ -63,17 +63,8 @@ wxTreeItemId findItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString
 class ReviewProgramGui : public guitest::ProgramTest
 {
 protected:
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     bvx::IDocument& doc() { return m_app->core().document(); }
-    void shot(const char* name)
-    {
-        pumpFor(300);
-        m_frame->view()->Refresh();
-        pumpFor(200);
-        const wxImage image = m_frame->screenshot().ConvertToImage();
-        ASSERT_TRUE(image.IsOk());
-        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/review_program_" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
+    void shot(const char* name) { ProgramTest::shot(std::string("review_program_") + name); }
     // Clicks element n of the Home category's panel of that label with the pointer.
     void press(const wxString& panelLabel, int element)
     {

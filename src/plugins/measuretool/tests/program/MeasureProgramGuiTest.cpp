@@ -40,13 +40,7 @@ protected:
                 return tool;
         return nullptr;
     }
-    void shot(const char* name)
-    {
-        guitest::pumpFor(300);
-        const wxImage image = m_frame->screenshot().ConvertToImage();
-        ASSERT_TRUE(image.IsOk());
-        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/measuretool_program_" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
+    void shot(const char* name) { ProgramTest::shot(std::string("measuretool_program_") + name); }
 };
 
 TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)

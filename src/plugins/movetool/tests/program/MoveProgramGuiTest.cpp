@@ -44,20 +44,7 @@ typedef bvxmath::Tuple<float, 3> Vec3;
 class MoveProgramGui : public guitest::ProgramTest
 {
 protected:
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
-    std::shared_ptr<bvx::IDocument> document()
-    {
-        return std::shared_ptr<bvx::IDocument>(&m_app->core().document(), [](bvx::IDocument*) {});
-    }
-    void shot(const char* name)
-    {
-        pumpFor(300);
-        m_frame->view()->Refresh();
-        pumpFor(300);
-        const wxImage image = m_frame->screenshot().ConvertToImage();
-        ASSERT_TRUE(image.IsOk());
-        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/movetool_program_" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
+    void shot(const char* name) { ProgramTest::shot(std::string("movetool_program_") + name); }
     bool enabled(int id)
     {
         bool on = false, checked = false, hasText = false;

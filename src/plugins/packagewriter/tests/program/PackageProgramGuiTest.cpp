@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,15 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
-
-std::atomic<int> g_done{0};
-std::atomic<int> g_status{99};
-
-void exported(const int& status, const wchar_t*, bvx::IApplication*)
-{
-    g_status = status;
-    g_done = 1;
-}
 
 std::vector<std::pair<std::string, zip_uint64_t>> entriesOf(const fs::path& archive)
 {
@@ -48,15 +38,10 @@ class PackageProgramGui : public guitest::ProgramTest
 
 TEST_F(PackageProgramGui, TheSampleAssemblySavesAsAPackage)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(guitest::pumpUntil([this] { return *core().document().GetLoadState() != 1; }));
-    guitest::pumpFor(300);
+    startOn(kSample);
     const fs::path target = fs::path(::testing::TempDir()) / "sample-assembly.brimvex";
     fs::remove(target);
-    ASSERT_EQ(core().exportDocument(target.wstring().c_str(), exported), 0);
-    ASSERT_TRUE(guitest::pumpUntil([] { return g_done.load() != 0; }));
-    EXPECT_EQ(g_status.load(), 0) << statusText();
+    ASSERT_EQ(exportAndWait(target), 0) << statusText();
     const auto entries = entriesOf(target);
     std::vector<std::string> names;
     for (const auto& e : entries)
@@ -78,10 +63,7 @@ TEST_F(PackageProgramGui, TheSampleAssemblySavesAsAPackage)
     for (const auto& e : entries)
         if (e.first == "meshes" || e.first == "preview.png")
             EXPECT_GT(e.second, 100u) << e.first << ": the preview is drawn on the view's context";
-    guitest::pumpFor(300);
-    const wxImage image = m_frame->screenshot().ConvertToImage();
-    ASSERT_TRUE(image.IsOk());
-    image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/packagewriter_program_saved.png", wxBITMAP_TYPE_PNG);
+    shot("packagewriter_program_saved");
 }
 
 } // namespace

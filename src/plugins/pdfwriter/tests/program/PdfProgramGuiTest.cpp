@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,15 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
-
-std::atomic<int> g_done{0};
-std::atomic<int> g_status{99};
-
-void exported(const int& status, const wchar_t*, bvx::IApplication*)
-{
-    g_status = status;
-    g_done = 1;
-}
 
 std::string run(const std::string& command)
 {
@@ -72,20 +62,12 @@ class PdfProgramGui : public guitest::ProgramTest
 
 TEST_F(PdfProgramGui, TheSampleAssemblyExportsAsA3DPdf)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(guitest::pumpUntil([this] { return *core().document().GetLoadState() != 1; }));
-    guitest::pumpFor(300);
+    startOn(kSample);
     const fs::path target = fs::path(::testing::TempDir()) / "sample-assembly.pdf";
     fs::remove(target);
-    ASSERT_EQ(core().exportDocument(target.wstring().c_str(), exported), 0);
-    ASSERT_TRUE(guitest::pumpUntil([] { return g_done.load() != 0; }));
-    EXPECT_EQ(g_status.load(), 0) << statusText();
+    ASSERT_EQ(exportAndWait(target), 0) << statusText();
     ASSERT_TRUE(fs::exists(target));
-    guitest::pumpFor(300);
-    const wxImage image = m_frame->screenshot().ConvertToImage();
-    ASSERT_TRUE(image.IsOk());
-    image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/pdfwriter_program_saved.png", wxBITMAP_TYPE_PNG);
+    shot("pdfwriter_program_saved");
 
     if (std::system("command -v qpdf >/dev/null") != 0)
         GTEST_SKIP() << "qpdf missing";

@@ -34,7 +34,6 @@ protected:
         script.reset();
         guitest::ProgramTest::TearDown();
     }
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     std::wstring shownFile()
     {
         auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(m_app->core().document().getSchema(bvxsg::SID_INFO));

@@ -104,16 +104,7 @@ TEST(SectionToolGui, BothPanelsAndTheSettingsPage)
 class SectionProgramGui : public guitest::ProgramTest
 {
 protected:
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
-    void shot(const char* name)
-    {
-        pumpFor(400);
-        m_frame->view()->Refresh();
-        pumpFor(200);
-        const wxImage image = m_frame->screenshot().ConvertToImage();
-        ASSERT_TRUE(image.IsOk());
-        image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/sectiontool_program_" + name + ".png", wxBITMAP_TYPE_PNG);
-    }
+    void shot(const char* name) { ProgramTest::shot(std::string("sectiontool_program_") + name, 400); }
     // Clicks element of the Home category's "Section" panel.
     void click(int element)
     {

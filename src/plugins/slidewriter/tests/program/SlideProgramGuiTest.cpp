@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,36 +20,18 @@ namespace fs = std::filesystem;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
 
-std::atomic<int> g_done{0};
-std::atomic<int> g_status{99};
-
-void exported(const int& status, const wchar_t*, bvx::IApplication*)
-{
-    g_status = status;
-    g_done = 1;
-}
-
 class SlideProgramGui : public guitest::ProgramTest
 {
 };
 
 TEST_F(SlideProgramGui, TheSampleAssemblyExportsAsADeckThatLibreOfficeOpens)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(guitest::pumpUntil([this] { return *core().document().GetLoadState() != 1; }));
-    guitest::pumpFor(300);
+    startOn(kSample);
     const fs::path folder = fs::path(::testing::TempDir()) / "slides-program";
     fs::create_directories(folder);
     const fs::path target = folder / "sample-assembly.pptx";
-    ASSERT_EQ(core().exportDocument(target.wstring().c_str(), exported), 0);
-    ASSERT_TRUE(guitest::pumpUntil([] { return g_done.load() != 0; }));
-    EXPECT_EQ(g_status.load(), 0) << statusText();
-    m_frame->view()->Refresh();
-    guitest::pumpFor(500);
-    const wxImage window = m_frame->screenshot().ConvertToImage();
-    ASSERT_TRUE(window.IsOk());
-    window.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/slidewriter_program_window.png", wxBITMAP_TYPE_PNG);
+    ASSERT_EQ(exportAndWait(target), 0) << statusText();
+    shot("slidewriter_program_window");
 
     const slidetest::Package package = slidetest::readPackage(target.string());
     for (const std::string& problem : slidetest::checkPackage(package))

@@ -87,7 +87,6 @@ class TouchProgramGui : public guitest::ProgramTest
 {
 protected:
     void SetUp() override { setenv("BRIMVEX_TOUCH", "1", 1); }
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     wxRibbonPage* activePage() { return m_frame->ribbon()->GetPage(size_t(m_frame->ribbon()->GetActivePage())); }
     // Clicks the middle of a ribbon button's picture.
     void clickButton(const bvxui::ElementRef& button)

@@ -23,7 +23,6 @@ using guitest::pumpUntil;
 class ViewToolsProgramGui : public guitest::ProgramTest
 {
 protected:
-    bool loading() { return *m_app->core().document().GetLoadState() == 1; }
 };
 
 wxPropertyGrid* gridBelow(wxWindow* window)
