@@ -320,8 +320,17 @@ private:
 
     // Enters the corners of a chunk's finite triangles; their words hold their slots, the first
     // word of a left-out triangle kEmpty.
+    // Neighbouring triangles share corners: a small cache of the chunk's recent points answers
+    // most lookups without the table. A point found there was entered by an earlier corner of
+    // the chunk, so the table already holds a lower corner for it.
     void enter(std::size_t c)
     {
+        struct Recent {
+            std::uint32_t key[3];
+            std::uint32_t slot = kEmpty;
+        };
+        constexpr std::size_t kRecent = 1 << 12;
+        std::vector<Recent> recent(kRecent);
         std::size_t end;
         for (std::size_t t = range(c, end); t < end; ++t) {
             std::uint32_t* w = m_words + 6 * t;
@@ -329,21 +338,29 @@ private:
                 w[0] = kEmpty;
                 continue;
             }
-            for (std::uint32_t k = 0; k < 3; ++k)
-                w[2 * k] = slotOf(std::uint32_t(3 * t + k));
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const std::uint32_t corner = std::uint32_t(3 * t + k);
+                std::uint32_t key[3];
+                keyOf(this->corner(corner), key);
+                const std::size_t h = hash(key);
+                Recent& r = recent[h & (kRecent - 1)];
+                if (r.slot == kEmpty || std::memcmp(r.key, key, sizeof key) != 0) {
+                    std::memcpy(r.key, key, sizeof key);
+                    r.slot = slotOf(corner, key, h);
+                }
+                w[2 * k] = r.slot;
+            }
         }
     }
-    std::uint32_t slotOf(std::uint32_t corner)
+    std::uint32_t slotOf(std::uint32_t corner, const std::uint32_t key[3], std::size_t h)
     {
-        std::uint32_t key[3];
-        keyOf(this->corner(corner), key);
-        for (std::size_t i = hash(key) & m_mask;; i = (i + 1) & m_mask) {
+        for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
             std::uint32_t held = m_table[i].load(std::memory_order_acquire);
             if (held == kEmpty && m_table[i].compare_exchange_strong(held, corner, std::memory_order_acq_rel))
                 return std::uint32_t(i);
             std::uint32_t other[3];
             keyOf(this->corner(held), other);
-            if (std::memcmp(key, other, sizeof key) != 0)
+            if (std::memcmp(key, other, 12) != 0)
                 continue;
             // The same point: the table keeps the lower corner.
             while (corner < held &&
