@@ -51,8 +51,9 @@ void HardEdges::build(std::vector<int>& points, std::vector<int>& starts,
     readTriangles();
     const std::uint32_t range = denseIds();
     pairTwins(range);
-    markHard();
-    walk(range, points, starts, counts);
+    // Without a hard half-edge no walk finds a chain (a smooth closed mesh).
+    if (markHard())
+        walk(range, points, starts, counts);
     m_origins.reset();
 }
 
@@ -183,11 +184,13 @@ void HardEdges::pairTwins(std::uint32_t range)
     });
 }
 
-void HardEdges::markHard()
+bool HardEdges::markHard()
 {
     m_flags.reset(new std::uint8_t[m_halfEdges]);
-    forRanges(m_halfEdges, kGrain, [this](std::size_t first, std::size_t last) {
+    std::atomic<bool> any{false};
+    forRanges(m_halfEdges, kGrain, [this, &any](std::size_t first, std::size_t last) {
         const bvxmath::TupleEqualTo<float, 3> same(kHardTolerance);
+        bool found = false;
         for (std::size_t s = first; s < last; ++s) {
             const std::uint32_t t = m_twins[s];
             bool hard = t == kNone;
@@ -197,8 +200,12 @@ void HardEdges::markHard()
                 hard = !same(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]));
             }
             m_flags[s] = hard ? kHard : 0;
+            found = found || hard;
         }
+        if (found)
+            any.store(true, std::memory_order_relaxed);
     });
+    return any.load();
 }
 
 void HardEdges::walk(std::uint32_t range, std::vector<int>& points, std::vector<int>& starts,

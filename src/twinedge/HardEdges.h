@@ -55,7 +55,7 @@ private:
     void readTriangles();
     std::uint32_t denseIds();
     void pairTwins(std::uint32_t range);
-    void markHard();
+    bool markHard();   // whether any half-edge is hard
     void walk(std::uint32_t range, std::vector<int>& points, std::vector<int>& starts,
               std::vector<int>& counts);
     void emit(const std::vector<std::uint32_t>& chain, std::vector<int>& points,

@@ -7,13 +7,13 @@
 
 namespace bvxheutils {
 
-// Runs job(first, last) over [0, count) in ranges of at least grain items, on up to eight
+// Runs job(first, last) over [0, count) in ranges of at least grain items, on up to sixteen
 // threads when there is enough work for more than one.
 template <class Job>
 void forRanges(std::size_t count, std::size_t grain, const Job& job)
 {
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({8, hardware, (count + grain - 1) / grain});
+    const std::size_t threads = std::min<std::size_t>({16, hardware, (count + grain - 1) / grain});
     if (threads <= 1) {
         job(std::size_t(0), count);
         return;

@@ -3,10 +3,15 @@
 // triangle corner, flat normals left to the consumer).
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/RecordStore.h"
+#include "twinedge/Ranges.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <type_traits>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -119,6 +124,7 @@ private:
     {
         return a.bits[0] == b.bits[0] && a.bits[1] == b.bits[1] && a.bits[2] == b.bits[2];
     }
+public:
     static std::size_t hash(const std::uint32_t b[3])
     {
         std::uint64_t h = b[0] * 0x9E3779B97F4A7C15ull;
@@ -126,6 +132,8 @@ private:
         h ^= (b[2] + 0x85EBCA77C2B2AE63ull) * 0x165667B19E3779F9ull;
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
+
+private:
     void grow()
     {
         std::vector<Slot> old(m_slots.size() * 2);
@@ -198,10 +206,270 @@ private:
 
 constexpr std::size_t kBinaryHeader = 84, kBinaryFacet = 50;
 
+// Binary files of at least this many triangles are welded on several threads.
+constexpr std::uint32_t kParallelWeld = 1u << 16;
+
+// The binary weld on several threads, numbering the points exactly as the one-thread weld
+// does: in the order in which their first corner comes in the file. Every corner of a finite
+// triangle is entered into a shared table of corner numbers that keeps, per distinct
+// coordinate triple, its lowest corner; the corners that are their own lowest are then
+// numbered in file order by counting them per chunk.
+class ParallelWeld {
+public:
+    ParallelWeld(const char* records, std::uint32_t triangles, ProgressRelay& progress)
+        : m_records(records), m_triangles(triangles), m_progress(progress),
+          m_chunks((std::size_t(triangles) + kChunk - 1) / kChunk)
+    {
+        std::size_t cap = 1024;
+        while (cap < std::size_t(triangles) * 4) // at most three quarters full
+            cap <<= 1;
+        m_mask = cap - 1;
+        m_table.reset(new std::atomic<std::uint32_t>[cap]);
+    }
+
+    Result run(Mesh& out)
+    {
+        out.indices.resize(std::size_t(m_triangles) * 6);
+        m_words = out.indices.data();
+        std::vector<std::size_t> firsts(m_chunks, 0), skipped(m_chunks, 0);
+        const bool done = chunks([&](std::size_t) {}, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                m_table[i].store(kEmpty, std::memory_order_relaxed);
+        }, m_mask + 1) &&
+            chunks([&](std::size_t c) { enter(c); }) && chunks([&](std::size_t c) { firsts[c] = markFirsts(c); });
+        if (!done)
+            return cancelledResult();
+        std::size_t points = 0;
+        for (std::size_t& f : firsts) {
+            const std::size_t n = f;
+            f = points;
+            points += n;
+        }
+        out.points.resize(points * 3);
+        m_points = out.points.data();
+        if (!chunks([&](std::size_t c) { number(c, firsts[c]); }) ||
+            !chunks([&](std::size_t c) { skipped[c] = link(c); }))
+            return cancelledResult();
+        m_table.reset();
+        for (std::size_t k : skipped)
+            out.skipped += k;
+        if (out.skipped)
+            compact(out.indices);
+        return {};
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu, kFirst = 0x80000000u;
+    static constexpr std::size_t kChunk = 1 << 14;
+
+    const char* corner(std::uint32_t c) const
+    {
+        return m_records + std::size_t(c / 3) * kBinaryFacet + 12 + (c % 3) * 12;
+    }
+    static void keyOf(const char* p, std::uint32_t bits[3])
+    {
+        std::memcpy(bits, p, 12);
+        for (int k = 0; k < 3; ++k)
+            if (bits[k] == 0x80000000u)
+                bits[k] = 0; // -0 == +0
+    }
+    static std::size_t hash(const std::uint32_t b[3])
+    {
+        return VertexMerger::hash(b);
+    }
+    bool finite(std::size_t t) const
+    {
+        float v[9];
+        std::memcpy(v, m_records + t * kBinaryFacet + 12, sizeof v);
+        for (float x : v)
+            if (!std::isfinite(x))
+                return false;
+        return true;
+    }
+
+    // Runs work over every chunk (or over [0, count) in ranges when given), on several threads;
+    // false when cancelled. Only the calling thread reports progress.
+    template <class PerChunk, class PerRange = std::nullptr_t>
+    bool chunks(const PerChunk& perChunk, const PerRange& perRange = nullptr, std::size_t count = 0)
+    {
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> stop{false};
+        if constexpr (!std::is_same_v<PerRange, std::nullptr_t>) {
+            bvxheutils::forRanges(count, 1 << 16, perRange);
+        } else {
+            bvxheutils::forRanges(m_chunks, 1, [&](std::size_t from, std::size_t to) {
+                const bool reporting = std::this_thread::get_id() == caller;
+                for (std::size_t c = from; c < to && !stop.load(std::memory_order_relaxed); ++c) {
+                    perChunk(c);
+                    if (reporting) {
+                        m_progress.reach(0.9 * (double(m_step) + double(c + 1 - from) / double(to - from)) / 4.0);
+                        if (m_progress.cancelled())
+                            stop = true;
+                    }
+                }
+            });
+            ++m_step;
+        }
+        return !stop;
+    }
+    std::size_t range(std::size_t c, std::size_t& end) const
+    {
+        end = std::min(std::size_t(m_triangles), (c + 1) * kChunk);
+        return c * kChunk;
+    }
+
+    // Enters the corners of a chunk's finite triangles; their words hold their slots, the first
+    // word of a left-out triangle kEmpty.
+    // Neighbouring triangles share corners: a small cache of the chunk's recent points answers
+    // most lookups without the table. A point found there was entered by an earlier corner of
+    // the chunk, so the table already holds a lower corner for it.
+    void enter(std::size_t c)
+    {
+        struct Recent {
+            std::uint32_t key[3];
+            std::uint32_t slot = kEmpty;
+        };
+        constexpr std::size_t kRecent = 1 << 12;
+        std::vector<Recent> recent(kRecent);
+        std::size_t end;
+        for (std::size_t t = range(c, end); t < end; ++t) {
+            std::uint32_t* w = m_words + 6 * t;
+            if (!finite(t)) {
+                w[0] = kEmpty;
+                continue;
+            }
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const std::uint32_t corner = std::uint32_t(3 * t + k);
+                std::uint32_t key[3];
+                keyOf(this->corner(corner), key);
+                const std::size_t h = hash(key);
+                Recent& r = recent[h & (kRecent - 1)];
+                if (r.slot == kEmpty || std::memcmp(r.key, key, sizeof key) != 0) {
+                    std::memcpy(r.key, key, sizeof key);
+                    r.slot = slotOf(corner, key, h);
+                }
+                w[2 * k] = r.slot;
+            }
+        }
+    }
+    std::uint32_t slotOf(std::uint32_t corner, const std::uint32_t key[3], std::size_t h)
+    {
+        for (std::size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            std::uint32_t held = m_table[i].load(std::memory_order_acquire);
+            if (held == kEmpty && m_table[i].compare_exchange_strong(held, corner, std::memory_order_acq_rel))
+                return std::uint32_t(i);
+            std::uint32_t other[3];
+            keyOf(this->corner(held), other);
+            if (std::memcmp(key, other, 12) != 0)
+                continue;
+            // The same point: the table keeps the lower corner.
+            while (corner < held &&
+                   !m_table[i].compare_exchange_weak(held, corner, std::memory_order_acq_rel))
+            {
+            }
+            return std::uint32_t(i);
+        }
+    }
+    // Flags the corners that are the first of their point; their count.
+    std::size_t markFirsts(std::size_t c)
+    {
+        std::size_t end, n = 0;
+        for (std::size_t t = range(c, end); t < end; ++t) {
+            std::uint32_t* w = m_words + 6 * t;
+            if (w[0] == kEmpty)
+                continue;
+            for (std::uint32_t k = 0; k < 3; ++k)
+                if (m_table[w[2 * k]].load(std::memory_order_relaxed) == 3 * t + k) {
+                    w[2 * k + 1] = kFirst;
+                    ++n;
+                } else {
+                    w[2 * k + 1] = 0;
+                }
+        }
+        return n;
+    }
+    // Numbers the first corners from next on and writes their points; the table's slot of
+    // each point then holds its number.
+    void number(std::size_t c, std::size_t next)
+    {
+        std::size_t end;
+        for (std::size_t t = range(c, end); t < end; ++t) {
+            const std::uint32_t* w = m_words + 6 * t;
+            if (w[0] == kEmpty)
+                continue;
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                if (!(w[2 * k + 1] & kFirst))
+                    continue;
+                float p[3];
+                std::memcpy(p, corner(std::uint32_t(3 * t + k)), sizeof p);
+                double* out = m_points + 3 * next;
+                out[0] = p[0];
+                out[1] = p[1];
+                out[2] = p[2];
+                m_table[w[2 * k]].store(std::uint32_t(next++), std::memory_order_relaxed);
+            }
+        }
+    }
+    // Turns the slots into point numbers, normal and point per corner; the triangles left out
+    // (not finite, or with two corners on one point) are marked and counted.
+    std::size_t link(std::size_t c)
+    {
+        std::size_t end, skipped = 0;
+        for (std::size_t t = range(c, end); t < end; ++t) {
+            std::uint32_t* w = m_words + 6 * t;
+            if (w[0] == kEmpty) {
+                ++skipped;
+                continue;
+            }
+            const std::uint32_t a = m_table[w[0]].load(std::memory_order_relaxed),
+                                b = m_table[w[2]].load(std::memory_order_relaxed),
+                                d = m_table[w[4]].load(std::memory_order_relaxed);
+            if (a == b || b == d || a == d) {
+                w[0] = kEmpty;
+                ++skipped;
+                continue;
+            }
+            w[0] = w[1] = a;
+            w[2] = w[3] = b;
+            w[4] = w[5] = d;
+        }
+        return skipped;
+    }
+    static void compact(std::vector<std::uint32_t>& words)
+    {
+        std::size_t kept = 0;
+        for (std::size_t t = 0; t < words.size(); t += 6) {
+            if (words[t] == kEmpty)
+                continue;
+            if (kept != t)
+                std::memmove(&words[kept], &words[t], 6 * sizeof(std::uint32_t));
+            kept += 6;
+        }
+        words.resize(kept);
+        words.shrink_to_fit();
+    }
+
+    const char* m_records;
+    std::uint32_t m_triangles;
+    ProgressRelay& m_progress;
+    std::size_t m_chunks;
+    std::size_t m_mask = 0;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> m_table;
+    std::uint32_t* m_words = nullptr;
+    double* m_points = nullptr;
+    int m_step = 0;
+};
+
 Result readBinary(const MappedFile& f, ProgressRelay& progress, Mesh& out)
 {
     std::uint32_t n;
     std::memcpy(&n, f.data() + 80, 4);
+    if (n >= kParallelWeld && n < (1u << 29)) { // slot and corner numbers fit 31 bits
+        std::string name(f.data(), 80);
+        name.resize(std::strlen(name.c_str()));
+        out.name = std::move(name);
+        return ParallelWeld(f.data() + kBinaryHeader, n, progress).run(out);
+    }
     MeshCollector mesh(n);
     const char* p = f.data() + kBinaryHeader;
     constexpr std::uint32_t kAhead = 8;

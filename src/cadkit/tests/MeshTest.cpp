@@ -4,7 +4,11 @@
 
 #include "cadkit/engine/VrmlLines.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <functional>
 
 namespace bvxcad::test {
@@ -52,6 +56,77 @@ TEST_F(CadkitTest, StlDegeneratedTrianglesAreLeftOutAsPartial)
     ASSERT_TRUE(m);
     EXPECT_EQ(onlyMesh(*m).tess->faces[0].sizes[0], 1u);
     EXPECT_EQ(m->roots[0]->name, "d");
+}
+
+// Binary files small and large enough for the weld on several threads: the points are numbered
+// in the order their first corner comes (signed zeros one point, each corner's own bits kept
+// for the first), and triangles that are not finite or have two corners on one point are left
+// out, as a plain reading of the file gives them.
+TEST_F(CadkitTest, StlBinaryWeldNumbersPointsInFileOrder)
+{
+    const float nan = std::nanf(""), inf = HUGE_VALF;
+    for (std::uint32_t triangles : {5000u, 70000u}) {
+        std::vector<float> v(std::size_t(triangles) * 9);
+        std::uint32_t seed = 12345;
+        const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        for (float& x : v) {
+            const std::uint32_t r = next() % 48;
+            x = r == 0 ? -0.0f : r == 1 ? 0.0f : float(r) * 0.25f - 6.0f;
+        }
+        for (std::size_t t = 7; t < triangles; t += 997)
+            v[t * 9 + (t % 9)] = t % 2 ? nan : -inf;
+        for (std::size_t t = 11; t < triangles; t += 1009)
+            std::copy(&v[t * 9], &v[t * 9 + 3], &v[t * 9 + 3]); // two corners on one point
+        std::string bytes(80, '\0');
+        bytes.append(reinterpret_cast<const char*>(&triangles), 4);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            bytes.append(12, '\0');
+            bytes.append(reinterpret_cast<const char*>(&v[t * 9]), 36);
+            bytes.append(2, '\0');
+        }
+        const auto path = write("weld.stl", bytes);
+
+        // The plain reading: a map from the corner's bits (signed zero as zero) to its number.
+        std::map<std::array<std::uint32_t, 3>, std::uint32_t> numbers;
+        std::vector<double> coords;
+        std::vector<std::uint32_t> indices;
+        std::size_t skipped = 0;
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const float* c = &v[t * 9];
+            if (!std::all_of(c, c + 9, [](float x) { return std::isfinite(x); })) {
+                ++skipped;
+                continue;
+            }
+            std::uint32_t n[3];
+            for (int k = 0; k < 3; ++k) {
+                std::array<std::uint32_t, 3> key;
+                std::memcpy(key.data(), c + 3 * k, 12);
+                for (std::uint32_t& b : key)
+                    b = b == 0x80000000u ? 0 : b;
+                const auto it = numbers.emplace(key, std::uint32_t(numbers.size())).first;
+                if (it->second == coords.size() / 3)
+                    coords.insert(coords.end(), {double(c[3 * k]), double(c[3 * k + 1]), double(c[3 * k + 2])});
+                n[k] = it->second;
+            }
+            if (n[0] == n[1] || n[1] == n[2] || n[0] == n[2]) {
+                ++skipped;
+                continue;
+            }
+            indices.insert(indices.end(), {n[0], n[0], n[1], n[1], n[2], n[2]});
+        }
+        ASSERT_GT(skipped, 5u);
+
+        std::shared_ptr<const ModelFile> m;
+        const Result r = load(path, m);
+        EXPECT_EQ(r.status, Status::Partial) << triangles;
+        EXPECT_EQ(r.message.substr(0, r.message.find(' ')), std::to_string(skipped)) << triangles;
+        ASSERT_TRUE(m);
+        const Tess3D& t = *onlyMesh(*m).tess;
+        EXPECT_EQ(t.faces[0].sizes, std::vector<std::uint32_t>{std::uint32_t(indices.size() / 6)});
+        EXPECT_TRUE(t.indices == indices) << triangles;
+        ASSERT_EQ(t.coords.size(), coords.size()) << triangles;
+        EXPECT_EQ(std::memcmp(t.coords.data(), coords.data(), coords.size() * sizeof(double)), 0) << triangles;
+    }
 }
 
 TEST_F(CadkitTest, OcctSampleStlReads)

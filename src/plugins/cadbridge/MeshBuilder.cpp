@@ -24,8 +24,11 @@
 #include "twinedge/Ranges.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <mutex>
+#include <thread>
 
 namespace bvxcadbridge {
 
@@ -263,7 +266,71 @@ void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
     const std::size_t triangles = m_pending.size() / 3;
     if (triangles == 0)
         return;
-    const std::size_t first = std::size_t(m_pendingVertex);
+    writeFlat(buffer, record, m_pending.data(), {3, 0, 1, 2}, triangles, std::size_t(m_pendingVertex));
+    m_pending.clear();
+}
+
+const FaceKind* MeshBuilder::directKind(const bvxcad::TessFace& face)
+{
+    for (const FaceKind& kind : kFaceKinds)
+        if (face.kinds == kind.bit)
+            return kind.shape == FaceKind::Triangles && !kind.textured && kind.edgeLayout >= 0 && !face.sizes.empty()
+                       ? &kind
+                       : nullptr;
+    return nullptr;
+}
+
+bool MeshBuilder::checkDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
+                                  std::size_t points) const
+{
+    // What the walker checks of such a face, on several threads: its words within the index
+    // stream and every point number within the points (normals are recomputed, so their
+    // words are not read).
+    const std::size_t triangles = face.sizes.front();
+    const std::size_t size = m_tess.indices.size();
+    const std::size_t words = std::size_t(layout.words);
+    if (face.firstIndex > size || triangles > (size - face.firstIndex) / words)
+        return false;
+    const std::uint32_t* w = m_tess.indices.data() + face.firstIndex;
+    std::atomic<bool> inside{true};
+    bvxheutils::forRanges(triangles, std::size_t(1) << 16, [&](std::size_t from, std::size_t to) {
+        bool good = true;
+        for (std::size_t t = from; t < to; ++t) {
+            const std::uint32_t* v = w + t * words;
+            good = good && v[layout.a] < points && v[layout.b] < points && v[layout.c] < points;
+        }
+        if (!good)
+            inside.store(false, std::memory_order_relaxed);
+    });
+    return inside.load();
+}
+
+void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
+                                  FaceSink& sink)
+{
+    // The face's one triangle list, already checked: its vertices are numbered and written on
+    // several threads, as queueDirect and flushDirect would one triangle at a time.
+    MeshBuffer& buffer = sink.buffer;
+    flushDirect(buffer, sink.record);
+    sink.beginTriangles();
+    const std::size_t triangles = face.sizes.front();
+    const std::size_t base = buffer.indices.size();
+    const int firstVertex = m_counter;
+    buffer.indices.resize(base + 3 * triangles);
+    int* out = buffer.indices.data() + base;
+    bvxheutils::forRanges(3 * triangles, std::size_t(1) << 16, [out, firstVertex](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            out[i] = firstVertex + static_cast<int>(i);
+    });
+    m_counter += static_cast<int>(3 * triangles);
+    writeFlat(buffer, sink.record, m_tess.indices.data() + face.firstIndex, layout, triangles,
+              std::size_t(firstVertex));
+    sink.endTriangles();
+}
+
+void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,
+                            const bvxheutils::TriangleLayout& layout, std::size_t triangles, std::size_t first)
+{
     // Vertices numbered in between (of fans and strips) are zero until the vertex pass; the
     // batch's own are left to the threads that write them.
     if (buffer.floats.size() < first * 6)
@@ -273,7 +340,8 @@ void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
     bvxheutils::forRanges(triangles, 4096, [&](std::size_t from, std::size_t to) {
         bvxsg::BBox box;
         for (std::size_t t = from; t < to; ++t) {
-            const P3 p[3] = {place(m_pending[3 * t]), place(m_pending[3 * t + 1]), place(m_pending[3 * t + 2])};
+            const std::uint32_t* w = words + t * std::size_t(layout.words);
+            const P3 p[3] = {place(w[layout.a]), place(w[layout.b]), place(w[layout.c])};
             const P3 n = unitVector(bvxmath::PointUtils::cross(V3::subtract(p[1], p[2]), V3::subtract(p[1], p[0])));
             float* v = &buffer.floats[(first + 3 * t) * 6];
             for (int k = 0; k < 3; ++k, v += 6) {
@@ -292,7 +360,6 @@ void MeshBuilder::flushDirect(MeshBuffer& buffer, PartGeometry& record)
         includePoint(record.box, box.min);
         includePoint(record.box, box.max);
     });
-    m_pending.clear();
 }
 
 int MeshBuilder::smallestVertexOf(std::uint32_t point)
@@ -356,17 +423,22 @@ int MeshBuilder::addLine(int node, const std::vector<std::uint32_t>& points, std
     return edge;
 }
 
-void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, int layout)
+void MeshBuilder::findEdges(int layout, EdgeLines& lines) const
 {
     // The hard edges come straight from the kit's arrays: index words are point (and normal)
     // numbers, three doubles each.
     const bool given = !m_tess.normals.empty() && !m_recompute;
     bvxheutils::HardEdges hard(m_tess.coords.data(), given ? m_tess.normals.data() : nullptr,
                                m_tess.indices.data(), m_tess.indices.size(), layout, 3);
-    std::vector<int> numbers, starts, counts;
-    hard.build(numbers, starts, counts);
-    const std::vector<std::uint32_t> points(numbers.begin(), numbers.end());
-    std::vector<int>().swap(numbers);
+    hard.build(lines.points, lines.starts, lines.counts);
+}
+
+void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines)
+{
+    const std::vector<std::uint32_t> points(lines.points.begin(), lines.points.end());
+    std::vector<int>().swap(lines.points);
+    const std::vector<int>& starts = lines.starts;
+    const std::vector<int>& counts = lines.counts;
     for (std::size_t l = 0; l < starts.size(); ++l) {
         const std::size_t first = std::size_t(starts[l]);
         const std::size_t n = std::size_t(counts[l]);
@@ -469,15 +541,23 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
 {
     const TessWalker walker(m_tess);
     NullSink check;
-    for (std::size_t f = 0; f < m_tess.faces.size(); ++f)
-        if (!walker.walkFace(f, check) || !walker.walkWires(f, check))
+    // Recomputed normals in a normal buffer make every triangle corner a vertex of its own.
+    m_direct = m_recompute && m_mode == KeyMode::Normal;
+    const FaceKind* firstKind = nullptr;
+    for (std::size_t f = 0; f < m_tess.faces.size(); ++f) {
+        const FaceKind* direct = m_direct ? directKind(m_tess.faces[f]) : nullptr;
+        const bool fits =
+            direct ? checkDirectFace(m_tess.faces[f], bvxheutils::kTriangleLayouts[direct->edgeLayout], walker.pointCount())
+                   : walker.walkFace(f, check, f == 0 ? &firstKind : nullptr);
+        if (!fits || !walker.walkWires(f, check))
             return BuildResult::BadData;
+        if (direct && f == 0)
+            firstKind = direct;
+    }
 
     m_heads.assign(walker.pointCount(), -1);
     m_counter = buffer.vertexCount();
     m_transform = &transform;
-    // Recomputed normals in a normal buffer make every triangle corner a vertex of its own.
-    m_direct = m_recompute && m_mode == KeyMode::Normal;
     if (m_direct) {
         std::size_t corners = 0;
         for (const bvxcad::TessFace& f : m_tess.faces)
@@ -493,7 +573,30 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     for (const bvxcad::TessFace& f : m_tess.faces)
         uniformKinds = uniformKinds && f.kinds == m_tess.faces.front().kinds;
 
-    const FaceKind* firstKind = nullptr;
+    // Feature edges of a mesh without wires, found from the kit's arrays while the faces are
+    // written and added once every point has its vertices, so that the polylines reuse them.
+    const bool edges = m_tess.wireIndices.empty() && (m_in.loadMode & bvximp::LOAD_REBUILT_EDGES) && uniformKinds &&
+                       firstKind && firstKind->edgeLayout >= 0;
+    EdgeLines lines;
+    std::exception_ptr edgeFault;
+    std::thread finder;
+    if (edges)
+        finder = std::thread([this, &lines, &edgeFault, layout = firstKind->edgeLayout] {
+            try {
+                findEdges(layout, lines);
+            } catch (...) {
+                edgeFault = std::current_exception();
+            }
+        });
+    struct Join {
+        std::thread& thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{finder};
+
     for (std::size_t f = 0; f < m_tess.faces.size(); ++f) {
         if (status && status->isCancelled())
             return BuildResult::Cancelled;
@@ -505,13 +608,19 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
                 ? packColour(m_in.res->meshMaterials.getValue(material).diffuse)
                 : 0xFFFFFFu;
         FaceSink sink{*this, buffer, record, node, face, m_tess.faces[f], faceColour};
-        walker.walkFace(f, sink, f == 0 ? &firstKind : nullptr);
+        const FaceKind* direct = m_direct ? directKind(m_tess.faces[f]) : nullptr;
+        if (direct)
+            writeDirectFace(m_tess.faces[f], bvxheutils::kTriangleLayouts[direct->edgeLayout], sink);
+        else
+            walker.walkFace(f, sink);
         walker.walkWires(f, sink);
     }
-    // Feature edges of a mesh without wires, once every point has its vertices, so that the
-    // polylines reuse them.
-    if (m_tess.wireIndices.empty() && (m_in.loadMode & bvximp::LOAD_REBUILT_EDGES) && uniformKinds && firstKind && firstKind->edgeLayout >= 0)
-        rebuildEdges(node, buffer, record, firstKind->edgeLayout);
+    if (edges) {
+        finder.join();
+        if (edgeFault)
+            std::rethrow_exception(edgeFault);
+        rebuildEdges(node, buffer, record, lines);
+    }
     bool cancelled = false;
     vertexPass(buffer, record, status, transform, cancelled);
     std::vector<int>().swap(m_heads);

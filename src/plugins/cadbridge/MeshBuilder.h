@@ -15,6 +15,10 @@ class IStatusManager;
 }
 namespace bvxcad {
 struct Tess3D;
+struct TessFace;
+}
+namespace bvxheutils {
+struct TriangleLayout;
 }
 namespace bvxsg {
 class SCInfo;
@@ -27,6 +31,8 @@ namespace bvxcadbridge {
 class GraphicsTables;
 class MeshBuffer;
 class TessWalker;
+struct FaceSink;
+struct FaceKind;
 struct PartGeometry;
 struct VertexRef;
 
@@ -81,7 +87,13 @@ private:
     int addMesh(int node, int face, int mode, int first, int count, MeshBuffer& buffer, PartGeometry& record);
     int addLine(int node, const std::vector<std::uint32_t>& points, std::size_t first, std::size_t count,
                 MeshBuffer& buffer, PartGeometry& record);
-    void rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, int layout);
+    // The feature-edge polylines of the kit's arrays (point numbers), and their polylines and
+    // edges for the node.
+    struct EdgeLines {
+        std::vector<int> points, starts, counts;
+    };
+    void findEdges(int layout, EdgeLines& lines) const;
+    void rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines);
     std::uint64_t keyOf(const VertexRef& v, std::uint32_t normalSource, std::uint32_t colour) const;
     int vertexOf(std::uint32_t point, std::uint64_t key);
     int smallestVertexOf(std::uint32_t point);
@@ -91,6 +103,16 @@ private:
     // indices now and are written (with the box) by the next flushDirect.
     void queueDirect(MeshBuffer& buffer, PartGeometry& record, std::uint32_t p0, std::uint32_t p1, std::uint32_t p2);
     void flushDirect(MeshBuffer& buffer, PartGeometry& record);
+    // The kind of a face that is one triangle list the half-edge layouts describe, else null;
+    // such a face of flat-shaded vertices is checked and written on several threads.
+    static const FaceKind* directKind(const bvxcad::TessFace& face);
+    bool checkDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
+                         std::size_t points) const;
+    void writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout, FaceSink& sink);
+    // Writes the flat-shaded vertices (and the box) of triangles whose points are the layout's
+    // words, the first triangle's first vertex being first.
+    void writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,
+                   const bvxheutils::TriangleLayout& layout, std::size_t triangles, std::size_t first);
     void vertexPass(MeshBuffer& buffer, PartGeometry& record, bvx::IStatusManager* status, const Matrix& transform,
                     bool& cancelled);
 

@@ -229,12 +229,30 @@ TEST_F(MeshBuilderTest, CountsAndIndicesOutsideTheirArraysWriteNothing)
         t.faces[2].kinds = 0x0002 | 0x0004;
         return t;
     };
-    for (const auto& make : {+pointBeyond, +countBeyond, +normalBeyond, +wireBeyond, +missingSizes}) {
-        MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
-        EXPECT_EQ(build(make(), buffer), BuildResult::BadData);
-        EXPECT_EQ(buffer.indexCount(), 0);
-        EXPECT_EQ(topo->faces.size(), 0);
-        EXPECT_EQ(res->meshPrimitives.size(), 0);
+    const auto lastPointBeyond = [] {
+        Tess3D t = cube();
+        t.indices.back() = 8;
+        return t;
+    };
+    // With recomputed normals the normal words are not read; the rest is checked as before
+    // (the triangle lists of flat-shaded vertices by a check of their own).
+    struct Case {
+        Tess3D (*make)();
+        bool flatToo;
+    };
+    for (const Case& c : {Case{+pointBeyond, true}, Case{+countBeyond, true}, Case{+normalBeyond, false},
+                          Case{+wireBeyond, true}, Case{+missingSizes, true}, Case{+lastPointBeyond, true}}) {
+        for (bool flat : {false, true}) {
+            if (flat && !c.flatToo)
+                continue;
+            Tess3D t = c.make();
+            t.recomputeNormals = flat;
+            MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+            EXPECT_EQ(build(t, buffer), BuildResult::BadData) << flat;
+            EXPECT_EQ(buffer.indexCount(), 0);
+            EXPECT_EQ(topo->faces.size(), 0);
+            EXPECT_EQ(res->meshPrimitives.size(), 0);
+        }
     }
 }
 
