@@ -91,8 +91,10 @@ bool waitForReader(Format format, Progress* progress)
     if (progress)
         progress->title("Waiting for another file to finish reading");
     while (!probe.try_lock()) {
-        if (progress && progress->cancelled())
+        if (progress && progress->cancelled()) {
+            progress->end(); // the wait was shown: it ends as a read would
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;

@@ -277,13 +277,16 @@ public:
     }
     void size(std::int64_t) override { }
     void step() override { }
-    void end() override { }
-    bool cancelled() const override { return false; }
+    void end() override { ++ends; }
+    bool cancelled() const override { return cancel; }
     std::vector<std::string> titles() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_titles;
     }
+
+    std::atomic<bool> cancel{false};
+    std::atomic<int> ends{0};
 
 private:
     mutable std::mutex m_mutex;
@@ -311,6 +314,27 @@ TEST_F(CompareTest, AReadWaitsForTheReaderAndSaysSo)
     EXPECT_TRUE(m);
     ASSERT_EQ(titles.titles().size(), 2u);
     EXPECT_EQ(titles.titles()[1], "Reading wait.brep");
+    EXPECT_EQ(titles.ends.load(), 1);
+}
+
+TEST_F(CompareTest, AReadCancelledWhileItWaitsEndsItsProgress)
+{
+    const auto p = box("wait-cancel.brep", false);
+    Titles titles;
+    std::shared_ptr<const ModelFile> m;
+    Result r{Status::BadInput, ""};
+    {
+        std::lock_guard<std::mutex> busy(engine::readerMutex());
+        std::thread reader([&] { r = load(p, m, &titles); });
+        for (int i = 0; i < 500 && titles.titles().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        titles.cancel = true;
+        reader.join();
+    }
+    EXPECT_EQ(r.status, Status::Cancelled);
+    EXPECT_FALSE(m);
+    EXPECT_EQ(titles.titles(), std::vector<std::string>{"Waiting for another file to finish reading"});
+    EXPECT_EQ(titles.ends.load(), 1) << "the shown wait is ended";
 }
 
 } // namespace
