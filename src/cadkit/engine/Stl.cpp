@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <thread>
-#include <type_traits>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -232,10 +231,11 @@ public:
         out.indices.resize(std::size_t(m_triangles) * 6);
         m_words = out.indices.data();
         std::vector<std::size_t> firsts(m_chunks, 0), skipped(m_chunks, 0);
-        const bool done = chunks([&](std::size_t) {}, [&](std::size_t from, std::size_t to) {
+        bvxheutils::forRanges(m_mask + 1, 1 << 16, [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i)
                 m_table[i].store(kEmpty, std::memory_order_relaxed);
-        }, m_mask + 1) &&
+        });
+        const bool done =
             chunks([&](std::size_t c) { enter(c); }) && chunks([&](std::size_t c) { firsts[c] = markFirsts(c); });
         if (!done)
             return cancelledResult();
@@ -287,29 +287,25 @@ private:
         return true;
     }
 
-    // Runs work over every chunk (or over [0, count) in ranges when given), on several threads;
-    // false when cancelled. Only the calling thread reports progress.
-    template <class PerChunk, class PerRange = std::nullptr_t>
-    bool chunks(const PerChunk& perChunk, const PerRange& perRange = nullptr, std::size_t count = 0)
+    // Runs work over every chunk on several threads; false when cancelled. Only the calling
+    // thread reports progress.
+    template <class PerChunk>
+    bool chunks(const PerChunk& perChunk)
     {
         const std::thread::id caller = std::this_thread::get_id();
         std::atomic<bool> stop{false};
-        if constexpr (!std::is_same_v<PerRange, std::nullptr_t>) {
-            bvxheutils::forRanges(count, 1 << 16, perRange);
-        } else {
-            bvxheutils::forRanges(m_chunks, 1, [&](std::size_t from, std::size_t to) {
-                const bool reporting = std::this_thread::get_id() == caller;
-                for (std::size_t c = from; c < to && !stop.load(std::memory_order_relaxed); ++c) {
-                    perChunk(c);
-                    if (reporting) {
-                        m_progress.reach(0.9 * (double(m_step) + double(c + 1 - from) / double(to - from)) / 4.0);
-                        if (m_progress.cancelled())
-                            stop = true;
-                    }
+        bvxheutils::forRanges(m_chunks, 1, [&](std::size_t from, std::size_t to) {
+            const bool reporting = std::this_thread::get_id() == caller;
+            for (std::size_t c = from; c < to && !stop.load(std::memory_order_relaxed); ++c) {
+                perChunk(c);
+                if (reporting) {
+                    m_progress.reach(0.9 * (double(m_step) + double(c + 1 - from) / double(to - from)) / 4.0);
+                    if (m_progress.cancelled())
+                        stop = true;
                 }
-            });
-            ++m_step;
-        }
+            }
+        });
+        ++m_step;
         return !stop;
     }
     std::size_t range(std::size_t c, std::size_t& end) const
@@ -464,9 +460,9 @@ Result readBinary(const MappedFile& f, ProgressRelay& progress, Mesh& out)
 {
     std::uint32_t n;
     std::memcpy(&n, f.data() + 80, 4);
+    std::string name(f.data(), 80);
+    name.resize(std::strlen(name.c_str()));
     if (n >= kParallelWeld && n < (1u << 29)) { // slot and corner numbers fit 31 bits
-        std::string name(f.data(), 80);
-        name.resize(std::strlen(name.c_str()));
         out.name = std::move(name);
         return ParallelWeld(f.data() + kBinaryHeader, n, progress).run(out);
     }
@@ -488,8 +484,6 @@ Result readBinary(const MappedFile& f, ProgressRelay& progress, Mesh& out)
                 return cancelledResult();
         }
     }
-    std::string name(f.data(), 80);
-    name.resize(std::strlen(name.c_str()));
     out = mesh.finish(name);
     return {};
 }

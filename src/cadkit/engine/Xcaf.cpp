@@ -753,6 +753,9 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     disposeInBackground(std::move(reader));
     if (r.status != Status::Ok && r.status != Status::Partial)
         return r;
+    // A light reading that left something out is read again whole.
+    if (lightHealing && r.status != Status::Ok)
+        return r;
     progress.reach(0.6);
 
     Converter conv(*store, *model, store->doc, format == Format::Vrml, options.attributes, numbers);
@@ -767,8 +770,6 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
 
     // Mesh each part definition once (instances share it), faces in parallel.
     auto& parts = conv.parts();
-    if (lightHealing && r.status != Status::Ok)
-        return r;
     const bool parallel = options.threads != 1;
     std::size_t done = 0;
     Result partial = r; // a read that left something out
