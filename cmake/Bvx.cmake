@@ -159,6 +159,9 @@ function(bvx_tests name)
   set(extra_props)
   if("gui" IN_LIST ARG_LABELS)
     set(extra_props RESOURCE_LOCK display)
+    if(TARGET bvxtestdeadline)
+      target_link_libraries(test_${name} PRIVATE bvxtestdeadline)
+    endif()
   endif()
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${BVX_TEST_DIR}
