@@ -140,10 +140,11 @@ function(bvx_tests name)
   if(NOT srcs)
     return()
   endif()
+  # A test program whose library is not defined (yet) is a fault of the build, never a reason to
+  # leave its tests out quietly.
   foreach(dep ${ARG_LINKS})
     if(NOT TARGET ${dep} AND NOT dep MATCHES "::")
-      message(STATUS "test_${name}: ${dep} not built yet, tests skipped")
-      return()
+      message(FATAL_ERROR "test_${name}: ${dep} is not a target here (defined later, or not built)")
     endif()
   endforeach()
   add_executable(test_${name} ${srcs})
