@@ -24,8 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
@@ -151,20 +150,20 @@ protected:
         return wxPoint(int(std::lround((c[0] / c[3] + 1.0f) * 0.5f * w)),
                        int(std::lround((1.0f - c[1] / c[3]) * 0.5f * h)));
     }
-    // The view as it is on the screen now (no repaint asked for).
-    wxImage onScreen()
+};
+
+// Counts the paint events of one window.
+struct PaintCounter : wxEventFilter
+{
+    explicit PaintCounter(wxWindow* w) : window(w) {}
+    int FilterEvent(wxEvent& e) override
     {
-        wxWindow* view = m_frame->view();
-        const wxSize size = view->GetClientSize();
-        wxBitmap picture(size);
-        {
-            wxScreenDC screen;
-            wxMemoryDC memory(picture);
-            const wxPoint at = view->ClientToScreen(wxPoint(0, 0));
-            memory.Blit(0, 0, size.x, size.y, &screen, at.x, at.y);
-        }
-        return picture.ConvertToImage();
+        if (e.GetEventType() == wxEVT_PAINT && e.GetEventObject() == window)
+            ++count;
+        return Event_Skip;
     }
+    wxWindow* window;
+    int count = 0;
 };
 
 // The pixels of a and b that differ inside the square of half size r around p.
@@ -233,17 +232,19 @@ TEST_F(SectionProgramGui, TheTriadLightsUpAndItsDragMovesThePlane)
     }
     ASSERT_NE(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE) << "the pointer found no handle";
 
-    // Away, with the view drawn anew; then onto the handle: the view draws it lit by itself.
+    // Away; then onto the handle: the view draws anew by itself, with the handle lit.
     mouse.MouseMove(view->ClientToScreen(wxPoint(8, 8)));
-    pumpFor(200);
-    ASSERT_EQ(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE);
-    view->Refresh();
     pumpFor(300);
-    const wxImage plain = onScreen();
+    ASSERT_EQ(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE);
+    const wxImage plain = m_frame->view()->grab();
+    PaintCounter paints(view);
+    wxEvtHandler::AddFilter(&paints);
     mouse.MouseMove(view->ClientToScreen(grip));
     pumpFor(400);
+    wxEvtHandler::RemoveFilter(&paints);
     ASSERT_NE(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE);
-    const wxImage lit = onScreen();
+    EXPECT_GT(paints.count, 0) << "the view was not drawn anew for the handle under the pointer";
+    const wxImage lit = m_frame->view()->grab();
     lit.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/sectiontool_program_hover.png", wxBITMAP_TYPE_PNG);
     EXPECT_GT(changedAround(plain, lit, grip, 30), 20) << "the handle under the pointer is not drawn lit";
 
