@@ -59,6 +59,15 @@ CompareFilesDialog::CompareFilesDialog(wxWindow* parent, const std::vector<std::
                 e.Skip();
             });
     m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onCompare(); });
+    // Without a Cancel button the toolkit would take Escape and the title bar's close button
+    // for the only button there, Compare: both cancel instead.
+    SetEscapeId(wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers())
+            EndModal(wxID_CANCEL);
+        else
+            e.Skip();
+    });
 }
 
 std::wstring CompareFilesDialog::reference() const

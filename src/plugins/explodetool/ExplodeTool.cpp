@@ -21,6 +21,7 @@
 #include "math/MatrixUtils.h"
 #include "platform/DataFolder.h"
 #include "platform/TextCodec.h"
+#include "renderer/manip/ViewState.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/RenderDataTools.h"
@@ -156,18 +157,25 @@ void ExplodeTool::OnUpdate(bvx::IHint* hint)
         }
         break;
     case bvx::HINT_HOME_STATE: {
+        // The senders of the home view (camera commands, gestures) start the camera's way to the
+        // isometric view themselves before this hint, aimed at the model as it was then; with
+        // the parts still apart that is the exploded model's centre and size. Once the parts
+        // are back the way is set anew, from where the camera is, onto the whole model.
         if (hasSchema) {
             restore(doc, false);
+            if (exploded)
+                reaimHomeView(doc);
             exploded = false;
         }
-        // The senders of the home view (camera commands, gestures) animate the camera to the
-        // isometric view themselves before this hint.
         break;
     }
     case bvx::HINT_ANIMATION_RESET:
-        // The parts are back in place: the next Explode moves them again (the graph stays).
-        if (hasSchema) {
-            restore(doc);
+        // A reset view or a model view made current: the parts go back in place; the camera is
+        // the one that was just set (a model view's own), so it stays. The next Explode moves
+        // the parts again (the graph stays). Parts that are in place stay untouched: another
+        // tool (the move tool) may have placed them.
+        if (hasSchema && exploded) {
+            restore(doc, false);
             exploded = false;
         }
         break;
@@ -255,6 +263,19 @@ void ExplodeTool::restore(const std::shared_ptr<bvx::IDocument>& doc, bool fitCa
         bvxgl::CameraHelper::init(centre, radius, s.renderer->camera);
         bvxgl::CameraHelper::lookAt(box, s.renderer->camera);
     }
+}
+
+void ExplodeTool::reaimHomeView(const std::shared_ptr<bvx::IDocument>& doc)
+{
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(doc);
+    auto* state = renderer ? dynamic_cast<bvxgl::ViewState*>(renderer->viewState.get()) : nullptr;
+    if (!state || state->isPlaying())
+        return;
+    // The animation keeps its pace: the steps it has left, or a whole way when none runs.
+    const int steps = state->animateState() != bvxgl::ViewState::ANIMATE_NONE && state->stepsLeft() > 0
+                          ? state->stepsLeft()
+                          : kHomeSteps;
+    state->play(bvxsg::SCView::OR_ISOMETRIC, steps);
 }
 
 std::string ExplodeTool::elapsedText(std::uint64_t ms)

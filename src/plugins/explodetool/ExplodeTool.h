@@ -49,12 +49,17 @@ public:
     void explode(const std::shared_ptr<bvx::IDocument>& document);
     // fitCamera false: the parts only (the home view has placed the camera and animates it).
     void restore(const std::shared_ptr<bvx::IDocument>& document, bool fitCamera = true);
+    // Sets the home view's camera animation anew onto the model as it is now (the parts put
+    // back); nothing while a slide show plays.
+    void reaimHomeView(const std::shared_ptr<bvx::IDocument>& document);
     // Appends "<file> exploded in <elapsed>" to the timing log of the user's data folder.
     void logExplodeTime(std::uint64_t startTick, const wchar_t* fileName);
     // The elapsed-time text of the log line.
     static std::string elapsedText(std::uint64_t ms);
 
     static constexpr unsigned int kCommand = 102;
+    // Steps of the home view's animation.
+    static constexpr int kHomeSteps = 50;
 
     std::shared_ptr<bvx::IDocument> document;
     std::shared_ptr<ExplosionGraph> graph;

@@ -168,7 +168,10 @@ FrameStatus MoveCompManipulator::mouseButtonDown(FrameStatus status, unsigned in
     m_moved = false;
     m_lastPoint = bvxmath::Tuple<int, 2>(x, y);
     const DocumentPtr d = document();
-    if (button != bvxgl::BUTTON_LEFT || !d)
+    // The button as the base recorded it: none when an earlier manipulator (the section tool's
+    // triad) took the press. The triad schema is shared, so outside the move mode a highlighted
+    // handle belongs to another tool and its drag functions must stay.
+    if (pressedButton() != bvxgl::BUTTON_LEFT || !d || !isActive())
         return status;
     const auto triads = schema<bvxgl::SCTriad>(d);
     if (triadValid(d) && triads->triad->activeHandle != bvxgl::Triad::NO_HANDLE) {

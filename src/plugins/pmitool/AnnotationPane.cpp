@@ -371,10 +371,10 @@ void AnnotationPane::onTreeMouse(wxMouseEvent& event)
         return;
     }
     m_tree->SetFocus();
-    if (flags & wxTREE_HITTEST_ONITEMSTATEICON) {
-        boxClicked(item);
+    // A box toggles once per click, on the tree's own state-image click (sent as the button is
+    // released); the press only keeps the tree from selecting the row.
+    if (flags & wxTREE_HITTEST_ONITEMSTATEICON)
         return;
-    }
     if (!(flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON))) {
         event.Skip();
         return;

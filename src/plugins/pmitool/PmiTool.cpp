@@ -23,6 +23,7 @@
 #include "rendertools/PickFilters.h"
 #include "rendertools/PmiColumns.h"
 #include "rendertools/Selectors.h"
+#include "uikit/CBOutlookBarPaneAdapter.h"
 #include "uikit/CBOutlookTabCtrl.h"
 
 #include <wx/bookctrl.h>
@@ -48,14 +49,23 @@ void PmiTool::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IReso
     m_pane = new AnnotationPane(tabs);
     if (resources)
         resources->addWindow(m_pane);
-    // A tab of that label already there gives its place to this pane.
+    // A tab of that label already there gives its place to this pane; without one the pane
+    // comes first. Its icon is the bar's annotations icon.
     const wxString label(text(T_TAB));
+    size_t at = 0;
     for (size_t i = 0; i < tabs->GetPageCount(); ++i)
         if (tabs->GetPageText(i) == label) {
             tabs->DeletePage(i);
+            at = i;
             break;
         }
-    tabs->AddTab(m_pane, label, -1);
+    wxWindow* page = tabs->AddTab(m_pane, label, kTabImage);
+    const int added = page ? tabs->GetPageIndex(page) : wxNOT_FOUND;
+    if (added != wxNOT_FOUND && size_t(added) != at) {
+        const wxBitmap icon = tabs->GetPageBitmap(size_t(added));
+        tabs->RemovePage(size_t(added));
+        tabs->InsertPage(at, page, label, false, icon);
+    }
 }
 
 void PmiTool::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager>)

@@ -26,6 +26,9 @@ class SettingsPage;
 
 class PmiTool : public bvxui::IGUIPlugin {
 public:
+    // The icon of the "Annotations" tab in the outlook bar's image list.
+    static constexpr int kTabImage = 1;
+
     PmiTool();
     ~PmiTool() override;
 

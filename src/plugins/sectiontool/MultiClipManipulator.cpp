@@ -31,6 +31,7 @@
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Triad.h"
 #include "rendertools/ClipplaneUtils.h"
+#include "rendertools/RenderDataTools.h"
 #include "triadtools/TriadUtility.h"
 
 #include <cmath>
@@ -97,6 +98,15 @@ void MultiClipManipulator::invalidatePick() const
         renderer->pickCanvas->Invalidate();
 }
 
+void MultiClipManipulator::repaint() const
+{
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    if (renderer && !renderer->canvases.empty())
+        bvxglutils::RenderDataTools::invalidate(renderer, renderer->canvases.front(), false, false);
+    if (repaintWindow)
+        repaintWindow();
+}
+
 void MultiClipManipulator::clearMeasurements() const
 {
     if (const auto measure = bvx::schema<bvxgl::SCMeasure>(m_document))
@@ -160,10 +170,15 @@ FrameStatus MultiClipManipulator::mouseMotion(unsigned int keyFlags, int x, int 
                 v.filter2 = saved[1];
                 v.filter4 = saved[2];
                 result = bvxgl::CONSUMED;
-            } else if (triadValid()) {
-                if (renderer->pickCanvas)
-                    bvxgl::PickingHelper::pick(renderer->pickCanvas, m_triadFilter, m_triadSelector, keyFlags, x, y,
-                                               kPickSize);
+            } else if (triadValid() && renderer->pickCanvas) {
+                const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
+                const unsigned char before = triads->triad->activeHandle;
+                bvxgl::PickingHelper::pick(renderer->pickCanvas, m_triadFilter, m_triadSelector, keyFlags, x, y,
+                                           kPickSize);
+                // The handle under the pointer is drawn highlighted: the view draws anew when it
+                // changed (the view repaints by itself only for a handled motion).
+                if (triads->triad && triads->triad->activeHandle != before)
+                    repaint();
             }
         } else if (pressedButton() == bvxgl::BUTTON_LEFT && planeAvailable()) {
             m_moving = true;

@@ -9,6 +9,8 @@
 #include "data/BBox.h"
 #include "rendermodel/IManipulator.h"
 
+#include <functional>
+
 namespace bvxsg {
 class Section;
 }
@@ -71,10 +73,15 @@ public:
     bool moving() const { return m_moving; }
     float keyStep() const { return m_keyStep; }
 
+    // Repaints the main window (the plug-in sets it); empty: nothing.
+    std::function<void()> repaintWindow;
+
 private:
     bool triadValid() const;
     bool planeAvailable() const;
     void invalidatePick() const;
+    // The view's picture drawn anew: its canvas invalidated and the window repainted.
+    void repaint() const;
     void clearMeasurements() const;
     void showOutlineAfterMove();
 

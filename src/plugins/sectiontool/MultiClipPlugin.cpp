@@ -35,6 +35,7 @@
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
+#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/image.h>
 #include <wx/ribbon/bar.h>
@@ -365,8 +366,13 @@ void MultiClipPlugin::install()
                 renderer->manipulators.remove(m);  // the view's one-plane tool makes way
                 break;
             }
-    if (!m_manipulator)
+    if (!m_manipulator) {
         m_manipulator = std::make_shared<MultiClipManipulator>(m_document, m_cursors);
+        m_manipulator->repaintWindow = [] {
+            if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+                top->Refresh(true);
+        };
+    }
     m_manipulator->init();
     if (const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document))
         pmi->shared = std::make_shared<MultiSectionActivator>(m_document);

@@ -21,10 +21,14 @@ namespace bvxshadow {
 
 namespace {
 
+// A slide show, or a key frame with steps to go. The view state keeps what its last key frame
+// moved after landing on the target (steps left -1), until the next animation or a stop: that
+// is no running animation.
 bool animationRunning(const bvxgl::SCRenderer& renderer)
 {
     auto* state = dynamic_cast<const bvxgl::ViewState*>(renderer.viewState.get());
-    return state && (state->isPlaying() || state->animateState() != bvxgl::ViewState::ANIMATE_NONE);
+    return state && (state->isPlaying() ||
+                     (state->animateState() != bvxgl::ViewState::ANIMATE_NONE && state->stepsLeft() >= 0));
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "framework/SchemaOf.h"
 
 #include "framework/ui/CmdUI.h"
+#include "data/SCView.h"
+#include "renderer/manip/ViewState.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
 #include "testsupport/FakeApplication.h"
 
 #include <cstdlib>
@@ -106,6 +110,74 @@ TEST(ExplodeDriver, HintsResetTheToolAsTheirStateSays)
         // Exploded again, to the same places, whether or not the parts had been put back.
         EXPECT_TRUE(extest::samePlaces(m.drawn(), exploded)) << c.hint;
     }
+}
+
+// The stack with the node boxes a read model has (the camera fits only a model with boxes).
+void boxedStack(Model& m)
+{
+    const int lower = m.part(L"Lower", -1, Vec3(0, 0, 0), Vec3(1, 1, 1));
+    const int upper = m.part(L"Upper", -1, Vec3(0, 0, 1), Vec3(1, 1, 2));
+    m.b.setBox(lower, Vec3(0, 0, 0), Vec3(1, 1, 1));
+    m.b.setBox(upper, Vec3(0, 0, 1), Vec3(1, 1, 2));
+    m.b.setBox(m.root, Vec3(0, 0, 0), Vec3(1, 1, 2));
+}
+
+// A model view made current sets the camera itself before hint 20; the tool puts the parts
+// back and leaves that camera as it is, also with nothing exploded.
+TEST(ExplodeDriver, AModelViewKeepsItsCamera)
+{
+    for (const bool explodedFirst : {false, true}) {
+        Model m;
+        boxedStack(m);
+        m.done();
+        const auto before = m.drawn();
+        if (explodedFirst)
+            m.explode();
+        const bvxmath::Tuple<float, 16> side(0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1);
+        bvxgl::CameraHelper::setRotation(side, m.renderer->camera);
+        const auto rotation = m.renderer->camera->modelRotation();
+        const float zoom = m.renderer->camera->zoomFactor();
+        m.hint(bvx::HINT_ANIMATION_RESET);
+        EXPECT_TRUE(extest::samePlaces(m.drawn(), before)) << explodedFirst;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(m.renderer->camera->modelRotation()[i], rotation[i]) << explodedFirst << " element " << i;
+        EXPECT_FLOAT_EQ(m.renderer->camera->zoomFactor(), zoom) << explodedFirst;
+    }
+}
+
+// The home view's animation starts before hint 19, aimed at the exploded model; once the parts
+// are back it aims at the whole model as it is, as a Home without Explode does.
+TEST(ExplodeDriver, HomeAimsAtThePartsPutBack)
+{
+    auto landing = [](Model& m, bool explodedFirst) {
+        m.document->setSchema(bvxsg::SID_VIEW, std::make_shared<bvxsg::SCView>());
+        auto state = std::make_shared<bvxgl::ViewState>(nullptr, m.shared(), nullptr);
+        m.renderer->viewState = state;
+        if (explodedFirst)
+            m.explode();
+        // Turned away from the isometric view, so that Home has a way to go.
+        const bvxmath::Tuple<float, 16> side(0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1);
+        bvxgl::CameraHelper::setRotation(side, m.renderer->camera);
+        state->play(bvxsg::SCView::OR_ISOMETRIC, 10);
+        m.hint(bvx::HINT_HOME_STATE);
+        for (int tick = 0; tick < 100 && state->stepsLeft() >= 0; ++tick)
+            state->animate();
+        EXPECT_LT(state->stepsLeft(), 0) << "the animation did not land";
+        std::pair<Vec3, float> sphere;
+        bvxgl::CameraHelper::getSphere(m.renderer->camera, sphere.first, sphere.second);
+        return sphere;
+    };
+    Model plain;
+    boxedStack(plain);
+    plain.done();
+    const auto home = landing(plain, false);
+    Model exploded;
+    boxedStack(exploded);
+    exploded.done();
+    const auto back = landing(exploded, true);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(back.first[k], home.first[k], 1e-4f) << k;
+    EXPECT_NEAR(back.second, home.second, 1e-4f);
 }
 
 TEST(ExplodeDriver, CommandStateFollowsTheModelKind)

@@ -165,6 +165,27 @@ TEST_F(Scripts, EscapeEndsTheModeAndClearsTheSelectionWheelAndKeyUpPass)
     EXPECT_EQ(m.recorder.count(9), 0);
 }
 
+// The triad schema is shared with the section tool, whose manipulator comes first: a press it
+// took, or any press while the move mode is off, leaves its drag functions in place.
+TEST_F(Scripts, APressTakenEarlierOrOutsideTheModeGrabsNothing)
+{
+    m.moveMode({p});
+    ASSERT_TRUE(m.triads->triad);
+    m.triads->triad->activeHandle = 0;
+    EXPECT_EQ(manip->mouseButtonDown(bvxgl::CONSUMED, bvxgl::KEYFLAG_LBUTTON, bvxgl::BUTTON_LEFT, 50, 50),
+              bvxgl::CONSUMED);
+    EXPECT_FALSE(m.triads->moveFunctor) << "a press another tool took";
+    EXPECT_EQ(m.triads->triad->markedHandle, bvxgl::Triad::NO_HANDLE);
+    manip->mouseButtonUp(bvxgl::CONSUMED, 0, bvxgl::BUTTON_LEFT, 50, 50);
+
+    manip->setActive(false);
+    m.triads->triad->activeHandle = 0;
+    EXPECT_EQ(manip->mouseButtonDown(bvxgl::NOT_CONSUMED, bvxgl::KEYFLAG_LBUTTON, bvxgl::BUTTON_LEFT, 50, 50),
+              bvxgl::NOT_CONSUMED);
+    EXPECT_FALSE(m.triads->moveFunctor) << "a press with the move mode off";
+    EXPECT_EQ(m.triads->triad->markedHandle, bvxgl::Triad::NO_HANDLE);
+}
+
 struct Snap : Scripts
 {
 };

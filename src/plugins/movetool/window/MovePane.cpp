@@ -195,11 +195,10 @@ RotateDialog::RotateDialog(wxWindow* parent, RotateLogic& logic) : MoveDialog(pa
 
 // --- MovePaneWindow ---------------------------------------------------------------------------
 
-MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxScrolled<wxPanel>(parent, wxID_ANY)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const unsigned int captions[3] = {55, 54, 53};
-    const int heights[3] = {180, 150, 120};
     for (int g = 0; g < 3; ++g) {
         m_groups[size_t(g)] = new wxCollapsiblePane(this, wxID_ANY, wx(text(captions[g])), wxDefaultPosition,
                                                     wxDefaultSize, wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
@@ -211,7 +210,8 @@ MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxPanel(parent, wxID_ANY)
             dialog = m_translate = new TranslateDialog(inner, m_logic.translate);
         else
             dialog = m_rotate = new RotateDialog(inner, m_logic.rotate);
-        dialog->SetMinSize(wxSize(-1, heights[g]));
+        // Each dialog is as tall as its rows need (text boxes differ in height between themes and
+        // fonts); a pane shorter than the open groups scrolls.
         auto* innerSizer = new wxBoxSizer(wxVERTICAL);
         innerSizer->Add(dialog, 1, wxEXPAND);
         inner->SetSizer(innerSizer);
@@ -220,6 +220,8 @@ MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         sizer->Add(m_groups[size_t(g)], 0, wxEXPAND | wxALL, 2);
     }
     SetSizer(sizer);
+    SetScrollRate(0, 10);
+    FitInside();
     m_logic.collapse = [this] {
         m_groups[1]->Collapse(true);
         m_groups[2]->Collapse(true);
@@ -230,6 +232,7 @@ MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 void MovePaneWindow::relayout()
 {
     Layout();
+    FitInside();
     Refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "framework/IOutlookPane.h"
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <array>
 
@@ -87,7 +88,7 @@ private:
     RotateLogic& m_rotate;
 };
 
-class MovePaneWindow : public wxPanel, public bvx::IOutlookPane
+class MovePaneWindow : public wxScrolled<wxPanel>, public bvx::IOutlookPane
 {
 public:
     explicit MovePaneWindow(wxWindow* parent);

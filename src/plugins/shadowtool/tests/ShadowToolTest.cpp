@@ -12,6 +12,8 @@
 #include "framework/IPreferenceUI.h"
 #include "framework/SCApplication.h"
 #include "framework/ui/Hint.h"
+#include "data/SCView.h"
+#include "renderer/manip/ViewState.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/SCClipping.h"
@@ -150,6 +152,34 @@ TEST(ShadowTool, ConditionsOfAShownModel)
     doc.clipping->planes.clear();
     doc.renderer->settings->shadow = false;
     EXPECT_FALSE(post.conditions().shadowOn);
+}
+
+// The home view's animation hides the shadow while it runs; once the camera has landed on the
+// isometric view the shadow is back, without the model being turned.
+TEST(ShadowTool, ShownAgainWhenTheHomeAnimationHasLanded)
+{
+    ModelDoc doc;
+    doc.document->setSchema(bvxsg::SID_VIEW, std::make_shared<bvxsg::SCView>());
+    ShadowTool tool;
+    doc.send(tool, 3);
+    ASSERT_TRUE(tool.controller());
+    doc.clipping->clippingOn = true;
+    const ShadowPostRenderer& post = *tool.controller()->postRenderer();
+    auto state = std::make_shared<bvxgl::ViewState>(nullptr, doc.document, nullptr);
+    doc.renderer->viewState = state;
+    ASSERT_FALSE(post.conditions().animating);
+
+    state->play(bvxsg::SCView::OR_ISOMETRIC, 5);
+    ASSERT_NE(state->animateState(), bvxgl::ViewState::ANIMATE_NONE) << "the camera is already isometric";
+    int ticks = 0;
+    for (; ticks < 20 && state->stepsLeft() >= 0; ++ticks) {
+        EXPECT_TRUE(post.conditions().animating) << "tick " << ticks;
+        state->animate();
+    }
+    ASSERT_LT(state->stepsLeft(), 0) << "the animation did not land";
+    EXPECT_FALSE(post.conditions().animating);
+    EXPECT_TRUE(post.conditions().facingViewer);
+    EXPECT_TRUE(shouldDraw(post.conditions()));
 }
 
 } // namespace

@@ -163,4 +163,51 @@ TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
     EXPECT_EQ(m_frame->GetTitle(), "Compare Models - Brimvex");
 }
 
+// Escape, pressed and released as keys, and the window's close button leave the Compare Files
+// dialog without comparing, though two different files are filled in.
+TEST_F(CompareProgramGui, EscapeAndTheCloseButtonCancel)
+{
+    const std::string plain = stepBox("plain.step", false), pocket = stepBox("pocket.step", true);
+    ASSERT_TRUE(guitest::pumpUntil(app(), [this] { return app().GetFilterRecord() != nullptr; }));
+    ASSERT_TRUE(app().openDocument(bvxsys::fromUtf8(plain).c_str()));
+    ASSERT_TRUE(guitest::pumpUntil(app(), [this] { return !loading(); }, 60000)) << statusText();
+    ASSERT_EQ(*app().document().GetLoadState(), 2) << statusText();
+    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    ASSERT_TRUE(home);
+    wxRibbonButtonBar* row = bvxui::PanelButtons(home->FindPanel("Tools"));
+    ASSERT_TRUE(row && row->GetButtonCount() > 0);
+    const int id = row->GetItemId(row->GetItem(0));
+    m_frame->ribbon()->SetActivePage(size_t(1));
+    guitest::pump();
+
+    for (const bool escape : {true, false}) {
+        bool closed = false;
+        bvxtest::WhenDialogShown driver(filesDialog, [&](wxDialog* dialog) {
+            const auto pickers = bvxtest::windowsBelow<wxFilePickerCtrl>(dialog);
+            ASSERT_EQ(pickers.size(), 2u);
+            pickers[1]->GetTextCtrl()->SetValue(wxString::FromUTF8(pocket));
+            pickers[1]->GetTextCtrl()->SetFocus();
+            guitest::pumpFor(200);
+            if (escape) {
+                wxUIActionSimulator keys;
+                keys.KeyDown(WXK_ESCAPE);
+                guitest::pumpFor(50);
+                keys.KeyUp(WXK_ESCAPE);
+            } else {
+                // What the window manager's close button sends.
+                dialog->Close();
+            }
+            closed = guitest::pumpUntil([&] { return filesDialog() == nullptr; }, 5000);
+        });
+        bvxtest::clickAt(row, row->GetItemRect(id).GetPosition() + wxPoint(10, 10));
+        ASSERT_TRUE(guitest::pumpUntil([&] { return driver.done; }, 10000));
+        EXPECT_TRUE(closed) << (escape ? "Escape" : "close button") << " left the dialog open";
+        guitest::pumpFor(1500);
+        EXPECT_FALSE(statusText().StartsWith("Compar")) << statusText();
+        auto info = bvx::schema<bvxsg::SCInfo>(app().document());
+        ASSERT_TRUE(info);
+        EXPECT_EQ(bvxsys::toUtf8(info->file()), plain) << (escape ? "Escape" : "close button") << " compared";
+    }
+}
+
 } // namespace

@@ -11,8 +11,18 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
+#include "cadkit/engine/Fixtures.h"
 #include "data/SCInfo.h"
+#include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
+#include "data/SCView.h"
+#include "data/IActionFunctor.h"
+#include "renderer/manip/ViewState.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendermodel/SCRenderer.h"
+#include "uikit/CBOutlookTabCtrl.h"
+#include "testsupport/gui/Clicks.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/Hint.h"
 #include "uikit/BrimvexCategory.h"
@@ -21,7 +31,11 @@
 #include <gtest/gtest.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
+
+#include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -31,7 +45,7 @@ using guitest::pumpUntil;
 class ExplodeProgramGui : public guitest::ProgramTest
 {
 protected:
-    void shot(const char* name) { ProgramTest::shot(std::string("explodetool_program_") + name, 400); }
+    wxImage shot(const char* name) { return ProgramTest::shot(std::string("explodetool_program_") + name, 400); }
     std::vector<bvxsg::Transform> transforms()
     {
         auto res = bvx::schema<bvxsg::SCSceneRes>(document());
@@ -67,6 +81,41 @@ protected:
         return found;
     }
 };
+
+// Clicks the ribbon button of element of the Home category's panel.
+void clickElement(bvxview::CMainFrame* frame, const wxString& panel, int element)
+{
+    auto* home = wxDynamicCast(frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    ASSERT_TRUE(home);
+    frame->ribbon()->SetActivePage(size_t(1));
+    pumpFor(200);
+    wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel(panel));
+    ASSERT_TRUE(bar && bar->GetButtonCount() > size_t(element)) << panel;
+    const wxRect rect = bar->GetItemRect(bar->GetItemId(bar->GetItem(size_t(element))));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+    pumpFor(150);
+    mouse.MouseClick();
+    pumpFor(200);
+}
+
+// The pixels whose colour differs by more than a little, per thousand.
+int differingPerMille(const wxImage& a, const wxImage& b)
+{
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return 1000;
+    long differing = 0;
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    const long pixels = long(a.GetWidth()) * a.GetHeight();
+    for (long i = 0; i < pixels; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(p[3 * i + k]) - int(q[3 * i + k])) > 24) {
+                ++differing;
+                break;
+            }
+    return int(differing * 1000 / pixels);
+}
 
 bool same(const std::vector<bvxsg::Transform>& a, const std::vector<bvxsg::Transform>& b)
 {
@@ -110,6 +159,146 @@ TEST_F(ExplodeProgramGui, TheSampleExplodesAndComesBack)
     pumpFor(800);
     EXPECT_TRUE(same(transforms(), loaded)) << "the parts are not back";
     shot("home");
+}
+
+// The Home button after Explode: the parts come back and the camera lands on the whole model
+// as after a plain Home, with the shadow drawn as when the model was opened.
+TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
+{
+    start({std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step"});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    ASSERT_EQ(*m_app->core().document().GetLoadState(), 2) << statusText();
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document());
+    ASSERT_TRUE(renderer && renderer->camera);
+    const wxImage opened = shot("home_open");
+    const std::vector<bvxsg::Transform> loaded = transforms();
+    auto state = [&] { return std::dynamic_pointer_cast<bvxgl::ViewState>(renderer->viewState); };
+    auto landed = [&] {
+        return pumpUntil([&] { return state() && state()->stepsLeft() < 0 && !state()->isPlaying(); }, 10000);
+    };
+    struct Sphere
+    {
+        bvxmath::Tuple<float, 3> centre;
+        float radius = 0;
+    };
+    auto sphere = [&] {
+        Sphere s;
+        bvxgl::CameraHelper::getSphere(renderer->camera, s.centre, s.radius);
+        return s;
+    };
+
+    // A plain Home: the shadow is there once the camera has landed.
+    clickElement(m_frame, "View", 0);
+    ASSERT_TRUE(state()) << "no view state";
+    ASSERT_TRUE(landed()) << "the home animation did not end";
+    const Sphere plain = sphere();
+    const wxImage home = shot("home_plain");
+    EXPECT_LT(differingPerMille(opened, home), 5) << "the view after Home differs from the opened one";
+
+    wxRibbonButtonBar* tools = bvxui::PanelButtons(
+        wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory)->FindPanel("Tools"));
+    ASSERT_TRUE(tools);
+    const int id = explodeId(tools);
+    ASSERT_GE(id, 0);
+    const wxRect rect = tools->GetItemRect(id);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tools->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+    pumpFor(150);
+    mouse.MouseClick();
+    pumpFor(600);
+    ASSERT_FALSE(same(transforms(), loaded)) << "the parts did not move";
+    shot("home_exploded");
+
+    clickElement(m_frame, "View", 0);
+    ASSERT_TRUE(landed()) << "the home animation did not end";
+    EXPECT_TRUE(same(transforms(), loaded)) << "the parts are not back";
+    const Sphere back = sphere();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(back.centre[k], plain.centre[k], 1e-3f * plain.radius) << "the camera aims elsewhere, axis " << k;
+    EXPECT_NEAR(back.radius, plain.radius, 1e-3f * plain.radius);
+    const wxImage after = shot("home_after_explode");
+    EXPECT_LT(differingPerMille(home, after), 5) << "Home after Explode shows another picture than a plain Home";
+}
+
+// A saved view checked in the Model Views pane: the camera turns to the view's direction and the
+// view's annotations are shown, with the explode tool loaded as well.
+TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
+{
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "viewed-box.step";
+    ASSERT_EQ(bvxcad::engine::fixtures::writeViewedBox(file), "");
+    start({file.string()});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    ASSERT_EQ(*m_app->core().document().GetLoadState(), 2) << statusText();
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(document());
+    const auto view = bvx::schema<bvxsg::SCView>(document());
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(document());
+    ASSERT_TRUE(renderer && renderer->camera && view && rt);
+    pumpFor(300);
+
+    auto* bar = m_frame->outlookBar();
+    int tab = -1;
+    for (size_t i = 0; i < bar->GetPageCount(); ++i)
+        if (bar->GetPageText(i) == "Model Views")
+            tab = int(i);
+    ASSERT_GE(tab, 0) << "no Model Views tab";
+    bar->SetSelection(size_t(tab));
+    pumpFor(300);
+    const auto trees = bvxtest::windowsBelow<wxTreeCtrl>(bar->GetTabWindow(tab));
+    ASSERT_FALSE(trees.empty());
+    wxTreeCtrl* tree = trees.front();
+    tree->ExpandAll();
+    pumpFor(200);
+    wxTreeItemId item;
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty() && !item.IsOk()) {
+        const wxTreeItemId at = pending.back();
+        pending.pop_back();
+        if (tree->GetItemText(at) == "Front view")
+            item = at;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(at, cookie); c.IsOk(); c = tree->GetNextChild(at, cookie))
+            pending.push_back(c);
+    }
+    ASSERT_TRUE(item.IsOk()) << "no saved view in the pane";
+    tree->EnsureVisible(item);
+    pumpFor(100);
+    wxRect row;
+    ASSERT_TRUE(tree->GetBoundingRect(item, row, false));
+    wxPoint onBox(-1, row.y + row.height / 2);
+    for (int x = 0; x < row.GetRight() && onBox.x < 0; ++x) {
+        int flags = 0;
+        if (tree->HitTest(wxPoint(x, onBox.y), flags) == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON))
+            onBox.x = x + 4;
+    }
+    ASSERT_GE(onBox.x, 0) << "no check box on the view's row";
+    const auto rotationBefore = renderer->camera->modelRotation();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree->ClientToScreen(onBox));
+    pumpFor(100);
+    mouse.MouseDown();
+    pumpFor(50);
+    mouse.MouseUp();
+    pumpFor(1500);
+    shot("saved_view");
+    const int key = view->viewValue2;
+    ASSERT_GE(key, 0) << "the view did not become current";
+    const auto rotation = renderer->camera->modelRotation();
+    const std::vector<bool> shown = rt->visibility.pmiVisible;
+
+    // The view applied once more by its activator alone gives the view's own camera and
+    // annotations: what the click must have left.
+    ASSERT_TRUE(view->shared);
+    ASSERT_TRUE(view->shared->execute(key));
+    const auto own = renderer->camera->modelRotation();
+    float turned = 0;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(rotation[i], own[i], 1e-3f) << "rotation element " << i;
+        turned = std::max(turned, std::fabs(own[i] - rotationBefore[i]));
+    }
+    EXPECT_GT(turned, 0.1f) << "the saved view looks as the opened model did: nothing shown by the test";
+    EXPECT_EQ(shown, rt->visibility.pmiVisible) << "the view's annotations are not as the view keeps them";
 }
 
 } // namespace

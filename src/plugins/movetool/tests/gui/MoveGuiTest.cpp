@@ -20,7 +20,11 @@
 #include <wx/collpane.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/scrolwin.h>
 #include <wx/uiaction.h>
+
+#include <algorithm>
+#include <string>
 
 #include <vector>
 
@@ -131,6 +135,82 @@ TEST(MoveToolGui, TheTabFollowsTheModeAndTheTranslateGroupMovesThePart)
     EXPECT_FALSE(host.state(122).checked);
     EXPECT_EQ(host.outlookBar()->GetPageCount(), pages);
     EXPECT_EQ(sample.analytics->eventValue(L"move"), L"1");
+}
+
+// Every row of Rotate Component can be reached and typed in, at a short and a tall pane: each
+// dialog is as tall as its rows, and a pane shorter than its open groups scrolls.
+TEST(MoveToolGui, EveryRotateRowIsShownAndTakesText)
+{
+    if (!bvxtest::GuiPluginHost::hasDisplay())
+        GTEST_SKIP() << "no display";
+    bvxtest::GuiPluginHost host;
+    ASSERT_EQ(host.load("movetool"), "");
+    sampletest::SampleAssembly sample;
+    ASSERT_EQ(sample.open(*host.app), "");
+    sample.document->setSchema(bvxsg::SID_TRIAD, std::make_shared<bvxgl::SCTriad>());
+    sample.document->setSchema(bvxsg::SID_CLIPPING, std::make_shared<bvxgl::SCClipping>());
+    host.addToRibbon();
+    host.addToOutlookBar();
+    auto frame = std::make_shared<Frame>();
+    frame->document = sample.document;
+    frame->updater = host.app->updater;
+    bvxui::Hint displayed(bvx::HINT_DOCUMENT_DISPLAYED, std::static_pointer_cast<bvx::IFrame>(frame));
+    host.app->updater->update(&displayed);
+    int part = -1;
+    Vec3 start;
+    for (int n = 0; n < sample.topo->nodes.size() && part < 0; ++n)
+        if ((n >= sample.topo->nodeTree.size() || sample.topo->nodeTree.getValue(n).empty()) &&
+            bvxglutils::TriadUtility::getTriadLocation(sample.document, n, start))
+            part = n;
+    ASSERT_GE(part, 0);
+    sample.runtime->selection.nodes.insert(part);
+    host.command(122);
+    ASSERT_TRUE(host.state(122).checked);
+
+    std::vector<wxCollapsiblePane*> groups;
+    collect(host.outlookBar(), groups);
+    ASSERT_EQ(groups.size(), 3u);
+    for (wxCollapsiblePane* g : groups)
+        g->Collapse(false);
+    for (const int height : {520, 900}) {
+        host.frame()->SetSize(1100, height);
+        host.pump(40);
+        groups[2]->GetParent()->Layout();
+        host.pump(20);
+        wxWindow* rotate = groups[2]->GetPane()->GetChildren().front();
+        std::vector<wxTextCtrl*> edits;
+        collect(rotate, edits);
+        ASSERT_EQ(edits.size(), 3u);
+        for (size_t a = 0; a < 3; ++a) {
+            const wxRect r = edits[a]->GetRect();
+            EXPECT_LE(r.GetBottom(), rotate->GetClientSize().y) << "row " << a << " cut off at " << height;
+            EXPECT_LE(rotate->GetRect().GetBottom(), groups[2]->GetPane()->GetClientSize().y) << height;
+        }
+        // The Z row: brought into the pane's view, clicked and typed into.
+        wxTextCtrl* z = edits[2];
+        auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(groups[2]->GetParent());
+        if (scrolled) {
+            const wxPoint inPane = scrolled->ScreenToClient(z->GetScreenPosition());
+            if (inPane.y + z->GetSize().y > scrolled->GetClientSize().y || inPane.y < 0) {
+                int ux = 0, uy = 0;
+                scrolled->GetScrollPixelsPerUnit(&ux, &uy);
+                int vx = 0, vy = 0;
+                scrolled->GetViewStart(&vx, &vy);
+                scrolled->Scroll(-1, vy + (inPane.y - scrolled->GetClientSize().y / 2) / std::max(uy, 1));
+                host.pump(20);
+            }
+        }
+        const wxRect visible(groups[2]->GetParent()->GetScreenPosition(), groups[2]->GetParent()->GetClientSize());
+        const wxRect zOnScreen(z->GetScreenPosition(), z->GetSize());
+        EXPECT_TRUE(visible.Contains(zOnScreen)) << "the Z row cannot be reached at " << height;
+        host.screenshot("movetool_gui_rotate_" + std::to_string(height) + ".png");
+        clickOn(z);
+        z->SetSelection(-1, -1);
+        wxUIActionSimulator keys;
+        keys.Text("15");
+        host.pump(30);
+        EXPECT_EQ(z->GetValue(), "15") << height;
+    }
 }
 
 } // namespace

@@ -26,9 +26,12 @@
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/PmiColumns.h"
+#include "uikit/CBOutlookBarPaneAdapter.h"
 #include "uikit/CBOutlookTabCtrl.h"
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/bmpbuttn.h>
@@ -387,6 +390,68 @@ TEST_F(PmiGui, FilterSelectionAndKeysWithThePointer)
     EXPECT_FALSE(childNamed(tree, boxNode(), "Notes").IsOk());
     EXPECT_TRUE(childNamed(tree, boxNode(), "Dimensions").IsOk());
     host.screenshot("pmitool_markup_deleted.png", host.outlookBar());
+}
+
+// The pane takes the place of the program's own "Annotations" tab with the annotations icon,
+// and a box clicked with the pointer (press and release) toggles its PMI once.
+TEST_F(PmiGui, TakesTheTabsPlaceAndABoxClickTogglesOnce)
+{
+    bvxtest::GuiPluginHost& host = *hostPtr;
+    const auto rt = opened.rt;
+    bvxui::CBOutlookTabCtrl* bar = host.outlookBar();
+    for (const char* label : {"Components", "Annotations", "Attributes"})
+        bar->AddTab(new wxPanel(bar), label, 0);
+    host.addToOutlookBar();
+    ASSERT_EQ(bar->GetPageCount(), 3u);
+    EXPECT_EQ(bar->GetPageText(0), "Components");
+    EXPECT_EQ(bar->GetPageText(1), "Annotations");
+    EXPECT_EQ(bar->GetPageText(2), "Attributes");
+    auto* tree = bvxtest::windowsBelow<wxTreeCtrl>(bar).at(0);
+    ASSERT_EQ(bar->GetTabWindow(1), tree->GetParent());
+    ASSERT_TRUE(bar->GetTabAdapter(1));
+    EXPECT_EQ(bar->GetTabAdapter(1)->GetImageIndex(), 1);
+
+    host.hint(bvx::HINT_DOCUMENT_DISPLAYED);
+    bar->SetSelection(1);
+    host.frame()->Raise();
+    host.pump(40);
+    const wxTreeItemId box = childNamed(tree, tree->GetRootItem(), childTexts(tree, tree->GetRootItem()).at(0));
+    const wxTreeItemId dims = childNamed(tree, box, "Dimensions");
+    ASSERT_TRUE(dims.IsOk());
+    tree->Expand(dims);
+    host.pump(20);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree->GetFirstChild(dims, cookie);
+    ASSERT_FALSE(rt->visibility.pmiVisible.empty());
+    // The item's box, found with the tree's own hit test.
+    wxRect row;
+    ASSERT_TRUE(tree->GetBoundingRect(first, row, false));
+    wxPoint onBox(-1, row.y + row.height / 2);
+    for (int x = 0; x < row.GetRight() && onBox.x < 0; ++x) {
+        int flags = 0;
+        if (tree->HitTest(wxPoint(x, onBox.y), flags) == first && (flags & wxTREE_HITTEST_ONITEMSTATEICON))
+            onBox.x = x + 4;
+    }
+    ASSERT_GE(onBox.x, 0) << "no box on the row";
+    wxUIActionSimulator mouse;
+    for (const bool shown : {true, false}) {
+        const std::vector<bool> before = rt->visibility.pmiVisible;
+        mouse.MouseMove(tree->ClientToScreen(onBox));
+        host.pump(10);
+        mouse.MouseDown();
+        host.pump(10);
+        mouse.MouseUp();
+        host.pump(20);
+        int changed = 0;
+        for (size_t k = 0; k < before.size(); ++k)
+            if (before[k] != rt->visibility.pmiVisible[k]) {
+                ++changed;
+                EXPECT_EQ(rt->visibility.pmiVisible[k], shown) << k;
+            }
+        EXPECT_EQ(changed, 1) << (shown ? "showing" : "hiding");
+        EXPECT_EQ(tree->GetItemState(first), shown ? 2 : 1);
+    }
+    host.screenshot("pmitool_tab_place.png", bar);
 }
 
 } // namespace

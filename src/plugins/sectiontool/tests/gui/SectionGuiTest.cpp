@@ -11,19 +11,29 @@
 #include "app/window/tests/gui/FrameTestSupport.h"
 #include "framework/HintCodes.h"
 #include "platform/Registry.h"
+#include "math/Tuple.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendermodel/Functors.h"
 #include "rendermodel/SCClipping.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendermodel/Triad.h"
 #include "testsupport/gui/GuiPluginHost.h"
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
+#include <wx/eventfilter.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -128,7 +138,45 @@ protected:
     {
         return bvx::schema<bvxgl::SCClipping>(m_app->core().document());
     }
+    // The view's pixel of a world point.
+    wxPoint pixelOf(const bvxmath::Tuple<float, 3>& p)
+    {
+        auto renderer = bvx::schema<bvxgl::SCRenderer>(m_app->core().document());
+        const auto m = bvxgl::CameraHelper::getModelToScreen(renderer->camera);
+        float c[4];
+        for (int r = 0; r < 4; ++r)
+            c[r] = m[0 * 4 + r] * p[0] + m[1 * 4 + r] * p[1] + m[2 * 4 + r] * p[2] + m[3 * 4 + r];
+        const float w = renderer->camera->width(), h = renderer->camera->height();
+        return wxPoint(int(std::lround((c[0] / c[3] + 1.0f) * 0.5f * w)),
+                       int(std::lround((1.0f - c[1] / c[3]) * 0.5f * h)));
+    }
 };
+
+// Counts the paint events of one window.
+struct PaintCounter : wxEventFilter
+{
+    explicit PaintCounter(wxWindow* w) : window(w) {}
+    int FilterEvent(wxEvent& e) override
+    {
+        if (e.GetEventType() == wxEVT_PAINT && e.GetEventObject() == window)
+            ++count;
+        return Event_Skip;
+    }
+    wxWindow* window;
+    int count = 0;
+};
+
+// The pixels of a and b that differ inside the square of half size r around p.
+int changedAround(const wxImage& a, const wxImage& b, const wxPoint& p, int r)
+{
+    int changed = 0;
+    for (int y = std::max(0, p.y - r); y < std::min(a.GetHeight(), p.y + r); ++y)
+        for (int x = std::max(0, p.x - r); x < std::min(a.GetWidth(), p.x + r); ++x)
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y))
+                ++changed;
+    return changed;
+}
 
 TEST_F(SectionProgramGui, TheSampleCutByACappedXYPlane)
 {
@@ -149,6 +197,80 @@ TEST_F(SectionProgramGui, TheSampleCutByACappedXYPlane)
     click(6);  // Cap
     EXPECT_TRUE(c->cap);
     shot("capped");
+}
+
+// With every installed tool loaded (the move tool's manipulator comes after this tool's): the
+// XY plane's arrow lights up under the pointer, and a drag on it moves the plane and the cut and
+// shows the plane's offset in the status bar.
+TEST_F(SectionProgramGui, TheTriadLightsUpAndItsDragMovesThePlane)
+{
+    start({std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step"});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    ASSERT_EQ(*m_app->core().document().GetLoadState(), 2) << statusText();
+    const auto c = clipping();
+    ASSERT_TRUE(c);
+    click(1);  // XY
+    ASSERT_EQ(c->planes.size(), 1u);
+    ASSERT_EQ(c->activePlane, 0);
+    const auto triads = bvx::schema<bvxgl::SCTriad>(m_app->core().document());
+    ASSERT_TRUE(triads && triads->triad);
+    ASSERT_TRUE(triads->triad->validator && triads->triad->validator->isValid()) << "no section triad";
+
+    // Along the plane's normal from the triad's centre until the hover pick finds a handle.
+    const bvxmath::Tuple<float, 3> at = triads->triad->position;
+    const bvxmath::Tuple<float, 3> n(c->planes[0][0], c->planes[0][1], c->planes[0][2]);
+    wxUIActionSimulator mouse;
+    wxWindow* view = m_frame->view();
+    wxPoint grip;
+    float along = 0.0f;
+    for (int step = 1; step <= 40 && triads->triad->activeHandle == bvxgl::Triad::NO_HANDLE; ++step) {
+        along = (step % 2 ? 1.0f : -1.0f) * triads->size * 0.05f * float((step + 1) / 2);
+        grip = pixelOf(bvxmath::Tuple<float, 3>(at[0] + n[0] * along, at[1] + n[1] * along, at[2] + n[2] * along));
+        mouse.MouseMove(view->ClientToScreen(grip));
+        pumpFor(80);
+    }
+    ASSERT_NE(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE) << "the pointer found no handle";
+
+    // Away; then onto the handle: the view draws anew by itself, with the handle lit.
+    mouse.MouseMove(view->ClientToScreen(wxPoint(8, 8)));
+    pumpFor(300);
+    ASSERT_EQ(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE);
+    const wxImage plain = m_frame->view()->grab();
+    PaintCounter paints(view);
+    wxEvtHandler::AddFilter(&paints);
+    mouse.MouseMove(view->ClientToScreen(grip));
+    pumpFor(400);
+    wxEvtHandler::RemoveFilter(&paints);
+    ASSERT_NE(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE);
+    EXPECT_GT(paints.count, 0) << "the view was not drawn anew for the handle under the pointer";
+    const wxImage lit = m_frame->view()->grab();
+    lit.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/sectiontool_program_hover.png", wxBITMAP_TYPE_PNG);
+    EXPECT_GT(changedAround(plain, lit, grip, 30), 20) << "the handle under the pointer is not drawn lit";
+
+    // The drag: towards the far end of the normal.
+    const float d0 = c->planes[0][3];
+    const wxString status0 = statusText();
+    const float sign = along >= 0.0f ? 1.0f : -1.0f;
+    const float reach = sign * triads->size * 0.5f;
+    const wxPoint far = pixelOf(bvxmath::Tuple<float, 3>(at[0] + n[0] * (along + reach), at[1] + n[1] * (along + reach),
+                                                         at[2] + n[2] * (along + reach)));
+    mouse.MouseDown();
+    pumpFor(100);
+    for (int i = 1; i <= 10; ++i) {
+        mouse.MouseMove(view->ClientToScreen(wxPoint(grip.x + (far.x - grip.x) * i / 10, grip.y + (far.y - grip.y) * i / 10)));
+        pumpFor(50);
+    }
+    mouse.MouseUp();
+    pumpFor(300);
+    shot("dragged");
+    ASSERT_EQ(c->planes.size(), 1u);
+    EXPECT_GT(std::fabs(c->planes[0][3] - d0), 0.05f * triads->size) << "the plane did not move";
+    const bvxmath::Tuple<float, 3> moved = triads->triad->position;
+    const float shift = (moved[0] - at[0]) * n[0] + (moved[1] - at[1]) * n[1] + (moved[2] - at[2]) * n[2];
+    EXPECT_GT(std::fabs(shift), 0.05f * triads->size) << "the triad did not follow along the normal";
+    EXPECT_NE(statusText(), status0) << "no offset in the status bar";
+    EXPECT_FALSE(statusText().empty());
 }
 
 } // namespace
