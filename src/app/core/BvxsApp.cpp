@@ -453,7 +453,16 @@ void BvxsApp::setOverlayIcon(bvx::HICON, const wchar_t*) {}
 
 bvx::IStatusManager* BvxsApp::getStatusManager() { return m_statusManager.get(); }
 
-void BvxsApp::closeAllDocuments() { OnFileNew(); }
+void BvxsApp::closeAllDocuments()
+{
+    // A modified document is offered for saving; cancelled, it stays.
+    if (m_document && m_document->IsModified()) {
+        if (m_mainWindow && !m_mainWindow->SaveModified())
+            return;
+        m_document->SetModifiedFlag(false);
+    }
+    OnFileNew();
+}
 
 // ---------------------------------------------------------------- open road
 
@@ -741,6 +750,10 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         break;
     }
     if (result == bvximp::DISPLAY_DONE && !more) {
+        // Every file that opened and was shown joins the recent documents, however it was opened
+        // (dialog, command line, drop, plug-in); one that failed to load or display is not offered.
+        if (!path.empty())
+            recentFiles().add(path);
         if (!m_document->getSchema(bvxsg::SID_SCENE_2D))
             UpdateStatusButtons();
         text += GetElapsedText();
@@ -778,9 +791,6 @@ void BvxsApp::replaceShownModel(const std::shared_ptr<bvx::IFrame>& frame, const
     m_document->OnOpenDocument(path.c_str());
     if (m_mainWindow)
         m_mainWindow->UpdateFrameTitleForDocument(bvxapp::statusName(path).c_str());
-    // Every file that opened joins the recent documents, however it was opened (dialog,
-    // command line, drop, plug-in); one that fails to load is not offered again.
-    recentFiles().add(path);
 }
 
 void BvxsApp::FinishLoad()

@@ -81,20 +81,35 @@ std::wstring DocManager::accept(bool open, const std::wstring& chosen, int filte
         return chosen;
     const std::wstring entry = m_record->exportExtensions[static_cast<std::size_t>(index - 1)];
     const std::wstring ext = bvx::FilePath(chosen.c_str()).getExt();
+    // The extensions of one filter entry ("stl", "jt;jt2", "*.ppt*").
+    auto hasExtension = [&ext](const std::wstring& list) {
+        std::wstring::size_type start = 0;
+        while (start <= list.size()) {
+            auto end = list.find_first_of(L";*", start);
+            if (end == std::wstring::npos)
+                end = list.size();
+            std::wstring part = list.substr(start, end - start);
+            while (!part.empty() && part[0] == L'.')
+                part.erase(0, 1);
+            if (!part.empty() && ext.size() > 1 && bvxsys::equalNoCase(ext.substr(1), part))
+                return true;
+            start = end + 1;
+        }
+        return false;
+    };
     // The name keeps an extension that is one of the filter's own.
-    std::wstring::size_type start = 0;
-    while (start <= entry.size()) {
-        auto end = entry.find_first_of(L";*", start);
-        if (end == std::wstring::npos)
-            end = entry.size();
-        std::wstring part = entry.substr(start, end - start);
-        while (!part.empty() && part[0] == L'.')
-            part.erase(0, 1);
-        if (!part.empty() && ext.size() > 1 && bvxsys::equalNoCase(ext.substr(1), part))
-            return chosen;
-        start = end + 1;
-    }
-    return chosen + L"." + firstExtension(entry);
+    if (hasExtension(entry))
+        return chosen;
+    // The extension of another save type (the name offered for the type chosen first) follows
+    // the type chosen now, as the dialog's own type change would have done: "model.stl" saved
+    // as JT is "model.jt", not "model.stl.jt".
+    std::wstring base = chosen;
+    for (const std::wstring& other : m_record->exportExtensions)
+        if (hasExtension(other)) {
+            base.erase(base.size() - ext.size());
+            break;
+        }
+    return base + L"." + firstExtension(entry);
 }
 
 void DocManager::ClearDefaultDir()

@@ -292,6 +292,10 @@ wxImage BvxsView::grab()
 void BvxsView::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);  // the paint must be acknowledged even when nothing is drawn
+    // A paint comes when something uncovered the window (a dialog, a menu, a message box
+    // that closed or moved): the picture is drawn anew, not taken for still shown.
+    if (m_created)
+        invalidateCanvases();
     drawNow();
 }
 

@@ -6,6 +6,7 @@
 #include "framework/SchemaOf.h"
 
 #include "app/core/AppStrings.h"
+#include "app/core/BvxsCmdLineInfo.h"
 #include "app/core/BvxsDoc.h"
 #include "app/core/DocManager.h"
 #include "app/core/FilterStrings.h"
@@ -19,7 +20,10 @@
 #include "data/SCSceneTopo.h"
 #include "platform/TextCodec.h"
 
+#include <wx/app.h>
+#include <wx/ribbon/bar.h>
 #include <wx/event.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -32,6 +36,7 @@ constexpr int kLastRecent = RecentFileList::kFirstCommand + 15;
 
 enum StringId : unsigned int {
     IDS_INSERT = 195,
+    IDS_OPEN = 263,
     IDS_SAVE = 264,
     IDS_JT_FILTER = 416,
     IDS_SELECT_FILE_FOLDER = 444
@@ -64,6 +69,9 @@ std::wstring plainLabel(unsigned int id)
 {
     wxString text = bvxapp::appString(id);
     text.Replace("&", "");
+    // A title names the command without the ellipsis of its button.
+    if (text.EndsWith("..."))
+        text.RemoveLast(3);
     return text.ToStdWstring();
 }
 
@@ -165,9 +173,10 @@ std::wstring CMainFrame::promptFileName(bool open, const std::wstring& model)
         return {};
     }
     FileRequest request;
+    // The dialog is titled with its command's name.
+    request.title = plainLabel(open ? IDS_OPEN : IDS_SAVE);
     if (!open) {
         request.kind = FileRequest::Save;
-        request.title = plainLabel(IDS_SAVE);
         request.folder = folderOf(model);
         request.fileName = bvxsys::fromUtf8(std::filesystem::path(bvxsys::toUtf8(setup.fileName)).filename().string());
     }
@@ -202,6 +211,69 @@ void CMainFrame::saveCopyAs()
     const std::wstring path = promptFileName(false, modelFile(doc));
     if (!path.empty())
         doc.OnSaveDocument(path.c_str());
+}
+
+bool CMainFrame::interactive() const
+{
+    const BvxsCmdLineInfo* cmd = m_app.commandLine();
+    return !(cmd && (cmd->runAutomated || cmd->runEmbedded));
+}
+
+bool CMainFrame::SaveModified()
+{
+    BvxsDoc& doc = m_app.document();
+    if (!doc.IsModified())
+        return true;
+    // A save already waited for (a close while the question's save runs) keeps the document.
+    if (m_saving)
+        return false;
+    // Automation and embedding have no user to answer: the caller's road goes on as asked.
+    if (!interactive() || !m_dialogs.askSaveChanges)
+        return true;
+    std::wstring name =
+        bvxsys::fromUtf8(std::filesystem::path(bvxsys::toUtf8(modelFile(doc))).filename().string());
+    if (name.empty())
+        name = bvxsys::fromUtf8(GetTitle().ToStdString());
+    switch (m_dialogs.askSaveChanges(this, name)) {
+    case SaveAnswer::DontSave:
+        return true;
+    case SaveAnswer::Save:
+        return saveAndWait();
+    case SaveAnswer::Cancel:
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::saveAndWait()
+{
+    BvxsDoc& doc = m_app.document();
+    if (m_app.isExportRunning())
+        return false;
+    const std::wstring model = modelFile(doc);
+    const std::wstring path =
+        doc.DoFileSaveKind() == BvxsDoc::SaveKind::InPlace ? model : promptFileName(false, model);
+    if (path.empty())
+        return false;
+    m_saving = true;
+    doc.OnSaveDocument(path.c_str());
+    // The save runs on the loader thread; its answer comes through the window's queue. The
+    // window takes no command meanwhile, the status bar's stop button stays usable.
+    wxWindow* const busy[] = {m_ribbon, m_outlook, m_view};
+    for (wxWindow* w : busy)
+        if (w)
+            w->Disable();
+    while (m_app.isExportRunning()) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    for (wxWindow* w : busy)
+        if (w)
+            w->Enable();
+    m_saving = false;
+    // A written file cleared the modified flag (the save's answer).
+    return !doc.IsModified();
 }
 
 void CMainFrame::insert(bool foldersToo)

@@ -61,6 +61,19 @@ FrameDialogs FrameDialogs::standard()
         return wxMessageBox(bvxapp::formatString(bvxapp::IDS_REPLACE_FILE, path), bvxapp::appString(bvxapp::IDS_APP_TITLE),
                             wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
     };
+    d.askSaveChanges = [](wxWindow* parent, const std::wstring& name) {
+        wxMessageDialog dialog(parent, wxString::Format("Save changes to %s?", wxString(name)),
+                               bvxapp::appString(bvxapp::IDS_APP_TITLE), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        dialog.SetYesNoCancelLabels("&Save", "Do&n't Save", "Cancel");
+        switch (dialog.ShowModal()) {
+        case wxID_YES:
+            return SaveAnswer::Save;
+        case wxID_NO:
+            return SaveAnswer::DontSave;
+        default:
+            return SaveAnswer::Cancel;
+        }
+    };
     return d;
 }
 

@@ -1,4 +1,4 @@
-// The file dialogs the main window's commands show, behind a table of functions: the frame
+// The file dialogs and questions the main window's commands show, behind a table of functions: the frame
 // calls them and gets the user's answer, so that tests answer without a modal loop. The
 // standard table shows the wx file dialog and the file-or-folder dialog (SelectDialog).
 #pragma once
@@ -30,11 +30,16 @@ struct FileAnswer
     int filterIndex = 0;             // 0-based, the filter chosen
 };
 
+// The user's answer to "Save changes to ...?".
+enum class SaveAnswer { Save, DontSave, Cancel };
+
 struct FrameDialogs
 {
     std::function<FileAnswer(wxWindow* parent, const FileRequest& request)> chooseFile;
     // Whether the existing file at path may be replaced.
     std::function<bool(wxWindow* parent, const std::wstring& path)> confirmReplace;
+    // Whether the modified document `name` is saved before it is closed.
+    std::function<SaveAnswer(wxWindow* parent, const std::wstring& name)> askSaveChanges;
 
     // The wx dialogs.
     static FrameDialogs standard();

@@ -59,6 +59,7 @@ bool CMainFrame::ReloadGuiPlugins()
     }
     if (m_outlook) {
         m_gui->AddToOutlookBar(added, static_cast<wxWindow*>(m_outlook), m_resources);
+        m_outlook->labelTabs();
         m_outlook->Layout();
     }
     m_gui->AddViews(added, updater());

@@ -11,6 +11,7 @@
 #include "app/window/BvxsView.h"
 #include "app/window/CommandIds.h"
 #include "app/window/ComponentPane.h"
+#include "app/window/FrameGeometry.h"
 #include "app/window/ProgramPictures.h"
 #include "app/window/SceneTree.h"
 #include "app/window/StatusBar.h"
@@ -28,7 +29,9 @@
 #include "resbrimvex/EditionParams.h"
 #include "resbrimvex/Pictures.h"
 
+#include <wx/aui/tabart.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/dcmemory.h>
@@ -81,6 +84,36 @@ bool isLiveWindow(const wxWindow* window)
     return false;
 }
 
+// Tabs that show their label only when active; the others show their icon (the label is the
+// tooltip), as the outlook bar's button strip does.
+class CompactTabArt : public wxAuiGenericTabArt
+{
+public:
+    wxAuiTabArt* Clone() override { return new CompactTabArt(*this); }
+    wxSize GetTabSize(wxDC& dc, wxWindow* wnd, const wxString& caption, const wxBitmapBundle& bitmap, bool active,
+                      int closeButtonState, int* xExtent) override
+    {
+        return wxAuiGenericTabArt::GetTabSize(dc, wnd, shown(caption, bitmap, active), bitmap, active,
+                                              closeButtonState, xExtent);
+    }
+    void DrawTab(wxDC& dc, wxWindow* wnd, const wxAuiNotebookPage& page, const wxRect& inRect, int closeButtonState,
+                 wxRect* outTabRect, wxRect* outButtonRect, int* xExtent) override
+    {
+        wxAuiNotebookPage drawn = page;
+        drawn.caption = shown(page.caption, page.bitmap, page.active);
+        wxAuiGenericTabArt::DrawTab(dc, wnd, drawn, inRect, closeButtonState, outTabRect, outButtonRect, xExtent);
+    }
+
+private:
+    static wxString shown(const wxString& caption, const wxBitmapBundle& bitmap, bool active)
+    {
+        return active || !bitmap.IsOk() ? caption : wxString();
+    }
+};
+
+constexpr int kOutlookMinWidth = 120;
+constexpr int kOutlookDefaultWidth = 250;
+
 } // namespace
 
 bool editionParameter(const wchar_t* name)
@@ -96,7 +129,33 @@ bool editionParameter(const wchar_t* name)
 
 OutlookBar::OutlookBar(wxWindow* parent) : bvxui::IWView<bvxui::CBOutlookTabCtrl>(parent, 185)
 {
+    SetArtProvider(new CompactTabArt);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &OutlookBar::onPageChanged, this);
+}
+
+void OutlookBar::labelTabs()
+{
+    for (std::size_t i = 0; i < GetPageCount(); ++i)
+        SetPageToolTip(i, GetPageText(i));
+}
+
+int OutlookBar::tabsWidth()
+{
+    wxAuiTabArt* art = GetArtProvider();
+    if (!art || GetPageCount() == 0)
+        return 0;
+    wxClientDC dc(this);
+    int width = 0, widest = 0;
+    for (std::size_t i = 0; i < GetPageCount(); ++i) {
+        int extent = 0;
+        const wxBitmapBundle bitmap(GetPageBitmap(i));
+        const int icon = art->GetTabSize(dc, this, GetPageText(i), bitmap, false, wxAUI_BUTTON_STATE_HIDDEN, &extent).x;
+        width += extent;
+        const int active = art->GetTabSize(dc, this, GetPageText(i), bitmap, true, wxAUI_BUTTON_STATE_HIDDEN, &extent).x;
+        widest = std::max(widest, active - icon);
+    }
+    // The tab row's indent and border on both sides.
+    return width + widest + art->GetIndentSize() + 2 * art->GetBorderWidth(this) + 16;
 }
 
 void OutlookBar::OnUpdate(bvx::IHint* hint)
@@ -131,7 +190,8 @@ void OutlookBar::onPageChanged(wxAuiNotebookEvent& event)
 // ---- CMainFrame ----
 
 CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewTools& tools)
-    : wxFrame(nullptr, wxID_ANY, bvxapp::appString(IDS_APP_TITLE), wxDefaultPosition, wxSize(1280, 800)),
+    : wxFrame(nullptr, wxID_ANY, bvxapp::appString(IDS_APP_TITLE), wxDefaultPosition,
+              wxSize(kDefaultFrameWidth, kDefaultFrameHeight)),
       m_app(app), m_options(options)
 {
     bvxui::ensurePngHandler();
@@ -221,7 +281,18 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
     m_aui.AddPane(m_ribbon, wxAuiPaneInfo().Name("ribbon").Top().CaptionVisible(false).Floatable(false)
                                 .Resizable(false).PaneBorder(false).MinSize(-1, m_ribbon->GetBestSize().y)
                                 .BestSize(-1, m_ribbon->GetBestSize().y).Layer(10));
-    m_aui.AddPane(m_outlook, bvxui::CBOutlookTabCtrl::PaneInfo("outlook", bvxapp::appString(IDS_SHORTCUTS)));
+    // The first window fits the screen it opens on; the size and the outlook bar's width are
+    // those of the last run, as far as this screen has room.
+    const FrameLayout kept = readFrameLayout();
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect fitted = fitFrame(work, kept);
+    SetSize(fitted);
+    m_outlook->labelTabs();
+    const int outlookWidth = fitOutlookWidth(kept.outlookWidth, std::max(kOutlookDefaultWidth, m_outlook->tabsWidth()),
+                                             kOutlookMinWidth, fitted.width);
+    m_aui.AddPane(m_outlook, bvxui::CBOutlookTabCtrl::PaneInfo("outlook", bvxapp::appString(IDS_SHORTCUTS))
+                                 .BestSize(outlookWidth, 320));
     m_aui.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
     m_aui.Update();
 
@@ -288,6 +359,26 @@ void CMainFrame::sendFrameHint(short code)
 
 void CMainFrame::onClose(wxCloseEvent& event)
 {
+    BvxsDoc& doc = m_app.document();
+    if (event.CanVeto()) {
+        // A running save closes the window when it has finished; a modified document is
+        // offered for saving first.
+        if (m_saving || !doc.CanCloseFrame() || !SaveModified()) {
+            event.Veto();
+            return;
+        }
+        doc.SetModifiedFlag(false);
+    }
+    // The window's size (not that of a maximised or full-screen window) and the outlook bar's
+    // width are kept for the next run.
+    FrameLayout layout = readFrameLayout();
+    if (!IsMaximized() && !IsFullScreen() && !IsIconized()) {
+        layout.width = GetSize().x;
+        layout.height = GetSize().y;
+    }
+    if (m_outlook && m_outlook->IsShown())
+        layout.outlookWidth = m_outlook->GetSize().x;
+    writeFrameLayout(layout);
     sendFrameHint(bvx::HINT_CLOSE_DOCUMENT);
     if (m_gui)
         m_gui->SavePreferences(m_app.GetPreferenceManager());

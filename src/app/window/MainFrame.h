@@ -50,6 +50,11 @@ class OutlookBar : public bvxui::IWView<bvxui::CBOutlookTabCtrl>
 public:
     explicit OutlookBar(wxWindow* parent);
     void OnUpdate(bvx::IHint* hint) override;
+    // Every tab's label as its tooltip: only the active tab shows its label, the others their
+    // icon, so that all tabs fit the bar.
+    void labelTabs();
+    // The width that shows every tab, the active one with its longest label.
+    int tabsWidth();
 
 private:
     void onPageChanged(wxAuiNotebookEvent& event);
@@ -92,6 +97,10 @@ public:
     bool ReloadGuiPlugins() override;
     void UpdateFrameTitleForDocument(const wchar_t* title) override;
     void Close() override { wxFrame::Close(); }
+    // Asks whether the modified document is saved before it is closed (only in a window a user
+    // works in, never in an automated run); "Save" saves and waits for the save to finish.
+    // False: the document must stay (cancelled, or the save did not succeed).
+    bool SaveModified() override;
 
     // Opens the first of the dropped files; the others are ignored.
     bool openDropped(const wxArrayString& files);
@@ -134,6 +143,11 @@ private:
     // every plug-in command is disabled while a load or a save runs.
     void onUpdatePluginCommand(wxUpdateUIEvent& event);
     bool documentBusy() const;
+    // Saves the document in place or with the Save As dialog and waits for the save's answer;
+    // true when the file was written.
+    bool saveAndWait();
+    // A user works in this window: the program was not started for automation or embedding.
+    bool interactive() const;
     // The file, insert, mail and recent-file commands (FrameCommands.cpp); false: not one of them.
     bool runFileCommand(int id);
     // The Open (`open`) or Save Copy As dialog with the plug-ins' filters; the chosen path
@@ -169,6 +183,7 @@ private:
     wxSplashScreen* m_splash = nullptr;
     wxPrintData m_printData;  // the printer and paper chosen last
     FrameDialogs m_dialogs = FrameDialogs::standard();
+    bool m_saving = false;  // saveAndWait waits for a save
     std::map<std::pair<const wxRibbonButtonBar*, int>, std::vector<SubItem>> m_subItems;
     std::vector<int> m_menuCommands;  // the commands of the last drop-down's items
 };

@@ -16,11 +16,15 @@
 #include <wx/clrpicker.h>
 #include <wx/panel.h>
 #include <wx/propdlg.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -45,6 +49,20 @@ bvxmath::Tuple<float, 4> fromColour(const wxColour& c)
 // Controls bound to preference values; each writes its value back on OK.
 using Writers = std::vector<std::function<void()>>;
 
+// Reading (into `get`) and writing an int preference of either int kind; empty for others.
+std::function<void(int)> intAccess(const std::shared_ptr<bvxsg::IValue>& value, std::function<int()>& get)
+{
+    if (auto v = std::dynamic_pointer_cast<bvxsg::IntValue>(value)) {
+        get = [v] { return v->get(); };
+        return [v](int n) { v->set(n); };
+    }
+    if (auto v = std::dynamic_pointer_cast<bvxsg::Int2Value>(value)) {
+        get = [v] { return v->get(); };
+        return [v](int n) { v->set(n); };
+    }
+    return {};
+}
+
 void addPreferenceControls(wxWindow* page, wxSizer* sizer, bvx::Preferences& prefs, Writers& writers, bool checkBoxesOnly)
 {
     for (unsigned int i = 0; i < prefs.count(); ++i) {
@@ -65,7 +83,8 @@ void addPreferenceControls(wxWindow* page, wxSizer* sizer, bvx::Preferences& pre
         case bvx::IPreferenceUI::RADIOBUTTON_GROUP:
             if (checkBoxesOnly)
                 break;
-            if (auto v = std::dynamic_pointer_cast<bvxsg::Value<int, 2>>(value)) {
+            // The chosen button's index, an IntValue or an Int2Value (as the STL writer keeps it).
+            if (std::function<int()> get; std::function<void(int)> set = intAccess(value, get)) {
                 const auto* options = dynamic_cast<const bvx::OptionsPrefUI*>(ui.get());
                 if (!options)
                     break;
@@ -74,15 +93,15 @@ void addPreferenceControls(wxWindow* page, wxSizer* sizer, bvx::Preferences& pre
                 for (int o = 0; o < options->numOptions(); ++o) {
                     auto* b = new wxRadioButton(page, wxID_ANY, options->getOptionNames(o), wxDefaultPosition,
                                                 wxDefaultSize, o == 0 ? wxRB_GROUP : 0);
-                    b->SetValue(o == v->get());
+                    b->SetValue(o == get());
                     row->Add(b, 0, wxRIGHT, 10);
                     buttons.push_back(b);
                 }
                 sizer->Add(row, 0, wxALL, 3);
-                writers.push_back([buttons, v] {
+                writers.push_back([buttons, set] {
                     for (std::size_t b = 0; b < buttons.size(); ++b)
                         if (buttons[b]->GetValue())
-                            v->set(static_cast<int>(b));
+                            set(static_cast<int>(b));
                 });
             }
             break;
@@ -198,7 +217,11 @@ bool runOptionsSheet(wxWindow* parent, OptionsRecord& record, const std::shared_
 
     // Export page: one group per exporter with options.
     if (prefs) {
-        auto* exportPage = new wxPanel(book);
+        // One group per exporter: more than a page shows, so the page scrolls (a control that
+        // takes the focus is scrolled into view).
+        auto* exportPage = new wxScrolledWindow(book, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                wxVSCROLL | wxTAB_TRAVERSAL);
+        exportPage->SetScrollRate(0, 10);
         auto* e = new wxBoxSizer(wxVERTICAL);
         bool any = false;
         for (auto& [plugin, options] : *prefs) {
@@ -210,6 +233,11 @@ bool runOptionsSheet(wxWindow* parent, OptionsRecord& record, const std::shared_
             any = true;
         }
         exportPage->SetSizer(e);
+        exportPage->FitInside();
+        // As wide as its groups; no taller than the general page needs, or a third of the screen.
+        const wxSize needed = e->CalcMin();
+        exportPage->SetMinSize(wxSize(needed.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, exportPage),
+                                      std::min(needed.y, std::max(g->CalcMin().y, 240))));
         if (any)
             book->AddPage(exportPage, "Export");
         else
@@ -218,6 +246,14 @@ bool runOptionsSheet(wxWindow* parent, OptionsRecord& record, const std::shared_
     if (addPages)
         addPages(book);
     sheet.LayoutDialog();
+    // The sheet with its buttons stays on the screen it opens on.
+    const int display = wxDisplay::GetFromWindow(parent ? parent : &sheet);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxSize size = sheet.GetSize();
+    if (size.x > work.width || size.y > work.height) {
+        sheet.SetSize(std::min(size.x, work.width), std::min(size.y, work.height));
+        sheet.CentreOnScreen();
+    }
     if (sheet.ShowModal() != wxID_OK)
         return false;
     for (auto& write : writers)

@@ -28,6 +28,9 @@ std::wstring printed(const char* format, double value)
     std::string out(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
     std::snprintf(out.data(), out.size(), format, value);
     out.resize(static_cast<size_t>(size > 0 ? size : 0));
+    // A value that rounds to zero is shown as zero, never as "-0.0000".
+    if (!out.empty() && out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos)
+        out.erase(0, 1);
     return std::wstring(out.begin(), out.end());
 }
 

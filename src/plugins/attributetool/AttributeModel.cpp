@@ -138,8 +138,11 @@ void AttributeModel::showNode(int node, bool hasCurrent)
     const std::vector<int>& keys = table->owners.getValue(node);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int key = keys[i];
-        if (validKey(*table, key) && table->flags.getValue(key) != bvxsg::SCAttributes::FLAG_SKIPPED)
-            m_rows.push_back({static_cast<int>(i), nameOf(*table, key), valueOf(*table, key)});
+        if (validKey(*table, key) && table->flags.getValue(key) != bvxsg::SCAttributes::FLAG_SKIPPED) {
+            // State 2: a value the user changed (the importer's own attributes carry 4, as added ones).
+            m_rows.push_back({static_cast<int>(i), nameOf(*table, key), valueOf(*table, key),
+                              table->flags.getValue(key) == 2});
+        }
     }
 }
 
@@ -228,6 +231,7 @@ bool AttributeModel::commit(std::size_t row, const std::wstring& value)
     if (!stored)
         return false;
     r.value = value;
+    r.userChanged = true;
     changed();
     return true;
 }
@@ -250,7 +254,7 @@ AddOutcome AttributeModel::add(const std::wstring& name, const std::wstring& val
     for (int node : nodeAndInstances())
         table->owners.addChild(node, key);
     table->flags.insert(key, 4, 0);
-    m_rows.push_back({position, n, v});
+    m_rows.push_back({position, n, v, true});
     changed();
     return AddOutcome::Added;
 }

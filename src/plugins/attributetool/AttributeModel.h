@@ -22,6 +22,7 @@ struct AttributeRow {
     int position;        // in the node's attribute list, deleted entries counted
     std::wstring name;
     std::wstring value;  // as stored (what a change is compared with)
+    bool userChanged = false;  // changed by the user, or added in this showing (shown as modified)
 };
 
 enum class AddOutcome { Added, BlankName, NameShown, NoNode };

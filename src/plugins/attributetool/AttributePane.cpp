@@ -12,6 +12,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -22,7 +23,7 @@ namespace bvxattr {
 namespace {
 
 enum : unsigned int { kTextAddNew = 101, kTextSearch = 102, kTextAddTitle = 103, kTextName = 104,
-                      kTextValue = 105, kTextNameShown = 106 };
+                      kTextValue = 105, kTextNameShown = 106, kTextDeleteTip = 107, kTextDeleteQuestion = 108 };
 enum : int { kSearchEdit = 196, kSearchLabel = 197, kClearButton = 201, kNameEdit = 204, kValueEdit = 205 };
 const wxColour kEmptySearch(223, 237, 255);
 const wxColour kActiveSearch(255, 255, 213);
@@ -39,7 +40,7 @@ public:
     bool OnEvent(wxPropertyGrid*, wxWindow*, wxEvent& event) override
     {
         if (event.GetEventType() == wxEVT_BUTTON) {
-            m_pane->CallAfter([pane = m_pane] { pane->deleteSelected(); });
+            m_pane->CallAfter([pane = m_pane] { pane->deleteAfterQuestion(); });
             return true;
         }
         return false;
@@ -92,6 +93,8 @@ std::wstring attributeText(unsigned int id)
     case kTextAddTitle: return L"Add Attribute";
     case kTextName: return L"Name:";
     case kTextValue: return L"Value:";
+    case kTextDeleteTip: return L"Delete Attribute";
+    case kTextDeleteQuestion: return L"Delete the attribute \u201C%s\u201D?";
     default: return L"This node already has an attribute of that name.";
     }
 }
@@ -113,8 +116,14 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_message = new wxStaticText(this, wxID_ANY, "");
     m_message->Hide();
     bvxguitools::startPropertyGrid();
+    // Values the user changed or added are shown in bold.
     m_grid = new wxPropertyGrid(this, 1, wxDefaultPosition, wxDefaultSize,
-                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED);
+    confirmDelete = [](wxWindow* parent, const wxString& name) {
+        return wxMessageBox(wxString::Format(wxString(attributeText(kTextDeleteQuestion)), name),
+                            attributeText(kTextDeleteTip), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                            parent) == wxYES;
+    };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_searchBar, 0, wxEXPAND);
     sizer->Add(m_message, 0, wxEXPAND | wxALL, 3);
@@ -127,12 +136,22 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_grid->Bind(wxEVT_PG_SELECTED, [this](wxPropertyGridEvent& e) {
         if (e.GetProperty() && e.GetProperty() == m_addRow)
             CallAfter([this] { openAddDialog(); });
+        else
+            decorateEditor();
     });
+    // Delete on the grid (not in the value's editor, where it edits the text) deletes the
+    // selected row's attribute, with or without an editor open on the row.
     m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_DELETE && !m_grid->GetEditorControl())
+        if (e.GetKeyCode() == WXK_DELETE && rowOf(m_grid->GetSelection()) >= 0)
             deleteSelected();
         else
             e.Skip();
+    });
+    // Hover selects: the row under the pointer becomes the selection.
+    m_grid->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (!e.Dragging())
+            hoverRow(m_grid->HitTest(e.GetPosition()).GetProperty());
     });
 }
 
@@ -168,6 +187,7 @@ void AttributePane::fillGrid()
         for (const AttributeRow& row : m_model.rows()) {
             auto* property = new AttributeProperty(row.name, wxString::Format("row%d", n++), row.value, this);
             m_grid->AppendIn(m_group, property);
+            property->SetModifiedStatus(row.userChanged);
             m_rowProperties.push_back(property);
         }
         m_addRow = m_grid->AppendIn(m_group, new wxStringProperty(attributeText(kTextAddNew), "addnew", ""));
@@ -192,6 +212,51 @@ int AttributePane::rowOf(wxPGProperty* property) const
         if (m_rowProperties[i] == property)
             return static_cast<int>(i);
     return -1;
+}
+
+void AttributePane::decorateEditor()
+{
+    if (wxWindow* button = m_grid->GetEditorControlSecondary())
+        button->SetToolTip(attributeText(kTextDeleteTip));
+}
+
+void AttributePane::commitEditor()
+{
+    wxPGProperty* property = m_grid->GetSelection();
+    const int row = rowOf(property);
+    if (row < 0)
+        return;
+    wxString text = property->GetValueAsString();
+    if (auto* editor = dynamic_cast<wxTextCtrl*>(m_grid->GetEditorControl()))
+        text = editor->GetValue();
+    if (m_model.commit(static_cast<std::size_t>(row), text.ToStdWstring())) {
+        property->SetValueFromString(text);
+        property->SetModifiedStatus(true);
+        m_grid->RefreshProperty(property);
+    }
+}
+
+void AttributePane::hoverRow(wxPGProperty* property)
+{
+    if (!property || property == m_grid->GetSelection() || property == m_group)
+        return;
+    if (rowOf(property) < 0 && property != m_addRow)
+        return;
+    // The selection leaves the row: its edit is kept, as a click elsewhere keeps it.
+    commitEditor();
+    m_grid->SelectProperty(property, false);
+    decorateEditor();
+}
+
+void AttributePane::deleteAfterQuestion()
+{
+    const int row = rowOf(m_grid->GetSelection());
+    if (row < 0)
+        return;
+    const wxString name = m_model.rows()[static_cast<std::size_t>(row)].name;
+    if (confirmDelete && !confirmDelete(this, name))
+        return;
+    deleteSelected();
 }
 
 void AttributePane::onChanged(wxPropertyGridEvent& event)
@@ -222,6 +287,7 @@ AddOutcome AttributePane::addAttribute(const std::wstring& name, const std::wstr
         auto* property = new AttributeProperty(row.name, wxString::Format("row%zu", m_model.rows().size() - 1),
                                                row.value, this);
         m_grid->Insert(m_addRow, property);
+        property->SetModifiedStatus(true);
         m_rowProperties.push_back(property);
         m_grid->SelectProperty(property);
     }

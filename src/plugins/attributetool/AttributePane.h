@@ -10,6 +10,8 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+
 class wxButton;
 class wxPGProperty;
 class wxPropertyGrid;
@@ -39,9 +41,18 @@ public:
     // The attribute of the grid's selected row goes; nothing on "<Add New>".
     void deleteSelected();
     void openAddDialog();
+    // The row's button: asks whether the attribute `name` is deleted (tests answer it).
+    std::function<bool(wxWindow* parent, const wxString& name)> confirmDelete;
+    // The row under the pointer becomes the selected one; the row it leaves keeps its edit.
+    void hoverRow(wxPGProperty* property);
+    // The text being edited in the selected row goes into the document.
+    void commitEditor();
+    // The row button's action: the question, then the deletion.
+    void deleteAfterQuestion();
 
 private:
     void onChanged(wxPropertyGridEvent& event);
+    void decorateEditor();
     void onSearchText();
     void showMessage(const wxString& text);
     int rowOf(wxPGProperty* property) const;

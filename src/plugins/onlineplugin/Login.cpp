@@ -34,7 +34,7 @@ std::wstring ReplyKeeper::text() const
 LoginTolva::LoginTolva(std::shared_ptr<SCTolva> account) : m_account(std::move(account)) {}
 
 bvx::ErrorCode requestForUser(const std::wstring& userName, const wchar_t* path, const bvx::RequestParams& more,
-                              ReplyKeeper& updator, std::wstring& replyFile)
+                              ReplyKeeper& updator, std::wstring& replyFile, bvx::Authenticator::Why* why, int* status)
 {
     const std::wstring folder = bvxweb::Directories::GetUserDirectoryDetails(userName, L"");
     if (folder.empty() || !bvxweb::APIUtils::isConfigured())
@@ -44,7 +44,12 @@ bvx::ErrorCode requestForUser(const std::wstring& userName, const wchar_t* path,
     bvx::RequestParams params = WebClientUtils::requestTokens(path);
     params.push_back(WebClientUtils::createToken(L"username", userName));
     params.insert(params.end(), more.begin(), more.end());
-    const bvx::ErrorCode result = bvx::Authenticator(bvxweb::APIUtils::rootUrl()).login({replyFile, params}, &updator);
+    bvx::Authenticator client(bvxweb::APIUtils::rootUrl());
+    const bvx::ErrorCode result = client.login({replyFile, params}, &updator);
+    if (why)
+        *why = client.why();
+    if (status)
+        *status = client.httpStatus();
     if (result != bvx::Success) {
         ::unlink(bvxsys::toUtf8(replyFile).c_str());
         ::rmdir(bvxsys::toUtf8(folder).c_str());   // only when empty

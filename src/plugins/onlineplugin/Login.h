@@ -4,6 +4,7 @@
 // other values of the login to the settings key.
 #pragma once
 
+#include "framework/WebAuthenticator.h"
 #include "framework/WebTransfer.h"
 #include "webclient/WebCommands.h"
 
@@ -32,8 +33,10 @@ using LoginStatusUpdator = ReplyKeeper;
 // folder: its reply file "authkey" (replyFile) is made empty first and, after a failure,
 // removed with the folder when that is empty. A user name that names no folder, or an
 // unconfigured service, is a failure with nothing sent.
+// A failed request's reason, when asked for, in why (and the HTTP status in status).
 bvx::ErrorCode requestForUser(const std::wstring& userName, const wchar_t* path, const bvx::RequestParams& more,
-                              ReplyKeeper& updator, std::wstring& replyFile);
+                              ReplyKeeper& updator, std::wstring& replyFile,
+                              bvx::Authenticator::Why* why = nullptr, int* status = nullptr);
 
 // "/Api/LoginDesktop/" with the user name and password. The reply file "authkey" in the user's
 // folder is made empty first; after a failure it and an empty user folder are removed. On

@@ -47,6 +47,13 @@ enum TextId : unsigned int {
     kTextShareBody = 258,        // " has share 3D file with you. Click here "
     kTextShareBodyEnd = 259,     // " to view the file in the browser."
     kTextShared = 260,           // "The link was handed to the mail program."
+    kTextShareTimedOut = 261,
+    kTextShareHttpError = 262,   // with %d, the HTTP status
+    kTextShareGarbage = 263,
+    kTextShareTooLarge = 264,
+    kTextShareUnreachable = 265,
+    kTextShareStopped = 266,
+    kTextSharing = 267,          // with %s, the model's file name
 };
 
 // The text of the plug-in's table in the user's language.

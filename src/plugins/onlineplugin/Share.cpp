@@ -7,6 +7,8 @@
 #include "data/SCInfo.h"
 #include "framework/FilePath.h"
 #include "framework/IApplication.h"
+#include "framework/IBackgroundTask.h"
+#include "framework/IStatusManager.h"
 #include "framework/Mail.h"
 #include "framework/SchemaOf.h"
 #include "platform/TextCodec.h"
@@ -72,7 +74,7 @@ bvx::ErrorCode ShareApi::execute(const std::wstring& userName, const std::wstrin
     m_result = requestForUser(userName, L"/Api/ShareFile/",
                               {WebClientUtils::createToken(L"filename", fileName),
                                WebClientUtils::createToken(L"fileID", L"NULL")},
-                              m_updator, replyFile);
+                              m_updator, replyFile, &m_why, &m_status);
     if (m_result != bvx::Success)
         return m_result;
     // The reply is kept here; its file has served its turn.
@@ -98,25 +100,83 @@ std::wstring shareBody(const std::wstring& userName, const std::wstring& link)
     return text(kTextShareGreeting) + userName + text(kTextShareBody) + link + text(kTextShareBodyEnd);
 }
 
-ShareResult shareDocument(const std::shared_ptr<bvx::IApplication>& app, const std::shared_ptr<SCTolva>& account,
-                          bvx::HWND window)
+ShareReply requestShareLink(const std::shared_ptr<SCTolva>& account, const std::wstring& userName,
+                            const std::wstring& fileName)
+{
+    ShareReply out;
+    ShareApi api(account);
+    using Why = bvx::Authenticator::Why;
+    if (api.execute(userName, fileName) != bvx::Success) {
+        out.httpStatus = api.httpStatus();
+        switch (api.why()) {
+        case Why::TimedOut: out.failure = ShareFailure::TimedOut; break;
+        case Why::HttpStatus: out.failure = ShareFailure::HttpError; break;
+        case Why::TooLarge: out.failure = ShareFailure::TooLarge; break;
+        case Why::Transfer: out.failure = ShareFailure::Unreachable; break;
+        case Why::None:
+        default:
+            // Status 200 with an empty body, or nothing sent at all.
+            out.failure = api.httpStatus() == 200 ? ShareFailure::Garbage : ShareFailure::NoRequest;
+            break;
+        }
+        return out;
+    }
+    std::wstring count, sharer;
+    if (!bvxweb::RestJSON::getShareApiData(api.reply(), out.link, count, sharer)) {
+        out.link.clear();
+        out.failure = ShareFailure::Garbage;
+    } else {
+        out.failure = out.link.empty() ? ShareFailure::NoLink : ShareFailure::None;
+    }
+    return out;
+}
+
+std::wstring shareFailureText(const ShareReply& reply)
+{
+    switch (reply.failure) {
+    case ShareFailure::None: return text(kTextShared);
+    case ShareFailure::TimedOut: return text(kTextShareTimedOut);
+    case ShareFailure::HttpError: {
+        std::wstring t = text(kTextShareHttpError);
+        const auto at = t.find(L"%d");
+        if (at != std::wstring::npos)
+            t.replace(at, 2, std::to_wstring(reply.httpStatus));
+        return t;
+    }
+    case ShareFailure::Garbage: return text(kTextShareGarbage);
+    case ShareFailure::TooLarge: return text(kTextShareTooLarge);
+    case ShareFailure::Unreachable: return text(kTextShareUnreachable);
+    case ShareFailure::Stopped: return text(kTextShareStopped);
+    case ShareFailure::NoRequest: return text(kTextFailed);
+    case ShareFailure::NoLink:
+    default: return text(kTextShareFailed) + bvxweb::serviceSetting(bvxweb::setting::kSupportEmail);
+    }
+}
+
+namespace {
+
+struct ShareTarget {
+    std::wstring fileName, userName;
+};
+
+bool shareTarget(const std::shared_ptr<bvx::IApplication>& app, const std::shared_ptr<SCTolva>& account,
+                 ShareTarget& target)
 {
     if (!app || !account || !account->user)
-        return ShareResult::NoLink;
+        return false;
     const auto info = bvx::schema<bvxsg::SCInfo>(app->getDocument());
     if (!info || std::wstring(info->file()).empty())
-        return ShareResult::NoLink;
+        return false;
     const bvx::FilePath model(info->file());
-    const std::wstring fileName = model.getFName() + model.getExt();
-    const std::wstring userName = account->user->name;
-    ShareApi api(account);
-    if (api.execute(userName, fileName) != bvx::Success)
-        return ShareResult::NoLink;
-    std::wstring link, count, sharer;
-    bvxweb::RestJSON::getShareApiData(api.reply(), link, count, sharer);
-    if (link.empty())
-        return ShareResult::NoLink;
+    target.fileName = model.getFName() + model.getExt();
+    target.userName = account->user->name;
+    return true;
+}
 
+// The picture of the view, then the mail with the link (UI thread).
+ShareResult deliver(const std::shared_ptr<bvx::IApplication>& app, const ShareTarget& target, const std::wstring& link,
+                    bvx::HWND window)
+{
     // The picture goes to a private folder of its own (never beside the model, where it would
     // replace a file of the user's and be synchronised); the mail program reads it there.
     const std::wstring folder = bvxshare::newOutboxFolder();
@@ -124,8 +184,8 @@ ShareResult shareDocument(const std::shared_ptr<bvx::IApplication>& app, const s
         app->setStatusText(text(kTextPictureFailed).c_str());
         return ShareResult::NotDelivered;
     }
-    const std::wstring picture = folder + L"/" + fileName + L".png";
-    g_pending = PendingMail{true, false, shareSubject(userName), shareBody(userName, link), window};
+    const std::wstring picture = folder + L"/" + target.fileName + L".png";
+    g_pending = PendingMail{true, false, shareSubject(target.userName), shareBody(target.userName, link), window};
     if (app->exportDocument(picture.c_str(), &onPicture) != 0) {
         g_pending.waiting = false;
         app->setStatusText(text(kTextPictureFailed).c_str());
@@ -135,6 +195,92 @@ ShareResult shareDocument(const std::shared_ptr<bvx::IApplication>& app, const s
     if (!g_pending.waiting && !g_pending.delivered)
         return ShareResult::NotDelivered;
     return ShareResult::Shared;
+}
+
+// The exchange as a task of the loader thread. The stop button cancels it: the answer that
+// comes (at the latest when the exchange times out) is then dropped.
+class ShareTask : public bvx::IBackgroundTask {
+public:
+    ShareTask(std::shared_ptr<bvx::IApplication> app, std::shared_ptr<SCTolva> account, ShareTarget target,
+              bvx::HWND window, ShareDone done)
+        : app(std::move(app)), account(std::move(account)), target(std::move(target)), window(window),
+          done(std::move(done))
+    {
+    }
+    STATUS run() override
+    {
+        reply = requestShareLink(account, target.userName, target.fileName);
+        return reply.failure == ShareFailure::None ? SUCCESS : FAILED;
+    }
+
+    std::shared_ptr<bvx::IApplication> app;
+    std::shared_ptr<SCTolva> account;
+    ShareTarget target;
+    bvx::HWND window;
+    ShareDone done;
+    ShareReply reply;
+};
+
+ShareTask* g_running = nullptr;
+
+void finishShare(bvx::IBackgroundTask* done, bvx::IApplication*)
+{
+    std::unique_ptr<ShareTask> task(static_cast<ShareTask*>(done));
+    if (g_running == task.get())
+        g_running = nullptr;
+    bvx::IStatusManager* status = task->app->getStatusManager();
+    const bool stopped = task->isCancelled() || (status && status->isCancelled());
+    if (status) {
+        status->showProgress(false, false);
+        status->reset();
+    }
+    ShareResult result = ShareResult::NoLink;
+    if (stopped)
+        task->reply.failure = ShareFailure::Stopped;
+    if (task->reply.failure == ShareFailure::None)
+        result = deliver(task->app, task->target, task->reply.link, task->window);
+    else
+        task->app->setStatusText(shareFailureText(task->reply).c_str());
+    if (task->done)
+        task->done(result, task->reply);
+}
+
+} // namespace
+
+bool shareRunning() { return g_running != nullptr; }
+
+bool startShare(const std::shared_ptr<bvx::IApplication>& app, const std::shared_ptr<SCTolva>& account,
+                bvx::HWND window, ShareDone done)
+{
+    ShareTarget target;
+    if (g_running || !shareTarget(app, account, target))
+        return false;
+    auto* task = new ShareTask(app, account, target, window, std::move(done));
+    task->callback = &finishShare;
+    g_running = task;
+    if (bvx::IStatusManager* status = app->getStatusManager()) {
+        status->reset();
+        status->showProgress(true, false);
+    }
+    std::wstring progress = text(kTextSharing);
+    const auto at = progress.find(L"%s");
+    if (at != std::wstring::npos)
+        progress.replace(at, 2, target.fileName);
+    app->setStatusText(progress.c_str());
+    app->postBackgroundTask(task, &finishShare);
+    return true;
+}
+
+ShareResult shareDocument(const std::shared_ptr<bvx::IApplication>& app, const std::shared_ptr<SCTolva>& account,
+                          bvx::HWND window)
+{
+    ShareTarget target;
+    if (!shareTarget(app, account, target))
+        return ShareResult::NoLink;
+    const ShareReply reply = requestShareLink(account, target.userName, target.fileName);
+    if (reply.failure != ShareFailure::None)
+        return ShareResult::NoLink;
+    return deliver(app, target, reply.link, window);
 }
 
 } // namespace bvxtolva

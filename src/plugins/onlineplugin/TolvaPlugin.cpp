@@ -124,7 +124,7 @@ void TolvaPlugin::OnUpdateCommand(bvx::HWND, unsigned int localId, bvxui::CmdUI*
         return;
     const bool in = m_account->isLoggedIn();
     switch (localId) {
-    case kCmdShare: state->enabled = shareEnabled(in, modelPath(), dropboxFolder()); break;
+    case kCmdShare: state->enabled = !shareRunning() && shareEnabled(in, modelPath(), dropboxFolder()); break;
     case kCmdAlert:
     case kCmdLogout: state->enabled = in; break;
     case kCmdShareItem: state->enabled = shareItemEnabled(in, modelPath(), dropboxFolder()); break;
@@ -181,13 +181,8 @@ void TolvaPlugin::runShareCommand(bvx::HWND frame, const std::shared_ptr<bvx::IA
     bvxweb::WebClientUtils::getActiveUser(name, id);
     m_account->user->name = name;
     m_account->user->id = id;
-    auto shareNow = [&] {
-        const ShareResult result = shareDocument(app, m_account, frame ? frame : app->getView());
-        if (result == ShareResult::NoLink) {
-            const std::wstring support = bvxweb::serviceSetting(bvxweb::setting::kSupportEmail);
-            app->setStatusText((text(kTextShareFailed) + support).c_str());
-        }
-    };
+    // The exchange runs off the UI thread; its failure shows its own text when it ends.
+    auto shareNow = [&] { startShare(app, m_account, frame ? frame : app->getView()); };
     if (!m_account->isLoggedIn()) {
         app->setStatusText(text(kTextReady).c_str());
         if (!loginPrompt()(frame, m_account) || !m_account->isLoggedIn())

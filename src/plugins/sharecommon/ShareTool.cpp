@@ -49,7 +49,10 @@ ShareHooks makeHooks()
     ShareHooks h;
     h.chooseTarget = [](bvx::HWND parent, const std::wstring& name, const ShareKind& kind) {
         const auto text = [&](unsigned int id) { return bvxsgutils::ResourceLoader::getString(kind.module, id); };
-        wxFileDialog dialog(static_cast<wxWindow*>(parent), wxEmptyString, wxEmptyString,
+        // The dialog is titled with the command's name ("&" marks no shortcut in a title).
+        wxString title = kind.saveLabel ? wxString(text(kind.saveLabel)) : wxString();
+        title.Replace("&", "");
+        wxFileDialog dialog(static_cast<wxWindow*>(parent), title.empty() ? wxString(kind.name) : title, wxEmptyString,
                             name + L"." + text(kind.defaultExtension), wxFilter(text(kind.filter)),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath().ToStdWstring() : std::wstring();
@@ -72,7 +75,7 @@ const ShareKind& mobileKind()
 {
     static const ShareKind kind = {L"{42BA9CD3-4419-4086-B9DF-77C11492D281}", L"Mobile Exporter",
                                    L"mobilesharetool.so", 120, 121, 122, 109, 108, 112, 113, 114, 115, 111, 116,
-                                   117, 118, 119, true, true};
+                                   117, 118, 119, true, true, 124};
     return kind;
 }
 
@@ -80,7 +83,7 @@ const ShareKind& slidesKind()
 {
     static const ShareKind kind = {L"{3187D340-FAA9-4D71-941F-23C2389EF2CF}", L"Office Add-On",
                                    L"slidesharetool.so", 106, 107, 110, 109, 108, 113, 114, 115, 0, 116, 0, 0,
-                                   104, 105, false, false};
+                                   104, 105, false, false, 112};
     return kind;
 }
 

@@ -35,6 +35,7 @@ struct ShareKind {
     unsigned int noClient, noClientCaption;
     bool marksOwner;                // the package records that it came from here
     bool countsEmail;               // the usage event "email"
+    unsigned int saveLabel = 0;     // string: the save command's name, the save dialog's title
 };
 
 // The two share plug-ins: the mobile package (".brimvex", marks the document's owner, counts

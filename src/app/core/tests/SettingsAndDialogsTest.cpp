@@ -75,6 +75,11 @@ TEST(FileDialogs, FiltersArePreselectedRememberedAndGiveTheirExtension)
     EXPECT_EQ(dm.accept(false, L"/m/gear", 1), L"/m/gear.jt");
     EXPECT_EQ(dm.accept(false, L"/m/GEAR.JT", 1), L"/m/GEAR.JT");
     EXPECT_EQ(f.exportFilterIndex, 2);
+    // The type changed without editing the name: the offered name's extension follows the type.
+    EXPECT_EQ(dm.accept(false, L"/m/sample.png", 1), L"/m/sample.jt");
+    EXPECT_EQ(dm.accept(false, L"/m/sample.JT", 0), L"/m/sample.png");
+    // An extension that is no save type's stays part of the name.
+    EXPECT_EQ(dm.accept(false, L"/m/gear.v2", 1), L"/m/gear.v2.jt");
 
     f.exportFilterCount = 0;
     EXPECT_FALSE(dm.prepare(false, L"/m/gear.stp").show); // no exporter: no dialog

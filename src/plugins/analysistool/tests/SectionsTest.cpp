@@ -57,7 +57,8 @@ TEST(AnalysisSections, ValueFormats)
 {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"12.5 mm³", L"12.5000 mm³"}, {L"3", L"3.0000"}, {L"abc", L"0.0000"},
-        {L"2000000 mm", L"2000000.0000 mm"}, {L"-0.5 g", L"-0.5000 g"}, {L"", L"0.0000"}};
+        {L"2000000 mm", L"2000000.0000 mm"}, {L"-0.5 g", L"-0.5000 g"}, {L"", L"0.0000"},
+        {L"-0.00001 mm", L"0.0000 mm"}, {L"-0", L"0.0000"}, {L"-1e-300", L"0.0000"}, {L"-0.0002", L"-0.0002"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatValue(c.first), c.second) << c.first;
     EXPECT_DOUBLE_EQ(leadingNumber(L"  7.25e2 Kg"), 725.0);

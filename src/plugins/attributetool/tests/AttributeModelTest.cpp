@@ -135,6 +135,13 @@ TEST(AttributeModel, ChangeReachesInstancesByName)
     EXPECT_EQ(f.valueOf(f.list(f.other)[1]), L"Steel");
     EXPECT_TRUE(f.document->modified);
     EXPECT_EQ(f.doc.attributes->attributeValue, 1);
+    EXPECT_TRUE(f.model.rows()[1].userChanged);
+    EXPECT_FALSE(f.model.rows()[0].userChanged);
+    // Shown again (another node, then this one): the change is still marked as the user's.
+    f.select(f.other);
+    f.select(f.bolt);
+    EXPECT_TRUE(f.model.rows()[1].userChanged);
+    EXPECT_FALSE(f.model.rows()[0].userChanged);
 
     // Equal lists: the same position.
     f.select(f.other);

@@ -221,11 +221,9 @@ void PluginScanner::operator()(const std::wstring& libraryPath) const
     auto binding = std::make_shared<PlugInHelper::Binding>(libraryPath, "createPlugin", "destroyPlugin");
     if (!binding->isValid())
         return;
+    // A library whose create function makes no plug-in object is still installed: it is listed
+    // without one, under its own identity.
     auto entry = std::make_shared<PlugInHelper>(binding);
-    // A library whose create function makes no plug-in here (a tool for hardware this machine
-    // lacks) is not installed on this machine.
-    if (!entry->plugin())
-        return;
     for (const bvx::GUID& excluded : m_excluded)
         if (entry->id() == excluded)
             return;
@@ -262,6 +260,12 @@ ProductRow productRow(const PlugInHelper& entry)
 {
     ProductRow row;
     row.name = entry.getName();
+    // An installed library without a plug-in object has no name of its own: its file's.
+    if (row.name.empty() && !entry.libraryPath().empty()) {
+        std::wstring file = entry.libraryPath();
+        file.erase(0, file.find_last_of(L'/') + 1);
+        row.name = file.substr(0, file.rfind(L'.'));
+    }
     if (entry.installState == PlugInHelper::LISTED)
         row.status = hostText(IDS_INSTALL_NOW);
     if (!entry.message.empty())

@@ -71,11 +71,14 @@ TEST(ProductList, ScanFindsFixturePluginsInFolderOrderWithTheirVersions)
     // Sorted by file name; the viewing plug-in's identity is excluded; a library without a
     // create function is no plug-in binding; one identity twice gives two entries.
     hosttest::loadHostTexts();
-    // A library that binds but makes no object here is not installed on this machine.
+    // A library that binds but whose create function makes no object is listed without one,
+    // under its file's name.
     std::vector<std::wstring> names;
     for (const auto& e : *list)
         names.push_back(productRow(*e).name);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"Alpha Tool", L"Beta Reader", L"Alpha Twin"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Alpha Tool", L"Beta Reader", L"hostfixture_empty", L"Alpha Twin"}));
+    const auto empty = std::next(list->begin(), 2);
+    EXPECT_EQ((*empty)->plugin(), nullptr);
     EXPECT_EQ(versionText((*list->begin())->installedVersion), L"2.0.0.0");
     EXPECT_EQ(versionText((*std::next(list->begin()))->version), L"1.9.0.0");
     EXPECT_EQ(liveObjects("alpha"), 1);

@@ -12,10 +12,15 @@
 #include "app/core/RecentFileList.h"
 #include "app/window/BvxsView.h"
 #include "app/window/BvxsWxApp.h"
+#include "app/window/CommandIds.h"
 #include "app/window/MainFrame.h"
 #include "app/window/StatusBar.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
+#include "data/Value.h"
+#include "framework/IPlugin.h"
+#include "framework/PreferenceManager.h"
+#include "framework/Preferences.h"
 #include "framework/SchemaOf.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
@@ -24,6 +29,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/display.h>
+#include <wx/propdlg.h>
+#include <wx/radiobut.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/log.h>
@@ -166,6 +175,7 @@ TEST_F(CommandsGuiTest, OpenPreselectsAllFormatsThenTheFilterChosenAndListsTheFi
     EXPECT_EQ(m_requests[0].kind, FileRequest::Open);
     EXPECT_NE(m_requests[0].filter.find(L"All Supported File Formats"), std::wstring::npos) << m_requests[0].filter;
     EXPECT_EQ(m_requests[0].filterIndex, filters.importFilterCount - 1);
+    EXPECT_EQ(m_requests[0].title, L"Open");  // the command's name, not the toolkit's "Select a file"
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(*app().document().GetLoadState(), 2) << statusText();
     EXPECT_TRUE(statusText().Contains("sample-assembly.step")) << statusText();
@@ -487,3 +497,176 @@ TEST_F(CommandsGuiTest, OptionsSheetChangesTheSettingsOnlyWithOk)
 }
 
 } // namespace
+
+// The window below `root` whose label is `label`, of type T.
+template <class T>
+T* findLabelled(wxWindow* root, const wxString& label)
+{
+    for (wxWindow* child : root->GetChildren()) {
+        if (auto* t = dynamic_cast<T*>(child); t && t->GetLabel() == label)
+            return t;
+        if (T* found = findLabelled<T>(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+// Every exporter's options are reachable on the Export page, however many exporters there are
+// and however small the screen: the STL writer's Binary/ASCII choice is scrolled into view,
+// taken with the mouse and kept with OK.
+TEST_F(CommandsGuiTest, TheStlOutputChoiceOnTheExportPageCanBeReachedAndKept)
+{
+    openSample();
+    std::shared_ptr<bvx::Preferences> stl;
+    for (auto& [plugin, options] : *app().GetPreferenceManager())
+        if (plugin && plugin->getType() == bvx::IPlugin::EXPORTER && options &&
+            wxString(plugin->getName()).Upper().Contains("STL"))
+            stl = options;
+    ASSERT_TRUE(stl) << "no STL exporter with options";
+    auto value = std::dynamic_pointer_cast<bvxsg::Int2Value>(stl->getValue(0));
+    ASSERT_TRUE(value);
+    value->set(0);  // Binary
+    bool seen = false, reachable = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxPropertySheetDialog* sheet = openSheet();
+        if (!sheet)
+            return;
+        seen = true;
+        wxBookCtrlBase* book = sheet->GetBookCtrl();
+        for (std::size_t i = 0; i < book->GetPageCount(); ++i)
+            if (book->GetPageText(i) == "Export")
+                book->SetSelection(i);
+        pumpFor(100);
+        wxRadioButton* ascii = findLabelled<wxRadioButton>(book->GetCurrentPage(), "ASCII");
+        if (ascii) {
+            ascii->SetFocus();  // a scrolled page shows the control that takes the focus
+            pumpFor(200);
+            const wxRect page = book->GetCurrentPage()->GetScreenRect();
+            const wxRect shown = ascii->GetScreenRect();
+            reachable = page.Contains(shown) && wxDisplay(0u).GetGeometry().Contains(shown);
+            EXPECT_TRUE(reachable) << "ASCII at " << shown.x << "," << shown.y << ", page " << page.x << ","
+                                   << page.y << " " << page.width << "x" << page.height;
+            wxUIActionSimulator input;
+            input.MouseMove(shown.GetLeftTop() + wxPoint(8, shown.height / 2));
+            pumpFor(50);
+            input.MouseDown();
+            pumpFor(50);
+            input.MouseUp();
+            pumpFor(100);
+            EXPECT_TRUE(ascii->GetValue());
+        } else {
+            ADD_FAILURE() << "no ASCII choice on the Export page";
+        }
+        if (wxWindow* ok = sheet->FindWindow(wxID_OK); ok && sheet->GetScreenRect().Contains(ok->GetScreenRect())) {
+            wxUIActionSimulator input;
+            input.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+            pumpFor(50);
+            input.MouseClick();
+        } else {
+            ADD_FAILURE() << "OK lies outside the sheet";
+            sheet->EndModal(wxID_OK);
+        }
+    });
+    timer.StartOnce(800);
+    app().showOptions();
+    ASSERT_TRUE(seen) << "no options sheet was shown";
+    EXPECT_TRUE(reachable);
+    EXPECT_EQ(value->get(), 1) << "ASCII";
+}
+
+// A modified document is offered for saving on every road that closes it; Cancel keeps it,
+// "Don't Save" lets it go, "Save" writes it first (the Save As dialog for a model that is not
+// a JT file) and closes it only when the file was written.
+class SaveQuestionGuiTest : public CommandsGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandsGuiTest::SetUp();
+        if (!m_frame)
+            return;
+        m_frame->dialogs().askSaveChanges = [this](wxWindow*, const std::wstring& name) {
+            m_asked.push_back(name);
+            return m_saveAnswer;
+        };
+    }
+    void modify()
+    {
+        app().document().SetModifiedFlag(true);
+        m_asked.clear();
+    }
+    bvxview::SaveAnswer m_saveAnswer = bvxview::SaveAnswer::Cancel;
+    std::vector<std::wstring> m_asked;
+};
+
+TEST_F(SaveQuestionGuiTest, CancelKeepsTheModifiedDocumentOnEveryRoad)
+{
+    openSample();
+    const int shown = nodeCount();
+    ASSERT_GT(shown, 0);
+    const std::wstring other = bvxsys::fromUtf8(kSample);
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"open dialog", [&] { answer({other}); command(bvxview::kCmdOpen); }},
+        {"drop", [&] { m_frame->openDropped(wxArrayString(1, wxString(other))); }},
+        {"automation open", [&] { EXPECT_FALSE(app().openDocument(other.c_str())); }},
+        {"recent", [&] { app().recentFiles().add(other); command(RecentFileList::kFirstCommand); }},
+        {"close", [&] { command(bvxview::kCmdClose); }},
+        {"automation close", [&] { app().closeAllDocuments(); }},
+        {"exit", [&] { command(bvxview::kCmdExit); }},
+        {"window close", [&] { m_frame->Close(); }},
+    };
+    for (const auto& [road, run] : roads) {
+        modify();
+        run();
+        pumpFor(200);
+        ASSERT_TRUE(waitForIdle()) << road;
+        ASSERT_EQ(m_asked.size(), 1u) << road;
+        EXPECT_EQ(m_asked[0], L"sample-assembly.step") << road;
+        EXPECT_TRUE(app().document().IsModified()) << road;
+        EXPECT_EQ(nodeCount(), shown) << road;
+        EXPECT_FALSE(m_frame->IsBeingDeleted()) << road;
+        EXPECT_TRUE(m_frame->IsShown()) << road;
+    }
+    // Not modified: no question.
+    app().document().SetModifiedFlag(false);
+    m_asked.clear();
+    command(bvxview::kCmdClose);
+    EXPECT_TRUE(m_asked.empty());
+    EXPECT_EQ(nodeCount(), 0);
+}
+
+TEST_F(SaveQuestionGuiTest, DontSaveClosesAndSaveWritesTheFileBeforeClosing)
+{
+    openSample();
+    modify();
+    m_saveAnswer = bvxview::SaveAnswer::DontSave;
+    command(bvxview::kCmdClose);
+    EXPECT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(nodeCount(), 0);
+    EXPECT_FALSE(app().document().IsModified());
+
+    // Save: the Save As dialog is cancelled, so nothing is written and the document stays.
+    openSample();
+    modify();
+    m_saveAnswer = bvxview::SaveAnswer::Save;
+    m_answer.ok = false;
+    command(bvxview::kCmdClose);
+    EXPECT_EQ(m_requests.size(), 1u);
+    EXPECT_GT(nodeCount(), 0);
+    EXPECT_TRUE(app().document().IsModified());
+
+    // Save to an STL file: written, then the document is closed.
+    const int stl = filterOf(DocManager::toToolkitFilter(app().GetFilterRecord()->exportFilter), L"stl");
+    ASSERT_GE(stl, 0);
+    const fs::path target = fs::path(::testing::TempDir()) / "before-close.stl";
+    fs::remove(target);
+    answer({bvxsys::fromUtf8(target.string())}, stl);
+    m_asked.clear();
+    command(bvxview::kCmdClose);
+    EXPECT_EQ(m_asked.size(), 1u);
+    ASSERT_TRUE(fs::exists(target)) << statusText();
+    EXPECT_GT(fs::file_size(target), 84u);
+    EXPECT_EQ(nodeCount(), 0);
+    EXPECT_FALSE(app().document().IsModified());
+}

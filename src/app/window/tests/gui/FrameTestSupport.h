@@ -36,6 +36,13 @@
 
 namespace guitest {
 
+// The save question answered "Don't Save" without a window: a test that closes a modified
+// document never waits for a user. Tests of the question put answers of their own in place.
+inline void answerSaveQuestions(bvxview::CMainFrame& frame)
+{
+    frame.dialogs().askSaveChanges = [](wxWindow*, const std::wstring&) { return bvxview::SaveAnswer::DontSave; };
+}
+
 inline void pump(int rounds = 20) { bvxtest::pumpToolkit(rounds); }
 
 inline bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, int ms = 10000)
@@ -115,6 +122,7 @@ protected:
         ASSERT_TRUE(m_app->InitInstance({L"brimvex"}));
         BvxsDoc& doc = m_app->document();
         m_frame = new bvxview::CMainFrame(*m_app, bvxview::FrameOptions(), bvxview::makeViewTools(&doc, &doc));
+        answerSaveQuestions(*m_frame);
         m_frame->SetSize(1200, 760);
         m_frame->Show();
         ASSERT_TRUE(pumpUntil(*m_app, [this] {
@@ -176,8 +184,10 @@ protected:
         ASSERT_TRUE(wxTheApp->CallOnInit());
         m_frame = dynamic_cast<bvxview::CMainFrame*>(m_app->core().mainWindow());
         ASSERT_TRUE(m_frame) << "no main window";
+        answerSaveQuestions(*m_frame);
         // The launch text, shown while the file of the command line loads.
         m_launchStatus = statusText();
+        m_firstRect = m_frame->GetRect();
         m_frame->SetSize(1200, 760);
         ASSERT_TRUE(pumpUntil([this] {
             m_frame->view()->Refresh();
@@ -257,6 +267,7 @@ protected:
     bvxview::CMainFrame* m_frame = nullptr;
     bool m_started = false;
     wxString m_launchStatus;
+    wxRect m_firstRect;  // the window as the program made it, before the test sized it
 };
 
 // A program folder of the test's own; the GUI plug-ins that programFolder installs there are

@@ -13,6 +13,7 @@
 #include "framework/ui/Hint.h"
 #include "data/SchemaIds.h"
 #include "platform/DataFolder.h"
+#include "platform/Limits.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "webclient/UserInfo.h"
@@ -26,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 using namespace bvxtolva;
 using bvxweb::WebClientUtils;
@@ -235,4 +238,96 @@ TEST_F(OnlineRequestsTest, LogInShareAndLogOutThroughThePlugin)
     updater.update(&closing);
     EXPECT_FALSE(plugin.account()->isLoggedIn());
     EXPECT_EQ(stored(bvxweb::value::kUserName), L"<none>");
+}
+
+// Each way a share exchange fails has its own text: a service that does not answer in time, an
+// HTTP error, a reply that is no share answer, one over the reply limit, no service at all, and
+// an answer without a link (the file is not in the synchronised folder).
+TEST_F(OnlineRequestsTest, EachShareFailureHasItsOwnText)
+{
+    auto account = std::make_shared<SCTolva>();
+    ASSERT_TRUE(runLogin(account, L"ann@example.com", bvxsys::fromUtf8(password), false).loggedIn);
+    bvxsys::RegistryKey limits = bvxsys::RegistryKey::open(bvxsys::kLimitsKey, true);
+    limits.writeNumber(L"WebTimeoutSeconds", 1);
+    limits.writeNumber(L"ReplyMaxMB", 1);
+    struct Case {
+        const char* what;
+        std::function<Answer(const Request&)> answer;
+        ShareFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"server error", [](const Request&) { return Answer{500, "oops"}; }, ShareFailure::HttpError},
+        {"garbage", [](const Request&) { return Answer{200, "<html>not json"}; }, ShareFailure::Garbage},
+        {"empty", [](const Request&) { return Answer{200, ""}; }, ShareFailure::Garbage},
+        {"oversized", [](const Request&) { return Answer{200, std::string(3 << 20, 'x')}; }, ShareFailure::TooLarge},
+        {"no link", [](const Request&) { return Answer{200, "{\"Url\":\"\",\"SharedBy\":\"x\"}"}; }, ShareFailure::NoLink},
+        // Last: the server's one thread sleeps on after the client gave up.
+        {"slow", [](const Request&) { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); return Answer{200, "{}"}; },
+         ShareFailure::TimedOut},
+    };
+    std::vector<std::wstring> texts;
+    for (const Case& c : cases) {
+        service->server.handle("/Api/ShareFile/", c.answer);
+        const ShareReply reply = requestShareLink(account, L"ann@example.com", L"gear box.prt");
+        EXPECT_EQ(reply.failure, c.failure) << c.what;
+        texts.push_back(shareFailureText(reply));
+        if (c.failure == ShareFailure::HttpError) {
+            EXPECT_NE(texts.back().find(L"500"), std::wstring::npos) << c.what;
+        }
+    }
+    // No service listening.
+    bvxweb::setServiceSetting(bvxweb::setting::kServiceUrl, L"http://127.0.0.1:9/");
+    const ShareReply unreachable = requestShareLink(account, L"ann@example.com", L"gear box.prt");
+    EXPECT_EQ(unreachable.failure, ShareFailure::Unreachable);
+    texts.push_back(shareFailureText(unreachable));
+    bvxweb::setServiceSetting(bvxweb::setting::kServiceUrl, service->server.base());
+    limits.deleteValue(L"WebTimeoutSeconds");
+    limits.deleteValue(L"ReplyMaxMB");
+
+    // Only the reply without a link speaks of the synchronised folder; the others differ.
+    const std::wstring dropbox = text(kTextShareFailed);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].find(dropbox) != std::wstring::npos, i == 4) << bvxsys::toUtf8(texts[i]);
+        for (std::size_t j = 0; j < i; ++j)
+            if (!(i == 2 && j == 1)) {  // garbage and an empty reply read alike
+                EXPECT_NE(texts[i], texts[j]) << i << " " << j;
+            }
+    }
+}
+
+// Share returns at once while the service answers slowly: the exchange runs off the UI thread,
+// the progress is shown until it ends, and the mail follows. The stop button drops the answer.
+TEST_F(OnlineRequestsTest, ShareRunsOffTheUiThreadAndCanBeStopped)
+{
+    auto account = std::make_shared<SCTolva>();
+    ASSERT_TRUE(runLogin(account, L"ann@example.com", bvxsys::fromUtf8(password), false).loggedIn);
+    service->server.handle("/Api/ShareFile/", [](const Request& r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return Answer{200, "{\"Url\":\"https://share.example.com/v/" + r.value("filename") + "\",\"SharedBy\":\"x\"}"};
+    });
+    app->threaded = true;
+    int window = 0;
+    std::vector<ShareResult> outcomes;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(startShare(app, account, &window, [&](ShareResult r, const ShareReply&) { outcomes.push_back(r); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << "the caller waited";
+    EXPECT_TRUE(app->status.shown);
+    EXPECT_TRUE(shareRunning());
+    EXPECT_FALSE(startShare(app, account, &window)) << "one share at a time";
+    ASSERT_TRUE(app->finish(15000));
+    EXPECT_FALSE(shareRunning());
+    EXPECT_FALSE(app->status.shown);
+    ASSERT_EQ(outcomes, std::vector<ShareResult>{ShareResult::Shared});
+    EXPECT_NE(read(record).find("attachment-present"), std::string::npos);
+
+    // Stopped while the service thinks: no picture, no mail, the stop is told.
+    fs::remove(record);
+    const std::size_t exports = app->exports.size();
+    ASSERT_TRUE(startShare(app, account, &window, [&](ShareResult r, const ShareReply&) { outcomes.push_back(r); }));
+    app->status.cancel();
+    ASSERT_TRUE(app->finish(15000));
+    EXPECT_EQ(outcomes.back(), ShareResult::NoLink);
+    EXPECT_EQ(app->exports.size(), exports);
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_EQ(app->statusText(), text(kTextShareStopped));
 }

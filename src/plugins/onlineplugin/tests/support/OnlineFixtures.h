@@ -4,6 +4,8 @@
 #pragma once
 
 #include "data/SCInfo.h"
+#include "framework/IBackgroundTask.h"
+#include "framework/IStatusManager.h"
 #include "data/SchemaIds.h"
 #include "platform/TextCodec.h"
 #include "testsupport/FakeApplication.h"
@@ -13,12 +15,15 @@
 #include "webclient/ServiceSettings.h"
 #include "webclient/WebClientUtils.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace onlinetest {
 
@@ -53,7 +58,66 @@ public:
             std::ofstream(bvxsys::toUtf8(path), std::ios::binary) << "\x89PNG picture";
         return FakeApplication::exportDocument(path, callback);
     }
+    // Background tasks run at once on the calling thread, or (threaded) on a thread of their
+    // own, as on the program's loader thread; finish() then hands them to their completion.
+    void postBackgroundTask(bvx::IBackgroundTask* task, TaskDoneCallback callback) override
+    {
+        if (!threaded) {
+            task->execute();
+            callback(task, this);
+            return;
+        }
+        m_ran = false;
+        m_task = task;
+        m_worker = std::thread([this, task] {
+            task->execute();
+            m_ran = true;
+        });
+        m_callback = callback;
+    }
+    // The threaded task's completion, once it ran: false when none ran within ms.
+    bool finish(int ms)
+    {
+        if (!m_task)
+            return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!m_ran && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!m_ran)
+            return false;
+        m_worker.join();
+        bvx::IBackgroundTask* task = m_task;
+        m_task = nullptr;
+        m_callback(task, this);
+        return true;
+    }
+    ~PictureApp() override
+    {
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+    bvx::IStatusManager* getStatusManager() override { return &status; }
+
+    // The status bar's stand-in: the stop button is cancel().
+    struct Status : bvx::IStatusManager {
+        void setStatusText(const wchar_t*, bool) override {}
+        void setProgress(int, bool) override {}
+        bool isCancelled() override { return cancelled; }
+        void reset() override { cancelled = false; }
+        int getProgressCount() override { return 0; }
+        void showProgress(bool show, bool) override { shown = show; }
+        void cancel() { cancelled = true; }
+        std::atomic<bool> cancelled{false};
+        bool shown = false;
+    } status;
     std::shared_ptr<bvxsg::SCInfo> info;
+    bool threaded = false;
+
+private:
+    std::thread m_worker;
+    bvx::IBackgroundTask* m_task = nullptr;
+    TaskDoneCallback m_callback = nullptr;
+    std::atomic<bool> m_ran{false};
 };
 
 // The service of the loopback server: a login that takes one password (any other gets the
