@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,9 +12,6 @@ namespace bvxjt::detail {
 namespace {
 const std::size_t kHeaderText = 80;
 const std::size_t kMaxFile = std::size_t(2) << 30;
-// Largest inflated segment: zlib expands at most about 1032:1; the cap keeps a forged
-// segment from asking for more memory than a real model would need.
-const std::size_t kMaxInflated = std::size_t(512) << 20;
 
 bool compressedType(int type)
 {
@@ -152,7 +150,8 @@ const TocEntry* JtFile::find(const Guid& id) const
     return nullptr;
 }
 
-bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error) const
+bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error,
+                         std::size_t limit) const
 {
     ByteReader seg(data.data() + entry.offset, static_cast<std::size_t>(entry.length), big);
     const Guid id = seg.guid();
@@ -187,8 +186,7 @@ bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, 
         return false;
     }
     const std::size_t size = static_cast<std::size_t>(compressedLength - 1);
-    const std::size_t limit = std::min(kMaxInflated, size * 1040 + 4096);
-    if (!inflateBounded(seg.here(), size, limit, out)) {
+    if (!inflateBounded(seg.here(), size, std::min(limit, size * 1040 + 4096), out)) {
         error = "broken compressed segment (zlib data damaged or too large)";
         return false;
     }

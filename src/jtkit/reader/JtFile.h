@@ -52,9 +52,14 @@ public:
     // The whole file as read.
     const std::vector<std::uint8_t>& bytes() const { return data; }
 
-    // The element bytes of a segment (inflated when its type is compressed); false with a
-    // message when the segment is broken.
-    bool segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error) const;
+    // The element bytes of a segment (inflated when its type is compressed, to at most limit
+    // bytes); false with a message when the segment is broken or inflates to more.
+    bool segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error,
+                     std::size_t limit = kMaxInflated) const;
+
+    // Largest inflated segment: zlib expands at most about 1032:1; the cap keeps a forged
+    // segment from asking for more memory than a real model would need.
+    static constexpr std::size_t kMaxInflated = std::size_t(512) << 20;
 
 private:
     std::vector<std::uint8_t> data;

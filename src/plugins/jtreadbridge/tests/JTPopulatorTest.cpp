@@ -295,3 +295,23 @@ TEST(JTPmi, ViewsSectionsReferenceGeometryAndColouredLines)
     ASSERT_GE(noteMaterial, 0);
     EXPECT_EQ(values(f.s.res->polylineMaterials.getValue(noteMaterial).color), (std::vector<float>{0, 0, 1, 1}));
 }
+
+TEST(JTStructure, APartShownManyThousandTimesIsLinkedThroughItsFirstNode)
+{
+    // Linked pair by pair, 80,000 instances of one part once asked for 6.4 billion links.
+    Fixture f;
+    JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("root", 0, 1));
+    JtkPart* part = JtkEntityFactory::createPart("bolt", 0, 2);
+    const int n = 80000;
+    for (int i = 0; i < n; ++i)
+        root->addChild(JtkEntityFactory::createInstance(part, "bolt"));
+    ASSERT_EQ(f.run(root.get(), {kAll}), 0);
+    const auto& topo = *f.s.topo;
+    ASSERT_EQ(topo.nodes.size(), n + 1);
+    std::vector<int> others(n - 1);
+    for (int i = 0; i < n - 1; ++i)
+        others[static_cast<std::size_t>(i)] = i + 2;
+    EXPECT_EQ(topo.nodePeers.getValue(1), others);
+    for (const int node : {2, n / 2, n})
+        EXPECT_EQ(topo.nodePeers.getValue(node), (std::vector<int>{1})) << node;
+}
