@@ -41,6 +41,8 @@ public:
     static std::shared_ptr<JtFile> open(const std::string& path, std::string& error);
     // Version numbers from the version text ("Version 8.1 JT"); false when there is none.
     static bool parseVersion(const std::uint8_t* text, std::size_t size, int& major, int& minor);
+    // The same from the start of a file; false also when it is not a regular file.
+    static bool readVersion(const std::string& path, int& major, int& minor);
 
     int major() const { return majorVersion; }
     int minor() const { return minorVersion; }

@@ -56,8 +56,23 @@ inline std::vector<std::uint8_t> zlibBody(const std::vector<std::uint8_t>& bytes
     return std::move(body.bytes());
 }
 
+// Stored without compression: the scene graph's elements lie in the file as they are.
+inline std::vector<std::uint8_t> storedBody(const std::vector<std::uint8_t>& bytes)
+{
+    ByteWriter body;
+    body.i32(0);
+    body.i32(static_cast<std::int32_t>(bytes.size() + 1));
+    body.u8(1);
+    body.raw(bytes.data(), bytes.size());
+    return std::move(body.bytes());
+}
+
 class File {
 public:
+    // The scene graph segment stored without compression (fuzz seeds, whose mutations then
+    // reach the elements).
+    bool storedLsg = false;
+
     // Node kinds; each returns the node's element id.
     int group(const std::string& name, std::vector<int> children = {})
     {
@@ -114,10 +129,14 @@ public:
         const std::int32_t nameKey = next++, metaKey = next++;
         bvxjt::detail::appendStringAtom(lsg, nameKey, "JT_PROP_NAME");
         bvxjt::detail::appendStringAtom(lsg, metaKey, "JT_LLPROP_METADATA");
+        std::map<std::string, std::int32_t> names;
         for (const Node& n : nodes) {
-            const std::int32_t value = next++;
-            bvxjt::detail::appendStringAtom(lsg, value, n.name);
-            table[n.id].emplace_back(nameKey, value);
+            auto known = names.find(n.name);
+            if (known == names.end()) {
+                known = names.emplace(n.name, next++).first;
+                bvxjt::detail::appendStringAtom(lsg, known->second, n.name);
+            }
+            table[n.id].emplace_back(nameKey, known->second);
         }
         std::map<int, std::int32_t> segmentAtom;
         for (const auto& [node, segment] : metaOf) {
@@ -131,7 +150,8 @@ public:
         endOfElements(lsg);
         bvxjt::detail::appendPropertyTable(lsg, 1, table);
 
-        std::vector<Segment> all{{lsgId, bvxjt::detail::SegLSG, bvxjt::detail::lsgSegmentBody(lsg.bytes())}};
+        std::vector<Segment> all{{lsgId, bvxjt::detail::SegLSG,
+                                  storedLsg ? storedBody(lsg.bytes()) : bvxjt::detail::lsgSegmentBody(lsg.bytes())}};
         all.insert(all.end(), segments.begin(), segments.end());
         ByteWriter w;
         std::string version = "Version 8.1 JT";

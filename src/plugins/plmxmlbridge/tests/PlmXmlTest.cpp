@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +207,18 @@ TEST(PlmXml, BrokenRefusedAndHostileFilesLoadNothing)
         {"empty.plmxml", "", -1, 0},
         {"cycle.plmxml", cycle, 0, 1},   // the part is not entered again
     };
+    // A FIFO is refused before it is read (a read would wait for a writer for ever; the alarm
+    // ends the test if it does).
+    const fs::path fifo = folder() / "fifo.plmxml";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(30);
+    bvxtest::RecordingStatus status;
+    int fifoResult = 99;
+    auto fifoDoc = open(fifo.string(), fifoResult, &status);
+    ::alarm(0);
+    EXPECT_EQ(fifoResult, -1);
+    EXPECT_EQ(status.last, L"The PLM XML file is not a regular file.");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int result = 99;
