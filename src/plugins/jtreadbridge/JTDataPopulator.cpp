@@ -35,7 +35,7 @@ constexpr int kMaxDepth = 4096;
 // would make more than memory holds.
 constexpr std::uint64_t kDefaultPartLimit = 1000000;
 // Attributes per node on average that a model may reach.
-constexpr std::uint64_t kAttributesPerPart = 64;
+constexpr std::uint64_t kAttributesPerPart = 16;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b, std::uint64_t cap)
 {
@@ -111,7 +111,7 @@ JTDataPopulator::Expansion JTDataPopulator::expansion(const bvxjt::JtkHierarchy&
                 if (const bvxjt::JtkHierarchy* child = entity.getChild(i)) {
                     const Expansion c = expansion(*child, cap, depth + 1);
                     e.nodes = saturatingAdd(e.nodes, c.nodes, cap);
-                    e.attributes = saturatingAdd(e.attributes, c.attributes, cap * kAttributesPerPart);
+                    e.attributes = saturatingAdd(e.attributes, c.attributes, m_attributeCap);
                 }
         break;
     default: break;
@@ -135,6 +135,7 @@ int JTDataPopulator::populate(const int& parentKey, bool externalFileFlag)
         const std::uint64_t limit = partLimit();
         const std::uint64_t existing = static_cast<std::uint64_t>(m_s.topo->nodes.size());
         const std::uint64_t room = existing < limit ? limit - existing : 0;
+        m_attributeCap = limit * kAttributesPerPart + 1;
         const Expansion e = expansion(root, room + 1, 0);
         if (e.nodes > room) {
             m_message = "The model has more than " + std::to_string(limit) + " parts";

@@ -82,6 +82,7 @@ private:
     int m_defaultLineMaterial = 0;
     int m_depth = 0;
     std::map<const bvxjt::JtkHierarchy*, Expansion> m_expansions;
+    std::uint64_t m_attributeCap = 0;
     std::string m_message;
 };
 
