@@ -25,13 +25,26 @@ inline const std::string& workFolder()
     return folder;
 }
 
-// The work folder, emptied.
+// A folder inside the work folder that outlasts the inputs (settings a target makes once).
+inline const std::string& keptFolder()
+{
+    static const std::string& folder = *new std::string([] {
+        const std::string f = workFolder() + "/kept";
+        std::error_code ec;
+        std::filesystem::create_directories(f, ec);
+        return f;
+    }());
+    return folder;
+}
+
+// The work folder, emptied (but for the kept folder).
 inline const std::string& freshWorkFolder()
 {
     const std::string& folder = workFolder();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        std::filesystem::remove_all(entry.path(), ec);
+        if (entry.path().filename() != "kept")
+            std::filesystem::remove_all(entry.path(), ec);
     return folder;
 }
 

@@ -5,17 +5,12 @@
 #include "jtkit/reader/Model.h"
 #include "jtkit/writer/JtWriter.h"
 
-#include <fstream>
 
 namespace bvxjt {
 
 bool JtkCADImporter::getJtFileVersion(const std::string& path, int& major, int& minor)
 {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char text[80] = {};
-    if (!in.read(reinterpret_cast<char*>(text), sizeof text))
-        return false;
-    return detail::JtFile::parseVersion(text, sizeof text, major, minor);
+    return detail::JtFile::readVersion(path, major, minor);
 }
 
 JtkHierarchy* JtkCADImporter::import(const std::string& path)

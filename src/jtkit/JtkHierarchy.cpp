@@ -184,24 +184,53 @@ bool JtkHierarchy::getProperty(int index, std::string& key, JtkProperty*& prop) 
     return true;
 }
 
+namespace {
+// Below this many properties a scan is quicker than an index.
+constexpr std::size_t kIndexedProperties = 16;
+} // namespace
+
+int JtkHierarchy::findProperty(const std::string& key)
+{
+    if (properties.size() < kIndexedProperties) {
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            if (properties[i]->getKey() == key)
+                return static_cast<int>(i);
+        return -1;
+    }
+    if (propertyIndex.size() != properties.size()) {
+        propertyIndex.clear();
+        for (std::size_t i = 0; i < properties.size(); ++i)
+            propertyIndex.emplace(properties[i]->getKey(), i);
+    }
+    const auto it = propertyIndex.find(key);
+    return it == propertyIndex.end() ? -1 : static_cast<int>(it->second);
+}
+
 bool JtkHierarchy::addProperty(JtkProperty* prop)
 {
     if (!prop || prop->getKey().empty())
         return false;
     prop->ref();
-    removeProperty(prop->getKey());
+    const int at = findProperty(prop->getKey());
+    if (at >= 0) {
+        properties[static_cast<std::size_t>(at)]->unref();
+        properties[static_cast<std::size_t>(at)] = prop;
+        return true;
+    }
     properties.push_back(prop);
+    if (!propertyIndex.empty())
+        propertyIndex.emplace(prop->getKey(), properties.size() - 1);
     return true;
 }
 
 bool JtkHierarchy::removeProperty(const std::string& key)
 {
-    auto it = std::find_if(properties.begin(), properties.end(),
-                           [&](const JtkProperty* p) { return p->getKey() == key; });
-    if (it == properties.end())
+    const int at = findProperty(key);
+    if (at < 0)
         return false;
-    (*it)->unref();
-    properties.erase(it);
+    properties[static_cast<std::size_t>(at)]->unref();
+    properties.erase(properties.begin() + at);
+    propertyIndex.clear();  // rebuilt when next needed
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bvxjt {
@@ -137,7 +138,7 @@ public:
 
     int numProperties() const { return static_cast<int>(properties.size()); }
     bool getProperty(int index, std::string& key, JtkProperty*& prop) const;
-    // A property replaces the one of the same key.
+    // A property replaces the one of the same key (in its place).
     bool addProperty(JtkProperty* prop);
     bool removeProperty(const std::string& key);
 
@@ -175,6 +176,10 @@ private:
     JtkTransform* transform = nullptr;
     int units = 5;
     std::vector<JtkProperty*> properties;
+    // Where each key stands, once a node holds many properties (a file may give a node any
+    // number: each added property then finds its namesake at once).
+    std::unordered_map<std::string, std::size_t> propertyIndex;
+    int findProperty(const std::string& key);
     std::vector<JtkRefCounted*> associated;
     std::string fileName;
     std::vector<JtkPMIAttrAssociation> associations;

@@ -2,18 +2,53 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bvxjt::detail {
 
 namespace {
 const std::size_t kHeaderText = 80;
 const std::size_t kMaxFile = std::size_t(2) << 30;
-// Largest inflated segment: zlib expands at most about 1032:1; the cap keeps a forged
-// segment from asking for more memory than a real model would need.
-const std::size_t kMaxInflated = std::size_t(512) << 20;
+
+// Opens a regular file without blocking (a FIFO or a device is refused before anything is
+// read); -1 with a message otherwise. size receives its size.
+int openRegular(const std::string& path, std::size_t& size, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot open " + path;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "not a regular file: " + path;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = static_cast<std::size_t>(st.st_size);
+    return fd;
+}
+
+// Reads up to the buffer's size; what was read.
+std::size_t readAll(int fd, std::uint8_t* into, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, into + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
 
 bool compressedType(int type)
 {
@@ -67,22 +102,34 @@ bool JtFile::parseVersion(const std::uint8_t* text, std::size_t size, int& major
     return true;
 }
 
+bool JtFile::readVersion(const std::string& path, int& major, int& minor)
+{
+    std::string error;
+    std::size_t size = 0;
+    const int fd = openRegular(path, size, error);
+    if (fd < 0)
+        return false;
+    std::uint8_t text[kHeaderText] = {};
+    const std::size_t got = readAll(fd, text, sizeof text);
+    ::close(fd);
+    return got == sizeof text && parseVersion(text, sizeof text, major, minor);
+}
+
 std::shared_ptr<JtFile> JtFile::open(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    std::size_t size = 0;
+    const int fd = openRegular(path, size, error);
+    if (fd < 0)
         return nullptr;
-    }
-    in.seekg(0, std::ios::end);
-    const auto size = static_cast<std::size_t>(in.tellg());
     if (size > kMaxFile) {
+        ::close(fd);
         error = "file too large: " + path;
         return nullptr;
     }
-    in.seekg(0);
     std::vector<std::uint8_t> bytes(size);
-    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    const std::size_t got = readAll(fd, bytes.data(), size);
+    ::close(fd);
+    if (got != size) {
         error = "cannot read " + path;
         return nullptr;
     }
@@ -152,7 +199,8 @@ const TocEntry* JtFile::find(const Guid& id) const
     return nullptr;
 }
 
-bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error) const
+bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error,
+                         std::size_t limit) const
 {
     ByteReader seg(data.data() + entry.offset, static_cast<std::size_t>(entry.length), big);
     const Guid id = seg.guid();
@@ -187,8 +235,7 @@ bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, 
         return false;
     }
     const std::size_t size = static_cast<std::size_t>(compressedLength - 1);
-    const std::size_t limit = std::min(kMaxInflated, size * 1040 + 4096);
-    if (!inflateBounded(seg.here(), size, limit, out)) {
+    if (!inflateBounded(seg.here(), size, std::min(limit, size * 1040 + 4096), out)) {
         error = "broken compressed segment (zlib data damaged or too large)";
         return false;
     }

@@ -41,6 +41,8 @@ public:
     static std::shared_ptr<JtFile> open(const std::string& path, std::string& error);
     // Version numbers from the version text ("Version 8.1 JT"); false when there is none.
     static bool parseVersion(const std::uint8_t* text, std::size_t size, int& major, int& minor);
+    // The same from the start of a file; false also when it is not a regular file.
+    static bool readVersion(const std::string& path, int& major, int& minor);
 
     int major() const { return majorVersion; }
     int minor() const { return minorVersion; }
@@ -52,9 +54,14 @@ public:
     // The whole file as read.
     const std::vector<std::uint8_t>& bytes() const { return data; }
 
-    // The element bytes of a segment (inflated when its type is compressed); false with a
-    // message when the segment is broken.
-    bool segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error) const;
+    // The element bytes of a segment (inflated when its type is compressed, to at most limit
+    // bytes); false with a message when the segment is broken or inflates to more.
+    bool segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, std::string& error,
+                     std::size_t limit = kMaxInflated) const;
+
+    // Largest inflated segment: zlib expands at most about 1032:1; the cap keeps a forged
+    // segment from asking for more memory than a real model would need.
+    static constexpr std::size_t kMaxInflated = std::size_t(512) << 20;
 
 private:
     std::vector<std::uint8_t> data;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace bvxjt::detail {
@@ -19,6 +20,111 @@ namespace {
 
 const int kMaxDepth = 256;
 const int kMaxPartitionDepth = 8;
+// Largest inflated meta data and PMI segment.
+const std::size_t kMaxMetaData = std::size_t(16) << 20;
+const std::size_t kMaxPmi = std::size_t(64) << 20;
+// The meta data (and, apart, the PMI) that all nodes of a file are given together, counted
+// per node: this much, plus this many times the file's own size.
+const std::uint64_t kSharedBudget = std::uint64_t(8) << 20;
+const std::uint64_t kSharedBudgetPerByte = 16;
+
+// Segments that several nodes name (meta data, PMI): each is inflated once, and what the
+// nodes are given altogether stays within a budget, so that one small segment that inflates
+// to much is neither inflated again for every node of a large tree nor given to all of them.
+class SegmentShare {
+public:
+    SegmentShare(std::shared_ptr<const JtFile> f, std::size_t segmentLimit, const char* what)
+        : file(std::move(f)), limit(segmentLimit), kind(what),
+          budget(kSharedBudget + kSharedBudgetPerByte * file->bytes().size()), total(budget)
+    {
+    }
+
+    // One more node will ask for the segment: its bytes are kept until the last one has.
+    void expect(const Guid& id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++entries[id].users;
+    }
+
+    // The segment's bytes for one node; null with a message when it is broken.
+    std::shared_ptr<const std::vector<std::uint8_t>> take(const TocEntry& e, std::string& error)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Entry& entry = entries[e.id];
+        if (!entry.read) {
+            entry.read = true;
+            auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+            if (file->segmentData(e, *bytes, entry.error, limit))
+                entry.bytes = std::move(bytes);
+        }
+        const std::shared_ptr<const std::vector<std::uint8_t>> bytes = entry.bytes;
+        if (!bytes)
+            error = entry.error;
+        if (entry.users > 0 && --entry.users == 0)
+            entries.erase(e.id);
+        return bytes;
+    }
+
+    // Counts what a node was given; false with a message once the nodes were given more than
+    // the budget.
+    bool spend(std::uint64_t bytes, std::string& error)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (bytes > budget) {
+            budget = 0;
+            error = std::string("the ") + kind + " of the model inflates to more than " +
+                    std::to_string(total >> 20) + " MB";
+            return false;
+        }
+        budget -= bytes;
+        return true;
+    }
+
+private:
+    struct Entry {
+        int users = 0;
+        bool read = false;
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::string error;
+    };
+    std::shared_ptr<const JtFile> file;
+    std::size_t limit;
+    const char* kind;
+    std::uint64_t budget, total;
+    std::mutex mutex;
+    std::map<Guid, Entry> entries;
+};
+
+// What one import shares across the files its partitions name: each file is read once (the
+// partitions that name it again share its structure), and a file that names a file it is
+// read from ends the import.
+struct ImportContext {
+    ~ImportContext()
+    {
+        for (auto& [path, root] : files)
+            if (root)
+                root->unref();
+    }
+    std::map<std::string, JtkHierarchy*> files;  // canonical path -> its root (a count held), null if unread
+    std::vector<std::string> chain;              // canonical paths being read, outermost first
+    std::string fatal;                           // why the whole import fails
+};
+
+JtkHierarchy* importParsed(std::shared_ptr<JtFile> file, const ImportOptions& options, std::string& error,
+                           ImportContext& context);
+JtkHierarchy* importPath(const std::string& path, const ImportOptions& options, std::string& error,
+                         ImportContext& context)
+{
+    return importParsed(JtFile::open(path, error), options, error, context);
+}
+
+// The canonical form of a file's path, or the path as given when it does not resolve.
+std::string canonicalPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path : p.string();
+}
 
 bool isGroupLike(NodeKind k)
 {
@@ -96,23 +202,36 @@ private:
 
 class PMISegmentLoader : public NodeLoader {
 public:
-    PMISegmentLoader(std::shared_ptr<const JtFile> f, TocEntry e) : file(std::move(f)), entry(e) {}
+    PMISegmentLoader(std::shared_ptr<const JtFile> f, std::shared_ptr<SegmentShare> s, TocEntry e)
+        : file(std::move(f)), share(std::move(s)), entry(e)
+    {
+        share->expect(entry.id);
+    }
     void load(JtkHierarchy& node) override
     {
-        std::vector<std::uint8_t> bytes;
         std::string error;
-        if (!file->segmentData(entry, bytes, error) || !readPMIManager(bytes, file->bigEndian(), node, error))
+        const auto bytes = share->take(entry, error);
+        if (!bytes || !share->spend(bytes->size(), error) || !readPMIManager(*bytes, file->bigEndian(), node, error))
             node.setPMIError(error);
     }
 private:
     std::shared_ptr<const JtFile> file;
+    std::shared_ptr<SegmentShare> share;
     TocEntry entry;
 };
 
 class Builder {
 public:
-    Builder(std::shared_ptr<const JtFile> f, const Lsg& l, const ImportOptions& o, int d)
-        : file(std::move(f)), lsg(l), options(o), partitionDepth(d) {}
+    Builder(std::shared_ptr<const JtFile> f, const Lsg& l, const ImportOptions& o, ImportContext& c)
+        : file(std::move(f)), lsg(l), options(o), context(c),
+          metaData(file, kMaxMetaData, "meta data"),
+          pmiShare(std::make_shared<SegmentShare>(file, kMaxPmi, "PMI"))
+    {
+        // Every node that names a meta data segment, so that a shared one is inflated once.
+        for (const auto& [id, n] : lsg.nodes)
+            if (const LsgAtom* meta = lsg.lateLoaded(id, "JT_LLPROP_METADATA"))
+                metaData.expect(meta->segment);
+    }
 
     ~Builder()
     {
@@ -124,6 +243,10 @@ public:
     JtkHierarchy* root(std::string& error)
     {
         JtkHierarchy* r = build(lsg.nodeOrder.front(), 0, true);
+        if (!context.fatal.empty()) {
+            error = context.fatal;
+            return nullptr;
+        }
         if (!r) {
             error = firstError.empty() ? "the scene graph has no product structure" : firstError;
             return nullptr;
@@ -179,14 +302,18 @@ private:
         if (options.pmiOption != 0)
             if (const LsgAtom* pmi = lsg.lateLoaded(n.id, "JT_LLPROP_PMI"))
                 if (const TocEntry* e = file->find(pmi->segment))
-                    h.setPMILoader(std::make_unique<PMISegmentLoader>(file, *e));
-        if (const LsgAtom* meta = lsg.lateLoaded(n.id, "JT_LLPROP_METADATA"))
+                    h.setPMILoader(std::make_unique<PMISegmentLoader>(file, pmiShare, *e));
+        if (const LsgAtom* meta = context.fatal.empty() ? lsg.lateLoaded(n.id, "JT_LLPROP_METADATA") : nullptr)
             if (const TocEntry* e = file->find(meta->segment)) {
-                std::vector<std::uint8_t> bytes;
-                std::string ignored;
-                // Broken meta data loses only those properties.
-                if (file->segmentData(*e, bytes, ignored))
-                    readPropertyProxy(bytes, file->bigEndian(), h, ignored);
+                std::string why;
+                std::size_t used = 0;
+                // Broken meta data loses only those properties; more than the budget ends the
+                // import.
+                if (const auto bytes = metaData.take(*e, why)) {
+                    readPropertyProxy(*bytes, file->bigEndian(), h, why, &used);
+                    if (!metaData.spend(used, why) && context.fatal.empty())
+                        context.fatal = why;
+                }
             }
     }
 
@@ -232,6 +359,8 @@ private:
             note("scene graph nested too deeply");
             return nullptr;
         }
+        if (!context.fatal.empty())
+            return nullptr;  // the import ends anyway
         auto done = built.find(id);
         if (done != built.end())
             return done->second;  // shared node (several instances), or null for a cycle
@@ -272,11 +401,12 @@ private:
 
     // A partition naming another file: that file's structure becomes its child. The name
     // resolves against this file's folder; only relative names without "..", and only regular
-    // files, are followed.
+    // files, are followed. A file that several partitions name is read once; one that names a
+    // file it is read from (through other files) ends the import with a message.
     void attachPartitionFile(JtkAssembly& a, const LsgNode& n)
     {
         namespace fs = std::filesystem;
-        if (n.fileName.empty() || partitionDepth >= kMaxPartitionDepth)
+        if (n.fileName.empty() || !context.fatal.empty())
             return;
         const fs::path rel(n.fileName);
         if (rel.is_absolute() || rel.has_root_name())
@@ -288,12 +418,31 @@ private:
         std::error_code ec;
         if (!fs::is_regular_file(full, ec) || fs::equivalent(full, file->path(), ec))
             return;
-        std::string error;
-        if (JtkHierarchy* sub = importJtFile(full.string(), options, error, partitionDepth + 1)) {
-            sub->ref();
-            a.addChild(sub);
-            sub->unref();
+        const std::string key = canonicalPath(full.string());
+        const auto onChain = std::find(context.chain.begin(), context.chain.end(), key);
+        if (onChain != context.chain.end()) {
+            std::string cycle;
+            for (auto it = onChain; it != context.chain.end(); ++it)
+                cycle += fs::path(*it).filename().string() + " -> ";
+            context.fatal = "the partition files name each other in a cycle (" + cycle +
+                            fs::path(key).filename().string() + ")";
+            return;
         }
+        if (context.chain.size() > static_cast<std::size_t>(kMaxPartitionDepth))
+            return;
+        JtkHierarchy* sub = nullptr;
+        const auto known = context.files.find(key);
+        if (known != context.files.end()) {
+            sub = known->second;
+        } else {
+            std::string error;
+            sub = importPath(full.string(), options, error, context);
+            if (sub)
+                sub->ref();
+            context.files.emplace(key, sub);
+        }
+        if (sub)
+            a.addChild(sub);
     }
 
     // Shapes below a part: every child of its first LOD node is a level; shapes outside an LOD
@@ -413,14 +562,16 @@ private:
     std::shared_ptr<const JtFile> file;
     const Lsg& lsg;
     ImportOptions options;
-    int partitionDepth;
+    ImportContext& context;
+    SegmentShare metaData;
+    std::shared_ptr<SegmentShare> pmiShare;
     std::map<std::int32_t, JtkHierarchy*> built;
     std::map<const JtkHierarchy*, int> unitOf;
     std::string firstError;
 };
 
 JtkHierarchy* importParsed(std::shared_ptr<JtFile> file, const ImportOptions& options, std::string& error,
-                           int depth)
+                           ImportContext& context)
 {
     if (!file)
         return nullptr;
@@ -431,10 +582,12 @@ JtkHierarchy* importParsed(std::shared_ptr<JtFile> file, const ImportOptions& op
     if (!readLsg(bytes, file->bigEndian(), lsg, error))
         return nullptr;
     JtkHierarchy* root = nullptr;
+    context.chain.push_back(canonicalPath(file->path()));
     {
-        Builder builder(file, lsg, options, depth);
+        Builder builder(file, lsg, options, context);
         root = builder.root(error);
     }
+    context.chain.pop_back();
     if (root)
         root->unrefNoDelete();
     return root;
@@ -442,15 +595,17 @@ JtkHierarchy* importParsed(std::shared_ptr<JtFile> file, const ImportOptions& op
 
 } // namespace
 
-JtkHierarchy* importJtFile(const std::string& path, const ImportOptions& options, std::string& error, int depth)
+JtkHierarchy* importJtFile(const std::string& path, const ImportOptions& options, std::string& error)
 {
-    return importParsed(JtFile::open(path, error), options, error, depth);
+    ImportContext context;
+    return importPath(path, options, error, context);
 }
 
 JtkHierarchy* importJtBytes(std::vector<std::uint8_t> bytes, const std::string& path, const ImportOptions& options,
-                            std::string& error, int depth)
+                            std::string& error)
 {
-    return importParsed(JtFile::parse(std::move(bytes), path, error), options, error, depth);
+    ImportContext context;
+    return importParsed(JtFile::parse(std::move(bytes), path, error), options, error, context);
 }
 
 } // namespace bvxjt::detail

@@ -18,12 +18,12 @@ struct ImportOptions {
     int pmiOption = 3;  // 0: no PMI
 };
 
-// The root of the file (count 0), or null with a message. depth counts nested partitions.
-JTKIT_API JtkHierarchy* importJtFile(const std::string& path, const ImportOptions& options, std::string& error,
-                                     int depth = 0);
+// The root of the file (count 0), or null with a message. The files its partitions name are
+// read with it (each once; partitions that name each other in a cycle fail the import).
+JTKIT_API JtkHierarchy* importJtFile(const std::string& path, const ImportOptions& options, std::string& error);
 // The same from bytes in memory (partition files then resolve against folder).
 JTKIT_API JtkHierarchy* importJtBytes(std::vector<std::uint8_t> bytes, const std::string& path,
-                                      const ImportOptions& options, std::string& error, int depth = 0);
+                                      const ImportOptions& options, std::string& error);
 
 // Decodes a shape LOD segment (its element bytes) into the shape: a tri-strip set into a
 // JtkTriStripSet, a polyline set into a JtkLineStripSet.
@@ -33,8 +33,9 @@ JTKIT_API bool decodeShapeSegment(const std::vector<std::uint8_t>& bytes, bool b
 // Reads a PMI segment's PMI Manager element; false with a message when it holds entities
 // this reader cannot read.
 bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool bigEndian, JtkHierarchy& node, std::string& error);
-// Reads a meta data segment's Property Proxy Meta Data element into node properties.
+// Reads a meta data segment's Property Proxy Meta Data element into node properties; used, when
+// given, receives how many of the bytes the properties took.
 bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool bigEndian, JtkHierarchy& node,
-                       std::string& error);
+                       std::string& error, std::size_t* used = nullptr);
 
 } // namespace bvxjt::detail

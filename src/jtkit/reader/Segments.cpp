@@ -37,11 +37,23 @@ bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarc
     return readPmiManagerBody(r, node, error);
 }
 
-bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node, std::string& error)
+bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node, std::string& error,
+                       std::size_t* used)
 {
     ByteReader r;
+    if (used)
+        *used = 0;
     if (!openElement(bytes, big, guids::PropertyProxyMetaData, r, error))
         return false;
+    struct Used {
+        ByteReader& r;
+        std::size_t* out;
+        ~Used()
+        {
+            if (out)
+                *out = r.pos();
+        }
+    } count{r, used};
     while (r.ok()) {
         const std::string key = r.mbString();
         if (key.empty())

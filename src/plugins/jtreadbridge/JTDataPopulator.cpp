@@ -16,12 +16,14 @@
 #include "datatools/MaterialUtils.h"
 #include "jtkit/JtkHierarchy.h"
 #include "math/MatrixUtils.h"
+#include "platform/Limits.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <unordered_set>
 
 namespace bvxjtread {
 
@@ -29,6 +31,16 @@ namespace {
 
 // Assemblies nest deeper than this only in a broken or hostile file.
 constexpr int kMaxDepth = 4096;
+// A real assembly has fewer nodes than this; a few shared sub-assemblies nested in each other
+// would make more than memory holds.
+constexpr std::uint64_t kDefaultPartLimit = 1000000;
+// Attributes per node on average that a model may reach.
+constexpr std::uint64_t kAttributesPerPart = 16;
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b, std::uint64_t cap)
+{
+    return a >= cap || b >= cap - a ? cap : a + b;
+}
 
 std::shared_ptr<wchar_t> copyText(const std::wstring& text)
 {
@@ -71,6 +83,43 @@ JTDataPopulator::JTDataPopulator(int jtUnit, const JTLoadPass& pass, const JTMod
 
 JTDataPopulator::~JTDataPopulator() = default;
 
+std::uint64_t JTDataPopulator::partLimit()
+{
+    return bvxsys::limitSetting(L"ModelMaxParts", kDefaultPartLimit);
+}
+
+JTDataPopulator::Expansion JTDataPopulator::expansion(const bvxjt::JtkHierarchy& entity, std::uint64_t cap, int depth)
+{
+    const auto known = m_expansions.find(&entity);
+    if (known != m_expansions.end())
+        return known->second;
+    Expansion e;
+    if (depth > kMaxDepth)
+        return e;  // the walk stops there too
+    switch (entity.typeID()) {
+    case bvxjt::JtkINSTANCE:
+        if (const bvxjt::JtkHierarchy* original = static_cast<const bvxjt::JtkInstance&>(entity).getOriginal())
+            if (original->typeID() == bvxjt::JtkASSEMBLY || original->typeID() == bvxjt::JtkPART)
+                e = expansion(*original, cap, depth + 1);
+        break;
+    case bvxjt::JtkASSEMBLY:
+    case bvxjt::JtkPART:
+        e.nodes = 1;
+        e.attributes = static_cast<std::uint64_t>(std::max(entity.numProperties(), 0));
+        if (entity.typeID() == bvxjt::JtkASSEMBLY)
+            for (int i = 0; i < entity.numChildren() && e.nodes < cap; ++i)
+                if (const bvxjt::JtkHierarchy* child = entity.getChild(i)) {
+                    const Expansion c = expansion(*child, cap, depth + 1);
+                    e.nodes = saturatingAdd(e.nodes, c.nodes, cap);
+                    e.attributes = saturatingAdd(e.attributes, c.attributes, m_attributeCap);
+                }
+        break;
+    default: break;
+    }
+    m_expansions.emplace(&entity, e);
+    return e;
+}
+
 int JTDataPopulator::populate(const int& parentKey, bool externalFileFlag)
 {
     if (!m_model.root || !m_s.topo || !m_s.res)
@@ -80,6 +129,24 @@ int JTDataPopulator::populate(const int& parentKey, bool externalFileFlag)
     if (!externalFileFlag && parentKey < 0)
         return -1;
     bvxjt::JtkHierarchy& root = *m_model.root;
+    if (m_pass.structure) {
+        // Shared originals are walked once per path to them: count the nodes first, so that a
+        // tree too large for memory is refused before anything is added to the tables.
+        const std::uint64_t limit = partLimit();
+        const std::uint64_t existing = static_cast<std::uint64_t>(m_s.topo->nodes.size());
+        const std::uint64_t room = existing < limit ? limit - existing : 0;
+        m_attributeCap = limit * kAttributesPerPart + 1;
+        const Expansion e = expansion(root, room + 1, 0);
+        if (e.nodes > room) {
+            m_message = "The model has more than " + std::to_string(limit) + " parts";
+            return -1;
+        }
+        if (e.attributes > limit * kAttributesPerPart) {
+            m_message = "The model has more than " + std::to_string(limit * kAttributesPerPart) + " attributes";
+            return -1;
+        }
+        m_expansions.clear();
+    }
     int result = 0;
     switch (root.typeID()) {
     case bvxjt::JtkASSEMBLY: result = visitAssembly(root, parentKey, externalFileFlag); break;
@@ -263,14 +330,32 @@ int JTDataPopulator::visitInstance(bvxjt::JtkInstance& entity, int parentKey)
 
 void JTDataPopulator::linkInstances()
 {
+    // Groups are linked pair by pair while the links stay within kMaxPairLinks; a group past
+    // that (an original shown many thousand times) is linked through its first node, so that
+    // the links grow with the nodes, not with their square.
+    std::uint64_t pairLinks = 0;
     for (const bvxjt::JtkHierarchy* entity : m_sharedOrder) {
         const std::vector<int>& keys = m_sharedNodes[entity];
         if (keys.size() < 2)
             continue;
-        for (const int a : keys)
-            for (const int b : keys)
-                if (a != b)
-                    m_s.topo->nodePeers.addChild(a, b);
+        const std::uint64_t n = keys.size();
+        if (pairLinks + n * (n - 1) <= kMaxPairLinks) {
+            pairLinks += n * (n - 1);
+            for (const int a : keys) {
+                std::vector<int> others;
+                others.reserve(keys.size() - 1);
+                for (const int b : keys)
+                    if (a != b)
+                        others.push_back(b);
+                m_s.topo->nodePeers.addChild(a, others);
+            }
+            continue;
+        }
+        const int first = keys.front();
+        m_s.topo->nodePeers.addChild(first, std::vector<int>(keys.begin() + 1, keys.end()));
+        for (std::size_t i = 1; i < keys.size(); ++i)
+            if (keys[i] != first)
+                m_s.topo->nodePeers.addChild(keys[i], first);
     }
 }
 
@@ -279,6 +364,7 @@ void JTDataPopulator::readAttributes(bvxjt::JtkHierarchy& entity, int key)
     if (!m_s.attributes)
         return;
     std::vector<std::pair<std::wstring, std::wstring>> list;
+    std::unordered_set<std::wstring> names;
     for (int i = 0; i < entity.numProperties(); ++i) {
         std::string name;
         bvxjt::JtkProperty* property = nullptr;
@@ -315,10 +401,10 @@ void JTDataPopulator::readAttributes(bvxjt::JtkHierarchy& entity, int key)
         }
         if (value.empty())
             continue;
-        const std::wstring k = bvxsys::fromUtf8(name);
-        if (std::any_of(list.begin(), list.end(), [&](const auto& p) { return p.first == k; }))
+        std::wstring k = bvxsys::fromUtf8(name);
+        if (!names.insert(k).second)
             continue;
-        list.emplace_back(k, bvxsys::fromUtf8(value));
+        list.emplace_back(std::move(k), bvxsys::fromUtf8(value));
     }
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [name, value] : list) {

@@ -7,8 +7,10 @@
 #include "GeometryPopulator.h"
 #include "JTModel.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace bvxjt {
@@ -32,8 +34,17 @@ public:
                     const bvxmath::Tuple<float, 16>& unitMatrix, int firstKey);
     ~JTDataPopulator();
 
-    // 0 on success; negative when the tree cannot be placed (a parent key that names no node).
+    // 0 on success; negative when the tree cannot be placed (a parent key that names no node)
+    // or, with message() saying so, when it would make more nodes than the part limit.
     int populate(const int& parentKey, bool externalFileFlag);
+    const std::string& message() const { return m_message; }
+
+    // The most nodes a model may have: setting "ModelMaxParts" below the limits key.
+    static std::uint64_t partLimit();
+    // The links that linking the nodes of shared originals pair by pair may make in all; a
+    // group past that is linked through its first node (each of its nodes then lists only
+    // that one, and that one all the others).
+    static constexpr std::uint64_t kMaxPairLinks = std::uint64_t(16) << 20;
 
     // Keys made for each JT entity, and the JT id of every visited node.
     const std::map<int, int>& idToKey() const { return m_idToKey; }
@@ -49,6 +60,13 @@ private:
     int visitChild(bvxjt::JtkHierarchy& child, int parentKey);
     void readAttributes(bvxjt::JtkHierarchy& entity, int key);
     void linkInstances();
+    // Nodes and attributes the walk makes below an entity, each path through a shared
+    // original counted (at most cap, so that the count itself stays quick).
+    struct Expansion {
+        std::uint64_t nodes = 0;
+        std::uint64_t attributes = 0;
+    };
+    Expansion expansion(const bvxjt::JtkHierarchy& entity, std::uint64_t cap, int depth);
 
     int m_unitCode;
     JTLoadPass m_pass;
@@ -63,6 +81,9 @@ private:
     std::unique_ptr<JTPMIReader> m_pmi;
     int m_defaultLineMaterial = 0;
     int m_depth = 0;
+    std::map<const bvxjt::JtkHierarchy*, Expansion> m_expansions;
+    std::uint64_t m_attributeCap = 0;
+    std::string m_message;
 };
 
 } // namespace bvxjtread

@@ -109,8 +109,10 @@ int JTDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
         return 0;
     const JTLoadPass pass = m_pendingPasses.back();
     m_pendingPasses.pop_back();
-    m_message.clear();
-    const int result = runPass(pass, parentKey);
+    // A pass that failed fails every later one too (they would walk a tree that is not there,
+    // or one too large), with the same message.
+    const int result = m_failed ? -1 : runPass(pass, parentKey);
+    m_failed = result != 0;
     if (result != 0 && status && !m_message.empty())
         status->setStatusText(m_message.c_str(), true);
     return result;
@@ -119,7 +121,7 @@ int JTDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
 int JTDocument::runPass(const JTLoadPass& pass, int parentKey)
 {
     if (!m_imported) {
-        // The first pass reads the file; a failed read fails every later pass too.
+        // The first pass reads the file.
         m_imported = true;
         bvxjt::JtkHandle<bvxjt::JtkCADImporter> importer(bvxjt::JtkEntityFactory::createCADImporter());
         if (!importer)
@@ -139,6 +141,7 @@ int JTDocument::runPass(const JTLoadPass& pass, int parentKey)
         }
         m_model.root = m_root.get();
     }
+    m_message.clear();
     if (!m_root)
         return -1;
     int jtUnit = 5;
@@ -170,8 +173,10 @@ int JTDocument::runPass(const JTLoadPass& pass, int parentKey)
     }
 
     JTDataPopulator populator(jtUnit, pass, m_model, s, unitMatrix, m_counterStart);
-    if (populator.populate(parentKey, externalFileFlag) < 0)
+    if (populator.populate(parentKey, externalFileFlag) < 0) {
+        m_message = bvxsys::fromUtf8(populator.message());
         return -1;
+    }
     if (s.topo->nodes.size() > 2 && s.info)
         s.info->infoValue2 = 1;
     s.topo->nodeFiles.emplace(m_modelStart, m_path);

@@ -48,6 +48,7 @@ private:
     bvxjt::JtkHandle<bvxjt::JtkHierarchy> m_root;
     JTModel m_model;
     bool m_imported = false;
+    bool m_failed = false;
     int m_counterStart = -1;   // key of the first node the structure pass makes
     int m_modelStart = -1;     // node where the model starts (the file map key)
     std::wstring m_message;

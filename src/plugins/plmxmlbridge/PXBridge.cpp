@@ -15,7 +15,9 @@
 #include "data/Transform.h"
 #include "data/Value.h"
 #include "datatools/MaterialUtils.h"
+#include "framework/IStatusManager.h"
 #include "framework/SchemaOf.h"
+#include "cadkit/engine/References.h"
 #include "platform/Limits.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
@@ -34,6 +36,9 @@ namespace fs = std::filesystem;
 
 // Instances nest deeper than this only in a broken or hostile file (or a cycle of references).
 constexpr int kMaxDepth = 1024;
+// A real assembly has fewer nodes than this; a few shared sub-assemblies nested in each other
+// would make more than memory holds.
+constexpr std::uint64_t kDefaultPartLimit = 1000000;
 
 std::shared_ptr<wchar_t> copyText(const std::wstring& text)
 {
@@ -91,28 +96,25 @@ std::optional<std::string> resolveLocation(const std::string& uri, const std::st
         refuse(uri, "empty");
         return std::nullopt;
     }
-    if (s.rfind("//", 0) == 0) {
-        refuse(uri, "a network path");
-        return std::nullopt;
-    }
-    if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
-        refuse(uri, "a drive letter");
-        return std::nullopt;
-    }
+    const bool drive = s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
     const std::size_t colon = s.find(':');
     const std::size_t slash = s.find('/');
-    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
+    if (!drive && colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
         refuse(uri, "another scheme");
         return std::nullopt;
     }
-    fs::path path = s[0] == '/' ? fs::path(s) : fs::path(baseFolder) / s;
-    path = path.lexically_normal();
+    // The rule of every file a model names: inside its folder, else by the base name there.
+    const std::optional<fs::path> found = bvxcad::engine::findReferenced(baseFolder, s);
+    if (!found) {
+        refuse(uri, "no such file in the model's folder");
+        return std::nullopt;
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         refuse(uri, "not a regular file");
         return std::nullopt;
     }
-    return path.string();
+    return found->string();
 }
 
 std::shared_ptr<bvximp::IDocument> PXDelayImporter::createDocument(std::shared_ptr<bvxsg::IFactory> factory,
@@ -127,7 +129,8 @@ std::shared_ptr<bvximp::IDocument> PXDelayImporter::createDocument(std::shared_p
     return document;
 }
 
-int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx::Preferences>&, bvx::IStatusManager*)
+int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx::Preferences>&,
+                     bvx::IStatusManager* status)
 {
     int result = 0;
     if (!m_loaded) {
@@ -151,6 +154,8 @@ int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
             if (s.res && s.topo && s.ext)
                 for (const pugi::xml_node& graph : doc.instanceGraphs())
                     for (const pugi::xml_node& root : doc.rootInstances(graph)) {
+                        if (result != 0)
+                            break;
                         if (parentKey == -1) {
                             if (info) {
                                 info->setFile(m_path.c_str());
@@ -159,9 +164,15 @@ int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
                             }
                             s.topo->nodeFiles.emplace(s.topo->nodes.size(), m_path);
                         }
-                        PXDataPopulator(doc, folder, s).populate(root, parentKey);
+                        PXDataPopulator populator(doc, folder, s);
+                        if (populator.populate(root, parentKey) != 0) {
+                            message = populator.message();
+                            result = -1;
+                        }
                     }
         }
+        if (result != 0 && status && !message.empty())
+            status->setStatusText(bvxsys::fromUtf8(message).c_str(), true);
     }
     if (const auto info = bvx::schema<bvxsg::SCInfo>(*this))
         info->infoValue2 = 1;
@@ -173,10 +184,55 @@ PXDataPopulator::PXDataPopulator(const PlmXmlDocument& doc, std::string baseFold
 {
 }
 
+std::uint64_t PXDataPopulator::partLimit()
+{
+    return bvxsys::limitSetting(L"ModelMaxParts", kDefaultPartLimit);
+}
+
+std::uint64_t PXDataPopulator::expansion(const pugi::xml_node& usage, std::uint64_t cap, int depth)
+{
+    const pugi::xml_node part = m_doc.partOf(usage);
+    if (!part || depth > kMaxDepth)
+        return 0;
+    const void* id = part.internal_object();
+    const auto known = m_expansions.find(id);
+    if (known != m_expansions.end())
+        return known->second;
+    if (!m_path.insert(id).second)
+        return 0;  // the walk does not enter it again either
+    std::uint64_t n = 1;
+    for (const pugi::xml_node child : part.children())
+        if (localName(child) == "Representation") {
+            for (const pugi::xml_node compound : child.children())
+                n += localName(compound) == "CompoundRep" && compound.attribute("location") ? 1 : 0;
+            break;
+        }
+    for (const pugi::xml_node& child : m_doc.childInstances(part)) {
+        if (n >= cap)
+            break;
+        const std::uint64_t c = expansion(child, cap, depth + 1);
+        n = c >= cap - n ? cap : n + c;
+    }
+    m_path.erase(id);
+    m_expansions.emplace(id, n);
+    return n;
+}
+
 int PXDataPopulator::populate(const pugi::xml_node& usage, int parentKey)
 {
     if (parentKey < -1 || parentKey >= m_s.topo->nodes.size())
         return 0;
+    // A part that several instances use is walked once for each: count the nodes first, so
+    // that a structure too large for memory is refused before anything is added.
+    const std::uint64_t limit = partLimit();
+    const std::uint64_t existing = static_cast<std::uint64_t>(m_s.topo->nodes.size());
+    const std::uint64_t room = existing < limit ? limit - existing : 0;
+    const std::uint64_t nodes = expansion(usage, room + 1, 0);
+    m_expansions.clear();
+    if (nodes > room) {
+        m_message = "The model has more than " + std::to_string(limit) + " parts";
+        return -1;
+    }
     return walk(usage, parentKey, 0);
 }
 

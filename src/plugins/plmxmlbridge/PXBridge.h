@@ -8,6 +8,8 @@
 #include "framework/imp/IDelayImporter.h"
 #include "framework/imp/IDocument.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,9 +27,11 @@ class SCSceneTopo;
 
 namespace bvxplmxml {
 
-// A part's JT location as a local path: percent-decoded, "file:" taken, "\" read as "/",
-// relative to the PLM XML file's folder ("..' allowed); absolute local paths kept. Other
-// schemes, network paths, drive letters and anything that is not a regular file are refused.
+// A part's JT location as a file of the PLM XML file's folder or its sub-folders: percent-
+// decoded, "file:" taken, "\" read as "/"; a relative name below the folder, an absolute one
+// (a drive letter and a network path too) or one that climbs out with ".." by its base name in
+// the folder. Other schemes, files outside the folder (also through a link), missing files and
+// anything that is not a regular file are refused.
 std::optional<std::string> resolveLocation(const std::string& uri, const std::string& baseFolder);
 
 class PXDelayImporter : public bvximp::IDelayImporter {
@@ -62,9 +66,17 @@ struct PXSchemas {
 class PXDataPopulator {
 public:
     PXDataPopulator(const PlmXmlDocument& doc, std::string baseFolder, const PXSchemas& schemas);
+    // 0, or -1 with message() saying why (a structure of more nodes than the part limit).
     int populate(const pugi::xml_node& usage, int parentKey);
+    const std::string& message() const { return m_message; }
+
+    // The most nodes a model may have: setting "ModelMaxParts" below the limits key.
+    static std::uint64_t partLimit();
 
 private:
+    // Nodes the walk makes below an instance, each path through a shared part counted (at
+    // most cap).
+    std::uint64_t expansion(const pugi::xml_node& usage, std::uint64_t cap, int depth);
     int walk(const pugi::xml_node& usage, int parentKey, int depth);
     void readBound(const pugi::xml_node& element, int node);
     void readTransform(const pugi::xml_node& element, int node);
@@ -78,6 +90,8 @@ private:
     PXSchemas m_s;
     std::map<std::string, int> m_materials;
     std::set<const void*> m_path;   // parts on the way down to the current one
+    std::map<const void*, std::uint64_t> m_expansions;
+    std::string m_message;
 };
 
 } // namespace bvxplmxml

@@ -1,11 +1,11 @@
 #include "PlmXmlDocument.h"
 
+#include "cadkit/engine/References.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
+#include <vector>
 
 namespace bvxplmxml {
 
@@ -67,19 +67,17 @@ std::vector<double> parseNumbers(const char* text)
 
 bool PlmXmlDocument::load(const std::string& path, std::uint64_t sizeLimit, std::string& message)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        message = "The PLM XML file cannot be opened.";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > sizeLimit) {
+    // Opened without blocking: a FIFO or a device is refused before anything is read.
+    std::vector<std::uint8_t> bytes;
+    switch (bvxcad::engine::readRegularFile(path, sizeLimit, bytes)) {
+    case bvxcad::engine::ReadRefusal::None: break;
+    case bvxcad::engine::ReadRefusal::NotAFile: message = "The PLM XML file is not a regular file."; return false;
+    case bvxcad::engine::ReadRefusal::TooLarge:
         message = "The PLM XML file is larger than the limit for such files.";
         return false;
+    default: message = "The PLM XML file cannot be opened."; return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    const std::string text(bytes.begin(), bytes.end());
     // Entity declarations can expand without bound: a document type is never read.
     if (text.find("<!DOCTYPE") != std::string::npos) {
         message = "The PLM XML file declares a document type, which is not read.";

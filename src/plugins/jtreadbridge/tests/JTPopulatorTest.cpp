@@ -22,6 +22,8 @@
 #include "jtkit/JtkPMI.h"
 #include "jtkit/JtkShape.h"
 #include "math/MatrixUtils.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +296,58 @@ TEST(JTPmi, ViewsSectionsReferenceGeometryAndColouredLines)
         EXPECT_NEAR(l, 1.0f, 1e-5f);
     ASSERT_GE(noteMaterial, 0);
     EXPECT_EQ(values(f.s.res->polylineMaterials.getValue(noteMaterial).color), (std::vector<float>{0, 0, 1, 1}));
+}
+
+TEST(JTStructure, APartShownManyThousandTimesIsLinkedThroughItsFirstNode)
+{
+    // Linked pair by pair, 80,000 instances of one part once asked for 6.4 billion links.
+    Fixture f;
+    JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("root", 0, 1));
+    JtkPart* part = JtkEntityFactory::createPart("bolt", 0, 2);
+    const int n = 80000;
+    for (int i = 0; i < n; ++i)
+        root->addChild(JtkEntityFactory::createInstance(part, "bolt"));
+    ASSERT_EQ(f.run(root.get(), {kAll}), 0);
+    const auto& topo = *f.s.topo;
+    ASSERT_EQ(topo.nodes.size(), n + 1);
+    std::vector<int> others(n - 1);
+    for (int i = 0; i < n - 1; ++i)
+        others[static_cast<std::size_t>(i)] = i + 2;
+    EXPECT_EQ(topo.nodePeers.getValue(1), others);
+    for (const int node : {2, n / 2, n})
+        EXPECT_EQ(topo.nodePeers.getValue(node), (std::vector<int>{1})) << node;
+}
+
+TEST(JTStructure, PartsAndAttributesPastTheirLimitsEndTheStructurePassWithAMessage)
+{
+    // The limits come from the settings: 10 parts, 160 attributes. A part of 20 properties
+    // shown by 8 instances: 9 nodes, 160 attributes (the root has none) pass; one property more
+    // does not, nor does a ninth instance.
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 10));
+    struct Case {
+        int instances;
+        int properties;
+        std::string message;
+    };
+    const Case cases[] = {{8, 20, ""}, {8, 21, "The model has more than 160 attributes"},
+                          {10, 1, "The model has more than 10 parts"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Fixture f;
+        JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("root", 0, 1));
+        JtkPart* part = JtkEntityFactory::createPart("bolt", 0, 2);
+        for (int i = 0; i < c.properties; ++i) {
+            JtkHandle<JtkProperty> p(new JtkProperty("key" + std::to_string(i), "value"));
+            part->addProperty(p.get());
+        }
+        for (int i = 0; i < c.instances; ++i)
+            root->addChild(JtkEntityFactory::createInstance(part, "bolt"));
+        JTModel model;
+        model.major = 8;
+        model.root = root.get();
+        JTDataPopulator p(5, kAll, model, f.s, bvxmath::MatrixUtils::createIdentity(), 0);
+        EXPECT_EQ(p.populate(-1, true), c.message.empty() ? 0 : -1);
+        EXPECT_EQ(p.message(), c.message);
+        EXPECT_EQ(f.s.topo->nodes.size(), c.message.empty() ? c.instances + 1 : 0);
+    }
 }

@@ -19,13 +19,17 @@
 #include "framework/imp/IImporter.h"
 #include "framework/imp/CopyDocument.h"
 #include "testsupport/ImporterModule.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 #include "platform/TextCodec.h"
+#include "testsupport/RecordingStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,15 +79,22 @@ const char* const kTwoBolts = R"(<?xml version="1.0" encoding="utf-8"?>
 </PLMXML>
 )";
 
-std::shared_ptr<bvximp::IDocument> open(const std::string& path, int& result)
+std::shared_ptr<bvximp::IDocument> open(const std::string& path, int& result, bvx::IStatusManager* status = nullptr)
 {
     Importer importer("plmxmlreader");
     if (!importer.get())
         return {};
     auto doc = importer->createDocument(bvxsg::createFactory(), bvxsys::fromUtf8(path).c_str(), false);
     if (doc)
-        result = doc->load(-1, 0, nullptr, nullptr);
+        result = doc->load(-1, 0, nullptr, status);
     return doc;
+}
+
+// A regular file of a few bytes at the path (its folders made).
+void touch(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "JT";
 }
 
 } // namespace
@@ -92,6 +103,7 @@ TEST(PlmXml, TwoInstancesOfOnePartAreTwoPlacedNodesSharingOneJtFile)
 {
     int result = 99;
     const std::string path = write("bolts.plmxml", kTwoBolts);
+    touch(folder() / "sub/bolt.jt");
     auto doc = open(path, result);
     ASSERT_TRUE(doc);
     EXPECT_EQ(result, 0);
@@ -134,9 +146,19 @@ TEST(PlmXml, TwoInstancesOfOnePartAreTwoPlacedNodesSharingOneJtFile)
     EXPECT_EQ(topo->nodes.size(), 3);
 }
 
-TEST(PlmXml, PartLocationsResolveInsideTheLocalFileSystemOnly)
+TEST(PlmXml, PartLocationsResolveInsideTheModelsFolderOnly)
 {
-    const std::string base = folder().string();
+    // The rule of every file a model names: below the model's folder; absolute names and names
+    // that climb out by their base name there; nothing outside, also not through a link.
+    const fs::path dir = fs::canonical(folder());
+    const std::string base = dir.string();
+    for (const char* name : {"sub/a.jt", "sub/a b.jt", "p.jt"})
+        touch(dir / name);
+    touch(dir.parent_path() / "outside.jt");
+    fs::remove(dir / "link.jt");
+    fs::create_symlink("/etc/passwd", dir / "link.jt");
+    fs::remove(dir / "fifo.jt");
+    ASSERT_EQ(::mkfifo((dir / "fifo.jt").c_str(), 0600), 0);
     struct Case {
         std::string uri;
         std::optional<std::string> path;
@@ -144,12 +166,21 @@ TEST(PlmXml, PartLocationsResolveInsideTheLocalFileSystemOnly)
     const Case cases[] = {
         {"sub/a.jt", base + "/sub/a.jt"},
         {"sub%5Ca%20b.jt", base + "/sub/a b.jt"},
-        {"../up.jt", fs::path(base).parent_path().string() + "/up.jt"},
-        {"/opt/parts/p.jt", std::string("/opt/parts/p.jt")},
-        {"file:///opt/parts/p.jt", std::string("/opt/parts/p.jt")},
-        {"file://server/share/p.jt", std::nullopt},
-        {"\\\\server\\share\\p.jt", std::nullopt},
-        {"C:\\parts\\p.jt", std::nullopt},
+        {"SUB/A.JT", base + "/sub/a.jt"},
+        {base + "/sub/a.jt", base + "/sub/a.jt"},
+        {"file://" + base + "/sub/a.jt", base + "/sub/a.jt"},
+        {"../p.jt", base + "/p.jt"},
+        {"/opt/parts/p.jt", base + "/p.jt"},
+        {"file:///opt/parts/p.jt", base + "/p.jt"},
+        {"file://localhost/opt/parts/p.jt", base + "/p.jt"},
+        {"C:\\parts\\p.jt", base + "/p.jt"},
+        {"\\\\server\\share\\p.jt", base + "/p.jt"},
+        {"../outside.jt", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"link.jt", std::nullopt},
+        {"fifo.jt", std::nullopt},
+        {"missing.jt", std::nullopt},
         {"http://example.org/p.jt", std::nullopt},
         {"sub", std::nullopt},   // a folder
         {"", std::nullopt},
@@ -176,6 +207,18 @@ TEST(PlmXml, BrokenRefusedAndHostileFilesLoadNothing)
         {"empty.plmxml", "", -1, 0},
         {"cycle.plmxml", cycle, 0, 1},   // the part is not entered again
     };
+    // A FIFO is refused before it is read (a read would wait for a writer for ever; the alarm
+    // ends the test if it does).
+    const fs::path fifo = folder() / "fifo.plmxml";
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(30);
+    bvxtest::RecordingStatus status;
+    int fifoResult = 99;
+    auto fifoDoc = open(fifo.string(), fifoResult, &status);
+    ::alarm(0);
+    EXPECT_EQ(fifoResult, -1);
+    EXPECT_EQ(status.last, L"The PLM XML file is not a regular file.");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int result = 99;
@@ -213,4 +256,45 @@ TEST(PlmXml, TheJtFilesOfAStructureLoadUnderTheirNodes)
     EXPECT_EQ(std::wstring(topo->nodes.getValue(3).name()), L"conrod.asm");
     // The structure's own file stays the document's file.
     EXPECT_EQ(bvx::schema<bvxsg::SCInfo>(structure)->viewCode, 8);
+}
+
+TEST(PlmXml, SharedPartsPastThePartLimitEndWithAMessageAndAddNothing)
+{
+    // 30 parts, each used twice by the one before: 2^30 nodes when walked path by path. The
+    // limit is read from the settings: 4 such parts make 15 nodes.
+    auto nested = [](int levels) {
+        std::string body = "<PLMXML><ProductDef><InstanceGraph rootRefs=\"i0\"><Instance id=\"i0\" partRef=\"#p0\"/>";
+        for (int k = 0; k < levels; ++k) {
+            const std::string a = "a" + std::to_string(k), b = "b" + std::to_string(k), next = "#p" + std::to_string(k + 1);
+            body += "<Part id=\"p" + std::to_string(k) + "\" name=\"level\" instanceRefs=\"" + a + " " + b + "\"/>";
+            body += "<Instance id=\"" + a + "\" partRef=\"" + next + "\"/><Instance id=\"" + b + "\" partRef=\"" + next + "\"/>";
+        }
+        body += "<Part id=\"p" + std::to_string(levels) + "\" name=\"bolt\"/></InstanceGraph></ProductDef></PLMXML>";
+        return body;
+    };
+    const std::string deep = write("nested30.plmxml", nested(30));
+    const std::string small = write("nested3.plmxml", nested(3));
+    struct Case {
+        const std::string& path;
+        std::uint32_t limit;
+        int result;
+        int nodes;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {deep, 0, -1, 0, L"The model has more than 1000000 parts"},
+        {small, 14, -1, 0, L"The model has more than 14 parts"},
+        {small, 15, 0, 15, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", c.limit));
+        bvxtest::RecordingStatus status;
+        int result = 99;
+        auto doc = open(c.path, result, &status);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(status.last, c.message);
+        EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(doc)->nodes.size(), c.nodes);
+    }
 }
