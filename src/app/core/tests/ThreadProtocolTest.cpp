@@ -140,6 +140,19 @@ TEST(ThreadProtocol, ClosingDuringAnExportFinishesItAndTheExportAskedForAtClosin
     EXPECT_EQ(contentOf(closing), expected);
 }
 
+// Closing while a long read runs cancels it: the loader thread (and a reader process behind it)
+// ends now, not when the read is done.
+TEST(ThreadProtocol, ClosingDuringALongReadCancelsIt)
+{
+    Started s(kAll);
+    ASSERT_TRUE(s.waitForFilters());
+    ASSERT_NE(s.app->OpenDocumentFile(writeFile("long.fxa", "sleepms 20000\n").c_str()), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the read runs
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.app->ExitInstance(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(ThreadProtocol, AMultiPassImportDisplaysEveryPassAndRunsTheDisplayStepOnce)
 {
     Started s(kAll);
