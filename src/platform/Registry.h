@@ -10,9 +10,9 @@
 // folder, fsync, rename; temporary files a killed writer left are removed after a minute), so
 // processes writing at the same time lose nothing. Reads take no lock: they use the parsed
 // store while the file is unchanged (same file, size and time stamps), so a store the user may
-// only read is read as well. Only a regular file of at most 32 MB is read; anything else is
-// answered as an unreadable store. Key paths deeper than 256 levels are refused (a stored key
-// that deep is left out with a message). A damaged file is moved aside as
+// only read is read as well. Only a regular file is read; anything else is answered as an
+// unreadable store. Key paths deeper than 256 levels are refused (a stored key that deep is left
+// out with a message). A damaged file, or one larger than 32 MB, is moved aside as
 // "registry.txt.damaged-<time>" with a message on stderr, and a fresh store begins. Failures
 // answer false or nothing, never throw.
 #pragma once

@@ -10,7 +10,9 @@
 #include "platform/TextCodec.h"
 #include "platform/ThreadSignalStack.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -95,6 +97,7 @@ struct AutomationService::Impl {
     std::unique_ptr<sdbus::IObject> object;
     std::unique_ptr<BrimvexApp> automation; // made on the UI thread at the first call
     std::thread loop;                       // runs the connection's event loop
+    std::atomic<bool> lost{false};          // the bus went away: the loop has ended
 
     // Refuses a caller of another user (the session bus is the user's own, this is a second check).
     void checkCaller()
@@ -197,10 +200,22 @@ bool AutomationService::start(std::string& error)
         m_impl->object->finishRegistration();
         // The bus loop runs on a thread of our own, so that it gets the program's signal
         // stack before it takes the first call.
+        // A bus that goes away (the daemon ended, the connection broke) ends the loop with an
+        // error: the viewer goes on without automation instead of ending with it.
         sdbus::IConnection* connection = m_impl->connection.get();
-        m_impl->loop = std::thread([connection] {
+        m_impl->lost = false;
+        m_impl->loop = std::thread([connection, impl] {
             bvxsys::prepareThreadSignalStack();
-            connection->enterEventLoop();
+            try {
+                connection->enterEventLoop();
+            } catch (const sdbus::Error& e) {
+                impl->lost = true;
+                std::fprintf(stderr, "brimvex: the session bus was lost (%s: %s); automation is off\n",
+                             e.getName().c_str(), e.getMessage().c_str());
+            } catch (const std::exception& e) {
+                impl->lost = true;
+                std::fprintf(stderr, "brimvex: the session bus was lost (%s); automation is off\n", e.what());
+            }
         });
     } catch (const sdbus::Error& e) {
         error = e.getName() + ": " + e.getMessage();
@@ -215,15 +230,24 @@ void AutomationService::stop()
 {
     if (!m_impl || !m_impl->connection)
         return;
-    m_impl->connection->leaveEventLoop();
+    try {
+        m_impl->connection->leaveEventLoop();
+    } catch (const std::exception&) {
+        // a lost bus: the loop has ended already
+    }
     if (m_impl->loop.joinable())
         m_impl->loop.join();
-    m_impl->object.reset();
-    m_impl->connection.reset();
+    try {
+        m_impl->object.reset();
+        m_impl->connection.reset();
+    } catch (const std::exception&) {
+        (void)m_impl->object.release(); // a broken connection is left to the end of the program
+        (void)m_impl->connection.release();
+    }
     m_impl->automation.reset();
 }
 
-bool AutomationService::running() const { return m_impl && m_impl->connection != nullptr; }
+bool AutomationService::running() const { return m_impl && m_impl->connection != nullptr && !m_impl->lost; }
 
 #else
 

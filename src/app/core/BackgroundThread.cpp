@@ -21,6 +21,8 @@
 #include "framework/imp/ILoader.h"
 #include "framework/imp/ImportHelper.h"
 #include "framework/imp/ImportManager.h"
+#include "platform/RegularFile.h"
+#include "platform/TextCodec.h"
 #include "platform/ThreadSignalStack.h"
 
 #include <algorithm>
@@ -243,6 +245,14 @@ void BackgroundThread::OnImport(const bvxsys::Message& m)
         helper->loaded(bvximp::IMPORT_FAILED);
         return;
     }
+    // Every importer's check reads the first bytes of the file: a FIFO or a device would hold
+    // this thread, and every open queued behind it, for ever.
+    if (bvxsys::isSpecialFile(bvxsys::toUtf8(path))) {
+        if (const auto status = helper->getStatusManager())
+            status->setStatusText(L"The file is not a regular file (a FIFO, device or socket) and is not read.", true);
+        helper->loaded(bvximp::IMPORT_FAILED);
+        return;
+    }
     std::shared_ptr<bvximp::ImportHelper> importer = m_importManager ? m_importManager->getPlugin(path.c_str()) : nullptr;
     if (!importer) {
         helper->loaded(bvximp::IMPORT_UNSUPPORTED);
@@ -264,15 +274,17 @@ void BackgroundThread::OnExport(const bvxsys::Message& m)
     m_ready = false;
     m_exporting = true;
     const auto* request = bvxsys::payloadAs<std::shared_ptr<ExportRequest>>(m);
-    ExportFileData* data = request && *request ? (*request)->data : nullptr;
-    bvx::IStatusManager* status = request && *request ? (*request)->status : nullptr;
+    // Held here for the whole export: the application may let go of its share meanwhile.
+    const std::shared_ptr<ExportFileData> data = request && *request ? (*request)->data : nullptr;
+    const std::shared_ptr<bvx::IStatusManager> holdStatus = request && *request ? (*request)->status : nullptr;
+    bvx::IStatusManager* status = holdStatus.get();
     if (data && m_exportManager) {
         std::shared_ptr<bvxexp::ExportHelper> exporter = m_exportManager->getPlugin(data->getPath());
         if (!exporter) {
             data->status = -1;
             data->noExporter = true;
         } else {
-            std::shared_ptr<bvx::IDocument> document(data, bvxsg::NULLDeleter<bvx::IDocument>());
+            const std::shared_ptr<bvx::IDocument> document = data;
             std::shared_ptr<bvx::Preferences> preferences;
             if (m_preferenceManager)
                 preferences = m_preferenceManager->get(exporter);

@@ -58,6 +58,7 @@
 
 #include "resbrimvex/EditionParams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -231,10 +232,17 @@ int BvxsApp::ExitInstance()
 {
     if (m_document && m_settings)
         bvxapp::SaveCustomState(*m_settings);
-    m_exportData.reset();
+    // A read that still runs is cancelled, so that the loader thread (and the reader process
+    // behind it) ends now instead of reading a model nobody will see.
+    if (m_statusManager && m_backgroundThread && m_backgroundThread->GetLoadDisplayHelper())
+        m_statusManager->cancel();
+    // The loader thread ends first: an export or task it runs (the usage file written at
+    // closing among them) finishes with everything it reaches still alive. Their answers are
+    // not handled any more.
+    StopBackgroundThread();
+    m_exports.clear();
     m_frame.reset();
     m_guiManager.reset();
-    StopBackgroundThread();
     m_statusManager.reset();
     m_importFactoryManager.reset();
     m_canvasFactoryManager.reset();
@@ -269,9 +277,12 @@ std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
             OnLoadFinished(helper.get(), status, more);
         return 1;
     }
-    case WM_LOADER_EXPORTDONE:
-        OnExportDone();
+    case WM_LOADER_EXPORTDONE: {
+        const auto* request = bvxsys::payloadAs<std::shared_ptr<ExportRequest>>(m);
+        if (request && *request && (*request)->data)
+            OnExportDone((*request)->data);
         return 1;
+    }
     case WM_LOADER_TASKDONE:
         if (const auto* request = bvxsys::payloadAs<std::shared_ptr<TaskRequest>>(m); request && *request)
             OnBackgroundTaskDone(**request);
@@ -479,6 +490,9 @@ LoadDisplayHelper* BvxsApp::prepareHelper(int loadMode, LoadDoneCallback callbac
     auto preferences = std::make_shared<bvx::Preferences>();
     m_preferenceManager->getImport(preferences);
     helper->prepare(m_factory, loadMode, preferences, m_statusManager, callback);
+    // A reason left from an earlier read or export is not this load's.
+    if (m_statusManager)
+        (void)m_statusManager->takeNote();
     return helper;
 }
 
@@ -597,18 +611,20 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
 {
     if (!m_backgroundThread)
         return -1;
-    if (!m_exportData)
-        m_exportData = std::make_unique<ExportFileData>();
+    // Every export has its own data: one asked for while another runs (the usage file written
+    // at closing, say) waits in the loader's queue and never rebinds what an exporter reads.
+    auto data = std::make_shared<ExportFileData>();
     std::shared_ptr<bvx::IDocument> doc = getDocument();
-    m_exportData->bind(doc ? doc : selfDocument(), path, callback);
+    data->bind(doc ? doc : selfDocument(), path, callback);
+    m_exports.push_back(data);
     if (BvxsDoc* active = getActiveDocument())
         active->SetSaveState(bvxapp::SAVE_RUNNING);
     // Counted before the loader thread takes the export: the usage file written by it then
     // holds its own export.
     addUsageEvent(eventWithExtension(L"fileexported", path ? path : L""));
     auto request = std::make_shared<ExportRequest>();
-    request->data = m_exportData.get();
-    request->status = m_statusManager.get();
+    request->data = data;
+    request->status = m_statusManager;
     bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT, 0, 0, request);
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
@@ -616,8 +632,8 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     return 0;
 }
 
-// The export's data lives from the call until FinishExport hands its answer over.
-bool BvxsApp::isExportRunning() { return m_exportData != nullptr; }
+// An export's data lives from the call until FinishExport hands its answer over.
+bool BvxsApp::isExportRunning() { return !m_exports.empty(); }
 
 bool BvxsApp::runOnUiThread(const std::function<void()>& work)
 {
@@ -637,9 +653,11 @@ void BvxsApp::addUsageEvent(const std::wstring& event)
         m_analytics->addEvent(event);
 }
 
-void BvxsApp::OnExportDone()
+void BvxsApp::OnExportDone(const std::shared_ptr<ExportFileData>& data)
 {
-    FinishExport();
+    FinishExport(data);
+    if (!m_exports.empty())
+        return; // another export runs: the document stays saving
     if (BvxsDoc* doc = getActiveDocument()) {
         doc->SetSaveState(bvxapp::SAVE_NONE);
         if (doc->GetExitPending()) {
@@ -651,20 +669,21 @@ void BvxsApp::OnExportDone()
     }
 }
 
-void BvxsApp::FinishExport()
+void BvxsApp::FinishExport(const std::shared_ptr<ExportFileData>& data)
 {
-    if (m_mainWindow)
-        m_mainWindow->ShowProgress(false);
-    if (BvxsDoc* doc = getActiveDocument())
-        doc->SetSaveState(bvxapp::SAVE_REPORTED);
-    if (m_exportData) {
-        const int status = m_exportData->status;
-        const ExportDoneCallback callback = m_exportData->callback;
-        const std::wstring path = m_exportData->path;
-        m_exportData.reset();
-        if (callback)
-            callback(status, path.c_str(), this);
+    auto it = data ? std::find(m_exports.begin(), m_exports.end(), data) : m_exports.begin();
+    if (it == m_exports.end())
+        return;
+    const std::shared_ptr<ExportFileData> done = *it;
+    m_exports.erase(it);
+    if (m_exports.empty()) {
+        if (m_mainWindow)
+            m_mainWindow->ShowProgress(false);
+        if (BvxsDoc* doc = getActiveDocument())
+            doc->SetSaveState(bvxapp::SAVE_REPORTED);
     }
+    if (done->callback)
+        done->callback(done->status, done->path.c_str(), this);
 }
 
 // ---------------------------------------------------------------- import finished
@@ -696,11 +715,15 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
     std::shared_ptr<bvx::IFrame> frame = getFrame();
     const std::wstring path = helper->getPath();
+    // The reader's own words on what went wrong (a crashed or stopped reader, a damaged file):
+    // they were shown as they came and are kept in the closing text of a failed load.
+    const std::wstring reason = m_statusManager ? m_statusManager->takeNote() : std::wstring();
     showImportStatus(path, status);
     if (m_openPending && status == bvximp::IMPORT_OK)
         replaceShownModel(frame, path);
 
     int loadState = bvxapp::LOAD_DONE;
+    std::wstring because; // the reason after the (shortened) text of a failed load
     bool newDocument = false;
     bool finishing = false;
     std::wstring text;
@@ -742,6 +765,8 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     case bvximp::DISPLAY_FAILED:
         if (status != bvximp::IMPORT_UNSUPPORTED)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
+        if (!reason.empty())
+            because = reason;
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
         finishing = true;
@@ -776,7 +801,7 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     if (newDocument)
         OnFileNew();
     if (!text.empty())
-        setStatusText(bvxapp::shortenStatusText(text).c_str());
+        setStatusText((bvxapp::shortenStatusText(text) + (because.empty() ? L"" : L": " + because)).c_str());
     if (finishing)
         FinishLoad();
 }
@@ -875,7 +900,7 @@ void BvxsApp::OnCancelOperation()
 
 bool BvxsApp::OnUpdateFileCommand() const
 {
-    return m_backgroundThread && !m_backgroundThread->GetLoadDisplayHelper() && !m_exportData;
+    return m_backgroundThread && !m_backgroundThread->GetLoadDisplayHelper() && m_exports.empty();
 }
 
 bool BvxsApp::OnUpdateInsert() const

@@ -16,6 +16,7 @@
 #include "platform/MessageQueue.h"
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <atomic>
 #include <memory>
@@ -137,9 +138,10 @@ public:
     void RescanPlugins() override;
     // `more`: further passes of the same import follow, so a shown pass does not end the load.
     void OnLoadFinished(LoadDisplayHelper* helper, int status, bool more = false);
-    void OnExportDone();
+    // The loader thread answered the export of `data` (null: the oldest one).
+    void OnExportDone(const std::shared_ptr<ExportFileData>& data = nullptr);
     void FinishLoad();
-    void FinishExport();
+    void FinishExport(const std::shared_ptr<ExportFileData>& data = nullptr);
     void OnBackgroundTaskDone(const struct TaskRequest& request);
     std::wstring GetElapsedText() const;
     std::wstring FormatOpeningText(const wchar_t* path) const;
@@ -210,7 +212,9 @@ private:
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
     std::unique_ptr<BackgroundThread> m_backgroundThread;
     bool m_loaderHung = false;
-    std::unique_ptr<ExportFileData> m_exportData;
+    // The exports posted and not yet answered, oldest first; each has data of its own, which
+    // its request shares with the loader thread.
+    std::deque<std::shared_ptr<ExportFileData>> m_exports;
     std::shared_ptr<bvxgl::Settings> m_settings;
     std::shared_ptr<bvxui::GUIManager> m_guiManager;
     std::shared_ptr<bvxui::IResourceManager> m_guiResourceManager;

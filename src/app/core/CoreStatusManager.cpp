@@ -4,6 +4,10 @@
 
 void CoreStatusManager::setStatusText(const wchar_t* text, bool)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_noteMutex);
+        m_note = text ? text : L"";
+    }
     bvxsys::postMessage(m_target.load(), WM_STATUS_TEXT, 0, 0, postedText(text));
 }
 
@@ -22,4 +26,12 @@ void CoreStatusManager::reset()
 void CoreStatusManager::showProgress(bool show, bool)
 {
     bvxsys::postMessage(m_target.load(), WM_STATUS_SHOWPROGRESS, show ? 1 : 0);
+}
+
+std::wstring CoreStatusManager::takeNote()
+{
+    std::lock_guard<std::mutex> lock(m_noteMutex);
+    std::wstring note;
+    note.swap(m_note);
+    return note;
 }

@@ -7,6 +7,8 @@
 #include "platform/MessageQueue.h"
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <cstdint>
 
 // Messages of the status bar (the application forwards them to the main window).
@@ -29,7 +31,13 @@ public:
     // The UI thread's cancel command.
     void cancel() { m_cancelled.store(true); }
 
+    // The last text an importer or exporter gave since the last take: the reason a load
+    // failed, which the application's closing status text keeps. Empty when none came.
+    std::wstring takeNote();
+
 private:
+    std::mutex m_noteMutex;
+    std::wstring m_note;
     std::atomic<bvxsys::TargetId> m_target;
     std::atomic<bool> m_cancelled{false};
     std::atomic<int> m_count{0};

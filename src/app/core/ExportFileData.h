@@ -1,7 +1,8 @@
 #pragma once
 // One export on its way to the loader thread and back: the schemas of the document, the
-// exporter's result, the caller's completion callback and the target path. The application
-// owns it from the request until it has handled the answer.
+// exporter's result, the caller's completion callback and the target path. Each export has
+// its own, shared by the application and the request until the answer is handled; it is bound
+// once, before it is posted, and never bound again while an exporter may read it.
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
 

@@ -41,15 +41,18 @@ constexpr std::uint32_t WM_APP_TASKBARPROGRESS = WM_APP_BASE + 500;  // lParam: 
 // Work another thread of the program hands to the UI thread: std::shared_ptr<std::function<void()>>.
 constexpr std::uint32_t WM_APP_RUNCALL = WM_APP_BASE + 230;
 
-// An export for the loader thread: the document's data and the status manager, both the
-// application's (they outlive the request).
+// An export for the loader thread. The request owns what the exporter reaches: its own copy of
+// the document's schema list (shared with the application until the answer is handled) and the
+// status manager, so that nothing the loader thread uses is freed under it, whatever the
+// application does meanwhile.
 struct ExportRequest {
-    ExportFileData* data = nullptr;
-    bvx::IStatusManager* status = nullptr;
+    std::shared_ptr<ExportFileData> data;
+    std::shared_ptr<bvx::IStatusManager> status;
 };
 
 // A background task and its completion. The task stays its poster's (by the program's
-// convention the completion deletes it).
+// convention the completion deletes it); the loader is stopped before the application goes,
+// so a task never runs against freed objects.
 struct TaskRequest {
     bvx::IBackgroundTask* task = nullptr;
     bvx::IApplication::TaskDoneCallback callback = nullptr;

@@ -39,14 +39,21 @@ std::size_t RecentFileList::find(const std::wstring& path) const
 void RecentFileList::load()
 {
     m_entries.clear();
+    readStored();
+}
+
+bool RecentFileList::readStored()
+{
     const bvxsys::RegistryKey key = bvxsys::RegistryKey::open(m_keyPath, false);
     if (!key)
-        return;
+        return false;
+    m_entries.clear();
     for (std::size_t i = 0; i < m_size; ++i) {
         const auto text = key.readText(valueName(i));
         if (text && !text->empty() && find(*text) == m_entries.size())
             m_entries.push_back(*text);
     }
+    return true;
 }
 
 bool RecentFileList::save() const
@@ -79,6 +86,9 @@ void RecentFileList::add(const std::wstring& path)
 {
     if (path.empty() || m_size == 0)
         return;
+    // Another instance may have changed the list since: the change applies to the list as
+    // stored now, so that neither instance's files are lost.
+    readStored();
     const std::size_t at = find(path);
     if (at < m_entries.size())
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
@@ -90,6 +100,7 @@ void RecentFileList::add(const std::wstring& path)
 
 bool RecentFileList::remove(const std::wstring& path)
 {
+    readStored();
     const std::size_t at = find(path);
     if (at >= m_entries.size())
         return false;

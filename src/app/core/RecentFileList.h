@@ -21,9 +21,11 @@ public:
     bool save() const;
 
     // `path` becomes the first entry (an entry for the same file moves up instead of being
-    // repeated); the last entry drops out when the list is full. The list is saved.
+    // repeated); the last entry drops out when the list is full. The change is made to the list
+    // as stored now (another instance may have added files since) and saved.
     void add(const std::wstring& path);
-    // Removes the entry of that file and saves; false when it was not listed.
+    // Removes the entry of that file from the list as stored now and saves; false when it was
+    // not listed.
     bool remove(const std::wstring& path);
 
     // The file of entry `index` when it still exists. A file that is gone leaves the list
@@ -35,6 +37,8 @@ public:
 
 private:
     std::size_t find(const std::wstring& path) const;
+    // The stored list replaces the one in memory; false (the list kept) when the store has none.
+    bool readStored();
 
     std::size_t m_size;
     std::wstring m_keyPath;

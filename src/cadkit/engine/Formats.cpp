@@ -1,4 +1,5 @@
 #include "cadkit/engine/Formats.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -121,11 +122,9 @@ std::string checkSignature(Format format, const std::string& rawHead, std::uintm
 
 std::string readHead(const std::filesystem::path& path, std::size_t n)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string s(n, '\0');
-    in.read(s.data(), static_cast<std::streamsize>(n));
-    s.resize(static_cast<std::size_t>(in.gcount()));
-    return s;
+    // A FIFO or a device named as a model would block the open or the read: nothing is read
+    // from anything but a regular file.
+    return bvxsys::readFileStart(path.string(), n);
 }
 
 std::string utf8(const std::filesystem::path& p) { return p.u8string(); }

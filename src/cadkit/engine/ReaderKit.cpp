@@ -539,13 +539,13 @@ public:
 
 private:
     // Whether an STL file is read in this process: it needs no engine, only its own parser over
-    // the mapped file, so no reader is started for it. One whose mesh might not fit the
+    // the file read into memory, so no reader is started for it. One whose mesh might not fit the
     // reader's address-space limit still goes to a reader, which then answers as before.
     static bool readsHere(const fs::path& path)
     {
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(path, ec);
-        // The mesh takes about 1.5 times the bytes of a binary file; the file is mapped besides.
+        // The mesh takes about 1.5 times the bytes of a binary file; the file is read into memory besides.
         return !ec && size / 2 * 5 < memoryLimit();
     }
 

@@ -1,4 +1,5 @@
 #include "cadkit/engine/References.h"
+#include "platform/RegularFile.h"
 
 #include "platform/Limits.h"
 
@@ -103,25 +104,21 @@ int openRegularFile(const fs::path& path, std::uint64_t limit, ReadRefusal& why,
 {
     why = ReadRefusal::None;
     size = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    bvxsys::FileRefusal refusal;
+    std::uint64_t found = 0;
+    const int fd = bvxsys::openRegularFile(path.string(), refusal, &found);
     if (fd < 0) {
-        why = errno == ENOENT ? ReadRefusal::Missing : ReadRefusal::Unreadable;
+        why = refusal == bvxsys::FileRefusal::Missing    ? ReadRefusal::Missing
+              : refusal == bvxsys::FileRefusal::NotAFile ? ReadRefusal::NotAFile
+                                                         : ReadRefusal::Unreadable;
         return -1;
     }
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        why = ReadRefusal::NotAFile;
-        return -1;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    if (found > limit) {
         ::close(fd);
         why = ReadRefusal::TooLarge;
         return -1;
     }
-    // Reads of a regular file block as usual from here on.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size = static_cast<std::uint64_t>(st.st_size);
+    size = found;
     return fd;
 }
 
@@ -134,15 +131,7 @@ ReadRefusal readRegularFile(const fs::path& path, std::uint64_t limit, std::vect
     if (fd < 0)
         return why;
     out.resize(static_cast<std::size_t>(size));
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    const std::size_t done = bvxsys::readFully(fd, reinterpret_cast<char*>(out.data()), out.size());
     ::close(fd);
     out.resize(done); // a file that shrank meanwhile gives what it had
     return ReadRefusal::None;

@@ -3,8 +3,10 @@
 // triangle corner, flat normals left to the consumer).
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/RecordStore.h"
+#include "platform/RegularFile.h"
 #include "twinedge/Ranges.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -12,47 +14,57 @@
 #include <memory>
 #include <thread>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace bvxcad::engine {
 namespace {
 
-// A read-only mapping of a whole file.
-class MappedFile {
+// The whole file read into memory. It is not mapped: a file that another program shortens
+// while it is read would end a mapping's reader with SIGBUS. The size is the one found at the
+// open; a file that holds less by then is refused.
+class FileBytes {
 public:
-    explicit MappedFile(const std::filesystem::path& path)
+    explicit FileBytes(const std::filesystem::path& path)
     {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        struct stat st { };
-        if (::fstat(m_fd, &st) != 0 || st.st_size <= 0)
-            return;
-        m_size = static_cast<std::size_t>(st.st_size);
-        void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
-        if (p == MAP_FAILED) {
-            m_size = 0;
+        bvxsys::FileRefusal why;
+        std::uint64_t size = 0;
+        const int fd = bvxsys::openRegularFile(path.string(), why, &size);
+        if (fd < 0) {
+            m_error = std::string("The STL file ") + bvxsys::refusalPhrase(why) + ".";
             return;
         }
-        ::madvise(p, m_size, MADV_SEQUENTIAL);
-        m_data = static_cast<const char*>(p);
+        if (size == 0) {
+            ::close(fd);
+            m_error = "The STL file is empty.";
+            return;
+        }
+        try {
+            m_bytes.reset(new char[static_cast<std::size_t>(size)]); // no zero fill: every byte is read
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            m_error = "The STL file (" + std::to_string(size >> 20) + " MB) does not fit in the memory available.";
+            return;
+        }
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        const std::uint64_t done = bvxsys::readFully(fd, m_bytes.get(), static_cast<std::size_t>(size));
+        ::close(fd);
+        if (done != size) {
+            m_bytes.reset();
+            m_error = "The STL file changed while it was read (it holds " + std::to_string(done) + " of the " +
+                      std::to_string(size) + " bytes it had when it was opened).";
+            return;
+        }
+        m_size = static_cast<std::size_t>(size);
     }
-    ~MappedFile()
-    {
-        if (m_data)
-            ::munmap(const_cast<char*>(m_data), m_size);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    const char* data() const { return m_data; }
+    const char* data() const { return m_bytes.get(); }
     std::size_t size() const { return m_size; }
+    const std::string& error() const { return m_error; }
 
 private:
-    int m_fd = -1;
-    const char* m_data = nullptr;
+    std::unique_ptr<char[]> m_bytes;
     std::size_t m_size = 0;
+    std::string m_error;
 };
 
 // Merges corners with the same coordinates (bit for bit) into one point. The slots hold the
@@ -456,7 +468,7 @@ private:
     int m_step = 0;
 };
 
-Result readBinary(const MappedFile& f, ProgressRelay& progress, Mesh& out)
+Result readBinary(const FileBytes& f, ProgressRelay& progress, Mesh& out)
 {
     std::uint32_t n;
     std::memcpy(&n, f.data() + 80, 4);
@@ -505,17 +517,38 @@ public:
             ++m_p;
         return {s, std::size_t(m_p - s)};
     }
+    // The words after "solid" or "endsolid" up to the end of the line, trimmed: a name. A
+    // facet or solid keyword on the same line ends it, so a file written on one line reads.
     std::string restOfLine()
     {
-        const char* s = m_p;
-        while (m_p < m_end && *m_p != '\n')
-            ++m_p;
-        std::string t(s, std::size_t(m_p - s));
-        while (!t.empty() && isSpace(t.back()))
-            t.pop_back();
-        while (!t.empty() && isSpace(t.front()))
-            t.erase(t.begin());
-        return t;
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        while (m_p < m_end && *m_p != '\n') {
+            if (isSpace(*m_p)) {
+                ++m_p;
+                continue;
+            }
+            const char* w = m_p;
+            while (m_p < m_end && !isSpace(*m_p))
+                ++m_p;
+            const std::string_view word(w, std::size_t(m_p - w));
+            if ((word == "facet" && followedBy("normal")) || word == "solid" || word == "endsolid") {
+                m_p = w;
+                break;
+            }
+            if (!begin)
+                begin = w;
+            end = m_p;
+        }
+        return begin ? std::string(begin, std::size_t(end - begin)) : std::string();
+    }
+    // True when the next word after the current position is `word`.
+    bool followedBy(std::string_view word) const
+    {
+        const char* p = m_p;
+        while (p < m_end && isSpace(*p))
+            ++p;
+        return std::size_t(m_end - p) >= word.size() && std::string_view(p, word.size()) == word;
     }
     bool number(float& v)
     {
@@ -547,7 +580,7 @@ Result asciiError(const Tokens& t, const std::string& what)
             "The STL file could not be read: " + what + " at line " + std::to_string(t.line()) + "."};
 }
 
-Result readAscii(const MappedFile& f, ProgressRelay& progress, Mesh& out)
+Result readAscii(const FileBytes& f, ProgressRelay& progress, Mesh& out)
 {
     // A facet takes about 250 bytes of text.
     MeshCollector mesh(f.size() / 250 + 16);
@@ -598,9 +631,9 @@ Result readAscii(const MappedFile& f, ProgressRelay& progress, Mesh& out)
 
 Result readStl(const std::filesystem::path& path, ProgressRelay& progress, RecordStore& store, ModelFile& model)
 {
-    MappedFile file(path);
+    FileBytes file(path);
     if (!file.data())
-        return {Status::ReadFailed, "The STL file could not be opened or is empty."};
+        return {Status::ReadFailed, file.error()};
     Mesh mesh;
     Result r;
     std::uint32_t announced = 0;

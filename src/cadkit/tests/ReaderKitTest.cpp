@@ -3,16 +3,23 @@
 // is cancelled gives a clear answer while this process goes on.
 #include "KitFixture.h"
 
+#include "cadkit/engine/ReaderProtocol.h"
 #include "cadkit/engine/Wire.h"
 #include "platform/Limits.h"
 #include "platform/Registry.h"
 
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
+
+extern char** environ;
 
 namespace bvxcad::test {
 namespace {
@@ -326,6 +333,67 @@ std::pair<int, int> children()
             ++alive;
     }
     return {alive, zombies};
+}
+
+// The viewer is gone (killed, crashed, or it closed) while its reader reads a large file: the
+// reader notices the end of its socket and ends at once instead of reading on for nobody. The
+// test stands in for the viewer: it starts the reader, asks for the load and, once the reader
+// reads, closes its end as the system does for a viewer that is killed.
+TEST_F(ReaderKitTest, AReaderEndsAtOnceWhenTheViewerIsGone)
+{
+    const fs::path slow = file("reader-slow-" + std::to_string(::getpid()) + ".step");
+    {
+        std::ofstream out(slow);
+        out << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('slow','',(''),(''),'','','');\n"
+               "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n";
+        // Seconds of reading for the engine.
+        for (int i = 1; i <= 200000; ++i)
+            out << '#' << i << "=CARTESIAN_POINT('',(" << i << ".,1.,2.));\n";
+        out << "ENDSEC;\nEND-ISO-10303-21;\n";
+    }
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sv[1], engine::reader::kSocketFd);
+    std::string exe = kReader.string();
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sv[1]);
+
+    engine::wire::Buffer body;
+    body.put(slow.string());
+    engine::reader::putOptions(body, {});
+    ASSERT_TRUE(engine::reader::send(sv[0], engine::reader::Ask::Load, body));
+    // The reader reads once it tells the title of its progress.
+    bool reading = false;
+    for (int i = 0; i < 200 && !reading; ++i) {
+        engine::reader::Message m;
+        const int got = engine::reader::receive(sv[0], m, std::chrono::milliseconds(100));
+        ASSERT_GE(got, 0);
+        reading = got == 1 && m.ask == engine::reader::Ask::Title;
+        if (m.fd >= 0)
+            ::close(m.fd);
+    }
+    ASSERT_TRUE(reading);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(sv[0]);
+
+    bool ended = false;
+    int status = 0;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "the reader still runs 2 s after the viewer went";
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    fs::remove(slow);
 }
 
 TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind)

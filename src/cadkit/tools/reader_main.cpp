@@ -7,13 +7,16 @@
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/ReaderProtocol.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <poll.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +26,24 @@ using namespace bvxcad::engine;
 using reader::Ask;
 
 [[noreturn]] void outOfMemory() { ::_exit(reader::kOutOfMemoryExit); }
+
+// A read can take minutes while nothing is asked of the socket: a thread of its own watches it
+// and ends the process as soon as the viewer's end is closed (the viewer ended, was killed or
+// let the model go), so no reader goes on reading for a viewer that is gone.
+void endWithTheViewer()
+{
+    std::thread([] {
+        pollfd watched{reader::kSocketFd, POLLRDHUP, 0};
+        for (;;) {
+            watched.revents = 0;
+            const int n = ::poll(&watched, 1, -1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || (watched.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)))
+                ::_exit(0);
+        }
+    }).detach();
+}
 
 // The caller's progress, told over the socket; steps from worker threads are sent in batches.
 class SocketProgress final : public Progress {
@@ -292,6 +313,7 @@ int main(int argc, char** argv)
     std::set_new_handler(outOfMemory);
     setOutOfMemoryHandler(outOfMemory);
     std::signal(SIGPIPE, SIG_IGN);
+    endWithTheViewer();
     const int rc = Server(reader::kSocketFd).run();
     // The model and its files are gone with the server; the engines' start-up may still run on
     // its thread, so end without the process-wide clean-up.

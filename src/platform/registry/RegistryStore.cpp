@@ -100,10 +100,11 @@ std::string g_cacheBytes; // the file's content the cached tree was parsed from
 FileId g_cacheId;         // the file it was read from (size -1: not known)
 Node g_cache;
 
-enum class Load { Ok, Missing, Damaged, Failed };
+enum class Load { Ok, Missing, Damaged, TooLarge, Failed };
 
 // Reads the whole file at path; only a regular file up to kMaxStoreBytes (a FIFO, device or
-// folder is unreadable, and opening one never blocks). id receives the file's identity.
+// folder is unreadable, and opening one never blocks; a larger regular file is TooLarge, and is
+// set aside as a damaged one is). id receives the file's identity.
 Load readBytes(const std::string& path, std::string& data, FileId* id = nullptr)
 {
     data.clear();
@@ -111,9 +112,13 @@ Load readBytes(const std::string& path, std::string& data, FileId* id = nullptr)
     if (fd < 0)
         return errno == ENOENT ? Load::Missing : Load::Failed;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxStoreBytes) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Load::Failed;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxStoreBytes) {
+        ::close(fd);
+        return Load::TooLarge;
     }
     if (id)
         *id = fileId(st);
@@ -124,7 +129,8 @@ Load readBytes(const std::string& path, std::string& data, FileId* id = nullptr)
             data.append(buf, static_cast<std::size_t>(n));
             if (data.size() > kMaxStoreBytes) { // grew while being read
                 ::close(fd);
-                return Load::Failed;
+                data.clear();
+                return Load::TooLarge;
             }
         } else if (n == 0) {
             break;
@@ -164,15 +170,16 @@ bool setAside(const std::string& path, const ParseError& error)
     std::string target = path + ".damaged-" + stamp;
     for (int i = 1; ::access(target.c_str(), F_OK) == 0; ++i)
         target = path + ".damaged-" + stamp + "-" + std::to_string(i);
+    const std::string where = error.line ? "line " + std::to_string(error.line) + ": " + error.reason : error.reason;
     if (::rename(path.c_str(), target.c_str()) != 0) {
-        std::fprintf(stderr, "brimvex: the settings store %s is damaged (line %zu: %s) and could not be moved aside: %s\n",
-                     path.c_str(), error.line, error.reason.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "brimvex: the settings store %s is damaged (%s) and could not be moved aside: %s\n",
+                     path.c_str(), where.c_str(), std::strerror(errno));
         return false;
     }
     std::fprintf(stderr,
-                 "brimvex: the settings store %s is damaged (line %zu: %s); it was moved to %s and a fresh "
+                 "brimvex: the settings store %s is damaged (%s); it was moved to %s and a fresh "
                  "store was started.\n",
-                 path.c_str(), error.line, error.reason.c_str(), target.c_str());
+                 path.c_str(), where.c_str(), target.c_str());
     return true;
 }
 
@@ -306,7 +313,9 @@ bool loadLocked(const std::string& path, Node& tree, std::string& data, FileId& 
         return true;
     }
     ParseError error;
-    if (r == Load::Missing || parseBytes(path, data, tree, error) == Load::Ok)
+    if (r == Load::TooLarge)
+        error.reason = "larger than " + std::to_string(kMaxStoreBytes >> 20) + " MB";
+    else if (r == Load::Missing || parseBytes(path, data, tree, error) == Load::Ok)
         return true;
     tree = Node{};
     data.clear();
@@ -356,16 +365,17 @@ bool read(const std::function<void(const Node&)>& visit)
         visit(Node{});
         return true;
     }
-    if (path == g_cachePath && data == g_cacheBytes) {
+    if (r == Load::Ok && path == g_cachePath && data == g_cacheBytes) {
         g_cacheId = id;
         visit(g_cache);
         return true;
     }
     Node tree;
     ParseError error;
-    if (parseBytes(path, data, tree, error) == Load::Damaged) {
-        // Decide under the lock, where no writer is half-way: another process may have
-        // replaced the file meanwhile.
+    // A store too large to read would never be written again either; a damaged one is decided
+    // under the lock, where no writer is half-way (another process may have replaced the file
+    // meanwhile). Either is set aside there.
+    if (r == Load::TooLarge || parseBytes(path, data, tree, error) == Load::Damaged) {
         FileLock lock(folder + "/registry.lock");
         if (!lock.held() || !loadLocked(path, tree, data, id))
             return false;

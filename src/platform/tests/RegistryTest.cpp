@@ -451,12 +451,6 @@ TEST(Registry, OnlyARegularFileOfSaneSizeIsRead)
     } cases[] = {
         {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }},
         {"FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
-        {"huge file", [&] {
-             const int fd = open(file.c_str(), O_WRONLY | O_CREAT, 0600);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(ftruncate(fd, off_t(1) << 30), 0); // sparse
-             close(fd);
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +465,39 @@ TEST(Registry, OnlyARegularFileOfSaneSizeIsRead)
         EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)) && fs::file_size(file) < 1000);
     }
     fs::remove(file);
+}
+
+// A store larger than the 32 MB a store may have is never read, so it would never be written
+// again either: it is set aside with a message, as a damaged one is, and settings are kept again.
+TEST(Registry, AStoreLargerThanTheLimitIsSetAsideAndAFreshOneBegins)
+{
+    const std::string file = Registry::storeFile();
+    fs::create_directories(Registry::storeFolder());
+    for (const bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst ? "found by a read" : "found by a write");
+        for (const fs::path& p : damagedCopies())
+            fs::remove(p);
+        fs::remove(file);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(33) << 20), 0); // sparse
+        close(fd);
+        testing::internal::CaptureStderr();
+        if (readFirst) {
+            EXPECT_FALSE(RegistryKey::open(kWorkspace, false).readText(L"Lang"));
+        }
+        EXPECT_TRUE(RegistryKey::open(kWorkspace).writeText(L"Lang", L"it"));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("larger than 32 MB"), std::string::npos) << err;
+        const std::vector<fs::path> aside = damagedCopies();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::file_size(aside[0]), std::uintmax_t(33) << 20); // kept for the user
+        EXPECT_NE(err.find(aside[0].string()), std::string::npos) << err;
+        EXPECT_EQ(RegistryKey::open(kWorkspace, false).readText(L"Lang"), L"it");
+        EXPECT_LT(fs::file_size(file), 1000u);
+    }
+    for (const fs::path& p : damagedCopies())
+        fs::remove(p);
 }
 
 TEST(Registry, StaleTemporaryFilesAreRemovedByTheNextWrite)

@@ -121,6 +121,10 @@ int ImporterDoc::load(const int& option, const int& loadMode, const std::shared_
                     m_properties->modelFiles.push_back(model);
             m_properties->attributes = attributes;
         }
+        // The task holds the inputs from here on: this document is kept by its importer until
+        // the next import, and the models (with their reader processes) must not outlive the
+        // task, nor be kept after File New.
+        m_properties.reset();
     }
     if (status) {
         status->setProgress(95, true);

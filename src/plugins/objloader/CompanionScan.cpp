@@ -5,6 +5,7 @@
 
 #include "datatools/StringUtils.h"
 #include "framework/FilePath.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -36,9 +37,19 @@ bool readLine(std::ifstream& in, std::wstring& line)
     return true;
 }
 
+// The file opened for reading only when it is a regular file: a FIFO named by the model would
+// hold the loader for ever.
+std::ifstream openRegular(const std::wstring& path)
+{
+    const std::string narrow = bvxmesh::narrow(path);
+    if (!bvxsys::isRegularFile(narrow))
+        return std::ifstream();
+    return std::ifstream(narrow, std::ios::binary);
+}
+
 void scanLibrary(const std::wstring& libraryPath, std::vector<std::wstring>& files)
 {
-    std::ifstream in(bvxmesh::narrow(libraryPath), std::ios::binary);
+    std::ifstream in = openRegular(libraryPath);
     std::wstring line;
     while (readLine(in, line)) {
         const bool diffuse = line.rfind(L"map_Kd", 0) == 0;
@@ -59,8 +70,8 @@ void scanLibrary(const std::wstring& libraryPath, std::vector<std::wstring>& fil
 
 void scanCompanionFiles(const std::wstring& objPath, std::vector<std::wstring>& files)
 {
-    std::ifstream in(bvxmesh::narrow(objPath), std::ios::binary);
-    if (!in)
+    std::ifstream in = openRegular(objPath);
+    if (!in.is_open())
         return;
     std::wstring line, name;
     while (readLine(in, line)) {
@@ -86,7 +97,7 @@ void scanCompanionFiles(const std::wstring& objPath, std::vector<std::wstring>& 
         return;   // a library outside the model's folder is not opened
     const bvx::FilePath split(objPath.c_str());
     const std::wstring full = split.getDrive() + split.getDir() + name;
-    if (!std::ifstream(bvxmesh::narrow(full), std::ios::binary))
+    if (!bvxsys::isRegularFile(bvxmesh::narrow(full)))
         return;
     files.push_back(full);
     scanLibrary(full, files);

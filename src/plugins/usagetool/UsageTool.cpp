@@ -2,6 +2,7 @@
 
 #include "AnalyticsPane.h"
 #include "UsageCode.h"
+#include "UsageMerge.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -126,7 +127,14 @@ void UsageTool::startUp()
     const auto analytics = analyticsOf(m_document);
     if (!analytics)
         return;
-    bvxweb::RestJSON::loadAnalyticFile(*analytics, m_path);
+    // The counts as stored: what this run adds to them is told apart from what another
+    // instance stores meanwhile when this one ends. A count this run made before the file was
+    // read stands.
+    bvxsg::SCAnalytics stored;
+    readUsageFile(stored, m_path);
+    m_base = stored.events();
+    for (const auto& [name, value] : m_base)
+        analytics->pushEvent(name, value);
     analytics->setCodeFunctor(std::make_shared<AnalyticCodeFunctor>(analytics));
     if (m_pane)
         m_pane->fill(analytics);
@@ -140,9 +148,20 @@ void UsageTool::startUp()
 
 void UsageTool::shutDown()
 {
+    const auto analytics = analyticsOf(m_document);
+    // Another instance may have stored its counts since this one started: they are kept, and
+    // this instance's own counts are added to them.
+    if (analytics && analytics->codeFunctor()) {
+        bvxsg::SCAnalytics stored;
+        if (readUsageFile(stored, m_path)) {
+            const bvxsg::SCAnalytics::EventMap merged = mergeUsage(stored.events(), m_base, analytics->events());
+            analytics->clear();
+            for (const auto& [name, value] : merged)
+                analytics->pushEvent(name, value);
+        }
+    }
     if (const auto app = application())
         app->exportDocument(m_path.c_str(), nullptr);
-    const auto analytics = analyticsOf(m_document);
     if (!analytics)
         return;
     if (const auto functor = analytics->codeFunctor())

@@ -1,10 +1,12 @@
 // The usage tool: keeps the usage counts across runs. At start-up it reads the usage file into
 // the usage table and installs the usage-code functor (a missing file is written at once);
-// when the main window goes it has the file written through the export road and stores the
+// when the main window goes it adds its counts to those stored then (another instance may have
+// stored its own meanwhile), has the file written through the export road and stores the
 // usage code as "analyticcode". With "analytic" set to 1 it shows the counts on the outlook
 // bar's "Analytics" page.
 #pragma once
 
+#include "data/SCAnalytics.h"
 #include "framework/ui/IGUIPlugin.h"
 
 #include <memory>
@@ -58,6 +60,7 @@ private:
     std::shared_ptr<bvx::IDocument> m_document;
     std::shared_ptr<bvx::IApplication> m_application;
     std::wstring m_path;
+    bvxsg::SCAnalytics::EventMap m_base; // the counts stored when this run started
     AnalyticsPane* m_pane = nullptr;
 };
 

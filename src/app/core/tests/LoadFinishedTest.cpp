@@ -10,7 +10,12 @@
 #include "framework/imp/IImportFactory.h"
 #include "framework/imp/ImportFactoryManager.h"
 
+#include "platform/TextCodec.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace apptest;
 
@@ -144,10 +149,27 @@ TEST(OpenRoad, UnsupportedAndBrokenFilesEndInAClearTextAndTheProgramGoesOn)
     s.app->openDocument(writeFile("bad.fxa", "fail 1\n").c_str(), loadDone);
     ASSERT_TRUE(pumpUntil(*s.app, [] { return g_callbackStatus != 99; }));
     EXPECT_EQ(g_callbackStatus, -1);
+    // The importer's own reason stays in the closing text.
     EXPECT_EQ(s.window->texts.back().rfind(L"Failed to open /", 0), 0u);
+    EXPECT_NE(s.window->texts.back().find(L": The fixture was told to fail."), std::wstring::npos)
+        << bvxsys::toUtf8(s.window->texts.back());
 
     // A good file still opens afterwards.
     EXPECT_EQ(s.openAndWait(writeFile("good.fxa", "")), 2);
+
+    // A FIFO named as a model is refused before anything reads it (a read would wait for a
+    // writer for ever), and the model shown stays.
+    const std::string fifo = bvxsys::toUtf8(writeFile("pipe.fxa", "")) + ".fifo.fxa";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    g_callbackStatus = 99;
+    s.app->openDocument(bvxsys::fromUtf8(fifo).c_str(), loadDone);
+    ASSERT_TRUE(pumpUntil(*s.app, [] { return g_callbackStatus != 99; }, std::chrono::seconds(5)));
+    EXPECT_EQ(g_callbackStatus, -1);
+    EXPECT_NE(s.window->texts.back().find(L"not a regular file"), std::wstring::npos)
+        << bvxsys::toUtf8(s.window->texts.back());
+    EXPECT_EQ(*s.app->document().GetLoadState(), 2);
+    EXPECT_EQ(s.openAndWait(writeFile("after.fxa", "")), 2);
+    ::unlink(fifo.c_str());
 }
 
 TEST(OpenRoad, NoCanvasFactoryForTheDocumentFailsTheOpen)

@@ -14,6 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each case starts from no stored list: the list is shared by every instance of the program.
+class RecentFileListTest : public ::testing::Test {
+protected:
+    void SetUp() override { bvxsys::Registry::deleteKey(RecentFileList::kDefaultKey); }
+};
+
 std::wstring makeFile(const std::string& name)
 {
     const fs::path path = fs::path(::testing::TempDir()) / name;
@@ -21,7 +27,7 @@ std::wstring makeFile(const std::string& name)
     return bvxsys::fromUtf8(path.string());
 }
 
-TEST(RecentFileListTest, KeepsTenNewestFirstWithOneEntryPerFile)
+TEST_F(RecentFileListTest, KeepsTenNewestFirstWithOneEntryPerFile)
 {
     RecentFileList list;
     for (int i = 1; i <= 12; ++i)
@@ -43,7 +49,7 @@ TEST(RecentFileListTest, KeepsTenNewestFirstWithOneEntryPerFile)
     EXPECT_EQ(list.entries().front(), L"/models/./m5.step");
 }
 
-TEST(RecentFileListTest, IsStoredUnderTheProgramsKeyAndReadBack)
+TEST_F(RecentFileListTest, IsStoredUnderTheProgramsKeyAndReadBack)
 {
     RecentFileList list;
     list.add(L"/a/first.jt");
@@ -71,7 +77,7 @@ TEST(RecentFileListTest, IsStoredUnderTheProgramsKeyAndReadBack)
     EXPECT_FALSE(key.readText(L"File5"));
 }
 
-TEST(RecentFileListTest, APickedEntryWhoseFileIsGoneLeavesTheList)
+TEST_F(RecentFileListTest, APickedEntryWhoseFileIsGoneLeavesTheList)
 {
     const std::wstring kept = makeFile("kept.step");
     const std::wstring gone = makeFile("gone.step");
@@ -89,6 +95,28 @@ TEST(RecentFileListTest, APickedEntryWhoseFileIsGoneLeavesTheList)
     RecentFileList stored;
     stored.load();
     EXPECT_EQ(stored.entries(), std::vector<std::wstring>{kept});
+}
+
+// Two instances of the program each add files to the list they read at their start: neither
+// loses the other's, whichever saves last.
+TEST_F(RecentFileListTest, TwoInstancesSideBySideKeepEachOthersFiles)
+{
+    RecentFileList first, second;
+    first.load();
+    second.load();
+    first.add(L"/a/from-first.jt");
+    second.add(L"/a/from-second.jt");
+    first.add(L"/a/first-again.jt");
+    RecentFileList stored;
+    stored.load();
+    EXPECT_EQ(stored.entries(),
+              (std::vector<std::wstring>{L"/a/first-again.jt", L"/a/from-second.jt", L"/a/from-first.jt"}));
+    // A file one instance removes (it was gone) is not brought back by the other.
+    ASSERT_TRUE(second.remove(L"/a/from-first.jt"));
+    first.add(L"/a/last.jt");
+    stored.load();
+    EXPECT_EQ(stored.entries(),
+              (std::vector<std::wstring>{L"/a/last.jt", L"/a/first-again.jt", L"/a/from-second.jt"}));
 }
 
 } // namespace

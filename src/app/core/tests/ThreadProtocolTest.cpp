@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 using namespace apptest;
@@ -103,6 +105,52 @@ TEST(ThreadProtocol, OpensThroughAnImporterExportsThroughAnExporterAndShutsDown)
     EXPECT_FALSE(s.app->isExportRunning());
     EXPECT_GT(std::filesystem::file_size(std::filesystem::path(bvxsys::toUtf8(target))), 0u);
     EXPECT_EQ(s.app->ExitInstance(), 0);
+}
+
+namespace {
+std::string contentOf(const std::wstring& path)
+{
+    std::ifstream in(bvxsys::toUtf8(path));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// The program closes while an export runs, and the closing asks for another one (as the usage
+// tool does when the window goes): each export works on data of its own, the loader thread
+// ends only after both, and nothing they reach is freed under them.
+TEST(ThreadProtocol, ClosingDuringAnExportFinishesItAndTheExportAskedForAtClosing)
+{
+    Started s(kAll);
+    ASSERT_TRUE(s.waitForFilters());
+    ASSERT_EQ(s.openAndWait(writeFile("shown.fxa", "")), 2);
+    g_exportStatus = 99;
+    const std::wstring reference = writeFile("reference.fxo", "");
+    s.app->exportDocument(reference.c_str(), exportDone);
+    ASSERT_TRUE(pumpUntil(*s.app, [] { return g_exportStatus != 99; }));
+    const std::string expected = contentOf(reference);
+    ASSERT_NE(expected, "0\n");
+
+    const std::wstring running = writeFile("slow-running.fxo", ""), closing = writeFile("slow-closing.fxo", "");
+    s.app->exportDocument(running.c_str(), exportDone);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the exporter is at work
+    s.app->exportDocument(closing.c_str(), nullptr);
+    EXPECT_TRUE(s.app->isExportRunning());
+    EXPECT_EQ(s.app->ExitInstance(), 0);
+    EXPECT_EQ(contentOf(running), expected);
+    EXPECT_EQ(contentOf(closing), expected);
+}
+
+// Closing while a long read runs cancels it: the loader thread (and a reader process behind it)
+// ends now, not when the read is done.
+TEST(ThreadProtocol, ClosingDuringALongReadCancelsIt)
+{
+    Started s(kAll);
+    ASSERT_TRUE(s.waitForFilters());
+    ASSERT_NE(s.app->OpenDocumentFile(writeFile("long.fxa", "sleepms 20000\n").c_str()), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the read runs
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.app->ExitInstance(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(ThreadProtocol, AMultiPassImportDisplaysEveryPassAndRunsTheDisplayStepOnce)

@@ -255,4 +255,27 @@ TEST_F(PropertiesTest, OnlyModelsWithBodiesStayAfterTheImport)
     }
 }
 
+// The model (and with it the reader process that keeps its engine document) goes with the
+// import's task, although the importer keeps its last document until the next import: after
+// File New nothing of the last model is left.
+TEST_F(PropertiesTest, TheModelGoesWithItsTaskNotWithTheImportersLastDocument)
+{
+    bvxcadbridge::DelayImporter importer(kitRef(), L"/nowhere/Lang");
+    cbtest::RecordingStatus status;
+    ModelBuilder b(bvxcad::Modeller::Step, 1.0, true);
+    b.box(b.item(b.part(b.root("Block")), bvxcad::ItemKind::Brep), {0, 0, 0}, {1, 2, 3});
+    kit.addFile("/m/kept.step", b.build());
+    auto doc = importer.createDocument(bvxsg::createFactory(), L"/m/kept.step", false);
+    ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0);
+    std::unique_ptr<bvx::IBackgroundTask> task(importer.postCompute());
+    ASSERT_TRUE(task);
+    ASSERT_EQ(static_cast<ComputePropTask*>(task.get())->inputs()->modelFiles.size(), 1u);
+    const std::weak_ptr<const bvxcad::ModelFile> model = static_cast<ComputePropTask*>(task.get())->inputs()->modelFiles[0];
+    kit.addFile("/m/kept.step", nullptr, {bvxcad::Status::ReadFailed, "gone"}); // the kit lets go of its copy
+    doc.reset();
+    task.reset(); // the task's completion deletes it
+    ASSERT_TRUE(importer.currentDocument());
+    EXPECT_TRUE(model.expired());
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
 #include "framework/imp/DelayImportHelper.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextCase.h"
 
@@ -49,20 +50,19 @@ constexpr int kLabelId = 245, kSubKeyId = 246, kValueNameId = 247;
 
 std::string firstWord(const wchar_t* path)
 {
-    std::ifstream in(bvxsys::toUtf8(path ? path : L""), std::ios::binary);
-    if (!in)
-        return std::string();
     // Leading white space and the word are both bounded, so a binary file without white space
-    // costs a few bytes, not a read of the whole file.
-    constexpr int kMaxLeading = 4096, kMaxWord = 32;
-    int c = 0;
-    for (int n = 0; n < kMaxLeading && (c = in.get()) != EOF && std::isspace(c); ++n) {
-    }
+    // costs a few bytes, not a read of the whole file. Only a regular file is read: a FIFO
+    // opened as a model would hold the loader thread for ever.
+    constexpr std::size_t kMaxLeading = 4096, kMaxWord = 32;
+    const std::string head = bvxsys::readFileStart(bvxsys::toUtf8(path ? path : L""), kMaxLeading + kMaxWord);
+    std::size_t i = 0;
+    while (i < head.size() && i < kMaxLeading && std::isspace(static_cast<unsigned char>(head[i])))
+        ++i;
+    if (i >= kMaxLeading)
+        return std::string();
     std::string word;
-    while (c != EOF && !std::isspace(c) && word.size() < static_cast<std::size_t>(kMaxWord)) {
-        word += static_cast<char>(c);
-        c = in.get();
-    }
+    while (i < head.size() && !std::isspace(static_cast<unsigned char>(head[i])) && word.size() < kMaxWord)
+        word += head[i++];
     return word;
 }
 

@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,30 @@ TEST(ObjLoader, CompanionFilesOfTheModel)
     for (const Case& c : cases)
         EXPECT_EQ(scan(meshtest::writeTemp("c/x.obj", c.line)), c.expected) << c.line;
     EXPECT_TRUE(scan(meshtest::tempDir() + "/none.obj").empty());
+}
+
+// A FIFO in place of the model or of its material library is not opened: the scan ends at once
+// (a blocking open would wait for a writer for ever).
+TEST(ObjLoader, AFifoModelOrLibraryIsNotOpened)
+{
+    const std::string folder = meshtest::tempDir() + "/fifo/";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"lib.mtl", "model.obj"}) {
+        ::unlink((folder + name).c_str());
+        ASSERT_EQ(::mkfifo((folder + name).c_str(), 0600), 0);
+    }
+    const std::string obj = meshtest::writeTemp("fifo/uses.obj", "mtllib lib.mtl\nv 0 0 0\n");
+    struct Case {
+        std::string path;
+        std::vector<std::wstring> expected;
+    };
+    for (const Case& c : std::vector<Case>{{obj, {L"lib.mtl"}}, {folder + "model.obj", {}}}) {
+        auto done = std::make_shared<std::promise<std::vector<std::wstring>>>();
+        std::thread([done, path = c.path] { done->set_value(scan(path)); }).detach();
+        auto answer = done->get_future();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.path;
+        EXPECT_EQ(answer.get(), c.expected) << c.path;
+    }
 }
 
 TEST(ObjLoader, MissingBackEndGivesNoDocument)

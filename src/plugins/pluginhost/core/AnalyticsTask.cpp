@@ -14,7 +14,9 @@
 
 #include <cpprest/http_client.h>
 
+#include <chrono>
 #include <cwctype>
+#include <thread>
 
 namespace bvxhost {
 
@@ -62,16 +64,22 @@ AnalyticsTask::AnalyticsTask(const std::shared_ptr<bvx::IDocument>& document, st
     : m_root(std::move(root)), m_apiKey(std::move(apiKey)), m_sender(std::move(sender))
 {
     callback = &AnalyticsTask::onDone;
-    if (const auto analytics = analyticsOf(document)) {
-        if (const auto functor = analytics->codeFunctor())
-            functor->execute(-1);
-        m_code = analytics->usageCode();
-    }
+    m_analytics = analyticsOf(document);
 }
 
 bvx::IBackgroundTask::STATUS AnalyticsTask::run()
 {
     m_uploaded = false;
+    m_code.clear();
+    // The usage tool installs the functor once it has read the stored counts, on the UI thread
+    // right after this task was posted: it is given a moment.
+    std::shared_ptr<bvxsg::IActionFunctor> functor;
+    for (int i = 0; m_analytics && !(functor = m_analytics->codeFunctor()) && i < 40 && !isCancelled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!functor)
+        return SUCCESS; // no counts loaded: nothing to send, nothing to clear
+    functor->execute(-1);
+    m_code = m_analytics->usageCode();
     bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kWorkspaceKey, true);
     std::wstring installDate = key.readText(L"InstallDate").value_or(L"");
     std::optional<std::int64_t> stored = installDate.size() >= 3 ? parseInt64(installDate) : std::nullopt;
@@ -80,7 +88,7 @@ bvx::IBackgroundTask::STATUS AnalyticsTask::run()
         stored = now();
         key.writeText(L"InstallDate", formatInt64(*stored));
     }
-    if (equalsNoCase(m_code, L"00-00-0D"))
+    if (equalsNoCase(m_code, L"00-00-0D") || m_code == L"FF-FF-FF")
         return SUCCESS;
     const std::int64_t time = now();
     const std::optional<LocalDate> from = localDate(*stored);

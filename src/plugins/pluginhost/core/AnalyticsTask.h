@@ -13,6 +13,9 @@ namespace bvx {
 class IApplication;
 class IDocument;
 }
+namespace bvxsg {
+class SCAnalytics;
+}
 
 namespace bvxhost {
 
@@ -24,8 +27,10 @@ UsageSender httpsSender(int timeoutSeconds);
 
 class AnalyticsTask : public bvx::IBackgroundTask {
 public:
-    // Made on the UI thread: the usage code is taken (the table's functor rebuilds it) here,
-    // so the loader thread reads no table. root and apiKey come from the settings; an empty
+    // Made on the UI thread at start-up, before the usage tool has read the stored counts: the
+    // usage code is taken when the task runs (the table's functor rebuilds it; the table is
+    // guarded by its own lock). A table without its functor has no counts loaded: nothing is
+    // sent then, and so nothing is cleared. root and apiKey come from the settings; an empty
     // root sends nothing.
     AnalyticsTask(const std::shared_ptr<bvx::IDocument>& document, std::wstring root, std::wstring apiKey,
                   UsageSender sender);
@@ -39,6 +44,7 @@ public:
     const std::wstring& code() const { return m_code; }
 
 private:
+    std::shared_ptr<bvxsg::SCAnalytics> m_analytics;
     std::wstring m_code;
     std::wstring m_root;
     std::wstring m_apiKey;

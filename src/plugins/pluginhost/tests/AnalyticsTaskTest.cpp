@@ -138,3 +138,41 @@ TEST(AnalyticsTask, CompletionClearsTheCountsOnlyAfterASend)
         EXPECT_EQ(usageUploadWanted(), wanted) << bvxsys::toUtf8(value);
     }
 }
+
+// At start-up the task is made before the usage tool has read the stored counts and installed
+// the table's functor: the code is taken when the task runs, and a table that never got its
+// functor sends nothing (and so loses no counts).
+TEST(AnalyticsTask, TheCodeIsTakenWhenTheTaskRunsNotWhenItIsMade)
+{
+    bvxtest::FakeApplication app;
+    for (const bool usageToolStarts : {true, false}) {
+        SCOPED_TRACE(usageToolStarts ? "usage tool starts" : "no usage tool");
+        app.document = std::make_shared<bvx::IDocument>();
+        auto table = std::make_shared<bvxsg::SCAnalytics>();
+        app.document->setSchema(bvxsg::SID_ANALYTICS, table);
+        bvxsys::RegistryKey::open(kWorkspaceKey, true).writeText(L"InstallDate", at(2026, 1, 1));
+        hosttest::FixedClock clock(localNoon(2026, 2, 1));
+        std::vector<std::wstring> sent;
+        auto* task = new AnalyticsTask(app.document, L"https://usage.example", L"k",
+                                       [&sent](const std::wstring&, const std::wstring& path) {
+                                           sent.push_back(path);
+                                           return 200;
+                                       });
+        // The usage tool reads the stored counts after the task was made.
+        table->pushEvent(L"fileimported-stp", L"3");
+        if (usageToolStarts) {
+            auto functor = std::make_shared<SetCode>();
+            functor->table = table;
+            functor->code = L"3H-00-00-31D";
+            table->setCodeFunctor(functor);
+        }
+        task->execute();
+        task->callback(task, &app);
+        if (usageToolStarts) {
+            EXPECT_EQ(sent, std::vector<std::wstring>{L"/Api/Analytics/desktop/k/3H-00-00-31D"});
+        } else {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(table->eventValue(L"fileimported-stp"), L"3"); // nothing cleared
+        }
+    }
+}

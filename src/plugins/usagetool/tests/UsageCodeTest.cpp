@@ -1,8 +1,16 @@
 // The usage code and the Analytics pane's rows of usage tables.
 #include "PaneRows.h"
 #include "UsageCode.h"
+#include "UsageMerge.h"
+
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using bvxsg::SCAnalytics;
 using bvxusage::PaneGroup;
@@ -52,4 +60,43 @@ TEST(UsagePane, RowsGroupedWithTotalsAndTheUsageFileLeftOut)
     ASSERT_EQ(bare.size(), 4u);
     EXPECT_EQ(bare[0].kind, PaneGroup::Measure);
     EXPECT_EQ(bare[2].rows, (Rows{{L"Total", L"0"}}));
+}
+
+// Two instances side by side: whichever ends last, the counts each added are kept.
+TEST(UsageMerge, EachInstanceAddsItsOwnCountsToThoseStoredNow)
+{
+    using Map = bvxsg::SCAnalytics::EventMap;
+    const Map base = {{L"time", L"1700000000"}, {L"fileimported-stp", L"4"}, {L"print", L"1"}};
+    // The other instance ended first: it opened two STEP files and measured once.
+    const Map stored = {{L"time", L"1700000000"}, {L"fileimported-stp", L"6"}, {L"print", L"1"}, {L"area", L"1"}};
+    // This one opened one STEP file and exported a PDF.
+    const Map mine = {{L"time", L"1700000000"}, {L"fileimported-stp", L"5"}, {L"print", L"1"},
+                      {L"fileexported-pdf", L"1"}};
+    EXPECT_EQ(bvxusage::mergeUsage(stored, base, mine),
+              (Map{{L"time", L"1700000000"}, {L"fileimported-stp", L"7"}, {L"print", L"1"}, {L"area", L"1"},
+                   {L"fileexported-pdf", L"1"}}));
+    // Counts this instance emptied after an upload are stored as it has them now; those the
+    // other emptied stay empty.
+    EXPECT_EQ(bvxusage::mergeUsage(stored, base, {{L"fileexported-pdf", L"1"}}),
+              (Map{{L"fileexported-pdf", L"1"}, {L"area", L"1"}}));
+    EXPECT_EQ(bvxusage::mergeUsage({{L"area", L"1"}}, base, mine),
+              (Map{{L"fileimported-stp", L"5"}, {L"fileexported-pdf", L"1"}, {L"area", L"1"}}));
+}
+
+TEST(UsageMerge, OnlyARegularUsageFileOfSaneSizeIsRead)
+{
+    const std::string folder = ::testing::TempDir() + "/usage-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string fifo = folder + "/fifo.anlt", link = folder + "/zero.anlt", big = folder + "/big.anlt";
+    ::unlink(fifo.c_str());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", link);
+    std::ofstream(big) << "{\"a\":\"" << std::string(2 << 20, '1') << "\"}";
+    for (const std::string& path : {fifo, link, big, folder + "/missing.anlt"}) {
+        bvxsg::SCAnalytics table;
+        EXPECT_FALSE(bvxusage::readUsageFile(table, bvxsys::fromUtf8(path))) << path;
+        EXPECT_TRUE(table.events().empty()) << path;
+    }
+    std::filesystem::remove_all(folder);
 }

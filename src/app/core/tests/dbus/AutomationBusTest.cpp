@@ -163,3 +163,22 @@ TEST_F(PrivateBus, TheCompanionsNotificationIsPostedToTheMainWindowWithoutWaitin
     EXPECT_EQ(received(), 1);
     service.stop();
 }
+
+TEST_F(PrivateBus, ALostBusEndsOnlyTheAutomationAndTheViewerGoesOn)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    AutomationService service(*s.app);
+    std::string error;
+    ASSERT_TRUE(service.start(error)) << error;
+    EXPECT_EQ(call(*s.app, [&] { return canAutomate(*proxy()); }), 0);
+
+    // The bus daemon ends under the running service.
+    ASSERT_EQ(::kill(m_pid, SIGKILL), 0);
+    m_pid = 0;
+    EXPECT_TRUE(pumpUntil(*s.app, [&] { return !service.running(); }, std::chrono::seconds(10)));
+    // The viewer still opens files, and the service stops cleanly.
+    EXPECT_EQ(s.openAndWait(writeFile("after-bus.fxa", "passes 1\n")), 2);
+    service.stop();
+    EXPECT_FALSE(service.running());
+}

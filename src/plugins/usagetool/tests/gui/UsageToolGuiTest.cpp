@@ -71,6 +71,33 @@ TEST(UsageToolGui, CountsSurviveARestartAndTheCodeIsStored)
     EXPECT_EQ(bvxsys::RegistryKey::open(kWorkspace, false).readText(L"analyticcode").value_or(L""), L"2H-00-1X-0D");
 }
 
+// Two instances side by side: the other one stores its counts while this one runs; when this
+// one ends, the file it has written holds both instances' counts.
+TEST(UsageToolGui, TheLastInstanceToEndKeepsTheOthersCounts)
+{
+    if (!bvxtest::GuiPluginHost::hasDisplay())
+        GTEST_SKIP() << "no display";
+    auto earlier = std::make_shared<bvxsg::SCAnalytics>();
+    earlier->pushEvent(L"fileimported-step", L"2");
+    bvxweb::RestJSON::saveAnalyticFile(earlier, bvxweb::usageFilePath());
+
+    bvxtest::GuiPluginHost host;
+    ASSERT_EQ(host.load("usagetool"), "");
+    auto analytics = prepare(host);
+    host.hint(bvx::HINT_STARTUP);
+    analytics->addEvent(L"fileimported-step"); // this instance opens a STEP file
+
+    auto other = std::make_shared<bvxsg::SCAnalytics>();
+    other->pushEvent(L"fileimported-step", L"4"); // the other opened two and ended first
+    other->pushEvent(L"explode", L"1");
+    bvxweb::RestJSON::saveAnalyticFile(other, bvxweb::usageFilePath());
+
+    host.hint(bvx::HINT_FRAME_DESTROYED);
+    ASSERT_EQ(host.app->exports.size(), 1u);
+    EXPECT_EQ(analytics->eventValue(L"fileimported-step"), L"5");
+    EXPECT_EQ(analytics->eventValue(L"explode"), L"1");
+}
+
 TEST(UsageToolGui, AFirstStartWritesTheFileAndTheAnalyticsPageShowsTheCounts)
 {
     if (!bvxtest::GuiPluginHost::hasDisplay())
