@@ -23,6 +23,7 @@
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkShape.h"
+#include "jtkit/writer/JtWriter.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
 
@@ -113,7 +114,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
         return Result::NothingToWrite;  // an unchanged JT source
     if (!info || !m_res || !m_topo || m_topo->nodes.empty()) {
         m_error = "the document holds no model";
-        return Result::NothingToWrite;
+        return Result::Failed;
     }
     const JtUnit unit = jtUnitOf(info->units);
     m_jtUnit = unit.code;
@@ -152,6 +153,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     exporter->setExportPath(bvxsys::toUtf8(path));
     if (exporter->exportJt(root) != 1) {
         m_error = exporter->lastError();
+        m_writeError = bvxjt::detail::lastWriteError();
         return Result::Failed;
     }
     if (m_attributes)

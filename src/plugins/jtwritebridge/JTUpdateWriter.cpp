@@ -15,6 +15,7 @@
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkPMI.h"
 #include "jtkit/writer/JtUpdate.h"
+#include "jtkit/writer/JtWriter.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -118,8 +119,10 @@ bool JTUpdateWriter::run(const std::wstring& path)
                 edits.push_back(std::move(edit));
         }
     if (!bvxjt::detail::updateJtFile(bvxsys::toUtf8(info->file()), bvxsys::toUtf8(path), edits, m_error,
-                                     added.get()))
+                                     added.get())) {
+        m_writeError = bvxjt::detail::lastWriteError();
         return false;
+    }
     if (attributes)
         attributes->attributeValue = 0;
     if (pmi) {

@@ -95,8 +95,9 @@ int OBJExportContext::writeScene(bvx::IStatusManager* status)
     }
     if (status)
         status->setProgress(100, true);
-    // The MTL file first: the OBJ file names it.
-    if (!m_mtl.commit() || !m_obj.commit())
+    // Neither file replaces its target unless both are complete; the MTL file is placed
+    // first, since the OBJ file names it.
+    if (!m_mtl.complete() || !m_obj.complete() || !m_mtl.place() || !m_obj.place())
         return -1;
     m_textures.keep();
     return 0;

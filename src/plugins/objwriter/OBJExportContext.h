@@ -55,6 +55,8 @@ public:
     // (nothing replaced), -1 a file could not be created or written. Unless 0, the texture
     // copies made go again when the context does.
     int writeScene(bvx::IStatusManager* status);
+    // The errno value of the write that failed, 0 when none (or none was known).
+    int error() const { return m_obj.error() ? m_obj.error() : m_mtl.error(); }
     // Triangles left out for a corner that is not a finite number.
     std::size_t leftOut() const { return m_leftOut; }
 

@@ -3,6 +3,7 @@
 #include "JTExportOptions.h"
 #include "JTSceneWriter.h"
 #include "JTWriteBridge.h"
+#include "framework/exp/ExportFailure.h"
 #include "MeshSource.h"
 
 #include "data/Materials.h"
@@ -320,10 +321,13 @@ TEST(JTExportRoads, StatusesAndWhatIsWritten)
         EXPECT_EQ(save(m.doc, scratch("noinfo.jt")), -1);
         EXPECT_EQ(save(Model().doc, ""), -1);
     }
-    {  // a folder that does not exist: nothing written, the change flag kept
+    {  // a folder that does not exist: a failure that says why, nothing written, the change
+       // flag kept
         Model m;
         m.td.attributes->attributeValue = 1;
-        EXPECT_EQ(save(m.doc, scratch("missing") / "model.jt"), JTWriteBridge::kNothingWritten);
+        bvxexp::clearExportFailure();
+        EXPECT_EQ(save(m.doc, scratch("missing") / "model.jt"), -1);
+        EXPECT_EQ(bvxexp::exportFailure(), L"the folder does not exist");
         EXPECT_NE(m.td.attributes->attributeValue, 0);
         EXPECT_EQ(save(m.doc, scratch("written.jt")), 0);
         EXPECT_EQ(m.td.attributes->attributeValue, 0);

@@ -19,6 +19,10 @@
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 
+#include "framework/exp/ExportFailure.h"
+#include "testsupport/FreshProcess.h"
+#include "testsupport/WriteFailure.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -456,6 +460,38 @@ TEST(OBJWriter, FailureAndCancelLeaveTheOldFiles)
     EXPECT_FALSE(writer.canExport(L"/m/part"));
 }
 
+TEST(OBJWriter, AFailedSaveChangesNoByteAndSaysWhy)
+{
+    // Enough triangles that the OBJ file outgrows the size limit while its MTL file does not.
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    const int part = b.addNode(L"A", root);
+    for (int i = 0; i < 40; ++i)
+        b.addTriangles(part, {{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    const bvxtest::TestDocument doc = b.build();
+    const fs::path dir = fs::path(folder()) / "failing";
+    fs::create_directories(dir);
+    meshtest::writeFile((dir / "c.obj").string(), "old obj");
+    meshtest::writeFile((dir / "c.mtl").string(), "old mtl");
+    const auto before = bvxtest::folderSnapshot(dir);
+    {
+        bvxexp::clearExportFailure();
+        bvxtest::FileSizeLimit limit(600);
+        EXPECT_EQ(exportTo((dir / "c.obj").string(), doc), -1);
+    }
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    EXPECT_EQ(bvxexp::exportFailure(), L"the file is too large");
+    const int denied = bvxtest::withoutWriteRights([&] {
+        bvxexp::clearExportFailure();
+        return exportTo((dir / "c.obj").string(), doc) == -1 &&
+                       bvxexp::exportFailure() == L"no permission to write there"
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+}
+
 } // namespace
 
 #include "framework/DLLFuncPtrHelper.h"
@@ -466,19 +502,21 @@ namespace {
 TEST(OBJWriter, HeaderInTheInterfaceLanguage)
 {
     // The language is decided once per process, from the environment when no setting exists.
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-    bvx::DLLFuncPtrHelper<bvx::IPlugin> binding(
-        bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/exporter/objwriter.so"), "createPlugin", "destroyPlugin");
-    bvx::IPlugin* plugin = nullptr;
-    binding.create(plugin);
-    auto* exporter = dynamic_cast<bvxexp::IExporter*>(plugin);
-    ASSERT_NE(exporter, nullptr);
-    DocumentBuilder b(GeometryForm::Buffers);
-    b.addNode(L"Root");
-    const std::string path = folder() + "/de.obj";
-    ASSERT_EQ(exporter->save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(b.build()), nullptr, nullptr), 0);
-    EXPECT_EQ(meshtest::lines(meshtest::readFile(path)).at(1), "#Aus Brimvex konvertiert");
-    binding.destroy(plugin);
+    BVX_IN_FRESH_PROCESS({
+        setenv("LC_ALL", "de_DE.UTF-8", 1);
+        bvx::DLLFuncPtrHelper<bvx::IPlugin> binding(
+            bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/exporter/objwriter.so"), "createPlugin", "destroyPlugin");
+        bvx::IPlugin* plugin = nullptr;
+        binding.create(plugin);
+        auto* exporter = dynamic_cast<bvxexp::IExporter*>(plugin);
+        ASSERT_NE(exporter, nullptr);
+        DocumentBuilder b(GeometryForm::Buffers);
+        b.addNode(L"Root");
+        const std::string path = folder() + "/de.obj";
+        ASSERT_EQ(exporter->save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(b.build()), nullptr, nullptr), 0);
+        EXPECT_EQ(meshtest::lines(meshtest::readFile(path)).at(1), "#Aus Brimvex konvertiert");
+        binding.destroy(plugin);
+    });
 }
 
 } // namespace
