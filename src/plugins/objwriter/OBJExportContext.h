@@ -9,6 +9,7 @@
 
 #include "data/Hierarchy.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,6 +87,7 @@ private:
     int m_vertexOffset = 0;
     int m_textureOffset = 0;
     std::set<std::string> m_groupLines;
+    std::map<std::string, int> m_groupNumbers;   // group line -> last number given to a repeat
     std::unordered_set<std::string> m_materialLines;
     std::set<std::string> m_badMaterials;   // name lines whose material key names no material
     bvxsg::Hierarchy m_meshFaces;

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -71,8 +74,8 @@ TEST(OBJWriter, GoldenTextOfATriangleList)
                   "g Root\r\n"
                   "g Part\r\n"
                   "# Vertices 6\r\n"
-                  "v 0.0000 0.0000 0.0000\r\nv 1.0000 0.0000 0.0000\r\nv 0.0000 1.0000 0.0000\r\n"
-                  "v 0.0000 0.0000 1.0000\r\nv 1.0000 0.0000 1.0000\r\nv 0.0000 1.0000 1.0000\r\n"
+                  "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\n"
+                  "v 0 0 1\r\nv 1 0 1\r\nv 0 1 1\r\n"
                   "# Normals 6\r\n"
                   "vn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\n"
                   "vn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\n"
@@ -209,13 +212,15 @@ TEST(OBJWriter, PlacesUnitsAndTransformedNormals)
     for (const std::string& l : lines) {
         if (l.rfind("g ", 0) == 0)
             groups.push_back(l);
-        if (l == "v 1.0000 0.0000 0.0000")
+        float x = 0, y = 0, z = 0;
+        if (std::sscanf(l.c_str(), "v %f %f %f", &x, &y, &z) == 3 && std::abs(x - 1) < 1e-6f && y == 0 && z == 0)
             firstVertices.push_back(l);
         if (l.rfind("vn ", 0) == 0)
             normals.push_back(l);
     }
-    // Depth-first places: Root, Bolt (a), Bolt (c), Bolt (d), Bolt (a again under d).
-    EXPECT_EQ(groups, (std::vector<std::string>{"g Root", "g Bolt", "g Bolt_1", "g Bolt_1", "g Bolt_1",
+    // Depth-first places: Root, Bolt (a), Bolt (c), Bolt (d), Bolt (a again under d); each
+    // repeat numbered.
+    EXPECT_EQ(groups, (std::vector<std::string>{"g Root", "g Bolt", "g Bolt_1", "g Bolt_2", "g Bolt_3",
                                                 "g Evil mtllib /etc/passwd"}));
     EXPECT_EQ(firstVertices.size(), 3u);   // 0.001 m written as 1 mm at a's two places and c's one
     ASSERT_EQ(normals.size(), 9u);
@@ -428,7 +433,7 @@ TEST(OBJWriter, NumbersIgnoreTheLocale)
     const std::string path = folder() + "/l.obj";
     ASSERT_EQ(exportTo(path, b.build()), 0);
     const std::string text = meshtest::readFile(path);
-    EXPECT_NE(text.find("v 0.5000 0.0000 0.0000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("v 0.5 0 0\r\n"), std::string::npos);
     EXPECT_EQ(text.find(','), std::string::npos);
 }
 
