@@ -6,8 +6,11 @@
 
 #include "GeometryPopulator.h"
 #include "JTModel.h"
+#include "JTNodeIds.h"
 
 #include <map>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -35,8 +38,8 @@ public:
     // 0 on success; negative when the tree cannot be placed (a parent key that names no node).
     int populate(const int& parentKey, bool externalFileFlag);
 
-    // Keys made for each JT entity, and the JT id of every visited node.
-    const std::map<int, int>& idToKey() const { return m_idToKey; }
+    // Keys made for each JT entity, by file and JT id.
+    const JTNodeIds& idToKey() const { return m_idToKey; }
 
 private:
     int keyOfVisit(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
@@ -56,7 +59,11 @@ private:
     JTSchemas m_s;
     bvxmath::Tuple<float, 16> m_unit;
     int m_nodeCounter;
-    std::map<int, int> m_idToKey;
+    // Notes the key of entity's node; a node whose file is not its parent's starts that file's
+    // model (the topology's node files).
+    void noteKey(const bvxjt::JtkHierarchy& entity, int key, int parentKey);
+
+    JTNodeIds m_idToKey;
     std::map<const bvxjt::JtkHierarchy*, std::vector<int>> m_sharedNodes;
     std::vector<const bvxjt::JtkHierarchy*> m_sharedOrder;
     GeometryPopulator m_geometry;
