@@ -204,13 +204,18 @@ TEST(JTSceneRoad, MillimetreModelReadsBackThroughTheImporter)
     EXPECT_EQ(red[1], 0.0f);
     ASSERT_EQ(bracket->numPolyShapes(0), 1);
     const bvxjt::JtkShape* shape = bracket->getPolyShape(0, 0);
-    ASSERT_EQ(shape->numOfSets(), 2);  // a triangle list: one strip per triangle
+    // A triangle list: its two triangles share an edge, so they go into one strip of four
+    // corners.
+    ASSERT_EQ(shape->numOfSets(), 1);
     const float *v, *n, *c, *t;
     int vc, nc, cc, tc;
-    ASSERT_TRUE(shape->getInternal(1, v, vc, n, nc, c, cc, t, tc));
-    ASSERT_EQ(vc, 3);
-    ASSERT_EQ(nc, 3);
-    EXPECT_NEAR(v[0], 10.0f, 1e-4);
+    ASSERT_TRUE(shape->getInternal(0, v, vc, n, nc, c, cc, t, tc));
+    ASSERT_EQ(vc, 4);
+    ASSERT_EQ(nc, 4);
+    float maxX = 0;
+    for (int i = 0; i < vc; ++i)
+        maxX = std::max(maxX, v[3 * i]);
+    EXPECT_NEAR(maxX, 10.0f, 1e-4);   // 0.01 m in millimetres
     EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-5);
     ASSERT_EQ(plate->getPolyShape(0, 0)->numOfSets(), 1);  // the strip stays one strip
     std::string key;
