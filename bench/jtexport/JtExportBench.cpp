@@ -1,6 +1,8 @@
 // A document of 1,000 parts with 1,000 triangles each (1M triangles) written as JT by the
 // export back end, then read back by the JT library with every shape decoded: the time of
-// each, the file size and the peak resident memory.
+// each, the file size and the peak resident memory. The triangles come as strips (as mesh
+// formats give them) or as triangle lists (as the tessellation of a STEP or IGES model gives
+// them: a grid of quads, each two triangles, every triangle with corners of its own).
 #include "JTWriteBridge.h"
 
 #include "data/SCInfo.h"
@@ -39,13 +41,26 @@ fs::path target()
     return fs::path(tmp ? tmp : "/tmp") / "bench-jtexport.jt";
 }
 
-std::shared_ptr<bvx::IDocument> bigDocument()
+std::shared_ptr<bvx::IDocument> bigDocument(bool lists)
 {
     bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
     const int root = b.addNode(L"Root");
     for (int p = 0; p < 1000; ++p) {
         const int part = b.addNode(L"part" + std::to_wstring(p), root);
         b.setTranslation(part, float(p % 32) * 0.6f, float(p / 32) * 0.6f, 0);
+        if (lists) {
+            // 20 x 25 quads of a gently curved face.
+            std::vector<bvxtest::P3> corners;
+            const auto at = [](int i, int j) {
+                return bvxtest::P3(float(i) * 0.02f, float(j) * 0.02f, 0.01f * float((i * i + j) % 5));
+            };
+            for (int i = 0; i < 20; ++i)
+                for (int j = 0; j < 25; ++j)
+                    corners.insert(corners.end(), {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1),
+                                                   at(i, j + 1)});
+            b.addTriangles(part, corners);
+            continue;
+        }
         std::vector<bvxtest::P3> strip;
         for (int i = 0; i < 1002; ++i)
             strip.push_back({float(i / 2) * 0.001f, float(i % 2) * 0.5f, float((i / 2) % 7) * 0.01f});
@@ -60,9 +75,9 @@ std::shared_ptr<bvx::IDocument> bigDocument()
     return doc;
 }
 
-void WriteMillionTriangles(benchmark::State& state)
+void writeMillion(benchmark::State& state, bool lists)
 {
-    auto doc = bigDocument();
+    auto doc = bigDocument(lists);
     const std::wstring path = bvxsys::fromUtf8(target().string());
     for (auto _ : state) {
         bvxjtwrite::JTWriteBridge bridge(false);
@@ -73,7 +88,18 @@ void WriteMillionTriangles(benchmark::State& state)
     state.counters["peak_MB"] = double(peakKb()) / 1024.0;
 }
 
-void ReadMillionTriangles(benchmark::State& state)
+void WriteMillionTriangles(benchmark::State& state)
+{
+    writeMillion(state, false);
+}
+
+// The tessellation form of a STEP-made model.
+void WriteMillionListTriangles(benchmark::State& state)
+{
+    writeMillion(state, true);
+}
+
+void readBack(benchmark::State& state)
 {
     if (!fs::exists(target())) {
         state.SkipWithError("no file written");
@@ -95,7 +121,19 @@ void ReadMillionTriangles(benchmark::State& state)
     state.counters["peak_MB"] = double(peakKb()) / 1024.0;
 }
 
+void ReadMillionTriangles(benchmark::State& state)
+{
+    readBack(state);
+}
+
+void ReadMillionListTriangles(benchmark::State& state)
+{
+    readBack(state);
+}
+
 } // namespace
 
 BENCHMARK(WriteMillionTriangles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ReadMillionTriangles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(WriteMillionListTriangles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReadMillionListTriangles)->Unit(benchmark::kMillisecond)->Iterations(1);

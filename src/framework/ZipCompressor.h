@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+namespace bvxsys {
+class SafeReplace;
+}
+
 struct zip;
 
 namespace bvx {
@@ -50,7 +54,7 @@ private:
 
     int m_open = 0;
     zip* m_zip = nullptr;
-    std::unique_ptr<class SafeReplace> m_target; // the temporary file the archive is built in
+    std::unique_ptr<bvxsys::SafeReplace> m_target; // the temporary file the archive is built in
     std::string m_workPath;
     std::uint64_t m_entries = 0;
     std::uint64_t m_pending = 0;     // added files held open until the archive is written

@@ -5,9 +5,11 @@
 #include "rendertools/image/ImageCodecs.h"
 
 #include "datatools/ResourceLoader.h"
+#include "platform/SafeReplace.h"
 #include "platform/TextCodec.h"
 #include "platform/TextCase.h"
 
+#include <cerrno>
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
@@ -64,6 +66,7 @@ bool ImageWriter::write(unsigned int width, unsigned int height, const unsigned 
                         const std::wstring& fileName)
 {
     m_error.clear();
+    m_errno = 0;
     const Encoder encoder = findEncoder(fileName);
     if (encoder == Encoder::None) {
         m_error = "no image encoder for " + bvxsys::toUtf8(fileName);
@@ -88,15 +91,39 @@ bool ImageWriter::write(unsigned int width, unsigned int height, const unsigned 
                     dst[x * 4u + 3] = 0;
     }
     const imageio::RgbaRows rows{width, height, out.data()};
-    const std::string path = bvxsys::toUtf8(fileName);
+    // The codec writes a new file beside the target, which replaces the target only when it is
+    // complete: a failed write leaves what was there.
+    bvxsys::SafeReplace target(bvxsys::toUtf8(fileName));
+    if (!target.isOpen()) {
+        m_errno = target.error();
+        m_error = std::strerror(m_errno);
+        return false;
+    }
+    const std::string& path = target.tempPath();
+    bool written = false;
+    errno = 0;
     switch (encoder) {
-    case Encoder::Bmp: return imageio::encodeBmp(rows, path, m_error);
-    case Encoder::Png: return imageio::encodePng(rows, path, m_error);
-    case Encoder::Jpeg: return imageio::encodeJpeg(rows, path, m_error);
-    case Encoder::Tiff: return imageio::encodeTiff(rows, path, m_error);
+    case Encoder::Bmp: written = imageio::encodeBmp(rows, path, m_error); break;
+    case Encoder::Png: written = imageio::encodePng(rows, path, m_error); break;
+    case Encoder::Jpeg: written = imageio::encodeJpeg(rows, path, m_error); break;
+    case Encoder::Tiff: written = imageio::encodeTiff(rows, path, m_error); break;
     case Encoder::None: break;
     }
-    return false;
+    if (!written) {
+        // The codecs report in words; the errno values of a failed write are kept for the
+        // reason shown.
+        const int e = errno;
+        m_errno = e == ENOSPC || e == EDQUOT || e == EFBIG || e == EIO ? e : 0;
+        for (std::size_t at = m_error.find(path); at != std::string::npos; at = m_error.find(path, at + 1))
+            m_error.replace(at, path.size(), target.target());
+        return false;
+    }
+    if (!target.commit()) {
+        m_errno = target.error();
+        m_error = std::strerror(m_errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace bvxglutils

@@ -20,17 +20,22 @@ public:
     ~ImageWriter();
 
     // pixels: rows of ((width + 4) / 4) * 4 RGBA pixels, bottom row first, as the back-buffer
-    // reader delivers them. True when the file was written; on false nothing is left behind
-    // and lastError() says why (unknown extension, size, disk).
+    // reader delivers them. True when the file was written; on false nothing is left behind,
+    // a file that was at fileName stays as it was, and lastError() says why (unknown
+    // extension, size, disk). The file is written beside its target and replaces it when
+    // complete.
     bool write(unsigned int width, unsigned int height, const unsigned char* pixels,
                const std::wstring& fileName);
 
     const std::string& lastError() const { return m_error; }
+    // The errno value of a failed write, 0 when the failure had none.
+    int lastErrno() const { return m_errno; }
 
 private:
     unsigned char m_key[4];
     bool m_useKey;
     std::string m_error;
+    int m_errno = 0;
 };
 
 } // namespace bvxglutils

@@ -162,8 +162,70 @@ void MarkupBaking::addMarkupTexts(const std::shared_ptr<bvx::IDocument>& documen
     }
 }
 
-void MarkupBaking::bake(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::MeasureRT& markup, int pmiKey,
-                        const wchar_t* face)
+namespace {
+
+// The key of an equal font already in the column, else a new entry: every save of the same
+// markups uses the same fonts.
+template <class Column>
+int fontKey(Column& fonts, const bvxsg::Font& font)
+{
+    for (int f = 0; f < fonts.size(); ++f) {
+        const bvxsg::Font& other = fonts.getValue(f);
+        if (other.size == font.size && other.charSet == font.charSet && std::wstring(other.name()) == font.name())
+            return f;
+    }
+    return fonts.insert(font);
+}
+
+// Takes off what an earlier bake of the markup under pmiKey made (the vertex and index blocks
+// of its lines with them), so that every save leaves one set.
+void dropBaked(const std::shared_ptr<bvx::IDocument>& document, int pmiKey)
+{
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
+    const auto scene = bvx::schema<bvxsg::SCScene>(document);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    if (!pmi || pmiKey < 0 || pmiKey >= pmi->pmis.size())
+        return;
+    if (res) {
+        dropEarlierConversion(*res, *pmi, pmiKey, [&res](const std::vector<int>& polylines) {
+            std::vector<int> blocks;
+            for (int p : polylines) {
+                const int block = p < res->polylineIndexBuffer.size() ? res->polylineIndexBuffer.getValue(p) : -1;
+                if (block >= 0 && std::find(blocks.begin(), blocks.end(), block) == blocks.end())
+                    blocks.push_back(block);
+            }
+            removeWhenLast(res->polylinePrimitives, polylines, [&res](int p) {
+                const int block = p < res->polylineIndexBuffer.size() ? res->polylineIndexBuffer.getValue(p) : -1;
+                if (block >= 0 && block < res->indexBufferPolylines.size())
+                    res->indexBufferPolylines.removeChild(block, p, true);
+            });
+            // The index blocks that no line uses any more, and then their vertex blocks.
+            std::vector<int> unusedBlocks, vertexBlocks;
+            for (int b : blocks)
+                if (b < res->indexBuffers.size() && listOf(res->indexBufferPolylines, b).empty() &&
+                    listOf(res->indexBufferMeshes, b).empty())
+                    unusedBlocks.push_back(b);
+            removeWhenLast(res->indexBuffers, unusedBlocks, [&res, &vertexBlocks](int b) {
+                const int v = b < res->indexBufferVertices.size() ? res->indexBufferVertices.getValue(b) : -1;
+                if (v < 0 || v >= res->vertexBuffers.size())
+                    return;
+                res->vertexBufferIndices.removeChild(v, b, true);
+                if (listOf(res->vertexBufferIndices, v).empty())
+                    vertexBlocks.push_back(v);
+            });
+            removeWhenLast(res->vertexBuffers, vertexBlocks, [](int) {});
+        });
+        return;
+    }
+    if (scene)
+        dropEarlierConversion(*scene, *pmi, pmiKey, [&scene](const std::vector<int>& polylines) {
+            removeWhenLast(scene->polylines, polylines, [](int) {});
+        });
+}
+
+// Bakes the markup under pmiKey, after dropBaked.
+void addBaked(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::MeasureRT& markup, int pmiKey,
+              const wchar_t* face)
 {
     const auto pmi = bvx::schema<bvxsg::SCPmi>(document);
     const auto scene = bvx::schema<bvxsg::SCScene>(document);
@@ -174,14 +236,7 @@ void MarkupBaking::bake(const std::shared_ptr<bvx::IDocument>& document, const b
     const bvxsg::Font font = markupFont(face);
     const bvxsg::PLMaterial material = markupMaterial(table, markup);
     if (res) {
-        dropEarlierConversion(*res, *pmi, pmiKey, [&res](const std::vector<int>& polylines) {
-            removeWhenLast(res->polylinePrimitives, polylines, [&res](int p) {
-                const int block = p < res->polylineIndexBuffer.size() ? res->polylineIndexBuffer.getValue(p) : -1;
-                if (block >= 0 && block < res->indexBufferPolylines.size())
-                    res->indexBufferPolylines.removeChild(block, p, true);
-            });
-        });
-        const int f = res->fonts.insert(font);
+        const int f = fontKey(res->fonts, font);
         const int m = bvxsgutils::MaterialUtils::getMaterialId(res, material);
         std::vector<int> texts;
         MarkupBaking::addMarkupTexts(document, markup.m_texts, texts);
@@ -197,16 +252,13 @@ void MarkupBaking::bake(const std::shared_ptr<bvx::IDocument>& document, const b
     }
     if (!scene)
         return;
-    dropEarlierConversion(*scene, *pmi, pmiKey, [&scene](const std::vector<int>& polylines) {
-        removeWhenLast(scene->polylines, polylines, [](int) {});
-    });
     const int m = bvxsgutils::MaterialUtils::getMaterialId(scene, material);
     if (markup.m_polyline) {
         const int k = scene->polylines.insert(markup.m_polyline);
         scene->polylineMaterial.insert(k, m, -1);
         pmi->pmiPolylines.addChild(pmiKey, k);
     }
-    const int f = scene->fonts.insert(font);
+    const int f = fontKey(scene->fonts, font);
     if (!markup.m_texts.empty()) {
         const int t = scene->texts.insert(markup.m_texts.front());
         scene->textFont.insert(t, f, -1);
@@ -216,17 +268,33 @@ void MarkupBaking::bake(const std::shared_ptr<bvx::IDocument>& document, const b
     }
 }
 
+} // namespace
+
+void MarkupBaking::bake(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::MeasureRT& markup, int pmiKey,
+                        const wchar_t* face)
+{
+    dropBaked(document, pmiKey);
+    addBaked(document, markup, pmiKey, face);
+}
+
 void MarkupBaking::bakeAll(const std::shared_ptr<bvx::IDocument>& document, const std::vector<int>& keys,
                            const wchar_t* face)
 {
     const auto table = bvx::schema<bvxgl::SCMarkup>(document);
     if (!table)
         return;
+    std::vector<std::pair<int, const bvxgl::MeasureRT*>> markups;
     for (int key : keys) {
         const auto found = table->markupsByPmi.find(key);
         if (found != table->markupsByPmi.end() && found->second)
-            bake(document, *found->second, key, face);
+            markups.emplace_back(key, found->second.get());
     }
+    // The earlier results go last first: each is then at the end of its columns and is removed,
+    // not only unlinked, and the document does not grow from save to save.
+    for (auto m = markups.rbegin(); m != markups.rend(); ++m)
+        dropBaked(document, m->first);
+    for (const auto& [key, markup] : markups)
+        addBaked(document, *markup, key, face);
 }
 
 } // namespace bvxglutils

@@ -13,6 +13,7 @@
 #include "framework/IFrame.h"
 #include "framework/SCFactory.h"
 #include "framework/ui/Hint.h"
+#include "framework/exp/ExportFailure.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/RFactory.h"
@@ -197,6 +198,8 @@ void BvxsDoc::SaveCompleted(const int& status, const wchar_t* path, bvx::IApplic
         break;
     case -1:
         text = bvxapp::formatString(bvxapp::IDS_SAVE_FAILED, name);
+        if (const std::wstring reason = bvxexp::exportFailure(); !reason.empty())
+            text += L": " + reason;
         break;
     case 2:
         text = bvxapp::formatString(bvxapp::IDS_NO_CHANGES, name);

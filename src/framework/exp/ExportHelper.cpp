@@ -1,5 +1,7 @@
 #include "framework/exp/ExportHelper.h"
 
+#include "framework/exp/ExportFailure.h"
+
 template class bvx::PluginWrapper<bvxexp::IExporter>;
 
 namespace bvxexp {
@@ -24,6 +26,7 @@ bool ExportHelper::canExport(const wchar_t* path) const
 IDelayExporter::Status ExportHelper::save(const wchar_t* path, const std::shared_ptr<bvx::IDocument>& document,
                                           std::shared_ptr<bvx::Preferences> preferences, bvx::IStatusManager* status)
 {
+    clearExportFailure();
     return plugin() ? plugin()->save(path, document, std::move(preferences), status) : FAILURE;
 }
 

@@ -268,7 +268,7 @@ TEST(JtWriter, FailedWritesTouchNoFile)
     // old content and no temporary file stays behind.
     const fs::path dir = scratch("blocked");
     fs::remove_all(dir);
-    fs::create_directories(dir / "Bracket.jt.writing~" / "occupied");
+    fs::create_directories(dir / "Bracket.jt" / "occupied");
     const fs::path target = dir / "model.jt";
     { std::ofstream(target) << "old"; }
     EXPECT_FALSE(write(model.get(), target, 12, &error));
@@ -276,7 +276,7 @@ TEST(JtWriter, FailedWritesTouchNoFile)
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"model.jt", "Bracket.jt.writing~"}));
+    EXPECT_EQ(names, (std::set<std::string>{"model.jt", "Bracket.jt"}));
     std::ifstream in(target);
     std::string text;
     in >> text;

@@ -42,6 +42,13 @@ bool atomsEnd(const std::vector<std::uint8_t>& lsg, std::size_t& at)
 bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
                   std::string& error, const JtkHierarchy* added)
 {
+    OutputFile out{target, {}};
+    return updatedJtBytes(source, edits, error, added, out.bytes) && commitFiles({std::move(out)}, error);
+}
+
+bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edits, std::string& error,
+                    const JtkHierarchy* added, std::vector<std::uint8_t>& bytes)
+{
     auto file = JtFile::open(source, error);
     if (!file)
         return false;
@@ -214,7 +221,8 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
             w.raw(src.data() + e.offset, static_cast<std::size_t>(e.length));
         }
     }
-    return commitFiles({OutputFile{target, std::move(w.bytes())}}, error);
+    bytes = std::move(w.bytes());
+    return true;
 }
 
 } // namespace bvxjt::detail

@@ -4,6 +4,7 @@
 // B-rep, PMI, meta data) is copied byte for byte under its own id.
 #include "jtkit/jtkit_export.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,5 +30,8 @@ struct NodeEdit {
 // copied as it is.
 JTKIT_API bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
                             std::string& error, const JtkHierarchy* added = nullptr);
+// The same, giving the bytes of the updated file (for files written together).
+JTKIT_API bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edits, std::string& error,
+                              const JtkHierarchy* added, std::vector<std::uint8_t>& bytes);
 
 } // namespace bvxjt::detail

@@ -6,11 +6,13 @@
 #include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/PmiLayout.h"
 #include "jtkit/writer/ByteWriter.h"
+#include "platform/SafeReplace.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -695,37 +697,31 @@ bool buildJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std
     return true;
 }
 
+namespace {
+thread_local int t_lastWriteError = 0;
+} // namespace
+
+int lastWriteError()
+{
+    return t_lastWriteError;
+}
+
 bool commitFiles(const std::vector<OutputFile>& files, std::string& error)
 {
-    namespace fs = std::filesystem;
-    std::vector<std::string> temps;
-    auto cleanUp = [&] {
-        std::error_code ec;
-        for (const auto& t : temps)
-            fs::remove(t, ec);
-    };
+    t_lastWriteError = 0;
+    bvxsys::SafeReplaceSet set;
     for (const auto& f : files) {
-        const std::string temp = f.path + ".writing~";
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out)
-            temps.push_back(temp);
-        if (out)
-            out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + f.path;
-            cleanUp();
+        bvxsys::SafeReplace& out = set.add(f.path);
+        if (!out.write(f.bytes.data(), f.bytes.size())) {
+            t_lastWriteError = out.error();
+            error = "cannot write " + f.path + ": " + std::strerror(t_lastWriteError);
             return false;
         }
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::error_code ec;
-        fs::rename(temps[i], files[i].path, ec);
-        if (ec) {
-            error = "cannot write " + files[i].path + ": " + ec.message();
-            cleanUp();
-            return false;
-        }
+    if (!set.commit()) {
+        t_lastWriteError = set.error();
+        error = "cannot write " + set.failedTarget() + ": " + std::strerror(t_lastWriteError);
+        return false;
     }
     return true;
 }

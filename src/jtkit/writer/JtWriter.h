@@ -44,5 +44,7 @@ JTKIT_API bool buildJtFiles(JtkHierarchy* root, const std::string& path, bool on
 // Writes every file under a temporary name beside its target and renames them all once all
 // are complete; on failure no target is touched and no temporary file is left.
 JTKIT_API bool commitFiles(const std::vector<OutputFile>& files, std::string& error);
+// The errno value of the last commitFiles failure on this thread (0 when it had none).
+JTKIT_API int lastWriteError();
 
 } // namespace bvxjt::detail

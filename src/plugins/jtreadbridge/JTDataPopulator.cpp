@@ -236,6 +236,17 @@ void JTDataPopulator::fillNode(bvxjt::JtkHierarchy& entity, int key)
     m_s.topo->nodeMaterial.insert(key, bvxsgutils::MaterialUtils::getMaterialId(m_s.res, material), -1);
 }
 
+void JTDataPopulator::noteKey(const bvxjt::JtkHierarchy& entity, int key, int parentKey)
+{
+    std::string file;
+    entity.getJtFileName(file);
+    m_idToKey.keyOf.emplace(std::make_pair(file, entity.getId()), key);
+    m_idToKey.fileOf.emplace(key, file);
+    const auto parent = m_idToKey.fileOf.find(parentKey);
+    if (m_pass.structure && parent != m_idToKey.fileOf.end() && parent->second != file && !file.empty())
+        m_s.topo->nodeFiles.emplace(key, bvxsys::fromUtf8(file));
+}
+
 int JTDataPopulator::visitChild(bvxjt::JtkHierarchy& child, int parentKey)
 {
     switch (child.typeID()) {
@@ -253,7 +264,7 @@ int JTDataPopulator::visitAssembly(bvxjt::JtkHierarchy& entity, int parentKey, b
         return -1;
     }
     const int key = keyOfVisit(entity, parentKey, flag);
-    m_idToKey.emplace(entity.getId(), key);
+    noteKey(entity, key, parentKey);
     if (m_sharedNodes[&entity].empty())
         m_sharedOrder.push_back(&entity);
     m_sharedNodes[&entity].push_back(key);
@@ -275,7 +286,7 @@ int JTDataPopulator::visitAssembly(bvxjt::JtkHierarchy& entity, int parentKey, b
 int JTDataPopulator::visitPart(bvxjt::JtkHierarchy& entity, int parentKey, bool flag)
 {
     const int key = keyOfVisit(entity, parentKey, flag);
-    m_idToKey.emplace(entity.getId(), key);
+    noteKey(entity, key, parentKey);
     if (m_sharedNodes[&entity].empty())
         m_sharedOrder.push_back(&entity);
     m_sharedNodes[&entity].push_back(key);
@@ -307,7 +318,7 @@ int JTDataPopulator::visitInstance(bvxjt::JtkInstance& entity, int parentKey)
     // An instance of nothing the tree shows makes no node of its own.
     if (!visited || key >= m_s.topo->nodes.size())
         return result;
-    m_idToKey.emplace(entity.getId(), key);
+    noteKey(entity, key, parentKey);
     if (m_sharedNodes[&entity].empty())
         m_sharedOrder.push_back(&entity);
     m_sharedNodes[&entity].push_back(key);

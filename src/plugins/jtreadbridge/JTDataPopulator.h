@@ -6,9 +6,12 @@
 
 #include "GeometryPopulator.h"
 #include "JTModel.h"
+#include "JTNodeIds.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +49,8 @@ public:
     // that one, and that one all the others).
     static constexpr std::uint64_t kMaxPairLinks = std::uint64_t(16) << 20;
 
-    // Keys made for each JT entity, and the JT id of every visited node.
-    const std::map<int, int>& idToKey() const { return m_idToKey; }
+    // Keys made for each JT entity, by file and JT id.
+    const JTNodeIds& idToKey() const { return m_idToKey; }
 
 private:
     int keyOfVisit(bvxjt::JtkHierarchy& entity, int parentKey, bool flag);
@@ -74,7 +77,11 @@ private:
     JTSchemas m_s;
     bvxmath::Tuple<float, 16> m_unit;
     int m_nodeCounter;
-    std::map<int, int> m_idToKey;
+    // Notes the key of entity's node; a node whose file is not its parent's starts that file's
+    // model (the topology's node files).
+    void noteKey(const bvxjt::JtkHierarchy& entity, int key, int parentKey);
+
+    JTNodeIds m_idToKey;
     std::map<const bvxjt::JtkHierarchy*, std::vector<int>> m_sharedNodes;
     std::vector<const bvxjt::JtkHierarchy*> m_sharedOrder;
     GeometryPopulator m_geometry;

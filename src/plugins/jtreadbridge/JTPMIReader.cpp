@@ -95,7 +95,7 @@ bool JTPMIReader::typeInfo(int kitType, int& associationType, int& pmiType)
 }
 
 JTPMIReader::JTPMIReader(const JTSchemas& schemas, const bvxmath::Tuple<float, 16>& unitMatrix,
-                         const std::map<int, int>& idToKey)
+                         const JTNodeIds& idToKey)
     : m_s(schemas), m_unit(unitMatrix), m_idToKey(idToKey)
 {
     if (!m_s.res)
@@ -226,10 +226,9 @@ void JTPMIReader::readView(const bvxjt::JtkPMIEntity& entity, int nodeKey)
         const std::size_t colon = member.path.rfind(':');
         if (semi != std::string::npos && colon != std::string::npos && colon > semi) {
             const int jtId = std::atoi(member.path.substr(semi + 1, colon - semi - 1).c_str());
-            const auto found = m_idToKey.find(jtId);
-            if (found == m_idToKey.end())
+            memberNode = m_idToKey.find(nodeKey, jtId);
+            if (memberNode < 0)
                 continue;
-            memberNode = found->second;
         }
         const KeyTriple key(memberNode, member.type, member.id);
         const auto pmi = m_pmiKeys.find(key);
@@ -238,8 +237,8 @@ void JTPMIReader::readView(const bvxjt::JtkPMIEntity& entity, int nodeKey)
             m_s.pmi->viewPmis.addChild(v, pmi->second);
             if (section != m_sectionKeys.end())
                 m_s.pmi->viewLists2.addChild(v, section->second);
-        } else if (m_idToKey.count(member.id)) {
-            m_s.pmi->viewNodes.addChild(v, m_idToKey.at(member.id));
+        } else if (m_idToKey.find(nodeKey, member.id) >= 0) {
+            m_s.pmi->viewNodes.addChild(v, m_idToKey.find(nodeKey, member.id));
         } else if (section != m_sectionKeys.end()) {
             m_s.pmi->viewLists2.addChild(v, section->second);
         }

@@ -2,6 +2,7 @@
 // and visual PMI (stroked texts and lines), and the links of PMI to PMI, faces and edges.
 #pragma once
 
+#include "JTNodeIds.h"
 #include "GeometryPopulator.h"
 #include "JTModel.h"
 
@@ -25,7 +26,7 @@ class VertexBufferSet;
 class JTPMIReader {
 public:
     JTPMIReader(const JTSchemas& schemas, const bvxmath::Tuple<float, 16>& unitMatrix,
-                const std::map<int, int>& idToKey);
+                const JTNodeIds& idToKey);
     ~JTPMIReader();
 
     void readPMI(bvxjt::JtkHierarchy& node, int nodeKey, VertexBufferSet& buffers);
@@ -55,7 +56,7 @@ private:
 
     JTSchemas m_s;
     bvxmath::Tuple<float, 16> m_unit;
-    const std::map<int, int>& m_idToKey;
+    const JTNodeIds& m_idToKey;
     int m_axisMaterials[3] = {0, 0, 0};
     std::multimap<int, int> m_viewSetOfView;
     std::multimap<KeyTriple, int> m_pmiKeys;

@@ -1,6 +1,7 @@
 #include "JTSceneWriter.h"
 
 #include "MeshSource.h"
+#include "TriangleStripifier.h"
 #include "data/Materials.h"
 #include "data/Mesh.h"
 #include "data/Polyline.h"
@@ -23,10 +24,14 @@
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkShape.h"
+#include "jtkit/writer/JtWriter.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 
 namespace bvxjtwrite {
 
@@ -113,7 +118,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
         return Result::NothingToWrite;  // an unchanged JT source
     if (!info || !m_res || !m_topo || m_topo->nodes.empty()) {
         m_error = "the document holds no model";
-        return Result::NothingToWrite;
+        return Result::Failed;
     }
     const JtUnit unit = jtUnitOf(info->units);
     m_jtUnit = unit.code;
@@ -152,6 +157,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     exporter->setExportPath(bvxsys::toUtf8(path));
     if (exporter->exportJt(root) != 1) {
         m_error = exporter->lastError();
+        m_writeError = bvxjt::detail::lastWriteError();
         return Result::Failed;
     }
     if (m_attributes)
@@ -336,6 +342,28 @@ void JTSceneWriter::shapes(int key, JtkPart& part)
                 add(lineStrips(*polylines, c < m_topo->curveMaterial.size() ? m_topo->curveMaterial.getValue(c) : -1));
 }
 
+namespace {
+
+// A corner's position, normal and texture coordinate, compared bit for bit.
+struct CornerKey {
+    float values[8];
+    bool operator==(const CornerKey& o) const { return std::memcmp(values, o.values, sizeof values) == 0; }
+    struct Hash {
+        std::size_t operator()(const CornerKey& k) const
+        {
+            std::uint64_t h = 1469598103934665603ull;
+            for (float f : k.values) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                h = (h ^ bits) * 1099511628211ull;
+            }
+            return static_cast<std::size_t>(h);
+        }
+    };
+};
+
+} // namespace
+
 JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
 {
     JtkTriStripSet* set = held(JtkEntityFactory::createTriStripSet(1, 0, 0));
@@ -389,12 +417,45 @@ JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
             }
             continue;
         }
+        // A triangle list (as STEP and IGES tessellations come) is covered with strips across
+        // the triangles' shared corners; what no strip takes is a strip of one triangle.
+        // Corners are joined where position, normal and texture coordinate are the same, also
+        // when the list gives each triangle vertices of its own.
+        std::vector<int> corners;
+        std::unordered_map<CornerKey, int, CornerKey::Hash> same;
+        const auto canonical = [&](int vertex) {
+            CornerKey k{};
+            const auto p = mesh.position(vertex);
+            std::copy(p.data(), p.data() + 3, k.values);
+            if (mesh.hasNormals()) {
+                const auto q = mesh.normal(vertex);
+                std::copy(q.data(), q.data() + 3, k.values + 3);
+            }
+            if (mesh.hasTexCoords()) {
+                const auto q = mesh.texCoord(vertex);
+                std::copy(q.data(), q.data() + 2, k.values + 6);
+            }
+            return same.emplace(k, vertex).first->second;
+        };
         for (const bvxmesh::Tri& tri : mesh.triangles()) {
             const int a = mesh.vertexOf(tri.a), b = mesh.vertexOf(tri.b), c = mesh.vertexOf(tri.c);
             if (a < 0 || b < 0 || c < 0)
                 continue;
-            put(a), put(b), put(c);
-            flush();
+            corners.insert(corners.end(), {canonical(a), canonical(b), canonical(c)});
+        }
+        std::vector<bvxmesh::PrimitiveGroup> groups;
+        bvxmesh::TriangleStripifier(std::move(corners)).strip(groups);
+        for (const bvxmesh::PrimitiveGroup& g : groups) {
+            if (g.type == bvxmesh::PrimitiveGroup::STRIP) {
+                for (int vertex : g.indices)
+                    put(vertex);
+                flush();
+                continue;
+            }
+            for (std::size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+                put(g.indices[i]), put(g.indices[i + 1]), put(g.indices[i + 2]);
+                flush();
+            }
         }
     }
     if (set->numOfSets() == 0) {

@@ -50,6 +50,8 @@ public:
     // cleared only after a successful write.
     Result run(const std::wstring& path, bvx::IStatusManager* status);
     const std::string& error() const { return m_error; }
+    // The errno value of a file that could not be written, 0 when the failure had none.
+    int writeError() const { return m_writeError; }
 
 private:
     bvxjt::JtkHierarchy* makeTree(int root, bvx::IStatusManager* status, bool& cancelled);
@@ -80,6 +82,7 @@ private:
     int m_jtUnit = 5;
     int m_treeSize = 1;
     std::string m_error;
+    int m_writeError = 0;
 };
 
 } // namespace bvxjtwrite

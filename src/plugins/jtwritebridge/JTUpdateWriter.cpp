@@ -15,10 +15,15 @@
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkPMI.h"
 #include "jtkit/writer/JtUpdate.h"
+#include "jtkit/writer/JtWriter.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 namespace bvxjtwrite {
 
@@ -34,6 +39,39 @@ int cadTypeOf(int pmiType)
 {
     static const int kCodes[] = {40, -1, 2, 20, 34, 35, 38, 42, 36, 39, 41, 37, 98, 26, 29, 28, 19};
     return pmiType >= 0 && pmiType < static_cast<int>(std::size(kCodes)) ? kCodes[pmiType] : -1;
+}
+
+// The file each node comes from: the file whose model starts at the node or its nearest
+// ancestor (the topology's node files), else the top file.
+std::vector<std::wstring> nodeFiles(const bvxsg::SCSceneTopo& topo, const std::wstring& top)
+{
+    const int count = topo.nodes.size();
+    std::vector<int> parent(static_cast<std::size_t>(count), -1);
+    for (int p = 0; p < topo.nodeTree.size() && p < count; ++p)
+        for (int c : topo.nodeTree.getValue(p))
+            if (c >= 0 && c < count && parent[static_cast<std::size_t>(c)] < 0 && c != p)
+                parent[static_cast<std::size_t>(c)] = p;
+    std::vector<std::wstring> files(static_cast<std::size_t>(count), top);
+    for (int key = 0; key < count; ++key)
+        for (int n = key, steps = 0; n >= 0 && steps <= count; n = parent[static_cast<std::size_t>(n)], ++steps) {
+            const auto found = topo.nodeFiles.find(n);
+            if (found != topo.nodeFiles.end()) {
+                if (n != 0)
+                    files[static_cast<std::size_t>(key)] = found->second;
+                break;
+            }
+        }
+    return files;
+}
+
+bool readWhole(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 } // namespace
@@ -90,8 +128,11 @@ bool JTUpdateWriter::run(const std::wstring& path)
     bvxjt::JtkHandle<bvxjt::JtkPart> added(bvxjt::JtkEntityFactory::createPart("added"));
     if (pmi && !pmi->addedViews.empty())
         addViews(*pmi, *topo, jtUnitOf(info->units).factor, *added.get());
-    // Edits by JT id (the node's id), so they reach the same node whatever order it has.
-    std::vector<bvxjt::detail::NodeEdit> edits;
+    // Edits by file and JT id (the node's id in its own file), so they reach the same node
+    // whatever order it has; ids are numbered per file.
+    const std::wstring top = info->file();
+    const std::vector<std::wstring> fileOfKey = nodeFiles(*topo, top);
+    std::map<std::wstring, std::vector<bvxjt::detail::NodeEdit>> edits;
     if (attributes)
         for (int key = 0; key < attributes->owners.size() && key < topo->nodes.size(); ++key) {
             bvxjt::detail::NodeEdit edit;
@@ -115,11 +156,47 @@ bool JTUpdateWriter::run(const std::wstring& path)
                 }
             }
             if (!edit.set.empty() || !edit.remove.empty())
-                edits.push_back(std::move(edit));
+                edits[fileOfKey[static_cast<std::size_t>(key)]].push_back(std::move(edit));
         }
-    if (!bvxjt::detail::updateJtFile(bvxsys::toUtf8(info->file()), bvxsys::toUtf8(path), edits, m_error,
-                                     added.get()))
+    // The model's files: the top file, and in a model of a file per part each part file. Each
+    // goes to the same place relative to the target as it has to the top file; a file with
+    // edits is rewritten with them, an unchanged one copied as it is (or left where it is when
+    // the target is the source). All replace their targets together.
+    namespace fs = std::filesystem;
+    const fs::path topPath(bvxsys::toUtf8(top)), targetPath(bvxsys::toUtf8(path));
+    std::set<std::wstring> files(fileOfKey.begin(), fileOfKey.end());
+    files.insert(top);
+    std::vector<bvxjt::detail::OutputFile> out;
+    for (const std::wstring& file : files) {
+        const fs::path source(bvxsys::toUtf8(file));
+        fs::path target = targetPath;
+        if (file != top) {
+            const fs::path relative = source.lexically_relative(topPath.parent_path());
+            if (relative.empty() || *relative.begin() == "..")
+                continue;   // not a file the reading followed
+            target = targetPath.parent_path() / relative;
+        }
+        const auto fileEdits = edits.find(file);
+        const bool changed = fileEdits != edits.end() || (file == top && added->numChildren() > 0);
+        std::error_code ec;
+        if (!changed && fs::equivalent(source, target, ec))
+            continue;
+        bvxjt::detail::OutputFile o{target.string(), {}};
+        if (changed) {
+            static const std::vector<bvxjt::detail::NodeEdit> kNone;
+            if (!bvxjt::detail::updatedJtBytes(source.string(), fileEdits != edits.end() ? fileEdits->second : kNone,
+                                               m_error, file == top ? added.get() : nullptr, o.bytes))
+                return false;
+        } else if (!readWhole(source, o.bytes)) {
+            m_error = "cannot read " + source.string();
+            return false;
+        }
+        out.push_back(std::move(o));
+    }
+    if (!bvxjt::detail::commitFiles(out, m_error)) {
+        m_writeError = bvxjt::detail::lastWriteError();
         return false;
+    }
     if (attributes)
         attributes->attributeValue = 0;
     if (pmi) {

@@ -28,6 +28,8 @@ public:
     // added-view lists are cleared only then.
     bool run(const std::wstring& path);
     const std::string& error() const { return m_error; }
+    // The errno value of a file that could not be written, 0 when the failure had none.
+    int writeError() const { return m_writeError; }
 
 private:
     void addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, float unitFactor,
@@ -35,6 +37,7 @@ private:
     std::shared_ptr<bvx::IDocument> m_document;
     JTExportOptions m_options;
     std::string m_error;
+    int m_writeError = 0;
 };
 
 } // namespace bvxjtwrite

@@ -13,6 +13,7 @@
 #include "framework/FilePath.h"
 #include "framework/IApplication.h"
 #include "framework/SCApplication.h"
+#include "framework/exp/ExportFailure.h"
 #include "rendertools/MarkupBaking.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
@@ -28,6 +29,17 @@ bool sameFile(const std::wstring& a, const std::wstring& b)
     std::error_code ec;
     const auto pa = bvxsys::toUtf8(a), pb = bvxsys::toUtf8(b);
     return pa == pb || std::filesystem::equivalent(pa, pb, ec);
+}
+
+// Records why the export failed: the reason of a file that could not be written, else the
+// library's own message.
+bvxexp::IDelayExporter::Status failed(const std::string& message, int writeError)
+{
+    if (writeError)
+        bvxexp::setExportWriteFailure(writeError);
+    else if (!message.empty())
+        bvxexp::setExportFailure(bvxsys::fromUtf8(message));
+    return bvxexp::IDelayExporter::FAILURE;
 }
 
 } // namespace
@@ -72,13 +84,16 @@ bvxexp::IDelayExporter::Status JTWriteBridge::save(const wchar_t* path, const st
         // Edits go into the source file's own segments; an unchanged source saved under
         // another name is copied the same way.
         JTUpdateWriter writer(document, options);
-        return writer.run(path) ? SUCCESS : FAILURE;
+        if (writer.run(path))
+            return SUCCESS;
+        return failed(writer.error(), writer.writeError());
     }
     JTSceneWriter writer(document, options);
     switch (writer.run(path, status)) {
     case JTSceneWriter::Result::Written: return SUCCESS;
     case JTSceneWriter::Result::Cancelled: return CANCELLED;
-    default: return static_cast<Status>(kNothingWritten);
+    case JTSceneWriter::Result::NothingToWrite: return static_cast<Status>(kNothingWritten);
+    default: return failed(writer.error(), writer.writeError());
     }
 }
 

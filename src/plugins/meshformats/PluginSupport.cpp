@@ -1,5 +1,7 @@
 #include "PluginSupport.h"
 
+#include "framework/exp/ExportFailure.h"
+
 #include "datatools/ResourceLoader.h"
 #include "framework/FilePath.h"
 #include "framework/IStatusManager.h"
@@ -46,6 +48,13 @@ void reportStatus(bvx::IStatusManager* status, const std::wstring& text)
 {
     if (status && !text.empty())
         status->setStatusText(text.c_str(), false);
+}
+
+void reportWriteFailure(bvx::IStatusManager* status, const std::wstring& text, int error)
+{
+    const std::wstring reason = bvxexp::writeFailureText(error);
+    bvxexp::setExportFailure(reason);
+    reportStatus(status, error ? text + L" (" + reason + L")" : text);
 }
 
 } // namespace bvxmesh

@@ -22,6 +22,9 @@ bool hasExtension(const wchar_t* path, const std::wstring& ext);
 std::wstring pluginString(const wchar_t* module, unsigned int id, const wchar_t* fallback);
 // Shows text as the status text, when there is a status manager.
 void reportStatus(bvx::IStatusManager* status, const std::wstring& text);
+// A file of the export could not be written: shows text with the reason (from the errno value
+// error, when not 0) and records the reason for the program's report of the failed save.
+void reportWriteFailure(bvx::IStatusManager* status, const std::wstring& text, int error);
 
 } // namespace bvxmesh
 

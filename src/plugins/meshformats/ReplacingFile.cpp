@@ -1,35 +1,22 @@
 #include "ReplacingFile.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <cerrno>
 #include <unistd.h>
 
 namespace bvxmesh {
 
-ReplacingFile::ReplacingFile(const std::string& target) : m_target(target)
+ReplacingFile::ReplacingFile(const std::string& target) : m_target(target), m_replace(target)
 {
-    if (target.empty())
+    if (!m_replace.isOpen())
         return;
-    namespace fs = std::filesystem;
-    const fs::path t(target);
-    const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
-    std::string templ = (folder / ("." + t.filename().string() + ".bvx_tmpXXXXXX")).string();
-    const int fd = mkstemp(templ.data());   // O_EXCL, mode 0600
-    if (fd < 0)
-        return;
-    // The finished file gets the usual permissions of a new file (umask applies).
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    m_file = fdopen(fd, "wb");
+    const int fd = ::dup(m_replace.fd());
+    m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!m_file) {
-        close(fd);
-        unlink(templ.c_str());
-        return;
+        m_error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        m_replace.discard();
     }
-    m_temp = templ;
 }
 
 ReplacingFile::~ReplacingFile()
@@ -43,25 +30,56 @@ bool ReplacingFile::write(const void* data, std::size_t size)
         m_failed = true;
         return false;
     }
-    if (size && std::fwrite(data, 1, size, m_file) != size)
+    if (size && std::fwrite(data, 1, size, m_file) != size && !m_failed) {
         m_failed = true;
+        m_error = errno;
+    }
     return !m_failed;
+}
+
+bool ReplacingFile::closeStream()
+{
+    if (!m_file)
+        return false;
+    bool ok = !m_failed;
+    if (std::fflush(m_file) != 0 || std::ferror(m_file)) {
+        if (ok)
+            m_error = errno;
+        ok = false;
+    }
+    if (std::fclose(m_file) != 0 && ok) {
+        m_error = errno;
+        ok = false;
+    }
+    m_file = nullptr;
+    return ok;
+}
+
+bool ReplacingFile::complete()
+{
+    if (!m_file)
+        return false;
+    if (!closeStream() || !m_replace.complete()) {
+        m_failed = true;
+        m_replace.discard();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::place()
+{
+    if (m_failed || !m_replace.place()) {
+        m_failed = true;
+        m_replace.discard();
+        return false;
+    }
+    return true;
 }
 
 bool ReplacingFile::commit()
 {
-    if (!m_file)
-        return false;
-    bool ok = !m_failed && std::fflush(m_file) == 0 && !std::ferror(m_file);
-    ok = ok && fsync(fileno(m_file)) == 0;
-    ok = (std::fclose(m_file) == 0) && ok;
-    m_file = nullptr;
-    if (ok)
-        ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
-    if (!ok)
-        unlink(m_temp.c_str());
-    m_temp.clear();
-    return ok;
+    return complete() && place();
 }
 
 void ReplacingFile::discard()
@@ -70,10 +88,7 @@ void ReplacingFile::discard()
         std::fclose(m_file);
         m_file = nullptr;
     }
-    if (!m_temp.empty()) {
-        unlink(m_temp.c_str());
-        m_temp.clear();
-    }
+    m_replace.discard();
 }
 
 } // namespace bvxmesh

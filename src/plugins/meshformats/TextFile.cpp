@@ -23,12 +23,17 @@ void TextFile::flushSome()
     m_pending.clear();
 }
 
-bool TextFile::commit()
+bool TextFile::complete()
 {
     if (!m_file.isOpen())
         return false;
     flushSome();
-    return m_file.commit();
+    return m_file.complete();
+}
+
+bool TextFile::commit()
+{
+    return complete() && place();
 }
 
 } // namespace bvxmesh

@@ -20,6 +20,10 @@ public:
     bool writeLine(const std::string& text);
     // Flushes the collected text and commits the file.
     bool commit();
+    // commit() in two steps (see ReplacingFile).
+    bool complete();
+    bool place() { return m_file.place(); }
+    int error() const { return m_file.error(); }
     const std::string& target() const { return m_file.target(); }
 
 private:

@@ -12,6 +12,9 @@
 #include "framework/FilePath.h"
 #include "framework/IStatusManager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 
@@ -21,13 +24,23 @@ std::wstring objString(unsigned int id);
 
 namespace {
 
-constexpr double kWeldRadius = 0.001;
+// Corners closer than this share a vertex, relative to the size of the mesh they belong to (a
+// part a tenth of a unit across keeps its small triangles).
+constexpr double kWeldShare = 1e-6;
+
+// The shortest text that reads back as the same float.
+void appendFloat(std::string& s, float v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v + 0.0f).ptr;
+    s.append(text, end);
+}
 
 void appendTriple(std::string& s, const bvxmesh::Point3& p)
 {
     for (int i = 0; i < 3; ++i) {
         s += ' ';
-        bvxmesh::appendFixed(s, p[static_cast<unsigned char>(i)], 4);
+        appendFloat(s, p[static_cast<unsigned char>(i)]);
     }
 }
 
@@ -95,8 +108,9 @@ int OBJExportContext::writeScene(bvx::IStatusManager* status)
     }
     if (status)
         status->setProgress(100, true);
-    // The MTL file first: the OBJ file names it.
-    if (!m_mtl.commit() || !m_obj.commit())
+    // Neither file replaces its target unless both are complete; the MTL file is placed
+    // first, since the OBJ file names it.
+    if (!m_mtl.complete() || !m_obj.complete() || !m_mtl.place() || !m_obj.place())
         return -1;
     m_textures.keep();
     return 0;
@@ -116,11 +130,13 @@ void OBJExportContext::writeHeader()
 void OBJExportContext::writePlace(const bvxmesh::NodePlace& place)
 {
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
-    std::string group = "g " + bvxmesh::singleLine(bvxmesh::narrow(topo.nodes.getValue(place.node).name()));
-    if (!m_groupLines.insert(group).second) {
-        group += "_1";
-        m_groupLines.insert(group);
-    }
+    if (!m_tables.isVisible(place.node))
+        return;   // hidden parts are left out, as by every other writer
+    // Each group has a name of its own: a repeated name is numbered (_1, _2, ...).
+    const std::string name = "g " + bvxmesh::singleLine(bvxmesh::narrow(topo.nodes.getValue(place.node).name()));
+    std::string group = name;
+    for (int& n = m_groupNumbers[name]; !m_groupLines.insert(group).second;)
+        group = name + "_" + std::to_string(++n);
     m_obj.writeLine(group);
     const bvxmesh::Placement placement(place.world, m_tables.unitFactor());
     writeMeshes(place, placement);
@@ -158,20 +174,38 @@ void OBJExportContext::writeMeshes(const bvxmesh::NodePlace& place, const bvxmes
 void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxmesh::Placement& placement,
                                    OBJBlock& block)
 {
-    // Corners that share a placed position (within the weld radius) share one vertex.
-    bvxmesh::WeldGrid grid(kWeldRadius);
+    // Corners that share a placed position (within the weld radius, a share of the mesh's size)
+    // share one vertex.
     const int count = mesh.size();
+    std::vector<bvxmesh::Point3> placed(static_cast<std::size_t>(count));
     std::vector<int> local(static_cast<std::size_t>(count), -1);
     std::vector<bool> notFinite(static_cast<std::size_t>(count), false);
+    float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (int i = 0; i < count; ++i) {
         const int v = mesh.vertexOf(i);
         if (v < 0)
             continue;
         const bvxmesh::Point3 p = placement.point(mesh.position(v));
+        placed[static_cast<std::size_t>(i)] = p;
         if (!bvxmesh::isFinite(p)) {
             notFinite[static_cast<std::size_t>(i)] = true;
             continue;
         }
+        for (unsigned char k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    }
+    double diagonal = 0.0;
+    for (int k = 0; k < 3; ++k)
+        if (high[k] >= low[k])
+            diagonal += (static_cast<double>(high[k]) - low[k]) * (static_cast<double>(high[k]) - low[k]);
+    bvxmesh::WeldGrid grid(std::sqrt(diagonal) * kWeldShare);
+    for (int i = 0; i < count; ++i) {
+        const int v = mesh.vertexOf(i);
+        if (v < 0 || notFinite[static_cast<std::size_t>(i)])
+            continue;
+        const bvxmesh::Point3& p = placed[static_cast<std::size_t>(i)];
         int id = grid.find(p);
         if (id < 0) {
             id = static_cast<int>(block.vertices.size());
@@ -308,7 +342,10 @@ void OBJExportContext::writeBlock(const OBJBlock& block)
         m_obj.writeLine(s);
         for (const bvxmesh::Point3& n : block.normals) {
             s = "vn";
-            appendTriple(s, n);
+            for (unsigned char i = 0; i < 3; ++i) {
+                s += ' ';
+                bvxmesh::appendFixed(s, n[i], 4);
+            }
             m_obj.writeLine(s);
         }
     }

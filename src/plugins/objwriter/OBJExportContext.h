@@ -9,6 +9,7 @@
 
 #include "data/Hierarchy.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,6 +56,8 @@ public:
     // (nothing replaced), -1 a file could not be created or written. Unless 0, the texture
     // copies made go again when the context does.
     int writeScene(bvx::IStatusManager* status);
+    // The errno value of the write that failed, 0 when none (or none was known).
+    int error() const { return m_obj.error() ? m_obj.error() : m_mtl.error(); }
     // Triangles left out for a corner that is not a finite number.
     std::size_t leftOut() const { return m_leftOut; }
 
@@ -84,6 +87,7 @@ private:
     int m_vertexOffset = 0;
     int m_textureOffset = 0;
     std::set<std::string> m_groupLines;
+    std::map<std::string, int> m_groupNumbers;   // group line -> last number given to a repeat
     std::unordered_set<std::string> m_materialLines;
     std::set<std::string> m_badMaterials;   // name lines whose material key names no material
     bvxsg::Hierarchy m_meshFaces;

@@ -64,7 +64,8 @@ void OBJExportContext::stripMaterialStep(int node, int mesh)
         const int f0 = faces.front();
         material = has(topo.faceMaterial, f0) ? topo.faceMaterial.getValue(f0) : entry(topo.nodeMaterial, node);
         texture = has(topo.faceTexture, f0) ? topo.faceTexture.getValue(f0) : entry(topo.nodeTexture, node);
-    } else if (has(scene.meshMaterial, mesh)) {
+    } else if (entry(topo.nodeMaterial, node) == -1 && has(scene.meshMaterial, mesh)) {
+        // The node's own material comes first; the mesh's only when the node has none.
         material = scene.meshMaterial.getValue(mesh);
         texture = entry(scene.meshTexture, mesh);
     } else {
@@ -84,15 +85,19 @@ void OBJExportContext::listMaterialStep(int node, int mesh)
         if (material != -1 && writeMaterial(DataKind::List, material, texture))
             m_obj.writeLine("usemtl " + materialName(true, material, texture));
     };
+    // A face's material, else the node's own, else the mesh's.
     if (faces.empty()) {
-        use(entry(res.meshMaterial, mesh), entry(res.meshTexture, mesh));
+        if (entry(topo.nodeMaterial, node) != -1)
+            use(topo.nodeMaterial.getValue(node), entry(topo.nodeTexture, node));
+        else
+            use(entry(res.meshMaterial, mesh), entry(res.meshTexture, mesh));
         return;
     }
     int material = entry(topo.faceMaterial, faces.front());
     if (material == -1)
-        material = entry(res.meshMaterial, mesh);
-    if (material == -1)
         material = entry(topo.nodeMaterial, node);
+    if (material == -1)
+        material = entry(res.meshMaterial, mesh);
     int texture = -1;
     for (int f : faces) {
         if (entry(topo.faceTexture, f) != -1)

@@ -49,7 +49,7 @@ bvxexp::IDelayExporter::Status OBJWriter::save(const wchar_t* path, const std::s
     if (result == 1)
         return CANCELLED;
     if (result != 0) {
-        bvxmesh::reportStatus(status, objString(107));
+        bvxmesh::reportWriteFailure(status, objString(107), context.error());
         return FAILURE;
     }
     bvxmesh::reportLeftOut(status, context.leftOut(), objString(108));

@@ -3,6 +3,7 @@
 #include "data/IValue.h"
 #include "data/Value.h"
 #include "datatools/ResourceLoader.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/FilePath.h"
 #include "framework/IPreferencesRegistry.h"
 #include "framework/IStatusManager.h"
@@ -119,6 +120,8 @@ bvxexp::IDelayExporter::Status PackageWriter::save(const wchar_t* path, const st
         return SUCCESS;
     if (status && status->isCancelled())
         return CANCELLED;
+    if (builder->writeError())
+        bvxexp::setExportWriteFailure(builder->writeError());
     if (status) {
         std::wstring why;
         switch (builder->failure()) {

@@ -9,6 +9,7 @@
 #include "framework/PluginEntry.h"
 #include "framework/Preferences.h"
 #include "framework/SchemaOf.h"
+#include "framework/exp/ExportFailure.h"
 #include "platform/TempFiles.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
@@ -48,6 +49,14 @@ bool pictureSize(int width, int height, unsigned int& outWidth, unsigned int& ou
     outHeight = static_cast<unsigned int>(std::max(height, 0));
     return outWidth <= kMaxSide && outHeight <= kMaxSide &&
            static_cast<unsigned long long>(outWidth) * outHeight <= kMaxPixels;
+}
+
+void makeOpaque(unsigned char* pixels, unsigned int width, unsigned int height)
+{
+    const std::size_t row = static_cast<std::size_t>((width + 4u) / 4u * 4u);
+    const std::size_t count = row * height;
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[4 * i + 3] = 255;
 }
 
 PictureWriter::PictureWriter() : bvxexp::PlainExporter(L"{6916001D-0647-4FFD-9B87-0BC91012AF65}") {}
@@ -131,10 +140,16 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
             status->setStatusText(text(112, L"No picture could be made of the model.").c_str(), true);
         return FAILURE;
     }
-    // Only a transparent picture keys its background colour out: an opaque picture keeps
+    // What was drawn is opaque (blended shadows leave a lower alpha in the frame buffer); only
+    // a transparent picture then keys its background colour out. An opaque picture keeps
     // magenta parts.
+    makeOpaque(pixels.get(), drawnWidth, drawnHeight);
     bvxglutils::ImageWriter writer = transparent ? bvxglutils::ImageWriter(kMagenta) : bvxglutils::ImageWriter();
     if (!writer.write(drawnWidth, drawnHeight, pixels.get(), path)) {
+        if (writer.lastErrno())
+            bvxexp::setExportWriteFailure(writer.lastErrno());
+        else
+            bvxexp::setExportFailure(bvxsys::fromUtf8(writer.lastError()));
         if (status)
             status->setStatusText(bvxsys::fromUtf8(writer.lastError()).c_str(), true);
         return FAILURE;

@@ -10,6 +10,10 @@ namespace bvxpicture {
 // camera's size); a picture larger than the off-screen limit is refused (false).
 bool pictureSize(int width, int height, unsigned int& outWidth, unsigned int& outHeight);
 
+// Sets the alpha of every pixel of a frame read back from the view (rows of ((width + 4) / 4) * 4
+// RGBA pixels) to 255.
+void makeOpaque(unsigned char* pixels, unsigned int width, unsigned int height);
+
 class PictureWriter : public bvxexp::PlainExporter {
 public:
     PictureWriter();

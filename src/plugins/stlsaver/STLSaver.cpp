@@ -56,7 +56,7 @@ STLSaver::~STLSaver()
 
 std::shared_ptr<bvx::Preferences> STLSaver::loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>& registry)
 {
-    std::uint32_t stored = 0;
+    std::uint32_t stored = 1;   // binary unless the user chose ASCII
     if (registry)
         registry->read(stlString(kSubKey).c_str(), stlString(kValueName).c_str(), stored);
     auto ui = std::make_shared<bvx::RadioBtnGrpPrefUI>(L"Output", true);
@@ -124,7 +124,7 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
     if (!path || !*path || !anyVisible || (!tables.scene && !tables.res))
         return FAILURE;   // nothing to export: no file is made
 
-    bool binary = false;
+    bool binary = true;
     if (preferences)
         for (unsigned i = 0; i < preferences->count(); ++i) {
             const auto ui = preferences->getUI(i);
@@ -136,9 +136,9 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
     m_leftOut = 0;
     m_writer = new STLWriter(path, binary);
     if (!m_writer->isOpen()) {
+        bvxmesh::reportWriteFailure(status, stlString(kWriteFailed), m_writer->error());
         delete m_writer;
         m_writer = nullptr;
-        bvxmesh::reportStatus(status, stlString(kWriteFailed));
         return FAILURE;
     }
     const float factor = tables.unitFactor();
@@ -177,10 +177,11 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
     if (status)
         status->setProgress(100, true);
     const bool written = m_writer->finish();
+    const int error = m_writer->error();
     delete m_writer;
     m_writer = nullptr;
     if (!written) {
-        bvxmesh::reportStatus(status, stlString(kWriteFailed));
+        bvxmesh::reportWriteFailure(status, stlString(kWriteFailed), error);
         return FAILURE;
     }
     bvxmesh::reportLeftOut(status, m_leftOut, stlString(kLeftOut));

@@ -2,6 +2,7 @@
 
 #include "TextFormat.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace bvxstl {
@@ -9,6 +10,7 @@ namespace bvxstl {
 namespace {
 
 constexpr const char kHeaderText[] = "solid STL Exporter";
+constexpr const char kBinaryHeaderText[] = "STL Exporter";
 // Every facet record ends with this attribute value (bytes 0x58 0x58).
 constexpr std::uint16_t kAttribute = 0x5858;
 
@@ -40,10 +42,10 @@ int STLWriter::open()
     if (!m_file.isOpen())
         return 1;
     if (m_binary) {
-        // 80 header bytes: the text in UTF-16LE, then zeros; a count of 0 until finish().
+        // 80 header bytes: the text in ASCII, then zeros; a count of 0 until finish(). The
+        // binary header never starts with "solid", which readers take for an ASCII file.
         unsigned char header[84] = {};
-        for (std::size_t i = 0; i + 1 < sizeof kHeaderText; ++i)
-            header[2 * i] = static_cast<unsigned char>(kHeaderText[i]);
+        std::memcpy(header, kBinaryHeaderText, sizeof kBinaryHeaderText - 1);
         m_file.write(header, sizeof header);
     } else {
         m_file.write(std::string(kHeaderText) + "\r\n");
@@ -96,8 +98,10 @@ bool STLWriter::finish()
         unsigned char count[4];
         putU32(count, m_facetCount);
         std::FILE* f = m_file.stream();
-        if (std::fflush(f) != 0 || std::fseek(f, 80, SEEK_SET) != 0)
+        if (std::fflush(f) != 0 || std::fseek(f, 80, SEEK_SET) != 0) {
+            m_file.fail(errno);
             return false;
+        }
         m_file.write(count, 4);
     } else {
         m_file.write(std::string("endsolid\r\n"));

@@ -23,6 +23,8 @@ public:
     // False when anything could not be written.
     bool finish();
     std::uint32_t facetCount() const { return m_facetCount; }
+    // The errno value of the failure, 0 when none was known.
+    int error() const { return m_file.error(); }
 
 private:
     int open();

@@ -67,7 +67,7 @@ bvxexp::IDelayExporter::Status exporter3ds::save(const wchar_t* path, const std:
     // Every value was written when the file holds exactly the bytes the main chunk counts.
     const bool complete = length > 0 && std::filesystem::file_size(target.tempPath(), ec) == length && !ec;
     if (!complete || !target.commit()) {
-        bvxmesh::reportStatus(status, tdsString(104));
+        bvxmesh::reportWriteFailure(status, tdsString(104), target.error());
         return FAILURE;
     }
     textures.keep();

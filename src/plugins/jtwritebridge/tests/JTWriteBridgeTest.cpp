@@ -3,6 +3,7 @@
 #include "JTExportOptions.h"
 #include "JTSceneWriter.h"
 #include "JTWriteBridge.h"
+#include "framework/exp/ExportFailure.h"
 #include "MeshSource.h"
 
 #include "data/Materials.h"
@@ -42,9 +43,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 using namespace bvxjtwrite;
 namespace fs = std::filesystem;
@@ -201,13 +204,18 @@ TEST(JTSceneRoad, MillimetreModelReadsBackThroughTheImporter)
     EXPECT_EQ(red[1], 0.0f);
     ASSERT_EQ(bracket->numPolyShapes(0), 1);
     const bvxjt::JtkShape* shape = bracket->getPolyShape(0, 0);
-    ASSERT_EQ(shape->numOfSets(), 2);  // a triangle list: one strip per triangle
+    // A triangle list: its two triangles share an edge, so they go into one strip of four
+    // corners.
+    ASSERT_EQ(shape->numOfSets(), 1);
     const float *v, *n, *c, *t;
     int vc, nc, cc, tc;
-    ASSERT_TRUE(shape->getInternal(1, v, vc, n, nc, c, cc, t, tc));
-    ASSERT_EQ(vc, 3);
-    ASSERT_EQ(nc, 3);
-    EXPECT_NEAR(v[0], 10.0f, 1e-4);
+    ASSERT_TRUE(shape->getInternal(0, v, vc, n, nc, c, cc, t, tc));
+    ASSERT_EQ(vc, 4);
+    ASSERT_EQ(nc, 4);
+    float maxX = 0;
+    for (int i = 0; i < vc; ++i)
+        maxX = std::max(maxX, v[3 * i]);
+    EXPECT_NEAR(maxX, 10.0f, 1e-4);   // 0.01 m in millimetres
     EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-5);
     ASSERT_EQ(plate->getPolyShape(0, 0)->numOfSets(), 1);  // the strip stays one strip
     std::string key;
@@ -320,10 +328,13 @@ TEST(JTExportRoads, StatusesAndWhatIsWritten)
         EXPECT_EQ(save(m.doc, scratch("noinfo.jt")), -1);
         EXPECT_EQ(save(Model().doc, ""), -1);
     }
-    {  // a folder that does not exist: nothing written, the change flag kept
+    {  // a folder that does not exist: a failure that says why, nothing written, the change
+       // flag kept
         Model m;
         m.td.attributes->attributeValue = 1;
-        EXPECT_EQ(save(m.doc, scratch("missing") / "model.jt"), JTWriteBridge::kNothingWritten);
+        bvxexp::clearExportFailure();
+        EXPECT_EQ(save(m.doc, scratch("missing") / "model.jt"), -1);
+        EXPECT_EQ(bvxexp::exportFailure(), L"the folder does not exist");
         EXPECT_NE(m.td.attributes->attributeValue, 0);
         EXPECT_EQ(save(m.doc, scratch("written.jt")), 0);
         EXPECT_EQ(m.td.attributes->attributeValue, 0);
@@ -765,4 +776,122 @@ TEST(JTPmiWriter, AMarkupAddedInTheViewerIsBakedIntoLinesAndTexts)
             found = true;
     }
     EXPECT_TRUE(found) << "no note with the markup's line";
+}
+
+namespace {
+
+fs::path freshFolder(const std::string& name)
+{
+    const fs::path dir = scratch(name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::set<std::string> namesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// What a re-read document holds, line by line: each node's name with its text attributes,
+// the mesh count, the triangle count and each node's box.
+std::vector<std::string> summary(const std::shared_ptr<bvx::IDocument>& doc)
+{
+    std::vector<std::string> lines;
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc);
+    if (!topo || !res)
+        return lines;
+    for (int n = 0; n < topo->nodes.size(); ++n) {
+        std::string line = bvxsys::toUtf8(topo->nodes.getValue(n).name());
+        std::set<std::string> texts;
+        if (attributes && n < attributes->owners.size())
+            for (int a : attributes->owners.getValue(n)) {
+                const auto& v = attributes->attributes.getValue(a);
+                if (v && v->type() == bvxsg::IValue::VT_STRING && v->get().get())
+                    texts.insert(bvxsys::toUtf8(v->key()) + "=" + bvxsys::toUtf8(v->get().get()));
+            }
+        for (const std::string& t : texts)
+            line += " [" + t + "]";
+        const int box = n < topo->nodeBox.size() ? topo->nodeBox.getValue(n) : -1;
+        if (box >= 0 && box < res->boxes.size() && res->boxes.getValue(box).valid) {
+            const auto& b = res->boxes.getValue(box);
+            char text[160];
+            std::snprintf(text, sizeof text, " box %.5g %.5g %.5g %.5g %.5g %.5g", b.min[0], b.min[1], b.min[2],
+                          b.max[0], b.max[1], b.max[2]);
+            line += text;
+        }
+        lines.push_back(line);
+    }
+    std::size_t triangles = 0;
+    for (int m = 0; m < res->meshPrimitives.size(); ++m) {
+        const bvxmesh::MeshVertices mesh = bvxmesh::MeshVertices::ofPrimitive(*res, m);
+        if (mesh.valid())
+            triangles += mesh.triangles().size();
+    }
+    lines.push_back("meshes " + std::to_string(res->meshPrimitives.size()) + " triangles " + std::to_string(triangles));
+    return lines;
+}
+
+int nodeNamed(const std::shared_ptr<bvx::IDocument>& doc, const wchar_t* name, int nth)
+{
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    for (int n = 0; topo && n < topo->nodes.size(); ++n)
+        if (std::wstring(topo->nodes.getValue(n).name()) == name && nth-- == 0)
+            return n;
+    return -1;
+}
+
+} // namespace
+
+// A model of a file per part (every file numbers its ids from 1) opened and saved again: into
+// another folder every file comes along and reads back as the source; an attribute added to an
+// inner part goes into that part's file and onto no other node.
+TEST(JTExportRoads, ModelOfAFilePerPart)
+{
+    Model m;
+    const fs::path source = freshFolder("perpart-source");
+    ASSERT_EQ(save(m.doc, source / "model.jt", checkBoxes({{L"Export Combine Files", L"x", false}})), 0);
+    ASSERT_EQ(namesIn(source), (std::set<std::string>{"model.jt", "Bracket.jt", "Plate.jt"}));
+    const auto opened = openThroughImporter(source / "model.jt");
+    ASSERT_TRUE(opened);
+    const std::vector<std::string> before = summary(opened);
+    ASSERT_GE(before.size(), 5u);
+    EXPECT_NE(before.back(), "meshes 0 triangles 0");
+
+    const fs::path copy = freshFolder("perpart-copy");
+    ASSERT_EQ(save(opened, copy / "copy.jt"), 0);
+    EXPECT_EQ(namesIn(copy), (std::set<std::string>{"copy.jt", "Bracket.jt", "Plate.jt"}));
+    const auto copied = openThroughImporter(copy / "copy.jt");
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(summary(copied), before);
+
+    // The part's own root node (the second "Bracket": the first is the top file's partition).
+    const int part = nodeNamed(opened, L"Bracket", 1);
+    ASSERT_GE(part, 0);
+    auto attributes = bvx::schema<bvxsg::SCAttributes>(opened);
+    const int k = attributes->attributes.insert(
+        std::make_shared<bvxsg::StringValue>(L"Checked by", bvxsg::makeSharedString(L"Bea")));
+    attributes->owners.addChild(part, k);
+    attributes->flags.insert(k, bvxsg::SCAttributes::FLAG_MODEL, bvxsg::SCAttributes::FLAG_DEFAULT);
+    attributes->attributeValue = 1;
+    const fs::path edited = freshFolder("perpart-edited");
+    ASSERT_EQ(save(opened, edited / "model.jt"), 0);
+    EXPECT_EQ(namesIn(edited), (std::set<std::string>{"model.jt", "Bracket.jt", "Plate.jt"}));
+    const auto reread = openThroughImporter(edited / "model.jt");
+    ASSERT_TRUE(reread);
+    const std::vector<std::string> after = summary(reread);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (static_cast<int>(i) == part)
+            EXPECT_NE(after[i].find("[Checked by=Bea]"), std::string::npos) << after[i];
+        else
+            EXPECT_EQ(after[i], before[i]);
+    }
+    // The unchanged part file is copied byte for byte.
+    EXPECT_EQ(fileBytes(edited / "Plate.jt"), fileBytes(source / "Plate.jt"));
 }

@@ -19,7 +19,14 @@
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 
+#include "framework/exp/ExportFailure.h"
+#include "testsupport/FreshProcess.h"
+#include "testsupport/WriteFailure.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
 
 #include <filesystem>
 #include <limits>
@@ -67,8 +74,8 @@ TEST(OBJWriter, GoldenTextOfATriangleList)
                   "g Root\r\n"
                   "g Part\r\n"
                   "# Vertices 6\r\n"
-                  "v 0.0000 0.0000 0.0000\r\nv 1.0000 0.0000 0.0000\r\nv 0.0000 1.0000 0.0000\r\n"
-                  "v 0.0000 0.0000 1.0000\r\nv 1.0000 0.0000 1.0000\r\nv 0.0000 1.0000 1.0000\r\n"
+                  "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\n"
+                  "v 0 0 1\r\nv 1 0 1\r\nv 0 1 1\r\n"
                   "# Normals 6\r\n"
                   "vn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\n"
                   "vn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\nvn 0.0000 0.0000 1.0000\r\n"
@@ -205,13 +212,15 @@ TEST(OBJWriter, PlacesUnitsAndTransformedNormals)
     for (const std::string& l : lines) {
         if (l.rfind("g ", 0) == 0)
             groups.push_back(l);
-        if (l == "v 1.0000 0.0000 0.0000")
+        float x = 0, y = 0, z = 0;
+        if (std::sscanf(l.c_str(), "v %f %f %f", &x, &y, &z) == 3 && std::abs(x - 1) < 1e-6f && y == 0 && z == 0)
             firstVertices.push_back(l);
         if (l.rfind("vn ", 0) == 0)
             normals.push_back(l);
     }
-    // Depth-first places: Root, Bolt (a), Bolt (c), Bolt (d), Bolt (a again under d).
-    EXPECT_EQ(groups, (std::vector<std::string>{"g Root", "g Bolt", "g Bolt_1", "g Bolt_1", "g Bolt_1",
+    // Depth-first places: Root, Bolt (a), Bolt (c), Bolt (d), Bolt (a again under d); each
+    // repeat numbered.
+    EXPECT_EQ(groups, (std::vector<std::string>{"g Root", "g Bolt", "g Bolt_1", "g Bolt_2", "g Bolt_3",
                                                 "g Evil mtllib /etc/passwd"}));
     EXPECT_EQ(firstVertices.size(), 3u);   // 0.001 m written as 1 mm at a's two places and c's one
     ASSERT_EQ(normals.size(), 9u);
@@ -424,7 +433,7 @@ TEST(OBJWriter, NumbersIgnoreTheLocale)
     const std::string path = folder() + "/l.obj";
     ASSERT_EQ(exportTo(path, b.build()), 0);
     const std::string text = meshtest::readFile(path);
-    EXPECT_NE(text.find("v 0.5000 0.0000 0.0000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("v 0.5 0 0\r\n"), std::string::npos);
     EXPECT_EQ(text.find(','), std::string::npos);
 }
 
@@ -456,6 +465,38 @@ TEST(OBJWriter, FailureAndCancelLeaveTheOldFiles)
     EXPECT_FALSE(writer.canExport(L"/m/part"));
 }
 
+TEST(OBJWriter, AFailedSaveChangesNoByteAndSaysWhy)
+{
+    // Enough triangles that the OBJ file outgrows the size limit while its MTL file does not.
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    const int part = b.addNode(L"A", root);
+    for (int i = 0; i < 40; ++i)
+        b.addTriangles(part, {{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    const bvxtest::TestDocument doc = b.build();
+    const fs::path dir = fs::path(folder()) / "failing";
+    fs::create_directories(dir);
+    meshtest::writeFile((dir / "c.obj").string(), "old obj");
+    meshtest::writeFile((dir / "c.mtl").string(), "old mtl");
+    const auto before = bvxtest::folderSnapshot(dir);
+    {
+        bvxexp::clearExportFailure();
+        bvxtest::FileSizeLimit limit(600);
+        EXPECT_EQ(exportTo((dir / "c.obj").string(), doc), -1);
+    }
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    EXPECT_EQ(bvxexp::exportFailure(), L"the file is too large");
+    const int denied = bvxtest::withoutWriteRights([&] {
+        bvxexp::clearExportFailure();
+        return exportTo((dir / "c.obj").string(), doc) == -1 &&
+                       bvxexp::exportFailure() == L"no permission to write there"
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+}
+
 } // namespace
 
 #include "framework/DLLFuncPtrHelper.h"
@@ -466,19 +507,21 @@ namespace {
 TEST(OBJWriter, HeaderInTheInterfaceLanguage)
 {
     // The language is decided once per process, from the environment when no setting exists.
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
-    bvx::DLLFuncPtrHelper<bvx::IPlugin> binding(
-        bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/exporter/objwriter.so"), "createPlugin", "destroyPlugin");
-    bvx::IPlugin* plugin = nullptr;
-    binding.create(plugin);
-    auto* exporter = dynamic_cast<bvxexp::IExporter*>(plugin);
-    ASSERT_NE(exporter, nullptr);
-    DocumentBuilder b(GeometryForm::Buffers);
-    b.addNode(L"Root");
-    const std::string path = folder() + "/de.obj";
-    ASSERT_EQ(exporter->save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(b.build()), nullptr, nullptr), 0);
-    EXPECT_EQ(meshtest::lines(meshtest::readFile(path)).at(1), "#Aus Brimvex konvertiert");
-    binding.destroy(plugin);
+    BVX_IN_FRESH_PROCESS({
+        setenv("LC_ALL", "de_DE.UTF-8", 1);
+        bvx::DLLFuncPtrHelper<bvx::IPlugin> binding(
+            bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/exporter/objwriter.so"), "createPlugin", "destroyPlugin");
+        bvx::IPlugin* plugin = nullptr;
+        binding.create(plugin);
+        auto* exporter = dynamic_cast<bvxexp::IExporter*>(plugin);
+        ASSERT_NE(exporter, nullptr);
+        DocumentBuilder b(GeometryForm::Buffers);
+        b.addNode(L"Root");
+        const std::string path = folder() + "/de.obj";
+        ASSERT_EQ(exporter->save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(b.build()), nullptr, nullptr), 0);
+        EXPECT_EQ(meshtest::lines(meshtest::readFile(path)).at(1), "#Aus Brimvex konvertiert");
+        binding.destroy(plugin);
+    });
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "data/Materials.h"
 #include "data/Mesh.h"
+#include "data/SCSceneRT.h"
+#include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,10 @@
 #endif
 
 namespace {
+
+using bvxtest::DocumentBuilder;
+using bvxtest::GeometryForm;
+using bvxtest::P3;
 
 std::string writeModel()
 {
@@ -58,6 +64,72 @@ TEST(RoundTripObj, AssimpReadsTheWrittenFile)
     }
     EXPECT_EQ(faces, 3u);
     EXPECT_TRUE(red);
+}
+
+// A part a tenth of a unit across, finely tessellated, with a node colour over its mesh
+// colour, and a hidden part: assimp reads back every triangle with its area, the source's
+// vertex box to float precision, the node's colour and no hidden part.
+TEST(RoundTripObj, SmallPartsKeepTheirTrianglesColoursAndNames)
+{
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    const int gear = b.addNode(L"Driven gear", root);
+    std::vector<P3> corners;
+    const int n = 100;
+    const float step = 0.1f / n;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float x = 0.0123f + i * step, y = -0.0456f + j * step, z = 0.001f * float(i % 3);
+            corners.insert(corners.end(), {P3(x, y, z), P3(x + step, y, z), P3(x, y + step, z)});
+        }
+    b.addTriangles(gear, corners, -1, b.addMaterial(1, 0, 0));
+    b.setNodeMaterial(gear, b.addMaterial(0, 1, 0));
+    const int hidden = b.addNode(L"Hidden", root);
+    b.addTriangles(hidden, {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}});
+    bvxtest::TestDocument doc = b.build();
+    ASSERT_TRUE(doc.rt);
+    doc.rt->visibility.nodeVisible = {true, true, false};
+    (void)hidden;
+    const std::string path = meshtest::tempDir() + "/small.obj";
+    bvxobj::OBJWriter writer;
+    ASSERT_EQ(writer.save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(doc), nullptr, nullptr), 0);
+
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    unsigned faces = 0, flat = 0;
+    aiVector3D low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    bool green = false, red = false;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            ASSERT_EQ(face.mNumIndices, 3u);
+            const aiVector3D a = mesh.mVertices[face.mIndices[0]], e1 = mesh.mVertices[face.mIndices[1]] - a,
+                             e2 = mesh.mVertices[face.mIndices[2]] - a;
+            flat += (e1 ^ e2).Length() < 0.5f * step * step;
+            ++faces;
+        }
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], mesh.mVertices[v][k]);
+                high[k] = std::max(high[k], mesh.mVertices[v][k]);
+            }
+        aiColor4D colour;
+        if (mesh.mNumFaces &&
+            scene->mMaterials[mesh.mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, colour) == AI_SUCCESS) {
+            green = green || (colour.g == 1.0f && colour.r == 0.0f);
+            red = red || (colour.r == 1.0f && colour.g == 0.0f);
+        }
+    }
+    EXPECT_EQ(faces, unsigned(n * n)) << "the hidden part is left out";
+    EXPECT_EQ(flat, 0u) << "triangles welded to nothing";
+    EXPECT_FLOAT_EQ(low.x, 0.0123f);
+    EXPECT_FLOAT_EQ(low.y, -0.0456f);
+    EXPECT_FLOAT_EQ(high.x, 0.0123f + n * step);
+    EXPECT_FLOAT_EQ(high.z, 0.002f);
+    EXPECT_TRUE(green);
+    EXPECT_FALSE(red);
 }
 #endif
 

@@ -23,6 +23,7 @@
 #include "framework/IStatusManager.h"
 #include "framework/Preferences.h"
 #include "framework/ZipCompressor.h"
+#include "platform/SafeReplace.h"
 #include "math/MatrixUtils.h"
 #include "platform/TempFiles.h"
 #include "platform/TextCase.h"
@@ -433,18 +434,15 @@ bool PackageBuilder::writeArchive(const std::wstring& target, const std::shared_
     }
     // The archive is built under a name of its own beside the target (so that a file or a link
     // of any other name there is never touched) and renamed onto the target when complete.
-    const fs::path targetPath = pathOf(target);
-    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    bvxsys::SafeReplace out(pathOf(target).string());
+    if (!out.isOpen()) {
         m_failure = PackageFailure::TARGET_NOT_WRITABLE;
+        m_writeError = out.error();
         return false;
     }
-    ::close(fd);
+    const std::string temp = out.tempPath();
     const auto drop = [&](PackageFailure why) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+        out.discard();
         if (why != PackageFailure::NONE)
             m_failure = why;
         return false;
@@ -470,10 +468,10 @@ bool PackageBuilder::writeArchive(const std::wstring& target, const std::shared_
     if (!packed)
         return drop(PackageFailure::WRITE_FAILED);
     ::chmod(temp.c_str(), 0644);
-    std::error_code ec;
-    fs::rename(temp, targetPath, ec);
-    if (ec)
-        return drop(PackageFailure::TARGET_NOT_WRITABLE);
+    if (!out.commit()) {
+        m_writeError = out.error();
+        return drop(PackageFailure::WRITE_FAILED);
+    }
     return true;
 }
 

@@ -53,6 +53,8 @@ public:
     const std::wstring& workFolder() const { return m_workFolder; }
     bool folderCreated() const { return m_folderCreated; }
     PackageFailure failure() const { return m_failure; }
+    // The errno value of the archive that could not be written, 0 when none was known.
+    int writeError() const { return m_writeError; }
 
     // The package as one archive at target; false (target untouched, nothing left behind) when
     // it did not complete.
@@ -87,6 +89,7 @@ private:
     bvx::IStatusManager* m_status = nullptr;
     ExportOptions m_options;
     PackageFailure m_failure = PackageFailure::NONE;
+    int m_writeError = 0;
 };
 
 } // namespace bvxpkg

@@ -144,6 +144,15 @@ TEST_F(PictureWriterGl, TransparentBackgroundsAndOpaqueMagentaParts)
     EXPECT_GT(o.at(100, 75)[0], 100);
     EXPECT_EQ(o.at(2, 2)[3], 255);
     EXPECT_EQ(c.at(2, 2)[3], 0) << "the background of a transparent picture";
+    // Opaque is alpha 255 everywhere (the shadow included); transparent clears the background
+    // only, leaving nothing half transparent.
+    std::size_t opaqueShort = 0, halfClear = 0;
+    for (std::size_t i = 3; i < o.rgba.size(); i += 4)
+        opaqueShort += o.rgba[i] != 255;
+    for (std::size_t i = 3; i < c.rgba.size(); i += 4)
+        halfClear += c.rgba[i] != 255 && c.rgba[i] != 0;
+    EXPECT_EQ(opaqueShort, 0u);
+    EXPECT_EQ(halfClear, 0u);
 }
 
 TEST(PictureWriter, TakesThePictureFormatsOnly)

@@ -19,6 +19,10 @@
 
 #include "testsupport/MemoryPreferences.h"
 
+#include "framework/exp/ExportFailure.h"
+#include "platform/TextCodec.h"
+#include "testsupport/WriteFailure.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,10 +86,9 @@ TEST(STLSaver, BinaryFileBytes)
     ASSERT_EQ(exportTo(outPath(), triangleDoc(), true), 0);
     const std::string bytes = meshtest::readFile(outPath());
     ASSERT_EQ(bytes.size(), 84u + 50u);
-    // "solid STL Exporter" as UTF-16LE, then zeros: it does not read as an ASCII "solid".
-    EXPECT_EQ(bytes.substr(0, 4), std::string("s\0o\0", 4));
-    EXPECT_EQ(bytes[34], 'r');
-    EXPECT_EQ(bytes.substr(36, 44), std::string(44, '\0'));
+    // One byte per character, then zeros; not "solid", which readers take for an ASCII file.
+    EXPECT_EQ(bytes.substr(0, 12), "STL Exporter");
+    EXPECT_EQ(bytes.substr(12, 68), std::string(68, '\0'));
     EXPECT_EQ(facetCount(bytes), 1u);
     EXPECT_FLOAT_EQ(floatAt(bytes, 84 + 8), 1.0f);   // normal (0, 0, 1)
     const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -267,6 +270,40 @@ TEST(STLSaver, FailuresAreReportedAndLeaveTheOldFile)
     EXPECT_EQ(entries, 1);
 }
 
+TEST(STLSaver, AFailedSaveChangesNoByteAndSaysWhy)
+{
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    for (int i = 0; i < 40; ++i)
+        b.addTriangles(root, {{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    const bvxtest::TestDocument doc = b.build();
+    const std::filesystem::path dir = std::filesystem::path(meshtest::tempDir()) / "failing";
+    std::filesystem::create_directories(dir);
+    const std::string target = (dir / "out.stl").string();
+    meshtest::writeFile(target, "old");
+    const auto before = bvxtest::folderSnapshot(dir);
+    for (const bool binary : {true, false}) {
+        bvxexp::clearExportFailure();
+        bvxtest::FileSizeLimit limit(500);
+        EXPECT_EQ(exportTo(target, doc, binary), -1);
+        EXPECT_EQ(bvxexp::exportFailure(), L"the file is too large");
+    }
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    const int denied = bvxtest::withoutWriteRights([&] {
+        bvxexp::clearExportFailure();
+        return exportTo(target, doc, true) == -1 && bvxexp::exportFailure() == L"no permission to write there" ? 0 : 1;
+    });
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+}
+
+TEST(STLSaver, BinaryWithoutOptions)
+{
+    bvxstl::STLSaver saver;
+    ASSERT_EQ(saver.save(bvxsys::fromUtf8(outPath()).c_str(), meshtest::toDocument(triangleDoc()), nullptr, nullptr), 0);
+    EXPECT_EQ(meshtest::readFile(outPath()).size(), 84u + 50u);
+}
+
 TEST(STLSaver, ProgressPerPlace)
 {
     DocumentBuilder b(GeometryForm::Buffers);
@@ -291,8 +328,12 @@ TEST(STLSaver, PreferenceRoundTrip)
     EXPECT_STREQ(ui->getDisplayName(), L"Output");
     EXPECT_EQ(ui->numOptions(), 2);
     auto value = std::dynamic_pointer_cast<bvxsg::Int2Value>(prefs->getValue(0));
-    EXPECT_EQ(value->get(), 1);   // nothing stored: ASCII
-    value->set(0);                // the user picks Binary
+    EXPECT_EQ(value->get(), 0);   // nothing stored: binary
+    value->set(1);                // the user picks ASCII
+    saver.savePreferences(registry, prefs);
+    EXPECT_EQ(registry->values[L"STL Export|Binary"], 0u);
+    EXPECT_EQ(std::dynamic_pointer_cast<bvxsg::Int2Value>(saver.loadPreferences(registry)->getValue(0))->get(), 1);
+    value->set(0);
     saver.savePreferences(registry, prefs);
     EXPECT_EQ(registry->values[L"STL Export|Binary"], 1u);
     EXPECT_EQ(std::dynamic_pointer_cast<bvxsg::Int2Value>(saver.loadPreferences(registry)->getValue(0))->get(), 0);

@@ -15,6 +15,9 @@
 #include "data/Texture.h"
 #include "testsupport/DocumentBuilder.h"
 
+#include "framework/exp/ExportFailure.h"
+#include "testsupport/WriteFailure.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -250,6 +253,35 @@ TEST(Exporter3ds, NonFiniteTrianglesAreLeftOutAndCounted)
             EXPECT_TRUE(std::isfinite(v));
         EXPECT_EQ(status.texts, std::vector<std::wstring>{meshtest::nonFiniteStatus()});
     }
+}
+
+TEST(Exporter3ds, AFailedSaveChangesNoByteAndSaysWhy)
+{
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    for (int i = 0; i < 40; ++i)
+        b.addTriangles(b.addNode(L"A", root), {{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    const bvxtest::TestDocument doc = b.build();
+    const fs::path dir = fs::path(meshtest::tempDir()) / "failing";
+    fs::create_directories(dir);
+    meshtest::writeFile((dir / "x.3ds").string(), "old");
+    const auto before = bvxtest::folderSnapshot(dir);
+    {
+        bvxexp::clearExportFailure();
+        bvxtest::FileSizeLimit limit(500);
+        EXPECT_EQ(exportTo((dir / "x.3ds").string(), doc), -1);
+    }
+    EXPECT_FALSE(bvxexp::exportFailure().empty());
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    const int denied = bvxtest::withoutWriteRights([&] {
+        bvxexp::clearExportFailure();
+        return exportTo((dir / "x.3ds").string(), doc) == -1 &&
+                       bvxexp::exportFailure() == L"no permission to write there"
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
 }
 
 TEST(Exporter3ds, FailureAndCancel)

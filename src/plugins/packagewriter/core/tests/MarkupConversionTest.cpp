@@ -223,6 +223,30 @@ TEST(MarkupConversion, ASecondSaveReplacesTheFirstWithoutRenumberingOthers)
     }
 }
 
+// Saving again and again with markups leaves the open document as the first save left it: no
+// font, vertex block, primitive or text more.
+TEST(MarkupConversion, SavingAgainDoesNotGrowTheDocument)
+{
+    Fixture f(bvxtest::GeometryForm::Buffers);
+    auto one = markupWith(5, 10), two = markupWith(3, 0);
+    one->m_texts.resize(1);
+    two->m_texts.resize(2);
+    two->m_texts[0].set(L"second");
+    f.file(one);
+    f.file(two);
+    const auto sizes = [&f] {
+        const bvxsg::SCSceneRes& r = *f.td.res;
+        return std::vector<int>{r.fonts.size(),          r.vertexBuffers.size(), r.indexBuffers.size(),
+                                r.polylinePrimitives.size(), r.texts.size(),     r.polylineMaterials.size()};
+    };
+    bvxpkg::convertMarkups(f.doc);
+    const std::vector<int> first = sizes();
+    for (int save = 2; save <= 4; ++save) {
+        bvxpkg::convertMarkups(f.doc);
+        EXPECT_EQ(sizes(), first) << "save " << save;
+    }
+}
+
 TEST(MarkupConversion, RecordFormCarriesTheOutlineAndTheFirstText)
 {
     Fixture f(bvxtest::GeometryForm::Records);

@@ -1,0 +1,117 @@
+// Writing files so that they appear under their names only when complete. The data goes to a new
+// temporary file beside the target (".<name>.bvx_tmpXXXXXX", created exclusively and never
+// through a link, same folder so that the final rename is atomic), and commit() syncs it and
+// renames it onto the target. Without commit() the temporary file is removed and an existing
+// target stays as it was, byte for byte. A link at the target's name is replaced by the file,
+// never written through.
+//
+// A temporary file is locked while its writer lives; one left behind by a writer that was killed
+// is removed by the next write to the same target.
+//
+// The file gets the mode asked for, else the mode of the regular file it replaces, else 0666
+// less the umask.
+#pragma once
+
+#include "platform/platform_export.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bvxsys {
+
+class PLATFORM_API SafeReplace
+{
+public:
+    // The target given by its path (UTF-8).
+    explicit SafeReplace(const std::string& target, int newMode = -1);
+    // The target named within an open folder (the descriptor must stay open until commit()).
+    SafeReplace(int folderFd, const std::string& name, int newMode = -1);
+    ~SafeReplace();
+    SafeReplace(const SafeReplace&) = delete;
+    SafeReplace& operator=(const SafeReplace&) = delete;
+
+    // False when the temporary file could not be created (error() tells why).
+    bool isOpen() const { return m_fd >= 0; }
+    // Descriptor of the temporary file (owned: closed by commit() or the destructor).
+    int fd() const { return m_fd; }
+    // The temporary file's path (for a target given by its path; else its name in the folder).
+    // A library that writes by path may write there: the file exists already and is this
+    // writer's own.
+    const std::string& tempPath() const { return m_temp; }
+    const std::string& target() const { return m_target; }
+
+    // Writes all the bytes at the end of what was written; false (and the writer marked failed)
+    // when they could not all be written.
+    bool write(const void* data, std::size_t size);
+    bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // Marks the writer failed with an errno value (0 for a failure without one, e.g. a codec's
+    // own): commit() then keeps the target as it was.
+    void fail(int error);
+    bool failed() const { return m_failed || m_fd < 0; }
+    // The errno value of the first failure (creating, writing, syncing or renaming), 0 when
+    // there was none or it had no errno value.
+    int error() const { return m_error; }
+
+    // Syncs and closes the temporary file and renames it onto the target; true when all of it
+    // succeeded. On failure the temporary file is removed.
+    bool commit();
+    // commit() in two steps, for files that replace their targets together: complete() syncs
+    // and closes the temporary file (false when anything written so far failed), place()
+    // renames it onto the target. A file completed but never placed is removed.
+    bool complete();
+    bool place();
+    // Removes the temporary file; the target is untouched.
+    void discard();
+
+private:
+    void open(int newMode);
+    void record(int error);
+
+    int m_dirFd = -1;
+    bool m_ownDir = false;
+    std::string m_target;
+    std::string m_name;      // the target's name in the folder
+    std::string m_tempName;  // the temporary file's name in the folder
+    std::string m_temp;
+    int m_fd = -1;
+    bool m_failed = false;
+    int m_error = 0;
+    bool m_done = false;
+};
+
+// Several files written together (a model and its companion files): no target is replaced
+// until every file of the set is complete; a failure or a set that is never committed leaves
+// every target as it was.
+class PLATFORM_API SafeReplaceSet
+{
+public:
+    SafeReplaceSet();
+    ~SafeReplaceSet();
+    SafeReplaceSet(const SafeReplaceSet&) = delete;
+    SafeReplaceSet& operator=(const SafeReplaceSet&) = delete;
+
+    // Starts the file for a target; check its isOpen().
+    SafeReplace& add(const std::string& target, int newMode = -1);
+    std::size_t size() const { return m_files.size(); }
+    SafeReplace& operator[](std::size_t i) { return *m_files[i]; }
+
+    // Completes every file and then renames each onto its target; true when all succeeded.
+    // Nothing is renamed unless every file could be written and synced.
+    bool commit();
+    // The first failure's errno value (see SafeReplace::error()).
+    int error() const { return m_error; }
+    // The target the first failure concerns.
+    const std::string& failedTarget() const { return m_failedTarget; }
+
+private:
+    std::vector<std::unique_ptr<SafeReplace>> m_files;
+    int m_error = 0;
+    std::string m_failedTarget;
+};
+
+// Writes the bytes to the target through a SafeReplace; error gets the errno value on failure.
+PLATFORM_API bool replaceFile(const std::string& target, const void* data, std::size_t size, int& error);
+
+} // namespace bvxsys
