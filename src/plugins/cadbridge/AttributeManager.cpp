@@ -22,12 +22,9 @@ namespace {
 
 ModelUnit modelUnit(const bvxcad::ModelFile& model)
 {
-    const int modeller = static_cast<int>(model.modeller);
-    if (model.unitFromFile || modeller == 2 || modeller == 3) {
-        const UnitInfo unit = unitFromMillimetres(model.unitMm);
-        return {unit.metres, text(unit.longName), text(unit.shortName)};
-    }
-    return {1.0, text(107), text(108)};
+    // A file without a unit of its own keeps the kit's millimetres, as the scene does.
+    const UnitInfo unit = unitFromMillimetres(model.unitMm);
+    return {unit.metres, text(unit.longName), text(unit.shortName)};
 }
 
 AttributeManager::AttributeManager(std::shared_ptr<bvxsg::SCAttributes> schema) : m_schema(std::move(schema)) {}

@@ -49,11 +49,9 @@ int ModelConverter::convertComparison(const std::shared_ptr<const bvxcad::ModelF
     try {
         m_model = result;
         // Lengths enter the scene in metres, as an import's do.
-        if (result->unitFromFile) {
-            const UnitInfo unit = unitFromMillimetres(result->unitMm);
-            m_s.info->units = unit.code;
-            m_scale = unit.metres;
-        }
+        const UnitInfo unit = unitFromMillimetres(result->unitMm);
+        m_s.info->units = unit.code;
+        m_scale = unit.metres;
         m_tables.read(result->graphics, std::filesystem::path());
         convertComparisonRoot(parent, *result->comparison);
         m_model.reset();

@@ -181,14 +181,11 @@ void ModelConverter::traverse(int parent, bool newNode, bvx::IStatusManager* sta
     const int modeller = static_cast<int>(model.modeller);
     // "Unit" and "Modeler" go to the first node that receives attributes.
     m_attributes->setModelFile(&model);
-    if (model.unitFromFile || modeller == 2 || modeller == 3) {
-        const UnitInfo unit = unitFromMillimetres(model.unitMm);
-        info.units = unit.code;
-        m_scale = unit.metres;
-    } else {
-        info.units = bvxsg::SCInfo::UNIT_METER;
-        m_scale = 1.0;
-    }
+    // Lengths enter the scene in metres. A file without a unit of its own (STL, VRML, a mesh)
+    // keeps the kit's millimetres, so that every road gives the same scene for the same numbers.
+    const UnitInfo unit = unitFromMillimetres(model.unitMm);
+    info.units = unit.code;
+    m_scale = unit.metres;
     if (info.viewCode == -1)
         info.viewCode = sourceModellerCode(modeller);
     const int code = info.viewCode;

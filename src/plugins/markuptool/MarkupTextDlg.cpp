@@ -64,6 +64,13 @@ MarkupTextDlg::MarkupTextDlg(wxWindow* parent, const NoteDialogRequest& request)
     formatBox->Add(new wxStaticText(fb, wxID_ANY, label(148, L"Font Color:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_colour = new wxColourPickerCtrl(fb, wxID_ANY, toColour(request.colour));
     formatBox->Add(m_colour, 0, wxALIGN_CENTER_VERTICAL);
+    // "Default" gives back the colour the dialog opened with: black for a new note, the note's
+    // own colour when a stored one is edited.
+    m_default = new wxButton(fb, wxID_ANY, label(132, L"&Default"), wxDefaultPosition, wxDefaultSize,
+                             wxBU_EXACTFIT);
+    const wxColour opened = toColour(request.colour);
+    m_default->Bind(wxEVT_BUTTON, [this, opened](wxCommandEvent&) { m_colour->SetColour(opened); });
+    formatBox->Add(m_default, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     top->Add(formatBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
     auto* buttons = new wxStdDialogButtonSizer();

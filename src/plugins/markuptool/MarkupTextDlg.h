@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+class wxButton;
 class wxColourPickerCtrl;
 class wxSpinButton;
 class wxSpinEvent;
@@ -22,6 +23,8 @@ public:
     wxTextCtrl* nameCtrl() const { return m_name; }
     wxTextCtrl* textCtrl() const { return m_text; }
     wxTextCtrl* sizeCtrl() const { return m_size; }
+    wxColourPickerCtrl* colourCtrl() const { return m_colour; }
+    wxButton* defaultColourButton() const { return m_default; }
     // The last size accepted (what typing above 100 goes back to).
     int acceptedSize() const { return m_accepted; }
 
@@ -38,6 +41,7 @@ private:
     wxTextCtrl* m_size = nullptr;
     wxSpinButton* m_spin = nullptr;
     wxColourPickerCtrl* m_colour = nullptr;
+    wxButton* m_default = nullptr;
     int m_accepted = 8;
     bool m_restoring = false;
 };

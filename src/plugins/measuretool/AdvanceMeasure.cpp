@@ -167,9 +167,14 @@ void AdvanceMeasure::report(const std::shared_ptr<bvx::IApplication>& app,
         return wxMessageBox(text(192), text(193), wxYES_NO | wxICON_QUESTION) == wxYES;
     };
     auto pictures = makeRendererPictures(document);
-    const ReportStatus status = writeFaceReport(document, path, pictures.get(), calls, &measureText);
+    int missing = 0;
+    const ReportStatus status = writeFaceReport(document, path, pictures.get(), calls, &measureText, &missing);
+    pictures.reset();   // the view's render context goes back before anything else draws
     progress.Update(100);
     switch (status) {
+    case ReportStatus::PICTURES_MISSING:
+        wxMessageBox(wxString::Format(text(196), missing), text(193), wxOK | wxICON_WARNING);
+        break;
     case ReportStatus::WRITTEN:
         app->setStatusText(measureText(195).c_str());
         break;

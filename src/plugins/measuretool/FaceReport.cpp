@@ -11,6 +11,7 @@
 #include "framework/SchemaOf.h"
 #include "platform/TextCodec.h"
 #include "renderer/ImageRenderer.h"
+#include "renderer/ViewThreadDrawing.h"
 #include "rendermodel/MeasureSettings.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendertools/ImageWriter.h"
@@ -124,8 +125,10 @@ private:
 class RendererPictures : public FacePictures
 {
 public:
+    // The pictures are drawn into a framebuffer on the view's render context, lent to the
+    // document while they are made (without it the renderer has nothing to draw with).
     explicit RendererPictures(const std::shared_ptr<bvx::IDocument>& document)
-        : m_source(bvx::schema<bvxsg::SCSceneRT>(document)),
+        : m_source(bvx::schema<bvxsg::SCSceneRT>(document)), m_lend(*document),
           m_renderer(std::make_shared<bvxgl::ImageRenderer>(document, 800, 600, true))
     {
     }
@@ -155,6 +158,7 @@ public:
 
 private:
     std::shared_ptr<bvxsg::SCSceneRT> m_source;
+    bvxgl::LendViewContext m_lend;   // outlives the renderer, which draws on the lent context
     std::shared_ptr<bvxgl::ImageRenderer> m_renderer;
 };
 
@@ -189,12 +193,25 @@ bool hasReportFaces(const std::shared_ptr<bvx::IDocument>& document)
 {
     const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     const auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
-    return topo && !reportNodes(*topo, runtime.get()).empty();
+    if (!topo)
+        return false;
+    // A mesh file's pieces arrive as faces without boundary edges: a model whose faces all lack
+    // edges has meshes only.
+    for (const NodeFaces& n : reportNodes(*topo, runtime.get()))
+        for (int f : n.faces)
+            if (f < topo->faceEdges.size() && !topo->faceEdges.getValue(f).empty())
+                return true;
+    return false;
 }
 
 ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, const std::string& csvPath,
-                             FacePictures* pictures, const ReportCalls& calls, const Texts& texts)
+                             FacePictures* pictures, const ReportCalls& calls, const Texts& texts,
+                             int* missingPictures)
 {
+    if (missingPictures)
+        *missingPictures = 0;
+    if (!hasReportFaces(document))
+        return ReportStatus::NO_FACES;
     namespace fs = std::filesystem;
     const auto scene = bvx::schema<bvxsg::SCScene>(document);
     const auto res = bvx::schema<bvxsg::SCSceneRes>(document);
@@ -249,6 +266,7 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
         head += lines(texts(id));
     ok = writeAll(fd, head);
     int done = 0;
+    int missing = 0;
     for (const NodeFaces& n : nodes) {
         if (!ok)
             break;
@@ -257,8 +275,8 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
             if (calls.progress && !calls.progress(done, total))
                 return fail(ReportStatus::CANCELLED);
             ++done;
-            if (pictures)
-                pictures->write(f, picturePath(f));
+            if (pictures && !pictures->write(f, picturePath(f)))
+                ++missing;
             float area = 0.0f;
             float perimeter = 0.0f;
             std::set<int> edges;
@@ -278,7 +296,9 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
         ::unlink(temp.c_str());
         return ReportStatus::CANNOT_CREATE;
     }
-    return ReportStatus::WRITTEN;
+    if (missingPictures)
+        *missingPictures = missing;
+    return missing > 0 ? ReportStatus::PICTURES_MISSING : ReportStatus::WRITTEN;
 }
 
 } // namespace bvxmeasure

@@ -29,7 +29,8 @@ public:
 // One off-screen picture of the home view, 800 x 600, for every face of the document.
 std::unique_ptr<FacePictures> makeRendererPictures(const std::shared_ptr<bvx::IDocument>& document);
 
-enum class ReportStatus { WRITTEN, NO_FACES, CANNOT_CREATE, DECLINED, CANCELLED };
+// PICTURES_MISSING: the CSV is written, but some face pictures could not be drawn or written.
+enum class ReportStatus { WRITTEN, NO_FACES, CANNOT_CREATE, DECLINED, CANCELLED, PICTURES_MISSING };
 
 struct ReportCalls
 {
@@ -43,13 +44,16 @@ struct ReportCalls
 // and a field holding a separator, a quote or a line break is quoted with quotes doubled.
 std::string csvField(const std::wstring& text);
 
-// True when some node of the document lists a face (mesh-only models have none).
+// True when some node of the document lists a face bounded by edges (the faces of a mesh
+// file's pieces have none: mesh-only models get no report).
 bool hasReportFaces(const std::shared_ptr<bvx::IDocument>& document);
 
 // Writes the report for csvPath (UTF-8, CRLF line ends, numbers in the C locale) and the
 // pictures into its folder (the current folder when the path has none). pictures may be null
-// (no pictures).
+// (no pictures). missingPictures, when given, receives the number of faces whose picture
+// could not be made.
 ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, const std::string& csvPath,
-                             FacePictures* pictures, const ReportCalls& calls, const Texts& texts);
+                             FacePictures* pictures, const ReportCalls& calls, const Texts& texts,
+                             int* missingPictures = nullptr);
 
 } // namespace bvxmeasure

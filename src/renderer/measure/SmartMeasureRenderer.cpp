@@ -97,15 +97,22 @@ void SmartMeasureRenderer::render() const
     glEnable(GL_COLOR_MATERIAL);
 
     if (!measure->highlighted.empty()) {
+        // The hovered face or edge is part of the model: what lies in front of it hides its
+        // highlight as it hides the entity itself.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glColor3fv(highlight.data());
         glLineWidth(3.0f);
         for (int i = 0; i < measure->highlighted.size(); ++i)
             renderHighlitedEntity(measure->highlighted.getValue(i), rows);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
         if (!measure->edgeCircles.empty())
             renderHighlitedEdgeCircle(measure->edgeCircles, measure->edgeIds);
-        glDisable(GL_CULL_FACE);
     }
 
     const bool measurementHighlighted = renderSelected(*measure, *renderer, rows);

@@ -408,10 +408,11 @@ TEST_F(ImportTest, MeshWiresAreTypedAsLinesAndCircles)
     ASSERT_EQ(result, 0);
     auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
     ASSERT_EQ(topo->edges.size(), 2);
+    // A mesh file's numbers are millimetres: the scene holds them as metres.
     EXPECT_EQ(topo->edges.getValue(0).kind, bvxsg::Edge::KIND_CIRCLE);
-    EXPECT_NEAR(topo->edges.getValue(0).extent, 5.0f, 1e-3);
+    EXPECT_NEAR(topo->edges.getValue(0).extent, 0.005f, 1e-6);
     EXPECT_EQ(topo->edges.getValue(1).kind, bvxsg::Edge::KIND_LINE);
-    EXPECT_NEAR(topo->edges.getValue(1).extent, 5.0f, 1e-5);
+    EXPECT_NEAR(topo->edges.getValue(1).extent, 0.005f, 1e-8);
 }
 
 TEST_F(ImportTest, WireTessellationsBecomeCurves)

@@ -115,6 +115,20 @@ private:
     std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
 };
 
+// Gives every face of the document a boundary edge, as faces read from a B-rep have.
+void boundFaces(bvxtest::TestDocument& td)
+{
+    for (int f = 0; f < td.topo->faces.size(); ++f)
+        td.topo->faceEdges.addChild(f, td.topo->edges.insert(bvxsg::Edge()));
+}
+
+fs::path csvOfPieces()
+{
+    const fs::path csv = fs::temp_directory_path() / "pieces.csv";
+    fs::remove(csv);
+    return csv;
+}
+
 TEST(FaceReport, WritesTheGoldenCsvAndAPicturePerFace)
 {
     ReportModel m;
@@ -157,12 +171,18 @@ TEST(FaceReport, CsvFields)
 TEST(FaceReport, ThePicturesOfTheRealRendererLeaveTheViewAsItWas)
 {
     measuretest::MeasureDocument m;  // a renderer table without a drawing context
+    boundFaces(m.td);
     auto& bits = m.td.rt->visibility.faceVisible;
     bits[2] = false;
     const std::vector<bool> before = bits;
     const fs::path csv = fs::temp_directory_path() / "cube.csv";
+    fs::remove(fs::temp_directory_path() / "face0.png");
     auto pictures = makeRendererPictures(m.doc);
-    ASSERT_EQ(writeFaceReport(m.doc, csv.string(), pictures.get(), {}, english), ReportStatus::WRITTEN);
+    int missing = -1;
+    // The CSV is written, and the report says that no picture could be drawn.
+    ASSERT_EQ(writeFaceReport(m.doc, csv.string(), pictures.get(), {}, english, &missing),
+              ReportStatus::PICTURES_MISSING);
+    EXPECT_EQ(missing, 6);
     EXPECT_EQ(bits, before);
     EXPECT_NE(read(csv).find("\r\n1,Cube,0,"), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "face0.png")) << "nothing drawn, no picture";
@@ -241,6 +261,14 @@ TEST(FaceReport, MeshOnlyModelsWriteNothing)
 {
     measuretest::MeasureDocument m(false);
     EXPECT_FALSE(hasReportFaces(m.doc));
+    // A mesh file's pieces are faces without boundary edges (the STL road gives one such face).
+    measuretest::MeasureDocument pieces;
+    EXPECT_FALSE(hasReportFaces(pieces.doc));
+    RecordingPictures none(pieces.td.rt);
+    EXPECT_EQ(writeFaceReport(pieces.doc, csvOfPieces().string(), &none, {}, english), ReportStatus::NO_FACES);
+    EXPECT_FALSE(fs::exists(csvOfPieces()));
+    boundFaces(pieces.td);
+    EXPECT_TRUE(hasReportFaces(pieces.doc));
     const fs::path csv = fs::temp_directory_path() / "mesh.csv";
     RecordingPictures pictures(m.td.rt);
     EXPECT_EQ(writeFaceReport(m.doc, csv.string(), &pictures, {}, english), ReportStatus::NO_FACES);

@@ -82,6 +82,13 @@ protected:
         };
         for (const auto& f : others)
             b.addTriangleStrip(part, f, b.addPlanarFace(part, f[0], V3(0, 0, 1)), grey);
+        if (withCover) {
+            // A dark plate just in front of the left half of the front face.
+            const int cover = b.addNode(L"Cover", root);
+            const float z = 0.103f;
+            b.addTriangleStrip(cover, {V3(0, 0, z), V3(0.05f, 0, z), V3(0, 0.1f, z), V3(0.05f, 0.1f, z)},
+                               b.addPlanarFace(cover, V3(0, 0, z), V3(0, 0, 1)), b.addMaterial(0.2f, 0.2f, 0.2f));
+        }
         td = b.build();
         view = viewsetup::makeView(td, nullptr, viewsetup::box(-0.02f, -0.02f, 0, 0.12f, 0.12f, 0.1f), kW, kH);
         doc = view.doc;
@@ -173,6 +180,7 @@ protected:
         return n;
     }
 
+    bool withCover = false;   // set before SetUp: a plate in front of half the front face
     bvxtest::TestDocument td;
     viewsetup::View view;
     std::shared_ptr<bvx::DocumentImpl> doc;

@@ -107,6 +107,32 @@ TEST_F(MeasureOverlays, HighlightedFaceTakesTheHighlightColourOverItsOwnFace)
     saveFrame(testName());
 }
 
+class CoveredOverlays : public MeasureOverlays
+{
+protected:
+    void SetUp() override
+    {
+        withCover = true;
+        MeasureOverlays::SetUp();
+    }
+};
+
+TEST_F(CoveredOverlays, AHighlightedFaceIsHiddenWhereSomethingLiesInFrontOfIt)
+{
+    ASSERT_GE(frontRow, 0);
+    measure->highlighted.insert(bvxsg::PairT<bvxsg::EntityType, int>(
+        static_cast<bvxsg::EntityType>(bvxgl::MEASURE_PICK_FACE), frontRow));
+    drawFrame();
+    int x0, y0, x1, y1;
+    window(V3(0.01f, 0.09f, 0.1f), x0, y0);   // inside the covered left half
+    window(V3(0.04f, 0.01f, 0.1f), x1, y1);
+    EXPECT_EQ(count(highlightColour(), 12, x0, kH - y1, x1, kH - y0), 0) << "drawn over the plate in front";
+    window(V3(0.06f, 0.09f, 0.1f), x0, y0);   // the uncovered right half
+    window(V3(0.09f, 0.01f, 0.1f), x1, y1);
+    EXPECT_EQ(count(highlightColour(), 12, x0, kH - y1, x1, kH - y0), (x1 - x0) * (y1 - y0));
+    saveFrame(testName());
+}
+
 TEST_F(MeasureOverlays, ResultEditedInPlaceIsDrawnWhereItIsNow)
 {
     auto r = linear(V3(0.02f, 0.02f, 0.1f), V3(0.08f, 0.02f, 0.1f), V3(0.05f, 0.03f, 0.1f));

@@ -8,6 +8,9 @@
 #include "MarkupPlugin.h"
 #include "MarkupTextDlg.h"
 
+#include <wx/button.h>
+#include <wx/clrpicker.h>
+
 #include "framework/HintCodes.h"
 #include "framework/ui/IGUIPlugin.h"
 #include "datatools/ResourceLoader.h"
@@ -209,6 +212,42 @@ TEST_F(MarkupGui, EditingShowsTheNoteReadOnlyName)
     EXPECT_EQ(dialog.acceptedSize(), 16);
     EXPECT_TRUE(host->screenshot("markup_dialog_edit_de.png", &dialog));
     dialog.Hide();
+}
+
+TEST_F(MarkupGui, DefaultColourIsBlackForANewNoteAndTheNotesOwnWhenEditing)
+{
+    struct Case { const char* what; const wchar_t* text; Plane colour; wxColour expected; };
+    const Case cases[] = {
+        {"new note", L"", Plane(0, 0, 0, 1), wxColour(0, 0, 0)},
+        {"stored note", L"erste", Plane(0.0f, 0.5f, 1.0f, 1), wxColour(0, 127, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoteDialogRequest request;
+        request.name = L"Notiz (1)";
+        request.text = c.text;
+        request.colour = c.colour;
+        MarkupTextDlg dialog(host->frame(), request);
+        dialog.Show();
+        bvxtest::GuiPluginHost::pump();
+        ASSERT_TRUE(dialog.defaultColourButton());
+        EXPECT_EQ(dialog.colourCtrl()->GetColour(), c.expected);
+        dialog.colourCtrl()->SetColour(wxColour(200, 10, 10));   // another colour chosen
+        // "Default" pressed with the mouse.
+        wxUIActionSimulator sim;
+        wxButton* button = dialog.defaultColourButton();
+        sim.MouseMove(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+        bvxtest::GuiPluginHost::pump();
+        sim.MouseDown();
+        bvxtest::GuiPluginHost::pump();
+        sim.MouseUp();
+        bvxtest::GuiPluginHost::pump();
+        EXPECT_EQ(dialog.colourCtrl()->GetColour(), c.expected);
+        const NoteDialogAnswer answer = dialog.answer();
+        EXPECT_NEAR(answer.colour[1], c.expected.Green() / 255.0f, 1e-6);
+        EXPECT_NEAR(answer.colour[2], c.expected.Blue() / 255.0f, 1e-6);
+        dialog.Hide();
+    }
 }
 
 TEST(MarkupDialogPlace, KeptInsideTheView)

@@ -87,8 +87,11 @@ TEST_F(FacePicturesGl, EachPictureShowsItsFaceAlone)
     const P3 sides[6][4] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}},
                             {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}},
                             {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {{0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {1, 1, 1}}};
-    for (const auto& s : sides)
-        b.addTriangleStrip(cube, {s[0], s[1], s[2], s[3]}, b.addFace(cube), red);
+    for (const auto& s : sides) {
+        const int face = b.addFace(cube);
+        b.addEdge(cube, face);   // a B-rep face has a boundary (faces without one are mesh pieces)
+        b.addTriangleStrip(cube, {s[0], s[1], s[2], s[3]}, face, red);
+    }
     td = b.build();
     view = viewsetup::makeView(td, context, viewsetup::box(0, 0, 0, 1, 1, 1), 200, 150);
     td.rt->visibility.filter1.push_front(std::make_shared<bvxsgutils::MeshPairVisibility>(td.pmi, td.rt));
