@@ -271,6 +271,10 @@ void BackgroundThread::OnExport(const bvxsys::Message& m)
         if (!exporter) {
             data->status = -1;
             data->noExporter = true;
+        } else if (data->showsNothing()) {
+            // Every road ends here alike: no exporter writes an empty picture or fails unsaid.
+            data->status = -1;
+            data->nothingShown = true;
         } else {
             std::shared_ptr<bvx::IDocument> document(data, bvxsg::NULLDeleter<bvx::IDocument>());
             std::shared_ptr<bvx::Preferences> preferences;

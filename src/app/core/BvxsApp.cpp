@@ -652,9 +652,13 @@ void BvxsApp::FinishExport()
         const int status = m_exportData->status;
         const ExportDoneCallback callback = m_exportData->callback;
         const std::wstring path = m_exportData->path;
+        const bool nothingShown = m_exportData->nothingShown;
         m_exportData.reset();
         if (callback)
             callback(status, path.c_str(), this);
+        // The reason replaces the caller's bare failure text.
+        if (nothingShown)
+            setStatusText(nothingShownText());
     }
 }
 
