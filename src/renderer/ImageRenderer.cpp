@@ -288,6 +288,10 @@ const std::shared_ptr<unsigned char>& ImageRenderer::drawFrame() const
     if (!renderer || renderer->canvases.empty() || !renderer->canvases.front())
         return m_noImage;
     bvxglutils::RenderDataTools::invalidate(renderer, nullptr, false, false);
+    // The background is drawn before the camera sets the viewport: the picture's own, not the
+    // view's that the last frame gave back.
+    if (m_state == OWN_COPY)
+        glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
     renderer->canvases.front()->OnDraw();
     // The picture's framebuffer lives on the view's context: the view draws its background
     // before its camera sets the viewport again, so it gets its own viewport back now.

@@ -1,6 +1,7 @@
 // The bill-of-materials PDF in the program as a user's export reaches it: the sample STEP
 // assembly exported to ".bompdf" with a part selected in the view. Every item's picture shows
-// that item alone and not in the selection's colour; the pages are read back by poppler.
+// that item alone, whole, on the view's background and not in the selection's colour; the
+// pages are read back by poppler.
 // Saves bomtablewriter_program_page1.png (the first page).
 #include "app/window/tests/gui/FrameTestSupport.h"
 
@@ -60,6 +61,7 @@ Picture readPpm(const std::string& path)
 // The sample's colours: the gears red and green, the bolts brass, the bracket orange.
 bool gearRed(const unsigned char* c) { return c[0] > 120 && c[1] < 70 && c[2] < 70; }
 bool gearGreen(const unsigned char* c) { return c[1] > 90 && c[0] < 80 && c[2] < 90; }
+bool boltBrass(const unsigned char* c) { return c[0] > 90 && c[1] * 100 > c[0] * 78 && c[2] * 100 < c[0] * 55; }
 bool bracketOrange(const unsigned char* c)
 {
     return c[0] > 120 && c[1] * 100 > c[0] * 40 && c[1] * 100 < c[0] * 72 && c[2] * 100 < c[0] * 30;
@@ -119,15 +121,29 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
         std::snprintf(file, sizeof file, "item-%03zu.ppm", i);
         const Picture p = readPpm((folder / file).string());
         ASSERT_GT(p.width, 100) << names[i];
-        int red = 0, green = 0, orange = 0;
+        int red = 0, green = 0, orange = 0, onEdge = 0;
+        const std::string& n = names[i];
+        bool (*own)(const unsigned char*) = n == "Bracket" ? bracketOrange
+            : n.find("gear") != std::string::npos       ? gearRed
+            : n.find("Bolt") != std::string::npos       ? boltBrass
+                                                        : nullptr;
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
                 const unsigned char* c = p.at(x, y);
                 red += gearRed(c);
                 green += gearGreen(c);
                 orange += bracketOrange(c);
+                if (own && (x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1))
+                    onEdge += own(c);
             }
-        const std::string& n = names[i];
+        // The item whole, inside the picture; every picture on the same background.
+        EXPECT_EQ(onEdge, 0) << n << ": the item is cut at the picture's edge";
+        if (i > 0) {
+            const Picture first = readPpm((folder / "item-000.ppm").string());
+            const unsigned char* a = first.at(first.width / 2, 1);
+            const unsigned char* b = p.at(p.width / 2, 1);
+            EXPECT_LT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 30) << n << ": its background";
+        }
         const int some = p.width * p.height / 400;
         if (n.find("gear") == std::string::npos) {
             EXPECT_LT(red + green, some) << n << ": no gear in its picture";
