@@ -6,6 +6,8 @@
 #include "renderer/RenderContexts.h"
 #include "renderer/SCRenderInfra.h"
 #include "renderer/manip/BlackPlRenderer.h"
+#include "renderer/manip/HighlightManipulator.h"
+#include "renderer/manip/SelectionRenderers.h"
 
 #include "data/BBox.h"
 #include "data/IFactory.h"
@@ -21,6 +23,7 @@
 #include "datatools/BBoxUtils.h"
 #include "datatools/DataTools.h"
 #include "datatools/MovementUtils.h"
+#include "datatools/SelectionUtils.h"
 #include "math/MatrixUtils.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
@@ -73,8 +76,18 @@ std::shared_ptr<SCRenderer> copyRenderer(bvxsg::IFactory& schemas, IRendererFact
     copy->lightsRenderer = renderers.createLightsRenderer(bvxglutils::RenderDataTools::createDefault());
     copy->settings = copySettings(source.settings);
     copy->clipPlane = std::make_shared<ClipPlane>();
-    copy->postRenderers = source.postRenderers;
-    copy->preRenderers = source.preRenderers;
+    // The view's overlays (markups, measurements, sections) come along; its selection and
+    // hover highlights do not: they draw the open document's selection over the picture.
+    auto isHighlight = [](const auto& r) {
+        return std::dynamic_pointer_cast<PreSelectionRenderer>(r) || std::dynamic_pointer_cast<PostSelectionRenderer>(r) ||
+            std::dynamic_pointer_cast<PreHighlightRenderer>(r) || std::dynamic_pointer_cast<PostHighlightRenderer>(r);
+    };
+    for (const auto& r : source.postRenderers)
+        if (!isHighlight(r))
+            copy->postRenderers.insert(r);
+    for (const auto& r : source.preRenderers)
+        if (!isHighlight(r))
+            copy->preRenderers.insert(r);
     copy->cameraRenderer = renderers.createCameraRenderer(copy->camera);
     copy->backgroundRenderer = source.backgroundRenderer;
     return copy;
@@ -86,6 +99,9 @@ std::shared_ptr<bvxsg::SCSceneRT> copyRuntime(bvxsg::IFactory& schemas, const st
     if (!copy)
         copy = std::make_shared<bvxsg::SCSceneRT>();
     bvxsgutils::DataTools::copy(source, copy);
+    // Nothing is selected in a picture: selected rows are drawn as the others.
+    copy->selection.clear();
+    bvxsgutils::SelectionUtils::merge(copy);
     return copy;
 }
 
@@ -272,6 +288,10 @@ const std::shared_ptr<unsigned char>& ImageRenderer::drawFrame() const
     if (!renderer || renderer->canvases.empty() || !renderer->canvases.front())
         return m_noImage;
     bvxglutils::RenderDataTools::invalidate(renderer, nullptr, false, false);
+    // The background is drawn before the camera sets the viewport: the picture's own, not the
+    // view's that the last frame gave back.
+    if (m_state == OWN_COPY)
+        glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
     renderer->canvases.front()->OnDraw();
     // The picture's framebuffer lives on the view's context: the view draws its background
     // before its camera sets the viewport again, so it gets its own viewport back now.

@@ -283,6 +283,10 @@ void BackgroundThread::OnExport(const bvxsys::Message& m)
         if (!exporter) {
             data->status = -1;
             data->noExporter = true;
+        } else if (data->showsNothing()) {
+            // Every road ends here alike: no exporter writes an empty picture or fails unsaid.
+            data->status = -1;
+            data->nothingShown = true;
         } else {
             const std::shared_ptr<bvx::IDocument> document = data;
             std::shared_ptr<bvx::Preferences> preferences;

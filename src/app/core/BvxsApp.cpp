@@ -684,6 +684,9 @@ void BvxsApp::FinishExport(const std::shared_ptr<ExportFileData>& data)
     }
     if (done->callback)
         done->callback(done->status, done->path.c_str(), this);
+    // The reason replaces the caller's bare failure text.
+    if (done->nothingShown)
+        setStatusText(nothingShownText());
 }
 
 // ---------------------------------------------------------------- import finished

@@ -15,6 +15,9 @@ public:
     // never "no changes") and noExporter set.
     int status = 2;
     bool noExporter = false;
+    // Set when every node of the model is hidden: no exporter is asked, the status is -1 and
+    // the program says why (nothingShownText).
+    bool nothingShown = false;
     ExportDoneCallback callback = nullptr;
     std::wstring path;
 
@@ -22,4 +25,9 @@ public:
     void setPath(const wchar_t* p) { path = p ? p : L""; }
     // Takes the schemas of `document` (the two share the schema objects).
     void bind(const std::shared_ptr<bvx::IDocument>& document, const wchar_t* target, ExportDoneCallback cb);
+    // True when the document has a runtime table in which no node is shown.
+    bool showsNothing() const;
 };
+
+// What the program says for an export of a model whose every node is hidden.
+inline const wchar_t* nothingShownText() { return L"Nothing is shown to export."; }

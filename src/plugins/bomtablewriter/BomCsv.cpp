@@ -15,11 +15,11 @@ namespace bvxbomtable {
 
 namespace {
 
-bool plainNumber(const std::wstring& t)
+// A number as a spreadsheet reads one: a sign, digits with at most one point and an exponent.
+// Returns where it ends (0: no number).
+std::size_t numberEnd(const std::wstring& t)
 {
-    if (t.empty())
-        return false;
-    std::size_t i = (t[0] == L'+' || t[0] == L'-') ? 1 : 0;
+    std::size_t i = (!t.empty() && (t[0] == L'+' || t[0] == L'-')) ? 1 : 0;
     bool digit = false, dot = false;
     for (; i < t.size(); ++i) {
         if (t[i] >= L'0' && t[i] <= L'9')
@@ -27,9 +27,76 @@ bool plainNumber(const std::wstring& t)
         else if (t[i] == L'.' && !dot)
             dot = true;
         else
+            break;
+    }
+    if (!digit)
+        return 0;
+    if (i + 1 < t.size() && (t[i] == L'e' || t[i] == L'E')) {
+        std::size_t k = i + 1;
+        if (t[k] == L'+' || t[k] == L'-')
+            ++k;
+        const std::size_t start = k;
+        while (k < t.size() && t[k] >= L'0' && t[k] <= L'9')
+            ++k;
+        if (k > start)
+            i = k;
+    }
+    return i;
+}
+
+// A number alone, or followed by a space and a unit ("-10.00000 mm", "2.5 g/cm\u00b3"): no
+// spreadsheet runs it, so it is written as it is.
+bool numberWithUnit(const std::wstring& t)
+{
+    const std::size_t end = numberEnd(t);
+    if (end == 0)
+        return false;
+    if (end == t.size())
+        return true;
+    if (t[end] != L' ')
+        return false;
+    for (std::size_t i = end + 1; i < t.size(); ++i) {
+        const wchar_t c = t[i];
+        const bool unitChar = std::iswalpha(static_cast<wint_t>(c)) || c == L' ' || c == L'/' || c == L'%' ||
+            c == L'.' || c == 0xB2 || c == 0xB3 || c == 0xB0 || c == 0xB5;
+        if (!unitChar)
             return false;
     }
-    return digit;
+    return true;
+}
+
+// A printed zero with a minus sign ("-0.00000 mm") reads as the zero it is.
+std::wstring withoutNegativeZero(const std::wstring& t)
+{
+    if (t.size() < 2 || t[0] != L'-')
+        return t;
+    const std::size_t end = numberEnd(t);
+    if (end == 0)
+        return t;
+    for (std::size_t i = 1; i < end; ++i)
+        if (t[i] != L'0' && t[i] != L'.')
+            return t;
+    return t.substr(1);
+}
+
+// True when a spreadsheet would take the text as a formula: it starts with "=", "@", a tab or a
+// carriage return, or with "+" or "-" that do not begin a number.
+bool runsAsFormula(const std::wstring& t)
+{
+    if (t.empty())
+        return false;
+    switch (t[0]) {
+    case L'=':
+    case L'@':
+    case L'\t':
+    case L'\r':
+        return true;
+    case L'+':
+    case L'-':
+        return !numberWithUnit(t);
+    default:
+        return false;
+    }
 }
 
 // Level of a node: keys on the path from the root to it, itself left out, less one.
@@ -77,8 +144,8 @@ std::vector<std::pair<std::wstring, std::wstring>> attributesOf(const bvxsg::SCA
 
 std::string csvField(const std::wstring& text, bool quoted)
 {
-    std::wstring t = text;
-    if (!t.empty() && (t[0] == L'=' || t[0] == L'+' || t[0] == L'-' || t[0] == L'@') && !plainNumber(t))
+    std::wstring t = withoutNegativeZero(text);
+    if (runsAsFormula(t))
         t.insert(t.begin(), L'\'');
     const bool needs = quoted || t.find_first_of(L",\"\r\n") != std::wstring::npos;
     if (!needs)

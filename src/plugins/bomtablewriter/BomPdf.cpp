@@ -47,12 +47,30 @@ float rowTextY(int n, float h, int& page)
 std::vector<std::wstring> wrap(const std::wstring& text, std::size_t w)
 {
     std::vector<std::wstring> lines;
-    if (text.size() < w || w == 0) {
+    if (text.size() <= w || w == 0) {
         lines.push_back(text);
         return lines;
     }
-    for (std::size_t i = 0; i < text.size(); i += w)
-        lines.push_back(text.substr(i, w));
+    // Lines break after a blank where one lies in the line (a number stays whole), else after w
+    // characters.
+    std::size_t from = 0;
+    while (text.size() - from > w) {
+        std::size_t cut = text.rfind(L' ', from + w);
+        if (cut == std::wstring::npos || cut <= from) {
+            lines.push_back(text.substr(from, w));
+            from += w;
+            continue;
+        }
+        std::size_t end = cut;
+        while (end > from && text[end - 1] == L' ')
+            --end;
+        lines.push_back(text.substr(from, end - from));
+        from = cut + 1;
+        while (from < text.size() && text[from] == L' ')
+            ++from;
+    }
+    if (from < text.size())
+        lines.push_back(text.substr(from));
     return lines;
 }
 
@@ -79,15 +97,28 @@ namespace {
 std::mutex g_picturesMutex;
 EntryPictures g_pictures;
 
-void drawText(HPDF_Page page, const bvxpdf::TextFaces& fonts, float x, float y, const std::wstring& text)
+void drawText(HPDF_Page page, bvxpdf::TextFaces& fonts, float x, float y, const std::wstring& text)
 {
-    HPDF_Font font = fonts.faceFor(text);
-    if (!font)
-        return;
-    HPDF_Page_SetFontAndSize(page, font, 10);
-    HPDF_Page_BeginText(page);
-    HPDF_Page_TextOut(page, x, y, bvxsys::toUtf8(text).c_str());
-    HPDF_Page_EndText(page);
+    fonts.show(page, x, y, 10, text);
+}
+
+// A name's lines: its own line breaks kept, each line wrapped at w characters.
+std::vector<std::wstring> nameLines(const std::wstring& name, std::size_t w)
+{
+    std::vector<std::wstring> lines;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t end = name.find(L'\n', from);
+        std::wstring part = name.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
+        if (!part.empty() && part.back() == L'\r')
+            part.pop_back();
+        for (std::wstring& l : pdflayout::wrap(part, w))
+            lines.push_back(std::move(l));
+        if (end == std::wstring::npos)
+            break;
+        from = end + 1;
+    }
+    return lines;
 }
 
 void line(HPDF_Page page, float x0, float y0, float x1, float y1)
@@ -168,27 +199,26 @@ bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::
         HPDF_Free(pdf);
         return IDelayExporter::FAILURE;
     }
-    // Heading band of the first page.
+    // Every page starts with the heading band, then its grid.
     const float borders[] = {20, 70, 270, 320, 440, 540};
     const float headingX[] = {25, 140, 275, 350, 470};
     const unsigned int headingText[] = {128, 129, 130, 131, 132};
-    for (int c = 0; c < 5; ++c) {
-        line(pages[0], borders[c], h - 10, borders[c], h - 40);
-        drawText(pages[0], fonts, headingX[c], h - 25, tableText(headingText[c]));
-    }
-    drawText(pages[0], fonts, 350, h - 35, L"(" + unitName(unit) + L")");
-    line(pages[0], 540, h - 10, 540, h - 40);
-    line(pages[0], 20, h - 10, 540, h - 10);
-    // Grids, page by page.
     for (int placed = 0, p = 0; placed < rows; ++p) {
         if (p > 0)
             pages.push_back(newPage(pdf));
+        HPDF_Page page = pages[static_cast<std::size_t>(p)];
+        for (int c = 0; c < 5; ++c) {
+            line(page, borders[c], h - 10, borders[c], h - 40);
+            drawText(page, fonts, headingX[c], h - 25, tableText(headingText[c]));
+        }
+        drawText(page, fonts, 350, h - 35, L"(" + unitName(unit) + L")");
+        line(page, 540, h - 10, 540, h - 40);
+        line(page, 20, h - 10, 540, h - 10);
         const int here = std::min(perPage, rows - placed);
         for (const float x : borders)
-            line(pages[static_cast<std::size_t>(p)], x, h - 40, x, h - 40 - pdflayout::kRowHeight * here);
+            line(page, x, h - 40, x, h - 40 - pdflayout::kRowHeight * here);
         for (int r = 0; r <= here; ++r)
-            line(pages[static_cast<std::size_t>(p)], 20, h - 40 - pdflayout::kRowHeight * r, 540,
-                 h - 40 - pdflayout::kRowHeight * r);
+            line(page, 20, h - 40 - pdflayout::kRowHeight * r, 540, h - 40 - pdflayout::kRowHeight * r);
         placed += here;
     }
     // Rows, with a picture of each entry from the package writer (the files go with the
@@ -213,7 +243,7 @@ bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::
         const std::size_t e = static_cast<std::size_t>(n - 1);
         drawText(page, fonts, 40, y, std::to_wstring(n));
         float ly = y;
-        for (const std::wstring& l : pdflayout::wrap(bom.entryNames[e], 30)) {
+        for (const std::wstring& l : nameLines(bom.entryNames[e], 30)) {
             drawText(page, fonts, 75, ly, l);
             ly -= 10;
         }
@@ -238,7 +268,7 @@ bvxexp::IDelayExporter::Status createPdf(const std::wstring& target, const std::
     }
     // Written beside the target and renamed into place when whole.
     const IDelayExporter::Status result =
-        !error.failed && bvxpdf::saveReplacing(pdf, target) ? IDelayExporter::SUCCESS : IDelayExporter::FAILURE;
+        fonts.embed() && !error.failed && bvxpdf::saveReplacing(pdf, target) ? IDelayExporter::SUCCESS : IDelayExporter::FAILURE;
     HPDF_Free(pdf);
     return result;
 }

@@ -1,10 +1,10 @@
-// What the PDF writers share over libHaru: the error handler, the text faces (UTF-8 in an
-// embedded TrueType face, Liberation Sans, with Droid Sans Fallback for texts it cannot show)
-// and the save that replaces the target only with a whole file.
+// What the PDF writers share over libHaru: the error handler, the text of any language and the
+// save that replaces the target only with a whole file.
 #pragma once
 
 #include <hpdf.h>
 
+#include <memory>
 #include <string>
 
 namespace bvxpdf {
@@ -17,14 +17,31 @@ struct ErrorFlag {
 };
 void recordError(HPDF_STATUS error, HPDF_STATUS detail, void* flag);
 
-struct TextFaces {
-    HPDF_Font latin = nullptr;
-    HPDF_Font fallback = nullptr;
+// Lines of text in any script. Each run of characters is drawn in the first TrueType face that
+// holds them (Liberation Sans first, then fontconfig's order of the installed faces), right-to-
+// left runs are shaped and laid out in their visual order, and the faces are embedded as
+// subsets of the glyphs used with a ToUnicode map, so that the text can be searched and copied.
+class TextFaces
+{
+public:
+    TextFaces();
+    ~TextFaces();
+    TextFaces(const TextFaces&) = delete;
+    TextFaces& operator=(const TextFaces&) = delete;
 
-    // Switches the document to UTF-8 and embeds the faces; false when neither could be loaded.
+    // Prepares the faces for the document; false when no face can be loaded.
     bool load(HPDF_Doc pdf);
-    // The face that shows text (the fallback for CJK text when there is one).
-    HPDF_Font faceFor(const std::wstring& text) const;
+    // Draws one line from (x, y), its baseline, in the current fill colour; a line break or a tab
+    // in the text shows as a blank.
+    void show(HPDF_Page page, float x, float y, float size, const std::wstring& text);
+    // The width of the line in points.
+    float width(const std::wstring& text, float size);
+    // Writes the faces used into the document: called once, before the save.
+    bool embed();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
 };
 
 // Marks the document as PDF 1.7 (the library has no call for it).

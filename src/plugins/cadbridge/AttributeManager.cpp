@@ -10,6 +10,7 @@
 #include "platform/TextCase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cwctype>
 
@@ -39,6 +40,9 @@ int AttributeManager::addText(const std::wstring& name, const std::wstring& text
 
 int AttributeManager::addNumber(const std::wstring& name, double value, const std::wstring& units)
 {
+    // A value that prints as zero is zero: no "-0.00000".
+    if (std::fabs(value) < 0.000005)
+        value = 0.0;
     // Sized to the printed value: a file's value may be as large as a double goes.
     const int size = std::snprintf(nullptr, 0, "%.5f ", value);
     std::string printed(static_cast<std::size_t>(std::max(size, 0)) + 1, '\0');

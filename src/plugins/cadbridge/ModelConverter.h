@@ -108,6 +108,9 @@ private:
     bool countSolidBodies(const bvxcad::PartDefinition& part, const bvxcad::Cascade& cascade) const;
     void appendLists(int node, const PartGeometry& record);
     void joinNodeSets(int first, int second);
+    // The number of a node's children, and its children from that position on.
+    std::size_t childCount(int node) const;
+    std::vector<int> childrenFrom(int node, std::size_t from) const;
 
     void convertAnnotationsAndViews(const bvxcad::Occurrence& occurrence, const bvxcad::PartDefinition* part, int node,
                                     int firstInstance);
@@ -161,6 +164,8 @@ private:
     bool m_inheritLayer = false;
     std::map<const bvxcad::PartDefinition*, PartGeometry> m_partCache;
     std::map<const bvxcad::PartDefinition*, int> m_firstInstance;
+    // The body nodes (one per solid, multibody mode) the first instance of a part got, in order.
+    std::map<const bvxcad::PartDefinition*, std::vector<int>> m_firstBodies;
     std::map<int, std::vector<PropertyBody>> m_nodeBodies;
     std::map<int, PropertyUnits> m_nodeUnits;
     std::shared_ptr<AttributeManager> m_attributes;

@@ -50,6 +50,22 @@ bool endsWithSldprt(const std::wstring& path)
 
 } // namespace
 
+std::size_t ModelConverter::childCount(int node) const
+{
+    const bvxsg::SCSceneTopo& topo = *m_s.topo;
+    return node >= 0 && node < topo.nodeTree.size() ? topo.nodeTree.getValue(node).size() : 0;
+}
+
+std::vector<int> ModelConverter::childrenFrom(int node, std::size_t from) const
+{
+    const bvxsg::SCSceneTopo& topo = *m_s.topo;
+    if (node < 0 || node >= topo.nodeTree.size())
+        return {};
+    const std::vector<int>& children = topo.nodeTree.getValue(node);
+    return from < children.size() ? std::vector<int>(children.begin() + static_cast<std::ptrdiff_t>(from), children.end())
+                                  : std::vector<int>();
+}
+
 int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, const bvxcad::Occurrence& occurrence,
                                       int parent, PartGeometry& record, bool newNode, bvx::IStatusManager* status,
                                       int& visited, int total)
@@ -97,9 +113,11 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
         if (cached == m_partCache.end()) {
             if (m_multibody)
                 record.solidBodies = countSolidBodies(*part, partCascade);
+            const std::size_t before = childCount(node);
             convertPartItems(*part, partCascade, node, record, false, status);
             m_partCache.emplace(part, record);
             m_firstInstance.emplace(part, node);
+            m_firstBodies.emplace(part, childrenFrom(node, before));
             setNodeBox(node, record.box);
         } else {
             reused = true;
@@ -115,7 +133,15 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
             again.faceCursor = 0;
             for (PartGeometry& body : again.bodies)
                 body.faceCursor = 0;
+            const std::size_t before = childCount(node);
             convertPartItems(*part, partCascade, node, again, true, status);
+            // Each body node joins the instance group of the first instance's body node in
+            // its place: a part of several solids is one part however often it is placed.
+            const std::vector<int> bodies = childrenFrom(node, before);
+            const auto firstBodies = m_firstBodies.find(part);
+            if (firstBodies != m_firstBodies.end())
+                for (std::size_t i = 0; i < bodies.size() && i < firstBodies->second.size(); ++i)
+                    joinNodeSets(firstBodies->second[i], bodies[i]);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "PdfCamera.h"
 #include "SceneCollector.h"
 #include "U3DWriter.h"
+#include "ViewPicture.h"
 
 #include "data/SchemaIds.h"
 #include "data/Value.h"
@@ -22,6 +23,7 @@
 #include <hpdf.h>
 #include <hpdf_u3d.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -58,33 +60,24 @@ bool isWebAddress(const std::string& address)
     return (low.rfind("https://", 0) == 0 && low.size() > 8) || (low.rfind("http://", 0) == 0 && low.size() > 7);
 }
 
-void drawTitle(HPDF_Page page, const bvxpdf::TextFaces& faces, const std::wstring& target)
+void drawTitle(HPDF_Page page, bvxpdf::TextFaces& faces, const std::wstring& target)
 {
     const std::wstring title = bvx::FilePath(target.c_str()).getFName();
-    HPDF_Font font = faces.faceFor(title);
     const float h = HPDF_Page_GetHeight(page);
-    HPDF_Page_SetFontAndSize(page, font, kTextSize);
     HPDF_Page_SetRGBFill(page, kGrey, kGrey, kGrey);
-    HPDF_Page_BeginText(page);
-    HPDF_Page_TextOut(page, 50, h - 30, bvxsys::toUtf8(title).c_str());
-    HPDF_Page_EndText(page);
+    faces.show(page, 50, h - 30, kTextSize, title);
 }
 
-void drawCreatedBy(HPDF_Page page, const bvxpdf::TextFaces& faces, const std::string& address)
+void drawCreatedBy(HPDF_Page page, bvxpdf::TextFaces& faces, const std::string& address)
 {
     const std::string service = bvxsys::toUtf8(fileServiceUrl());
     const bool onService = !address.empty() && address == service;
-    const char* lead = onService ? "Created on " : "Created by ";
-    const char* word = onService ? "Tessra3D " : "Brimvex ";
-    HPDF_Page_SetFontAndSize(page, faces.latin, kTextSize);
-    HPDF_Page_BeginText(page);
-    const float w = HPDF_Page_TextWidth(page, lead);
-    const float wordWidth = HPDF_Page_TextWidth(page, word);
+    const wchar_t* lead = onService ? L"Created on " : L"Created by ";
+    const wchar_t* word = onService ? L"Tessra3D " : L"Brimvex ";
+    const float w = faces.width(lead, kTextSize);
+    const float wordWidth = faces.width(word, kTextSize);
     HPDF_Page_SetRGBFill(page, kGrey, kGrey, kGrey);
-    HPDF_Page_MoveTextPos(page, 50, 20);
-    HPDF_Page_ShowText(page, "Created ");
-    HPDF_Page_ShowText(page, onService ? "on Tessra3D" : "by Brimvex");
-    HPDF_Page_EndText(page);
+    faces.show(page, 50, 20, kTextSize, onService ? L"Created on Tessra3D" : L"Created by Brimvex");
     if (isWebAddress(address)) {
         const HPDF_Rect rect = {50 + w, 12, 50 + w + wordWidth, 32};
         if (HPDF_Annotation link = HPDF_Page_CreateURILinkAnnot(page, rect, address.c_str()))
@@ -97,6 +90,51 @@ void setBackground(HPDF_Dict view, std::uint32_t colour)
     HPDF_3DView_SetBackgroundColor(view, static_cast<float>(colour & 0xFF) / 255.0f,
                                    static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                                    static_cast<float>((colour >> 16) & 0xFF) / 255.0f);
+}
+
+// The annotation's normal appearance, shown by viewers without 3D: the background colour and
+// the picture of the view (when one was made) fitted into the annotation's rectangle.
+bool setAppearance(HPDF_Doc pdf, HPDF_Annotation annotation, const HPDF_Rect& rect, std::uint32_t colour,
+                   const std::string& picture)
+{
+    if (!pdf || !annotation)
+        return false;
+    const float w = rect.right - rect.left, h = rect.top - rect.bottom;
+    HPDF_Image image = picture.empty() ? nullptr : HPDF_LoadJpegImageFromFile(pdf, picture.c_str());
+    HPDF_Dict form = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+    if (!form)
+        return false;
+    form->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    HPDF_Dict_AddName(form, "Type", "XObject");
+    HPDF_Dict_AddName(form, "Subtype", "Form");
+    HPDF_Array box = HPDF_Array_New(pdf->mmgr);
+    for (const float v : {0.0f, 0.0f, w, h})
+        HPDF_Array_AddReal(box, v);
+    HPDF_Dict_Add(form, "BBox", box);
+    char ops[256];
+    std::snprintf(ops, sizeof ops, "q %.4f %.4f %.4f rg 0 0 %.2f %.2f re f Q\n",
+                  static_cast<double>(colour & 0xFF) / 255.0, static_cast<double>((colour >> 8) & 0xFF) / 255.0,
+                  static_cast<double>((colour >> 16) & 0xFF) / 255.0, static_cast<double>(w), static_cast<double>(h));
+    std::string content = ops;
+    if (image) {
+        HPDF_Dict resources = HPDF_Dict_New(pdf->mmgr);
+        HPDF_Dict objects = HPDF_Dict_New(pdf->mmgr);
+        HPDF_Dict_Add(objects, "View", image);
+        HPDF_Dict_Add(resources, "XObject", objects);
+        HPDF_Dict_Add(form, "Resources", resources);
+        // Fitted whole, centred.
+        const float iw = static_cast<float>(HPDF_Image_GetWidth(image));
+        const float ih = static_cast<float>(HPDF_Image_GetHeight(image));
+        const float scale = iw > 0 && ih > 0 ? std::min(w / iw, h / ih) : 0.0f;
+        std::snprintf(ops, sizeof ops, "q %.4f 0 0 %.4f %.4f %.4f cm /View Do Q\n", static_cast<double>(iw * scale),
+                      static_cast<double>(ih * scale), static_cast<double>((w - iw * scale) / 2),
+                      static_cast<double>((h - ih * scale) / 2));
+        content += ops;
+    }
+    HPDF_Stream_WriteStr(form->stream, content.c_str());
+    HPDF_Dict appearance = HPDF_Dict_New(pdf->mmgr);
+    HPDF_Dict_Add(appearance, "N", form);
+    return HPDF_Dict_Add(annotation, "AP", appearance) == HPDF_OK;
 }
 
 } // namespace
@@ -186,6 +224,9 @@ int PDFWriteBridge::writePDF(const std::wstring& target, const std::shared_ptr<b
     const HPDF_Rect rect = {50, 50, w - 50, h - 50};
 
     HPDF_U3D u3d = HPDF_LoadU3DFromMem(pdf, m_stream.data(), static_cast<HPDF_UINT>(m_stream.size()));
+    // The stream is written compressed (a mesh stream shrinks to a fifth or less).
+    if (u3d)
+        u3d->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
     int result = 0;
     if (!u3d || !faces.load(pdf)) {
         result = u3d ? -1 : static_cast<int>(HPDF_GetError(pdf));
@@ -200,10 +241,16 @@ int PDFWriteBridge::writePDF(const std::wstring& target, const std::shared_ptr<b
             HPDF_U3D_Add3DView(u3d, view);
             HPDF_U3D_SetDefault3DView(u3d, "Default View");
         }
-        HPDF_Page_Create3DAnnot(page, rect, u3d);
+        HPDF_Annotation annotation = HPDF_Page_Create3DAnnot(page, rect, u3d);
+        // The picture at twice the annotation's size in points.
+        const std::string picture = writeViewPicture(document, static_cast<unsigned int>((rect.right - rect.left) * 2),
+                                                     static_cast<unsigned int>((rect.top - rect.bottom) * 2));
+        setAppearance(pdf, annotation, rect, backgroundColor(preferences), picture);
+        if (!picture.empty())
+            std::remove(picture.c_str());   // the library holds a copy
         drawTitle(page, faces, target);
         drawCreatedBy(page, faces, linkAddress(preferences));
-        if (!view || error.failed) {
+        if (!view || !faces.embed() || error.failed) {
             result = HPDF_GetError(pdf) ? static_cast<int>(HPDF_GetError(pdf)) : -1;
             problem = L"The PDF library failed while building the page.";
         } else if (!bvxpdf::saveReplacing(pdf, target)) {

@@ -180,9 +180,10 @@ StartPage::StartPage(wxWindow* parent, const std::shared_ptr<bvx::IDocument>& do
     names->Add(new wxStaticText(this, wxID_ANY, L"Brimvex"));
     const HostSettings settings = readHostSettings();
     const std::wstring support = settings.supportAddress;
-    m_support = new wxHyperlinkCtrl(this, wxID_ANY, support.empty() ? hostLabel(IDS_SUPPORT_ADDRESS_LABEL, L"-") : support,
-                                    L"about:blank");
+    // Without a support address set there is no link to show.
+    m_support = new wxHyperlinkCtrl(this, wxID_ANY, support.empty() ? wxString(L" ") : wxString(support), L"about:blank");
     m_support->Enable(!support.empty());
+    m_support->Show(!support.empty());
     m_support->Bind(wxEVT_HYPERLINK, [this, support](wxHyperlinkEvent&) {
         if (!sendSupportMail(static_cast<bvx::HWND>(this), support, applicationSchema(m_document)))
             setStatus(m_document, L"No mail program took the support request (xdg-email is missing or failed).");

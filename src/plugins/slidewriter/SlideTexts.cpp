@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
 #include <set>
 
 namespace bvxslides {
@@ -65,7 +68,16 @@ std::wstring formatMeasuredValue(const std::wstring& text)
     double value = 0;
     if (!leadingNumber(text, value))
         return text;
-    std::wstring out = fixed2(value);
+    // Two decimals, more for a small value so that its first two digits show (a 2.9 g part
+    // is "0.0029 Kg", not "0.00 Kg"), up to the five decimals the attributes hold.
+    int decimals = 2;
+    if (value != 0.0 && std::fabs(value) < 0.1)
+        decimals = std::min(5, 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::wstring out = r.ec == std::errc() ? std::wstring(buffer, r.ptr) : fixed2(value);
+    if (out.find_first_not_of(L"-0.") == std::wstring::npos)
+        out = fixed2(0.0);
     const std::wstring::size_type blank = text.size() > 1 ? text.find(L' ', 1) : std::wstring::npos;
     if (blank != std::wstring::npos)
         out += text.substr(blank);
@@ -77,7 +89,14 @@ std::wstring densityValue(const std::wstring& text, const std::wstring& unit)
     double value = 0;
     if (!leadingNumber(text, value))
         return text;
-    return fixed2(value * 1000.0) + unit;
+    // The computed properties give kilograms per cubic metre already; a file's own density is
+    // in grams per cubic centimetre.
+    const std::wstring::size_type blank = text.size() > 1 ? text.find(L' ', 1) : std::wstring::npos;
+    std::wstring given = blank == std::wstring::npos ? std::wstring() : text.substr(blank + 1);
+    for (wchar_t& c : given)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    const bool perCubicMetre = given.rfind(L"kg/m", 0) == 0;
+    return fixed2(perCubicMetre ? value : value * 1000.0) + unit;
 }
 
 TextLines buildDimensionLines(const bvx::IDocument& document)
@@ -116,6 +135,115 @@ TextLines buildDimensionLines(const bvx::IDocument& document)
     return lines;
 }
 
+namespace {
+
+// The text attributes of a node, as (name, text) pairs in list order.
+std::vector<std::pair<std::wstring, std::wstring>> textAttributes(const bvxsg::SCAttributes& attributes, int node)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    if (node < 0 || node >= attributes.owners.size())
+        return out;
+    for (int key : attributes.owners.getValue(node)) {
+        if (key < 0 || key >= attributes.attributes.size())
+            continue;
+        const auto& value = attributes.attributes.getValue(key);
+        if (!value || value->type() != bvxsg::IValue::VT_STRING)
+            continue;
+        out.emplace_back(value->key(), value->get() ? value->get().get() : L"");
+    }
+    return out;
+}
+
+bool isPhysical(const std::wstring& name)
+{
+    return name == slideString(124) || name == slideString(125) || name == slideString(126) ||
+        name == slideString(127);
+}
+
+// An assembly keeps its physical properties with its parts: the area, volume and mass of every
+// part in the tree below the root (each placed instance counted, a node that has them standing
+// for everything below it), summed, with the unit of the first; the density when every part
+// has the same one. Empty when no part has any.
+std::vector<std::pair<std::wstring, std::wstring>> summedProperties(const bvxsg::SCAttributes& attributes,
+                                                                    const bvxsg::SCSceneTopo& topo, int root)
+{
+    const std::wstring names[] = {slideString(124), slideString(125), slideString(127)};
+    double sums[3] = {0, 0, 0};
+    std::wstring units[3];
+    bool found[3] = {false, false, false};
+    std::wstring density;
+    bool oneDensity = true;
+    std::vector<int> stack;
+    std::vector<char> seen(static_cast<std::size_t>(std::max(topo.nodeTree.size(), 0)), 0);
+    if (root >= 0 && root < topo.nodeTree.size())
+        for (int c : topo.nodeTree.getValue(root))
+            stack.push_back(c);
+    while (!stack.empty()) {
+        const int node = stack.back();
+        stack.pop_back();
+        if (node < 0 || node == root)
+            continue;
+        if (node < topo.nodeTree.size()) {
+            if (seen[static_cast<std::size_t>(node)])
+                continue;
+            seen[static_cast<std::size_t>(node)] = 1;
+        }
+        const auto own = textAttributes(attributes, node);
+        bool has = false;
+        for (const auto& [name, text] : own)
+            if (isPhysical(name))
+                has = true;
+        if (!has) {
+            if (node < topo.nodeTree.size())
+                for (int c : topo.nodeTree.getValue(node))
+                    stack.push_back(c);
+            continue;
+        }
+        bool hadDensity = false;
+        for (const auto& [name, text] : own) {
+            for (int i = 0; i < 3; ++i) {
+                double v = 0;
+                if (name != names[i])
+                    continue;
+                if (leadingNumber(text, v)) {
+                    sums[i] += v;
+                    if (!found[i]) {
+                        const std::wstring::size_type blank = text.size() > 1 ? text.find(L' ', 1) : std::wstring::npos;
+                        units[i] = blank == std::wstring::npos ? std::wstring() : text.substr(blank);
+                    }
+                    found[i] = true;
+                }
+            }
+            if (name == slideString(126) && !hadDensity) {
+                hadDensity = true;
+                if (density.empty())
+                    density = text;
+                else if (density != text)
+                    oneDensity = false;
+            }
+        }
+        if (!hadDensity)
+            oneDensity = false;
+    }
+    // Printed in full: the lines give them their decimals.
+    auto sumText = [&](int i) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.12g", sums[i]);
+        return std::wstring(buffer, buffer + std::strlen(buffer)) + units[i];
+    };
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    for (int i = 0; i < 2; ++i)
+        if (found[i])
+            out.emplace_back(names[i], sumText(i));
+    if (oneDensity && !density.empty())
+        out.emplace_back(slideString(126), density);
+    if (found[2])
+        out.emplace_back(names[2], sumText(2));
+    return out;
+}
+
+} // namespace
+
 TextLines buildPropertyLines(const bvx::IDocument& document)
 {
     TextLines lines;
@@ -127,20 +255,19 @@ TextLines buildPropertyLines(const bvx::IDocument& document)
     if (info && info->units != bvxsg::SCInfo::UNIT_METER)
         lines.emplace_back(slideString(123) + L" : ", bvxsgutils::InfoUtils::getUnitName(info->units));
     const int root = info ? info->rootNode : 0;
-    if (root < 0 || root >= attributes->owners.size())
+    if (root < 0)
         return lines;
+    std::vector<std::pair<std::wstring, std::wstring>> own = textAttributes(*attributes, root);
+    if (std::none_of(own.begin(), own.end(), [](const auto& a) { return isPhysical(a.first); }))
+        if (const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document)) {
+            auto summed = summedProperties(*attributes, *topo, root);
+            own.insert(own.end(), summed.begin(), summed.end());
+        }
     const std::wstring area = slideString(124), volume = slideString(125), density = slideString(126),
                        mass = slideString(127);
     const std::wstring centre[3] = {slideString(128), slideString(129), slideString(130)};
     std::vector<std::wstring> gravity;
-    for (int key : attributes->owners.getValue(root)) {
-        if (key < 0 || key >= attributes->attributes.size())
-            continue;
-        const auto& value = attributes->attributes.getValue(key);
-        if (!value || value->type() != bvxsg::IValue::VT_STRING)
-            continue;
-        const std::wstring name = value->key();
-        const std::wstring text = value->get() ? value->get().get() : L"";
+    for (const auto& [name, text] : own) {
         if (name == area || name == volume || name == mass)
             lines.emplace_back(name + L" : ", formatMeasuredValue(text));
         else if (name == density)

@@ -5,6 +5,7 @@
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
+#include "data/SCSceneRT.h"
 #include "data/SchemaIds.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,33 @@ TEST(SaveRoad, TheDocumentTakesTheNewPathOnlyWhenTheExportSucceeded)
     EXPECT_NE(s.window->texts.back().find(L"good.fxo saved"), std::wstring::npos);
     EXPECT_EQ(s.view.count(16), 1);
     EXPECT_FALSE(s.app->GetAnalytics()->eventValue(L"fileexported-fxo").empty());
+}
+
+TEST(SaveRoad, AModelWithEveryNodeHiddenSaysSoAndWritesNothing)
+{
+    Started s({"importer/app_imp_a", "exporter/app_exp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    const std::wstring model = writeFile("m.fxa", "");
+    ASSERT_EQ(s.openAndWait(model), 2);
+    BvxsDoc& doc = s.app->document();
+    auto saved = [&] { return *doc.GetSaveState() == 0 && s.app->OnUpdateFileCommand(); };
+    auto runtime = std::make_shared<bvxsg::SCSceneRT>();
+    runtime->visibility.nodeVisible.assign(3, false);
+    doc.setSchema(bvxsg::SID_SCENE_RT, runtime);
+
+    const std::wstring target = writeFile("hidden.fxo", "");
+    doc.OnSaveDocument(target.c_str());
+    ASSERT_TRUE(pumpUntil(*s.app, saved));
+    EXPECT_EQ(doc.GetPathName(), model);
+    ASSERT_FALSE(s.window->texts.empty());
+    EXPECT_EQ(s.window->texts.back(), L"Nothing is shown to export.");
+
+    // One node shown again: the export runs.
+    runtime->visibility.nodeVisible[1] = true;
+    doc.OnSaveDocument(target.c_str());
+    ASSERT_TRUE(pumpUntil(*s.app, saved));
+    EXPECT_EQ(doc.GetPathName(), target);
+    EXPECT_NE(s.window->texts.back().find(L"hidden.fxo saved"), std::wstring::npos);
 }
 
 TEST(SaveRoad, ClosingDuringASaveWaitsForItThenCloses)

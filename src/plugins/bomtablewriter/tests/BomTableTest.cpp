@@ -108,6 +108,12 @@ TEST(BomCsv, FieldsQuotedWhereNeededAndFormulasDefused)
         {L"-12.5", false, "-12.5"},           {L"+3", false, "+3"},
         {L"-rf", true, "\"'-rf\""},           {L"3", true, "\"3\""},
         {L"Gr\u00fc\u00dfe", false, "Gr\xc3\xbc\xc3\x9f" "e"},
+        // Numbers with a unit are no formula; a zero loses its minus sign.
+        {L"-10.00000 mm", true, "\"-10.00000 mm\""}, {L"-2.5e-3", false, "-2.5e-3"},
+        {L"-0.00000 mm", true, "\"0.00000 mm\""},    {L"-0.00", false, "0.00"},
+        {L"-0.5 kg", true, "\"-0.5 kg\""},           {L"-2+3", false, "'-2+3"},
+        {L"-10 mm)", false, "'-10 mm)"},               {L"=cmd|' /C calc'!A0", false, "'=cmd|' /C calc'!A0"},
+        {L"\tx", false, "'\tx"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(csvField(c.text, c.quoted), c.field) << c.field;

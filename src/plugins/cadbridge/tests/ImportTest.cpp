@@ -197,6 +197,52 @@ TEST_F(ImportTest, MultiBodyPartsGetOneNodePerSolid)
     EXPECT_EQ(topo2->nodeFaces.getValue(0).size(), 12u);
 }
 
+TEST_F(ImportTest, InstancesOfAMultiBodyPartShareTheirBodies)
+{
+    // Three placed bolts of one definition with a head and a shank solid each.
+    ModelBuilder b(bvxcad::Modeller::Step, 1.0, true);
+    bvxcad::Occurrence& root = b.root("Assembly");
+    bvxcad::Occurrence& bolt = b.prototype("Bolt M8");
+    bvxcad::PartDefinition& part = b.part(bolt);
+    b.box(b.item(part, bvxcad::ItemKind::Brep, "Head"), {0, 0, 0}, {13, 13, 5});
+    b.box(b.item(part, bvxcad::ItemKind::Brep, "Shank"), {4, 4, 5}, {9, 9, 40});
+    for (int i = 0; i < 3; ++i) {
+        bvxcad::Occurrence& o = b.instance(root, bolt, "Bolt " + std::to_string(i));
+        o.hasLocation = true;
+        o.location = bvxcad::testing::translation({20.0 * i, 0, 0});
+    }
+    kit.addFile("/m/bolts.stp", b.build());
+    auto doc = open(L"/m/bolts.stp");
+    ASSERT_EQ(result, 0);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+    // Root, three bolts, two bodies each.
+    ASSERT_EQ(topo->nodes.size(), 10);
+    std::vector<int> heads, shanks, bolts;
+    for (int n = 0; n < topo->nodes.size(); ++n) {
+        const std::wstring name = topo->nodes.getValue(n).name();
+        if (name == L"Head")
+            heads.push_back(n);
+        else if (name == L"Shank")
+            shanks.push_back(n);
+        else if (name.rfind(L"Bolt ", 0) == 0)
+            bolts.push_back(n);
+    }
+    ASSERT_EQ(heads.size(), 3u);
+    ASSERT_EQ(shanks.size(), 3u);
+    ASSERT_EQ(bolts.size(), 3u);
+    // Each body node is in one group with the same body of the other bolts, as the bolts are.
+    for (const std::vector<int>* group : {&heads, &shanks, &bolts})
+        for (const int n : *group) {
+            std::vector<int> peers = topo->nodePeers.getValue(n);
+            std::sort(peers.begin(), peers.end());
+            std::vector<int> others;
+            for (const int m : *group)
+                if (m != n)
+                    others.push_back(m);
+            EXPECT_EQ(peers, others) << bvxsys::toUtf8(topo->nodes.getValue(n).name());
+        }
+}
+
 TEST_F(ImportTest, InchModelsAreScaledToMetres)
 {
     ModelBuilder b(bvxcad::Modeller::Step, 25.4, true);

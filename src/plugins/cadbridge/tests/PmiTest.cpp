@@ -109,6 +109,18 @@ TEST(AttributeManager, QueueFlushCopyAndTheFirstModelsTexts)
     EXPECT_EQ(table->owners.getValue(5), table->owners.getValue(1));
     m.copyAttributes(9, 6);    // nothing to copy
     EXPECT_LE(table->owners.size(), 6);
+
+    // Numbers with five decimals; one that prints as zero has no minus sign.
+    m.clear();
+    const int before = table->attributes.size();
+    m.addNumber(L"Gravity Center : X", -0.0000001, L"mm");
+    m.addNumber(L"Gravity Center : Y", -10.0, L"mm");
+    m.addNumber(L"Gravity Center : Z", -0.0, L"mm");
+    m.flush(7);
+    ASSERT_EQ(table->attributes.size(), before + 3);
+    EXPECT_STREQ(table->attributes.getValue(before)->get().get(), L"0.00000 mm");
+    EXPECT_STREQ(table->attributes.getValue(before + 1)->get().get(), L"-10.00000 mm");
+    EXPECT_STREQ(table->attributes.getValue(before + 2)->get().get(), L"0.00000 mm");
 }
 
 TEST_F(PmiTest, MarkupBecomesTessellatedPmiWithGeometryAndLinks)

@@ -70,8 +70,9 @@ struct Hooks {
             return chosen;
         };
         hooks().mailAvailable = [this] { return client; };
-        hooks().sendMail = [this](const std::wstring& subject, const std::wstring&, const std::wstring& attachment) {
+        hooks().sendMail = [this](const std::wstring& subject, const std::wstring& body, const std::wstring& attachment) {
             subjects.push_back(subject);
+            bodies.push_back(body);
             attached = fs::exists(bvxsys::toUtf8(attachment));
             return sent;
         };
@@ -79,7 +80,7 @@ struct Hooks {
     }
     std::wstring chosen, proposed;
     bool client = true, sent = true, attached = false;
-    std::vector<std::wstring> subjects, messages;
+    std::vector<std::wstring> subjects, bodies, messages;
 };
 
 } // namespace
@@ -148,6 +149,9 @@ TEST(ShareTool, MailHandOverAndItsFailures)
         EXPECT_EQ(fs::path(app->exports[0]).filename(), "gear.brimvex");
         ASSERT_EQ(h.subjects.size(), 1u);
         EXPECT_EQ(h.subjects[0], L"Emailing: gear.brimvex");
+        // No web address is set: the mail names none.
+        ASSERT_EQ(h.bodies.size(), 1u);
+        EXPECT_EQ(h.bodies[0], L"\nSent from Brimvex for Linux\n");
         EXPECT_TRUE(h.attached) << "the attachment exists when the mail program reads it";
         EXPECT_TRUE(fs::exists(app->exports[0])) << "and is left for it";
         EXPECT_EQ(app->statusText(), L"Emailed /models/gear.prt.4 as brimvex mobile");
@@ -183,6 +187,8 @@ TEST(ShareTool, MailHandOverAndItsFailures)
         h.sent = false;
         tool.OnCommand(nullptr, kMailCommand, app);
         EXPECT_EQ(app->statusText(), L"Failed to email");
+        ASSERT_FALSE(h.bodies.empty());
+        EXPECT_EQ(h.bodies.back(), L"\nSent from Brimvex for Linux\n");
     }
 }
 

@@ -50,6 +50,7 @@
 #include <iostream>
 #include <system_error>
 #include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,7 +330,16 @@ std::vector<std::wstring> PackageBuilder::writeItemPictureFiles(const std::wstri
                     box = bvxsgutils::BBoxUtils::get(scene, topo, pmi, runtime, info->rootNode, true, true);
                 else if (res && res->boxes.size() > 0)
                     box = bvxsgutils::BBoxUtils::get(res, topo, pmi, runtime, info->rootNode, true, true);
-                bvxgl::CameraHelper::lookAt(box, renderer->camera);
+                // The whole item: the view's zoom to a box leaves its sphere a little larger
+                // than the picture, which cuts a flat or long item at the sides.
+                bvxgl::CameraHelper::Vector centre;
+                float radius = 0.0f;
+                if (box.valid)
+                    bvxsgutils::BBoxUtils::getSphere(box, centre, radius);
+                if (radius > 0.0f && std::isfinite(radius))
+                    bvxgl::CameraHelper::lookAt(centre, radius, renderer->camera);
+                else
+                    bvxgl::CameraHelper::lookAt(box, renderer->camera);
             }
             frameTo(image, writer, path);
         }

@@ -129,8 +129,26 @@ TEST(PdfDocument, OnePageWithTheModelsStreamAndDefaultView)
     EXPECT_NEAR(rect[1].get<double>(), 50, 0.01);
     EXPECT_NEAR(rect[2].get<double>(), 841.89 - 50, 0.01);
     EXPECT_NEAR(rect[3].get<double>(), 595.276 - 50, 0.01);
-    // The stream is the writer's, as U3D.
+    // The stream is the writer's, as U3D, compressed.
     EXPECT_EQ(r.objects["_3dd"].value("/Subtype", ""), "/U3D");
+    {
+        const json stored = json::parse(run("qpdf --json=2 --json-stream-data=none '" + pdf.string() + "' 2>/dev/null"),
+                                        nullptr, false);
+        ASSERT_FALSE(stored.is_discarded());
+        const json& dict = stored["qpdf"][1]["obj:" + r.annot3d["/3DD"].get<std::string>()]["stream"]["dict"];
+        EXPECT_NE(dict["/Filter"].dump().find("/FlateDecode"), std::string::npos) << dict.dump();
+        const json length = resolve(stored["qpdf"][1], dict["/Length"]);
+        ASSERT_TRUE(length.is_number()) << length.dump();
+        EXPECT_LT(length.get<long>(), static_cast<long>(bridge.lastStream().size()));
+    }
+    // Viewers without 3D show the annotation's normal appearance: a form of the page's size.
+    ASSERT_TRUE(r.annot3d.contains("/AP")) << r.annot3d.dump();
+    const json form = resolve(r.objects, resolve(r.objects, r.annot3d["/AP"])["/N"]);
+    ASSERT_TRUE(form.is_object()) << r.annot3d.dump();
+    const json formDict = form.contains("stream") ? form["stream"]["dict"] : form;
+    EXPECT_EQ(formDict.value("/Subtype", ""), "/Form") << form.dump();
+    ASSERT_EQ(formDict["/BBox"].size(), 4u);
+    EXPECT_NEAR(formDict["/BBox"][2].get<double>(), 841.89 - 100, 0.01);
     EXPECT_EQ(r.stream, bridge.lastStream());
     EXPECT_TRUE(r.objects["_3dd"].contains("/DV"));
     ASSERT_TRUE(r.view.is_object()) << r.objects["_3dd"].dump();
@@ -221,6 +239,17 @@ TEST(PdfDocument, TitleOfAnyName)
         GTEST_SKIP() << "pdftotext missing";
     const std::string words = run("pdftotext '" + pdf.string() + "' - 2>/dev/null");
     EXPECT_NE(words.find("\xe6\xad\xaf\xe8\xbb\x8a v2.final"), std::string::npos) << words;
+    // Latin beside CJK, Arabic and an emoji: each in a face that holds it, embedded, with a
+    // ToUnicode map poppler takes.
+    const fs::path mixed = folder() / "Gr\xc3\xbc\xc3\x9f" "e \xe6\xad\xaf\xe8\xbb\x8a\xc3\xbc \xd9\x85\xd8\xb3\xd9\x85\xd8\xa7\xd8\xb1 \xf0\x9f\x94\xa9.pdf";
+    ASSERT_EQ(bridge.save(bvxsys::fromUtf8(mixed.string()).c_str(), cube().doc, nullptr, nullptr), 0);
+    EXPECT_EQ(run("pdftotext '" + mixed.string() + "' /dev/null 2>&1"), "");
+    const std::string again = run("pdftotext '" + mixed.string() + "' - 2>/dev/null");
+    for (const char* part : {"Gr\xc3\xbc\xc3\x9f" "e", "\xe6\xad\xaf\xe8\xbb\x8a\xc3\xbc", "\xd9\x85\xd8\xb3\xd9\x85\xd8\xa7\xd8\xb1",
+                             "\xf0\x9f\x94\xa9", "Created by Brimvex"})
+        EXPECT_NE(again.find(part), std::string::npos) << part << "\n" << again;
+    const std::string fonts = run("pdffonts '" + mixed.string() + "' 2>&1");
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
     EXPECT_EQ(words.find("v2.final.pdf"), std::string::npos) << words;
 }
 

@@ -434,7 +434,12 @@ TEST(SlideTexts, ValuesAndLines)
         {L"12.3456 mm2", L"12.35 mm2", L"12345.60Kg/m\u00B3"},
         {L"7", L"7.00", L"7000.00Kg/m\u00B3"},
         {L"7.85", L"7.85", L"7850.00Kg/m\u00B3"},
-        {L"-0.004 m", L"0.00 m", L"-4.00Kg/m\u00B3"},
+        {L"-0.004 m", L"-0.0040 m", L"-4.00Kg/m\u00B3"},
+        {L"0.00290 Kg", L"0.0029 Kg", L"2.90Kg/m\u00B3"},
+        {L"-0.000000001", L"0.00", L"0.00Kg/m\u00B3"},
+        {L"0.0000123 m", L"0.00001 m", L"0.01Kg/m\u00B3"},
+        {L"7860.00000 Kg/m\u00B3", L"7860.00 Kg/m\u00B3", L"7860.00Kg/m\u00B3"},
+        {L"7.86000 g/cm\u00B3", L"7.86 g/cm\u00B3", L"7860.00Kg/m\u00B3"},
         {L"1e3 g", L"1000.00 g", L"1000000.00Kg/m\u00B3"},
         {L"12345678.9 mm", L"12345678.90 mm", L"12345678900.00Kg/m\u00B3"},
         {L"n/a", L"n/a", L"n/a"},
@@ -485,6 +490,41 @@ TEST(SlideTexts, ValuesAndLines)
     EXPECT_EQ(standardViewTitle(1), L"Front View");
     EXPECT_EQ(standardViewTitle(6), L"Left View");
     EXPECT_EQ(standardViewTitle(7), L"");
+}
+
+TEST(SlideTexts, AnAssemblySumsThePropertiesOfItsPlacedParts)
+{
+    // Root > two instances of a small connector (its solids below it carry no properties) and
+    // a sub-assembly holding a plate; the root itself has no properties.
+    bvxtest::DocumentBuilder b;
+    const int root = b.addNode(L"Root");
+    for (int i = 0; i < 2; ++i) {
+        const int connector = b.addNode(L"Connector", root);
+        b.addAttribute(connector, L"Area", L"120.00000 mm\u00B2");
+        b.addAttribute(connector, L"Volume", L"369.00000 mm\u00B3");
+        b.addAttribute(connector, L"Density", L"7860.00000 Kg/m\u00B3");
+        b.addAttribute(connector, L"Mass", L"0.00290 Kg");
+        b.addNode(L"Solid", connector);
+    }
+    const int frame = b.addNode(L"Frame", root);
+    const int plate = b.addNode(L"Plate", frame);
+    b.addAttribute(plate, L"Area", L"1000.50000 mm\u00B2");
+    b.addAttribute(plate, L"Volume", L"5000.00000 mm\u00B3");
+    b.addAttribute(plate, L"Density", L"7860.00000 Kg/m\u00B3");
+    b.addAttribute(plate, L"Mass", L"0.03930 Kg");
+    b.doc().info->units = bvxsg::SCInfo::UNIT_MILLIMETER;
+    bvxtest::TestDocument td = b.build();
+    bvx::IDocument document;
+    for (const auto& [id, table] : td.schemas)
+        document.setSchema(id, table);
+    const std::wstring mm = bvxsgutils::InfoUtils::getUnitName(bvxsg::SCInfo::UNIT_MILLIMETER);
+    const TextLines expected = {{L"ATTRIBUTES", L""},
+                                {L"Unit : ", mm},
+                                {L"Area : ", L"1240.50 mm\u00B2"},
+                                {L"Volume : ", L"5738.00 mm\u00B3"},
+                                {L"Density : ", L"7860.00Kg/m\u00B3"},
+                                {L"Mass : ", L"0.045 Kg"}};
+    EXPECT_EQ(buildPropertyLines(document), expected);
 }
 
 TEST(SlideWriterPlugin, TakesPresentationTargetsOnly)

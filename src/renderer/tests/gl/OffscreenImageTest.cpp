@@ -10,6 +10,7 @@
 #include "renderer/Renderer2D.h"
 #include "renderer/RenderContexts.h"
 #include "renderer/SCRenderInfra.h"
+#include "renderer/manip/SelectionRenderers.h"
 #include "../RendererDoubles.h"
 #include "../ViewSetUp.h"
 
@@ -17,6 +18,8 @@
 #include "data/SCScene.h"
 #include "data/SCScene2D.h"
 #include "data/SCSceneTopo.h"
+#include "datatools/PairVisibility.h"
+#include "datatools/SelectionUtils.h"
 #include "math/MatrixUtils.h"
 #include "rendermodel/Settings.h"
 #include "testsupport/DocumentBuilder.h"
@@ -321,4 +324,39 @@ TEST_F(OffscreenImage, PrintingDrawsOffScreenOnWhite)
     EXPECT_TRUE(reddish(at(pixels, P3(1.0f, 0.5f, 0))));
     page.OnDestroy();
     buffer->destroy();
+}
+
+// A part selected in the view is drawn in the highlight colour there; a picture shows it as
+// it is, and the view keeps its selection.
+TEST_F(OffscreenImage, TheViewsSelectionStaysOutOfThePicture)
+{
+    build();
+    td.rt->selection.nodes.insert(red);
+    std::shared_ptr<bvxsg::SCSceneRT> runtime = td.rt;
+    bvxsgutils::SelectionUtils::seperate(td.topo->nodeTree, td.pmi, runtime, bvxsgutils::SelectionUtils::NODES, true);
+    ASSERT_TRUE(td.rt->mesh.rtFlag);
+    // The view's selection renderers, as the select manipulator puts them in.
+    auto pre = std::make_shared<PreSelectionRenderer>(source);
+    auto post = std::make_shared<PostSelectionRenderer>(source);
+    pre->setFunctor(std::make_shared<bvxsgutils::MeshPairVisibility>(td.pmi, td.rt),
+                    std::make_shared<bvxsgutils::PolylinePairVisibility>(td.pmi, td.rt, td.topo),
+                    std::make_shared<bvxsgutils::TextPairVisibility>(td.pmi, td.rt));
+    post->setFunctor(std::make_shared<bvxsgutils::MeshPairVisibility>(td.pmi, td.rt),
+                     std::make_shared<bvxsgutils::PolylinePairVisibility>(td.pmi, td.rt, td.topo),
+                     std::make_shared<bvxsgutils::TextPairVisibility>(td.pmi, td.rt));
+    view.renderer->preRenderers.insert(pre);
+    view.renderer->postRenderers.insert(post);
+    view.renderer->settings = std::make_shared<Settings>();
+    {
+        ImageRenderer image(source, kWidth, kHeight, false);
+        ASSERT_EQ(image.state(), ImageRenderer::OWN_COPY);
+        const unsigned char* pixels = image.drawFrame().get();
+        ASSERT_NE(pixels, nullptr);
+        save(pixels, kWidth, kHeight, testName() + "-image");
+        const RGB redPart = at(pixels, P3(1.0f, 0.5f, 0));
+        EXPECT_TRUE(reddish(redPart)) << redPart[0] << " " << redPart[1] << " " << redPart[2];
+    }
+    EXPECT_EQ(td.rt->selection.nodes.size(), 1);
+    EXPECT_TRUE(td.rt->mesh.rtFlag);
+    EXPECT_TRUE(view.renderer->preRenderers.contains(pre));
 }

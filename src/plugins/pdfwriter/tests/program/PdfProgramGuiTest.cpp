@@ -1,7 +1,8 @@
 // The 3D PDF exporter in the program as a user's export reaches it: the sample STEP assembly
 // exported to ".pdf" on the loader thread gives a one-page PDF whose U3D stream, read back by
 // the test walker, places every triangle the view draws. Saves pdfwriter_program_saved.png
-// (the window) and pdfwriter_program_page.png (the page; Linux viewers leave the 3D area blank).
+// (the window) and pdfwriter_program_page.png (the page, with the picture of the view that
+// viewers without 3D show in the 3D area).
 #include "app/window/tests/gui/FrameTestSupport.h"
 
 #include "data/IndexInfo.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +56,31 @@ std::size_t drawnTriangles(BvxsDoc& doc)
         }
     }
     return n;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// A binary PPM (P6, maximum 255) as pdftoppm writes it.
+Picture readPpm(const std::string& path)
+{
+    Picture p;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return p;
+    int maximum = 0;
+    if (std::fscanf(f, "P6 %d %d %d", &p.width, &p.height, &maximum) == 3 && maximum == 255 && std::fgetc(f) != EOF &&
+        p.width > 0 && p.height > 0 && p.width < 20000 && p.height < 20000) {
+        p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+        if (std::fread(p.rgb.data(), 1, p.rgb.size(), f) != p.rgb.size())
+            p = Picture();
+    } else {
+        p = Picture();
+    }
+    std::fclose(f);
+    return p;
 }
 
 class PdfProgramGui : public guitest::ProgramTest
@@ -100,6 +127,25 @@ TEST_F(PdfProgramGui, TheSampleAssemblyExportsAsA3DPdf)
     EXPECT_EQ(stream.placedTriangles(), drawn);
     run("pdftoppm -r 40 -png -singlefile '" + target.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
         "/pdfwriter_program_page' 2>/dev/null");
+
+    // A viewer without 3D shows the annotation's appearance: the picture of the view, the
+    // model's colours inside the 3D area where a page without it stays white.
+    const fs::path ppm = fs::path(::testing::TempDir()) / "page";
+    run("pdftoppm -r 40 -singlefile '" + target.string() + "' '" + ppm.string() + "' 2>/dev/null");
+    const Picture page = readPpm(ppm.string() + ".ppm");
+    ASSERT_GT(page.width, 400);
+    const int margin = page.width * 60 / 842;   // a little inside the annotation's 50 points
+    int model = 0, inside = 0;
+    for (int y = margin; y < page.height - margin; ++y)
+        for (int x = margin; x < page.width - margin; ++x) {
+            ++inside;
+            const unsigned char* p = &page.rgb[(static_cast<std::size_t>(y) * page.width + x) * 3];
+            const bool white = p[0] > 235 && p[1] > 235 && p[2] > 235;
+            const bool background = std::abs(p[0] - 160) < 25 && std::abs(p[1] - 192) < 25 && std::abs(p[2] - 255) < 25;
+            if (!white && !background)
+                ++model;
+        }
+    EXPECT_GT(model, inside / 50) << model << " of " << inside;
 }
 
 } // namespace
