@@ -14,7 +14,7 @@ enum Context : std::uint32_t {
     cTexDiffT, cFaceCount, cFaceOrientation, cThirdPositionType, cLocalThirdPosition, cStayMove0,
     cStayMove1, cStayMove2, cStayMove3, cStayMove4, cPositionDiffSign, cPositionDiffX, cPositionDiffY,
     cPositionDiffZ, cNormalCount, cNormalDiffSign, cNormalDiffX, cNormalDiffY, cNormalDiffZ, cNormalIndex,
-    cZero
+    cZero, cPointCount, cLineCount, cDiffuseDup, cSpecularDup, cTexCoordDup
 };
 
 constexpr std::uint32_t kNoNormals = 1;
@@ -118,7 +118,132 @@ Vec3f faceNormal(const Mesh& mesh, const Face& f)
     return n;
 }
 
+[[noreturn]] void fail(const PointLineSet& set, const std::string& why)
+{
+    throw U3dError(std::string(set.lines ? "the line set \"" : "the point set \"") + set.name + "\" " + why);
+}
+
+// A point's or line end's colours and texture coordinates: each either the one before or a
+// new one coded as a difference (read to stay in step; the model takes no vertex colours).
+void readVertexAttributes(BitReader& in, PointLineSet& set, std::uint32_t shading)
+{
+    const ShadingDescription& s = set.shadings[shading];
+    auto attribute = [&](std::uint32_t dup, std::uint32_t sign, std::uint32_t first, std::uint32_t& count,
+                         std::uint32_t max) {
+        if (in.cu8(dup) & 2)
+            return;
+        in.cu8(sign);
+        for (std::uint32_t k = 0; k < 4; ++k)
+            in.cu32(first + k);
+        if (++count > max)
+            fail(set, "has more colours or texture coordinates than it declares");
+    };
+    if (s.attributes & 1)
+        attribute(cDiffuseDup, cDiffuseColourSign, cColourDiffR, set.diffuse, set.maxDiffuse);
+    if (s.attributes & 2)
+        attribute(cSpecularDup, cSpecularColourSign, cColourDiffR, set.specular, set.maxSpecular);
+    for (std::size_t l = 0; l < s.textureDimensions.size(); ++l)
+        attribute(cTexCoordDup, cTexCoordSign, cTexDiffU, set.textureCoords, set.maxTextureCoords);
+}
+
 } // namespace
+
+void readSetDeclaration(BitReader& in, PointLineSet& set)
+{
+    in.u32(); // chain index
+    in.u32(); // reserved
+    set.maxPrimitives = in.u32();
+    set.maxPositions = in.u32();
+    set.maxNormals = in.u32();
+    set.maxDiffuse = in.u32();
+    set.maxSpecular = in.u32();
+    set.maxTextureCoords = in.u32();
+    const std::uint32_t shadings = in.u32();
+    in.need(static_cast<std::uint64_t>(shadings) * 12);
+    for (std::uint32_t i = 0; i < shadings; ++i) {
+        ShadingDescription s;
+        s.attributes = in.u32();
+        const std::uint32_t layers = in.u32();
+        if (layers > kMaxLayers)
+            fail(set, "has more than eight texture layers");
+        for (std::uint32_t l = 0; l < layers; ++l)
+            s.textureDimensions.push_back(in.u32());
+        in.u32(); // original shading id
+        set.shadings.push_back(std::move(s));
+    }
+    in.u32(); // quality factors
+    in.u32();
+    in.u32();
+    set.positionIq = in.f32();
+    // The other inverse quantisations, the resource parameters and the skeleton: not needed.
+}
+
+void readSetUpdates(BitReader& in, PointLineSet& set, const Limits& limits)
+{
+    in.u32(); // chain index
+    const std::uint32_t start = in.u32(), end = in.u32();
+    if (start != set.positions.size() || end < start)
+        fail(set, "has resolution updates out of order");
+    if (end > set.maxPositions)
+        fail(set, "has more positions than it declares");
+    if (end - start > budget(in))
+        fail(set, "has more resolution updates than its data can hold");
+    std::uint64_t work = 0;
+    for (std::uint32_t r = start; r < end; ++r) {
+        std::uint32_t split = 0;
+        if (r == 0) {
+            in.cu32(cZero);
+        } else {
+            split = in.cu32(staticContext(r));
+            if (split >= r)
+                fail(set, "splits a position it does not have");
+        }
+        const std::uint8_t sign = in.cu8(cPositionDiffSign);
+        const std::uint32_t qx = in.cu32(cPositionDiffX), qy = in.cu32(cPositionDiffY), qz = in.cu32(cPositionDiffZ);
+        Vec3f p = r ? set.positions[split] : Vec3f{0, 0, 0};
+        p[0] += dequantise(sign & 1, qx, set.positionIq);
+        p[1] += dequantise(sign & 2, qy, set.positionIq);
+        p[2] += dequantise(sign & 4, qz, set.positionIq);
+        set.positions.push_back(p);
+        const std::uint32_t normals = in.cu32(cNormalCount);
+        if (normals > set.maxNormals - std::min(set.maxNormals, set.normals))
+            fail(set, "has more normals than it declares");
+        set.normals += normals;
+        for (std::uint32_t k = 0; k < normals; ++k) {
+            in.cu8(cNormalDiffSign);
+            in.cu32(cNormalDiffX);
+            in.cu32(cNormalDiffY);
+            in.cu32(cNormalDiffZ);
+        }
+        const std::uint32_t count = in.cu32(set.lines ? cLineCount : cPointCount);
+        if (count > set.maxPrimitives - std::min<std::uint64_t>(set.maxPrimitives, set.primitives.size()) ||
+            set.primitives.size() + count > limits.maxFaces)
+            fail(set, set.lines ? "has more lines than it declares" : "has more points than it declares");
+        work += count + 1;
+        if (work > budget(in))
+            fail(set, "has more primitives than its data can hold");
+        for (std::uint32_t i = 0; i < count; ++i) {
+            PointLineSet::Primitive prim;
+            prim.shading = in.cu32(cShading);
+            if (prim.shading >= set.shadings.size())
+                fail(set, "has a primitive with a shading it does not declare");
+            prim.a = r;
+            if (set.lines) {
+                if (r == 0)
+                    fail(set, "has a line before it has two positions");
+                prim.a = in.cu32(staticContext(r));
+                if (prim.a >= r)
+                    fail(set, "has a line to a position it does not have");
+                prim.b = r;
+            }
+            for (int terminal = 0; terminal < (set.lines ? 2 : 1); ++terminal) {
+                in.cu32(cNormalIndex);
+                readVertexAttributes(in, set, prim.shading);
+            }
+            set.primitives.push_back(prim);
+        }
+    }
+}
 
 void readMeshDeclaration(BitReader& in, Mesh& mesh)
 {

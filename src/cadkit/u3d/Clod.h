@@ -13,4 +13,8 @@ void readBaseMesh(BitReader& in, Mesh& mesh, const Limits& limits);
 // After the name: resolution updates from the mesh's resolution on.
 void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits);
 
+// After the name: a point or line set's declaration, and its resolution updates.
+void readSetDeclaration(BitReader& in, PointLineSet& set);
+void readSetUpdates(BitReader& in, PointLineSet& set, const Limits& limits);
+
 } // namespace bvxcad::u3d

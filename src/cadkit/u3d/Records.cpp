@@ -86,9 +86,9 @@ private:
     }
 
     // The style of each shading of a mesh under the shader lists that apply.
-    std::vector<std::uint16_t> styles(const Mesh& mesh, const std::vector<std::vector<std::string>>& lists)
+    std::vector<std::uint16_t> styles(std::size_t shadings, const std::vector<std::vector<std::string>>& lists)
     {
-        std::vector<std::uint16_t> out(mesh.shadings.size(), kNone);
+        std::vector<std::uint16_t> out(shadings, kNone);
         for (std::size_t i = 0; i < out.size() && i < lists.size(); ++i) {
             if (lists[i].empty())
                 continue;
@@ -105,11 +105,14 @@ private:
     // The part of a model node: its mesh with the styles its shading gives, made once per pair.
     const PartDefinition* part(const Node& node)
     {
+        auto set = m_scene.sets.find(node.resource);
+        if (set != m_scene.sets.end())
+            return part(node, set->second);
         auto mesh = m_scene.meshes.find(node.resource);
         if (mesh == m_scene.meshes.end() || mesh->second.faces.empty())
             return nullptr;
         const Mesh& m = mesh->second;
-        const std::vector<std::uint16_t> st = styles(m, node.shaders.empty() ? m.shaders : node.shaders);
+        const std::vector<std::uint16_t> st = styles(m.shadings.size(), node.shaders.empty() ? m.shaders : node.shaders);
         auto key = std::make_pair(node.resource, st);
         auto known = m_parts.find(key);
         if (known != m_parts.end())
@@ -119,6 +122,37 @@ private:
         item.tess = tessellation(m, st);
         if (item.tess->faces.size() == 1)
             item.graphics.style = item.tess->faces[0].styles[0];
+        p.items.push_back(&item);
+        m_parts[key] = &p;
+        return &p;
+    }
+
+    // A point set's points or a line set's lines, in the style of their first shading.
+    const PartDefinition* part(const Node& node, const PointLineSet& set)
+    {
+        if (set.primitives.empty())
+            return nullptr;
+        const std::vector<std::uint16_t> st = styles(set.shadings.size(), node.shaders.empty() ? set.shaders : node.shaders);
+        auto key = std::make_pair(node.resource, st);
+        auto known = m_parts.find(key);
+        if (known != m_parts.end())
+            return known->second;
+        PartDefinition& p = m_store.part(node.resource);
+        RepItem& item = m_store.item(set.lines ? ItemKind::PolyWire : ItemKind::PointSet, node.resource);
+        if (set.lines) {
+            auto wire = std::make_shared<TessWire>();
+            for (const Vec3f& v : set.positions)
+                wire->coords.insert(wire->coords.end(), {v[0], v[1], v[2]});
+            for (const PointLineSet::Primitive& l : set.primitives)
+                wire->sizesAndIndices.insert(wire->sizesAndIndices.end(), {2u, l.a, l.b});
+            item.wire = std::move(wire);
+        } else {
+            for (const PointLineSet::Primitive& pt : set.primitives) {
+                const Vec3f& v = set.positions[pt.a];
+                item.points.push_back({v[0], v[1], v[2]});
+            }
+        }
+        item.graphics.style = st.empty() ? kNone : st[set.primitives[0].shading];
         p.items.push_back(&item);
         m_parts[key] = &p;
         return &p;

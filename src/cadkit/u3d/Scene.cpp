@@ -106,6 +106,7 @@ private:
         std::uint32_t type = 0; // 0 node, 1 model resource, 2 texture
         bool hasNode = false;
         Mesh* mesh = nullptr;
+        PointLineSet* set = nullptr;
     };
 
     void block(const Frame& f, Chain* chain)
@@ -119,7 +120,7 @@ private:
         case kViewNode: node(in, Node::View, chain); break;
         case kMeshDeclaration: {
             const std::string name = in.string();
-            if (m_scene.meshes.count(name))
+            if (m_scene.meshes.count(name) || m_scene.sets.count(name))
                 throw U3dError("the mesh \"" + name + "\" is declared twice");
             Mesh& mesh = m_scene.meshes[name];
             mesh.name = name;
@@ -156,9 +157,28 @@ private:
             break;
         }
         case kPointSet:
-        case kPointSetContinuation: leftOut("point sets"); break;
-        case kLineSet:
-        case kLineSetContinuation: leftOut("line sets"); break;
+        case kLineSet: {
+            const std::string name = in.string();
+            if (m_scene.sets.count(name) || m_scene.meshes.count(name))
+                throw U3dError("the resource \"" + name + "\" is declared twice");
+            PointLineSet& set = m_scene.sets[name];
+            set.name = name;
+            set.lines = f.type == kLineSet;
+            readSetDeclaration(in, set);
+            if (chain)
+                chain->set = &set;
+            break;
+        }
+        case kPointSetContinuation:
+        case kLineSetContinuation: {
+            const std::string name = in.string();
+            auto it = m_scene.sets.find(name);
+            if (it == m_scene.sets.end() || it->second.lines != (f.type == kLineSetContinuation))
+                throw U3dError("a point or line set continuation names \"" + name +
+                               "\", which is not declared before it as such");
+            readSetUpdates(in, it->second, m_limits);
+            break;
+        }
         case kTexture:
         case kTextureContinuation: leftOut("textures"); break;
         default: break; // lights, views, motions, priority updates, extensions: nothing to show
@@ -251,6 +271,8 @@ private:
             m_scene.nodes[m_chainNode].shaders = std::move(shaders);
         else if (chain && chain->type == 1 && chain->mesh)
             chain->mesh->shaders = std::move(shaders);
+        else if (chain && chain->type == 1 && chain->set)
+            chain->set->shaders = std::move(shaders);
     }
 
     Scene& m_scene;

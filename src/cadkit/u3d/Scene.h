@@ -64,6 +64,24 @@ struct Mesh {
     std::vector<std::vector<std::uint32_t>> facesAt; // per position, while updates are read
 };
 
+// A point set or a line set: positions added one per resolution update, each with the points
+// or the lines to earlier positions it brings.
+struct PointLineSet {
+    std::string name;
+    bool lines = false;
+    std::uint32_t maxPrimitives = 0, maxPositions = 0, maxNormals = 0, maxDiffuse = 0, maxSpecular = 0,
+                  maxTextureCoords = 0;
+    std::vector<ShadingDescription> shadings;
+    float positionIq = 1;
+    std::vector<std::vector<std::string>> shaders; // the resource chain's shading modifier
+    std::vector<Vec3f> positions;
+    std::uint32_t normals = 0, diffuse = 0, specular = 0, textureCoords = 0;
+    struct Primitive {
+        std::uint32_t shading = 0, a = 0, b = 0; // a point's position is a
+    };
+    std::vector<Primitive> primitives;
+};
+
 struct Material {
     std::uint32_t attributes = 0;
     Vec3f ambient{}, diffuse{}, specular{}, emissive{};
@@ -76,6 +94,7 @@ struct Scene {
     double metresPerUnit = 1;
     std::vector<Node> nodes;                          // in file order
     std::map<std::string, Mesh> meshes;
+    std::map<std::string, PointLineSet> sets;
     std::map<std::string, std::string> shaderMaterial; // lit texture shader → material
     std::map<std::string, Material> materials;
     std::vector<std::string> leftOut;                 // what was read but not taken (for a message)

@@ -84,15 +84,38 @@ TEST_P(EncodedFiles, GiveTheSourceTrianglesNamesPlacesAndColours)
     ASSERT_EQ(r->result.status, Status::Ok) << r->result.message;
     const nlohmann::json expected = nlohmann::json::parse(std::ifstream(base.string() + ".json"));
 
-    // The tree: the group with the node of two parents placed twice under it, and the gem.
+    // The tree: the group with the node of two parents placed twice under it and the points,
+    // then the gem and the line set.
     const ModelFile& m = r->model;
-    ASSERT_EQ(m.roots.size(), 2u);
+    ASSERT_EQ(m.roots.size(), 3u);
     EXPECT_EQ(m.roots[0]->name, "Assembly");
-    ASSERT_EQ(m.roots[0]->sons.size(), 2u);
+    ASSERT_EQ(m.roots[0]->sons.size(), 3u);
     EXPECT_EQ(m.roots[0]->sons[0]->name, "Grid");
     EXPECT_EQ(m.roots[0]->sons[1]->name, "Grid");
+    EXPECT_EQ(m.roots[0]->sons[2]->name, "Marks");
     EXPECT_EQ(m.roots[0]->sons[0]->part, m.roots[0]->sons[1]->part); // one part, placed twice
     EXPECT_EQ(m.roots[1]->name, "Gem");
+    EXPECT_EQ(m.roots[2]->name, "Path");
+
+    // Points and lines where the source has them; the points in the resource chain's colour.
+    const Marks marked = marks(m);
+    std::vector<Vec3> points;
+    for (const auto& p : expected["points"])
+        points.push_back({p[0].get<double>(), p[1].get<double>(), p[2].get<double>()});
+    ASSERT_EQ(marked.points.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(marked.points[i][k], points[i][k], 1e-6);
+    ASSERT_EQ(marked.lines.size(), expected["lines"].size());
+    for (std::size_t i = 0; i < marked.lines.size(); ++i)
+        for (std::size_t e = 0; e < 2; ++e)
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(marked.lines[i][e][k], expected["lines"][i][e][k].get<double>(), 1e-6);
+    const RepItem* dots = m.roots[0]->sons[2]->part->items.at(0);
+    ASSERT_NE(dots->graphics.style, kNone);
+    EXPECT_EQ(m.graphics.colours.at(static_cast<std::size_t>(
+                  m.graphics.materials.at(static_cast<std::size_t>(m.graphics.styles.at(dots->graphics.style).material)).diffuse)),
+              (Vec3{1, 0, 0}));
     EXPECT_TRUE(m.unitFromFile);
     EXPECT_DOUBLE_EQ(m.unitMm, 1.0);
 

@@ -37,6 +37,39 @@ inline Vec3 apply(const Mat4& m, const double* p)
             m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
 }
 
+// Points and line ends of point and line set items, in world coordinates.
+struct Marks {
+    std::vector<Vec3> points;
+    std::vector<std::array<Vec3, 2>> lines;
+};
+
+inline void collect(const Occurrence& o, const Mat4& parent, Marks& out)
+{
+    const Mat4 world = o.hasLocation ? multiply(parent, o.location.m) : parent;
+    if (o.part)
+        for (const RepItem* item : o.part->items) {
+            for (const Vec3& p : item->points)
+                out.points.push_back(u3dtest::apply(world, p.data()));
+            if (item->wire) {
+                const std::vector<std::uint32_t>& w = item->wire->sizesAndIndices;
+                for (std::size_t i = 0; i + 2 < w.size(); i += 3)
+                    out.lines.push_back({u3dtest::apply(world, &item->wire->coords.at(3 * w[i + 1])),
+                                         u3dtest::apply(world, &item->wire->coords.at(3 * w[i + 2]))});
+            }
+        }
+    for (const Occurrence* s : o.sons)
+        collect(*s, world, out);
+}
+
+inline Marks marks(const ModelFile& model)
+{
+    Marks out;
+    const Mat4 identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const Occurrence* o : model.roots)
+        collect(*o, identity, out);
+    return out;
+}
+
 inline void collect(const ModelFile& model, const Occurrence& o, const Mat4& parent, std::vector<Triangle>& out)
 {
     const Mat4 world = o.hasLocation ? multiply(parent, o.location.m) : parent;

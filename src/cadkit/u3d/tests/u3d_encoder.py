@@ -24,7 +24,7 @@ HALF, QUARTER = 0x8000, 0x4000
  C_SPECULAR_SIGN, C_TEX_COUNT, C_TEX_SIGN, C_TEX_U, C_TEX_V, C_TEX_S, C_TEX_T, C_FACE_COUNT,
  C_FACE_ORIENTATION, C_THIRD_TYPE, C_LOCAL_THIRD, C_STAY0, C_STAY1, C_STAY2, C_STAY3, C_STAY4,
  C_POS_SIGN, C_POS_X, C_POS_Y, C_POS_Z, C_NORMAL_COUNT, C_NORMAL_SIGN, C_NORMAL_X, C_NORMAL_Y,
- C_NORMAL_Z, C_NORMAL_INDEX, C_ZERO) = range(1, 36)
+ C_NORMAL_Z, C_NORMAL_INDEX, C_ZERO, C_POINT_COUNT, C_LINE_COUNT) = range(1, 38)
 
 
 def static(n):
@@ -405,6 +405,66 @@ class ClodMesh:
         return block(0xFFFFFF3C, w.data())
 
 
+class PointLineSet:
+    """Points, or lines between positions, each update adding a position (from the one before)
+    and the points or lines that end at it."""
+
+    def __init__(self, name, lines, positions, primitives):
+        # primitives[r]: for a point set the number of points at position r, for a line set the
+        # earlier positions that position r has a line to.
+        self.name, self.lines, self.positions, self.primitives = name, lines, positions, primitives
+
+    def count(self):
+        return sum(len(p) if self.lines else p for p in self.primitives)
+
+    def declaration(self):
+        w = BitWriter(True)
+        w.string(self.name)
+        for v in (0, 0, self.count(), len(self.positions), len(self.positions), 0, 0, 0, 1, 0, 0, 0,
+                  1000, 1000, 1000):
+            w.u32(v)
+        for iq in (IQ, 1.0 / 256, 1.0, 1.0, 1.0, 0.9, 0.5, 0.985):
+            w.f32(iq)
+        w.u32(0)
+        return block(0xFFFFFF37 if self.lines else 0xFFFFFF36, w.data())
+
+    def update_block(self, no_compression):
+        w = BitWriter(no_compression)
+        w.string(self.name)
+        w.u32(0)
+        w.u32(0)
+        w.u32(len(self.positions))
+        for r, p in enumerate(self.positions):
+            split = max(r - 1, 0)
+            if r == 0:
+                w.cu32(C_ZERO, 0)
+            else:
+                w.cu32(static(r), split)
+            base = self.positions[split] if r else [0, 0, 0]
+            sign, qs = 0, []
+            for a in range(3):
+                q = round((p[a] - base[a]) / IQ)
+                if q < 0:
+                    sign |= 1 << a
+                qs.append(abs(q))
+            w.cu8(C_POS_SIGN, sign)
+            for c, q in zip((C_POS_X, C_POS_Y, C_POS_Z), qs):
+                w.cu32(c, q)
+            w.cu32(C_NORMAL_COUNT, 1)
+            w.cu8(C_NORMAL_SIGN, 0)
+            for c in (C_NORMAL_X, C_NORMAL_Y, C_NORMAL_Z):
+                w.cu32(c, 0)
+            ends = self.primitives[r] if self.lines else [None] * self.primitives[r]
+            w.cu32(C_LINE_COUNT if self.lines else C_POINT_COUNT, len(ends))
+            for a in ends:
+                w.cu32(C_SHADING, 0)
+                if self.lines:
+                    w.cu32(static(r), a)
+                for _ in range(2 if self.lines else 1):
+                    w.cu32(C_NORMAL_INDEX, 0)
+        return block(0xFFFFFF3F if self.lines else 0xFFFFFF3E, w.data())
+
+
 def edge(corners, a, b):
     for k in range(3):
         p, q = corners[k], corners[(k + 1) % 3]
@@ -449,6 +509,9 @@ def write(folder, name, no_compression, updates_in_blocks):
     gp, gf = grid(5, 1.0 / 8)
     op, of = octahedron(0.5)
     meshes = [ClodMesh('GridMesh', gp, gf, 2, 4), ClodMesh('Diamond', op, of, 1, 3)]
+    path = [[i / 8, (i % 3) / 4, -i / 16] for i in range(7)]
+    dots = PointLineSet('Dots', False, path, [1, 0, 2, 1, 1, 0, 1])
+    polyline = PointLineSet('Polyline', True, path, [[], [0], [1], [2, 0], [3], [4], [5, 1]])
     assembly = translation(0, 0, 0)
     places = {'Grid': [translation(0, 0, 5), translation(0, 0, -5)], 'Gem': [translation(2, 3, 0)]}
     declarations = [
@@ -458,6 +521,10 @@ def write(folder, name, no_compression, updates_in_blocks):
         chain('Gem', 0, [node_block(0xFFFFFF22, 'Gem', [('', places['Gem'][0])], 'Diamond')]),
         chain('GridMesh', 1, [meshes[0].declaration(no_compression), unknown]),
         chain('Diamond', 1, [meshes[1].declaration(no_compression), shading_block('Diamond', ['Blue'])]),
+        chain('Marks', 0, [node_block(0xFFFFFF22, 'Marks', [('Assembly', translation(0, 0, 1))], 'Dots')]),
+        chain('Path', 0, [node_block(0xFFFFFF22, 'Path', [('', translation(1, 0, 0))], 'Polyline')]),
+        chain('Dots', 1, [dots.declaration(), shading_block('Dots', ['Red'])]),
+        chain('Polyline', 1, [polyline.declaration()]),
         shader_block('Red', 'RedMaterial'), shader_block('Blue', 'BlueMaterial'),
         material_block('RedMaterial', [1, 0, 0]), material_block('BlueMaterial', [0, 0, 1], 0.5),
         unknown,
@@ -470,6 +537,7 @@ def write(folder, name, no_compression, updates_in_blocks):
         for a, b in zip(cuts, cuts[1:]):
             if b > a:
                 continuations.append(m.update_block(a, b, no_compression))
+    continuations += [dots.update_block(no_compression), polyline.update_block(no_compression)]
     header_size = 12 + 32
     declaration_size = header_size + sum(len(b) for b in declarations)
     file_size = declaration_size + sum(len(b) for b in continuations)
@@ -491,8 +559,12 @@ def write(folder, name, no_compression, updates_in_blocks):
             for f in mesh.source:
                 triangles.append({'node': node, 'colour': colours[f[3]],
                                   'corners': [apply(world, mesh.positions[p]) for p in f[:3]]})
+    points = [apply(translation(0, 0, 1), p) for r, p in enumerate(path) for _ in range(dots.primitives[r])]
+    lines = [[apply(translation(1, 0, 0), path[a]), apply(translation(1, 0, 0), path[r])]
+             for r, ends in enumerate(polyline.primitives) for a in ends]
     with open(os.path.join(folder, name + '.json'), 'w') as out:
-        json.dump({'triangles': triangles, 'updates': sum(len(m.steps) for m in meshes)}, out)
+        json.dump({'triangles': triangles, 'points': points, 'lines': lines,
+                   'updates': sum(len(m.steps) for m in meshes)}, out)
 
 
 def main():
