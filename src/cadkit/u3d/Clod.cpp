@@ -146,18 +146,18 @@ void readVertexAttributes(BitReader& in, PointLineSet& set, std::uint32_t shadin
         attribute(cTexCoordDup, cTexCoordSign, cTexDiffU, set.textureCoords, set.maxTextureCoords);
 }
 
-} // namespace
-
-void readSetDeclaration(BitReader& in, PointLineSet& set)
+// What opens a mesh's or a set's declaration: attributes, the largest counts it reaches and its
+// shadings.
+template <class Resource>
+void readMaxDescription(BitReader& in, Resource& r, std::uint32_t& attributes, std::uint32_t& primitives)
 {
-    in.u32(); // chain index
-    in.u32(); // reserved
-    set.maxPrimitives = in.u32();
-    set.maxPositions = in.u32();
-    set.maxNormals = in.u32();
-    set.maxDiffuse = in.u32();
-    set.maxSpecular = in.u32();
-    set.maxTextureCoords = in.u32();
+    attributes = in.u32();
+    primitives = in.u32();
+    r.maxPositions = in.u32();
+    r.maxNormals = in.u32();
+    r.maxDiffuse = in.u32();
+    r.maxSpecular = in.u32();
+    r.maxTextureCoords = in.u32();
     const std::uint32_t shadings = in.u32();
     in.need(static_cast<std::uint64_t>(shadings) * 12);
     for (std::uint32_t i = 0; i < shadings; ++i) {
@@ -165,12 +165,21 @@ void readSetDeclaration(BitReader& in, PointLineSet& set)
         s.attributes = in.u32();
         const std::uint32_t layers = in.u32();
         if (layers > kMaxLayers)
-            fail(set, "has more than eight texture layers");
+            fail(r, "has more than eight texture layers");
         for (std::uint32_t l = 0; l < layers; ++l)
             s.textureDimensions.push_back(in.u32());
         in.u32(); // original shading id
-        set.shadings.push_back(std::move(s));
+        r.shadings.push_back(std::move(s));
     }
+}
+
+} // namespace
+
+void readSetDeclaration(BitReader& in, PointLineSet& set)
+{
+    in.u32(); // chain index
+    std::uint32_t reserved = 0;
+    readMaxDescription(in, set, reserved, set.maxPrimitives);
     in.u32(); // quality factors
     in.u32();
     in.u32();
@@ -248,26 +257,7 @@ void readSetUpdates(BitReader& in, PointLineSet& set, const Limits& limits)
 void readMeshDeclaration(BitReader& in, Mesh& mesh)
 {
     in.u32(); // chain index
-    mesh.attributes = in.u32();
-    mesh.maxFaces = in.u32();
-    mesh.maxPositions = in.u32();
-    mesh.maxNormals = in.u32();
-    mesh.maxDiffuse = in.u32();
-    mesh.maxSpecular = in.u32();
-    mesh.maxTextureCoords = in.u32();
-    const std::uint32_t shadings = in.u32();
-    in.need(static_cast<std::uint64_t>(shadings) * 12);
-    for (std::uint32_t i = 0; i < shadings; ++i) {
-        ShadingDescription s;
-        s.attributes = in.u32();
-        const std::uint32_t layers = in.u32();
-        if (layers > kMaxLayers)
-            fail(mesh, "has more than eight texture layers");
-        for (std::uint32_t l = 0; l < layers; ++l)
-            s.textureDimensions.push_back(in.u32());
-        in.u32(); // original shading id
-        mesh.shadings.push_back(std::move(s));
-    }
+    readMaxDescription(in, mesh, mesh.attributes, mesh.maxFaces);
     mesh.minResolution = in.u32();
     mesh.maxResolution = in.u32();
     in.u32(); // quality factors
@@ -331,11 +321,11 @@ void readBaseMesh(BitReader& in, Mesh& mesh, const Limits& limits)
             if (withNormals)
                 c.normal = index(in, normals, mesh, "normals");
             if (s.attributes & 1)
-                c.diffuse = index(in, diffuse, mesh, "diffuse colours");
+                index(in, diffuse, mesh, "diffuse colours");
             if (s.attributes & 2)
-                c.specular = index(in, specular, mesh, "specular colours");
+                index(in, specular, mesh, "specular colours");
             for (std::size_t l = 0; l < s.textureDimensions.size(); ++l)
-                c.texture[l] = index(in, textureCoords, mesh, "texture coordinates");
+                index(in, textureCoords, mesh, "texture coordinates");
         }
         mesh.faces.push_back(face);
     }

@@ -29,9 +29,9 @@ struct Node {
     std::vector<std::vector<std::string>> shaders; // the shading modifier's lists, per shading id
 };
 
+// A face corner's position and normal (its colour and texture indices are read, not kept).
 struct Corner {
-    std::uint32_t position = 0, normal = 0, diffuse = 0, specular = 0;
-    std::array<std::uint32_t, 8> texture{};
+    std::uint32_t position = 0, normal = 0;
 };
 
 struct Face {

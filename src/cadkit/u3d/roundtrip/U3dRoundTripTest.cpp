@@ -190,16 +190,7 @@ TEST(U3dPdfRoad, HostileStreamsEndTheReadWithTheirReason)
     {
         // The second node's parent becomes the first, and the first's the second.
         Data file = Data::header();
-        for (const auto& [name, parent] : {std::pair<std::string, std::string>{"Nut", "Bolt"}, {"Bolt", "Nut"}}) {
-            Data node;
-            node.str(name).u32(1).str(parent).identity();
-            Data chain;
-            chain.str(name).u32(0).u32(0);
-            while (chain.bytes.size() % 4)
-                chain.bytes.push_back(0);
-            chain.u32(1).block(0xFFFFFF21, node);
-            file.block(0xFFFFFF14, chain);
-        }
+        file.groupChain("Nut", "Bolt").groupChain("Bolt", "Nut");
         cases.push_back({"cycle", file.bytes, "own ancestor"});
     }
     const fs::path folder = scratch();

@@ -148,16 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EncodedFiles, ::testing::Values("compressed",
 Data scene(const std::string& firstParent, const std::string& secondParent)
 {
     Data file = Data::header();
-    for (const auto& [name, parent] : {std::pair{std::string("A"), firstParent}, std::pair{std::string("B"), secondParent}}) {
-        Data node;
-        node.str(name).u32(1).str(parent).identity();
-        Data chain;
-        chain.str(name).u32(0).u32(0);
-        while (chain.bytes.size() % 4)
-            chain.bytes.push_back(0);
-        chain.u32(1).block(0xFFFFFF21, node);
-        file.block(0xFFFFFF14, chain);
-    }
+    file.groupChain("A", firstParent).groupChain("B", secondParent);
     return file;
 }
 

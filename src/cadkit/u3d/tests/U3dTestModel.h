@@ -165,6 +165,18 @@ struct Data {
             bytes.push_back(0);
         return *this;
     }
+    // A node modifier chain holding a group node of one parent, at the identity.
+    Data& groupChain(const std::string& name, const std::string& parent)
+    {
+        Data node;
+        node.str(name).u32(1).str(parent).identity();
+        Data chain;
+        chain.str(name).u32(0).u32(0);
+        while (chain.bytes.size() % 4)
+            chain.bytes.push_back(0);
+        chain.u32(1).block(0xFFFFFF21, node);
+        return block(0xFFFFFF14, chain);
+    }
     // A file header of the no-compression profile.
     static Data header()
     {

@@ -236,6 +236,19 @@ def material_block(name, diffuse, opacity=1.0):
 IQ = 1.0 / 1024
 
 
+def position_difference(w, p, base):
+    """A new position as its sign bits and magnitudes of difference from base, in steps of IQ."""
+    sign, qs = 0, []
+    for a in range(3):
+        q = round((p[a] - base[a]) / IQ)
+        if q < 0:
+            sign |= 1 << a
+        qs.append(abs(q))
+    w.cu8(C_POS_SIGN, sign)
+    for c, q in zip((C_POS_X, C_POS_Y, C_POS_Z), qs):
+        w.cu32(c, q)
+
+
 class ClodMesh:
     """A mesh (positions on a grid of IQ, faces with a shading each) cut into a base mesh of
     `base` positions and resolution updates that split the others back in, in index order."""
@@ -381,16 +394,8 @@ class ClodMesh:
                 corners = [s, v, third] if orientation == 1 else [v, s, third]
                 f = {'c': corners, 's': shading, 'id': obj}
                 self.forward.append(f)
-            # The new position as a difference from the split position, in steps of IQ.
-            sign, qs = 0, []
-            for a in range(3):
-                q = round((self.positions[v][a] - self.positions[s][a]) / IQ)
-                if q < 0:
-                    sign |= 1 << a
-                qs.append(abs(q))
-            w.cu8(C_POS_SIGN, sign)
-            for c, q in zip((C_POS_X, C_POS_Y, C_POS_Z), qs):
-                w.cu32(c, q)
+            # The new position as a difference from the split position.
+            position_difference(w, self.positions[v], self.positions[s])
             around = sorted({v} | {p for i in self.faces_at(v) for p in self.forward[i]['c']})
             for n in around:
                 at = self.faces_at(n)
@@ -440,16 +445,7 @@ class PointLineSet:
                 w.cu32(C_ZERO, 0)
             else:
                 w.cu32(static(r), split)
-            base = self.positions[split] if r else [0, 0, 0]
-            sign, qs = 0, []
-            for a in range(3):
-                q = round((p[a] - base[a]) / IQ)
-                if q < 0:
-                    sign |= 1 << a
-                qs.append(abs(q))
-            w.cu8(C_POS_SIGN, sign)
-            for c, q in zip((C_POS_X, C_POS_Y, C_POS_Z), qs):
-                w.cu32(c, q)
+            position_difference(w, p, self.positions[split] if r else [0, 0, 0])
             w.cu32(C_NORMAL_COUNT, 1)
             w.cu8(C_NORMAL_SIGN, 0)
             for c in (C_NORMAL_X, C_NORMAL_Y, C_NORMAL_Z):
