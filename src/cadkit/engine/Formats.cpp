@@ -33,7 +33,7 @@ const std::map<std::string, FormatInfo>& table()
         add(Format::Collada, "COLLADA", {".dae"});
         add(Format::Pdf, "PDF", {".pdf"});
         add(Format::NoReader, "PRC", {".prc"});
-        add(Format::NoReader, "U3D", {".u3d"});
+        add(Format::U3d, "U3D", {".u3d"});
         add(Format::NoReader, "3DXML", {".3dxml"});
         add(Format::NoReader, "CATIA V4", {".model", ".dlv", ".exp", ".session"});
         add(Format::NoReader, "CATIA V5", {".catpart", ".catproduct"});
@@ -115,6 +115,10 @@ std::string checkSignature(Format format, const std::string& rawHead, std::uintm
     case Format::Pdf:
         if (!startsWith(rawHead, "%PDF"))
             return "The file is not a PDF file: it does not start with \"%PDF\".";
+        return {};
+    case Format::U3d:
+        if (rawHead.compare(0, 4, std::string("U3D\0", 4)) != 0)
+            return "The file is not a U3D file: it does not start with a U3D file header.";
         return {};
     default: return {};
     }

@@ -7,7 +7,7 @@
 
 namespace bvxcad::engine {
 
-enum class Format { Step, Iges, Brep, Stl, Vrml, Obj, ThreeDs, Collada, Pdf, NoReader, Unknown };
+enum class Format { Step, Iges, Brep, Stl, Vrml, Obj, ThreeDs, Collada, Pdf, U3d, NoReader, Unknown };
 
 struct FormatInfo {
     Format format = Format::Unknown;

@@ -48,19 +48,6 @@ std::mutex& readerMutex()
 
 namespace {
 
-// A PDF answers an empty model without 3D streams, else the reader its first stream needs.
-Result loadPdf(const std::filesystem::path& path, std::shared_ptr<const ModelFile>& out)
-{
-    std::vector<Stream3D> streams;
-    const Result r = pdfStreams(path, streams, false); // only the kinds: nothing is unpacked
-    if (r.status != Status::Ok)
-        return r;
-    if (!streams.empty())
-        return {Status::NoReader, noReaderMessage(streams[0].kind == Stream3D::Prc ? "PRC" : "U3D")};
-    out = newModel(std::make_shared<ModelStore>(), path);
-    return {};
-}
-
 Vec3 vec(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
 
 } // namespace
@@ -140,7 +127,8 @@ public:
             case Format::Obj:
             case Format::ThreeDs:
             case Format::Collada: r = loadMesh(path, options, relay, out); break;
-            case Format::Pdf: r = loadPdf(path, out); break;
+            case Format::Pdf: r = loadPdf(path, relay, out); break;
+            case Format::U3d: r = loadU3d(path, relay, out); break;
             default: r = {Status::NoReader, noReaderMessage(info.name)};
             }
         } catch (const std::bad_alloc&) {

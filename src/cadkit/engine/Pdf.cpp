@@ -68,7 +68,7 @@ private:
 
 } // namespace
 
-Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData)
+Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData, bool firstOnly)
 {
     out.clear();
 #ifdef BVX_HAVE_QPDF
@@ -111,6 +111,8 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
                                             : std::string("The PDF file's 3D data could not be unpacked.")};
                 }
                 out.push_back(std::move(s));
+                if (firstOnly)
+                    return {};
             }
         }
     } catch (const std::exception& e) {
@@ -119,6 +121,7 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
     }
 #else
     (void)withData;
+    (void)firstOnly;
     if (scanFor3D(path))
         out.push_back(Stream3D{Stream3D::U3d, {}});
 #endif

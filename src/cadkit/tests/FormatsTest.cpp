@@ -32,7 +32,6 @@ TEST_F(CadkitTest, FormatsWithoutAReaderAnswerNoReaderWithTheirName)
         {"a.unv", "Reading I-DEAS files needs a reader that is not installed."},
         {"a.3dxml", "Reading 3DXML files needs a reader that is not installed."},
         {"a.prc", "Reading PRC files needs a reader that is not installed."},
-        {"a.u3d", "Reading U3D files needs a reader that is not installed."},
         {"a.jt", "Reading JT files needs a reader that is not installed."},
     };
     for (const auto& c : cases) {
@@ -142,14 +141,16 @@ TEST_F(CadkitTest, PdfGivesItsThreeDStreamsOrAnEmptyModel)
     struct Case {
         const char* kind;
         Stream3D::Kind expected;
+        Status status;
         const char* message;
     };
     for (const Case c :
-         {Case{"U3D", Stream3D::U3d, "Reading U3D files needs a reader that is not installed."},
-          Case{"PRC", Stream3D::Prc, "Reading PRC files needs a reader that is not installed."}}) {
+         {Case{"U3D", Stream3D::U3d, Status::ReadFailed,
+               "The U3D data is damaged: the file does not start with a U3D file header."},
+          Case{"PRC", Stream3D::Prc, Status::NoReader, "Reading PRC files needs a reader that is not installed."}}) {
         const auto p = write(std::string("model-") + c.kind + ".pdf", pdf(c.kind));
         const Result r = load(p, m);
-        EXPECT_EQ(r.status, Status::NoReader) << c.kind;
+        EXPECT_EQ(r.status, c.status) << c.kind;
         EXPECT_EQ(r.message, c.message);
         EXPECT_FALSE(m);
         ASSERT_EQ(kit->pdf3DStreams(p, streams).status, Status::Ok) << c.kind;

@@ -310,8 +310,9 @@ TEST_F(HostileFiles, AFlateBombInAPdfIsNotUnpackedPastTheLimit)
         SCOPED_TRACE(k == kit.get() ? "in this process" : "in a reader process");
         std::shared_ptr<const ModelFile> m;
         const Result r = k->load(model / "bomb.pdf", {}, nullptr, m);
-        EXPECT_EQ(r.status, Status::NoReader);
-        EXPECT_EQ(r.message, "Reading U3D files needs a reader that is not installed.");
+        EXPECT_EQ(r.status, Status::ReadFailed);
+        EXPECT_NE(r.message.find("larger than the limit of 16 MB"), std::string::npos) << r.message;
+        EXPECT_FALSE(m);
         std::vector<Stream3D> streams;
         const Result s = k->pdf3DStreams(model / "bomb.pdf", streams);
         EXPECT_EQ(s.status, Status::ReadFailed);

@@ -141,7 +141,7 @@ TEST(CompareThroughTheBackEnd, PdfFilesOpenEmptyOrEndWithTheirReason)
     const Case cases[] = {
         {"flat.pdf", pdf(nullptr), 0, L""},
         {"model-prc.PDF", pdf("PRC"), -1, L"Reading PRC files needs a reader that is not installed."},
-        {"model-u3d.pdf", pdf("U3D"), -1, L"Reading U3D files needs a reader that is not installed."},
+        {"model-u3d.pdf", pdf("U3D"), -1, L"does not start with a U3D file header"},
         {"damaged.pdf", pdf("PRC").substr(0, 120), -1, L"PDF"},
         {"notapdf.pdf", "plain words, no PDF at all", -1, L"PDF"},
     };

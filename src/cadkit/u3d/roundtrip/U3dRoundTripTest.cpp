@@ -1,0 +1,212 @@
+// The viewer's own 3D PDF and U3D output read back through the kit: every model of the 3D PDF
+// exporter's test table, written as a bare U3D file and as a 3D PDF, read in this process and in
+// a reader process (the PDF also the importer's way: its stream first, then that stream as a
+// file), gives the triangles, box, names and material colours it was written from. And the
+// hostile PDF streams end the read with their reason.
+#include "../tests/U3dTestModel.h"
+
+#include "PDFWriteBridge.h"
+#include "SceneCollector.h"
+#include "U3DWriter.h"
+#include "cadkit/engine/Engine.h"
+#include "plugins/pdfwritebridge/tests/Fixtures.h"
+#include "platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
+
+namespace bvxcad::u3dtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path f = fs::path(tmp ? tmp : "/tmp") / ("u3d-roundtrip-" + std::to_string(::getpid()));
+    fs::create_directories(f);
+    return f;
+}
+
+void put(const fs::path& p, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a model read back is compared on.
+struct Summary {
+    std::size_t triangles = 0;
+    std::array<double, 6> box{};
+    std::map<std::string, std::size_t> trianglesPerName;
+    std::map<std::string, Vec3> colourPerName;
+};
+
+Summary summary(const ModelFile& m)
+{
+    Summary s;
+    const std::vector<Triangle> tris = triangles(m);
+    s.triangles = tris.size();
+    s.box = box(tris);
+    for (const Triangle& t : tris) {
+        ++s.trianglesPerName[t.node];
+        s.colourPerName[t.node] = t.colour;
+    }
+    return s;
+}
+
+// The same from the scene the exporter wrote.
+Summary summary(const bvxpdf3d::StreamScene& scene)
+{
+    Summary s;
+    std::vector<Triangle> tris;
+    for (const bvxpdf3d::StreamNode& n : scene.nodes) {
+        const bvxpdf3d::StreamMesh& mesh = scene.meshes.at(n.mesh);
+        Mat4 world;
+        for (std::size_t i = 0; i < 16; ++i)
+            world[i] = n.matrix[i];
+        const std::string name = bvxsys::toUtf8(n.name);
+        const auto& d = scene.materials.at(n.material).diffuse;
+        s.colourPerName[name] = {d[0], d[1], d[2]};
+        for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
+            Triangle tri;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const double p[3] = {mesh.positions[3 * mesh.triangles[t + c]], mesh.positions[3 * mesh.triangles[t + c] + 1],
+                                     mesh.positions[3 * mesh.triangles[t + c] + 2]};
+                tri.corners[c] = u3dtest::apply(world, p);
+            }
+            tris.push_back(tri);
+            ++s.trianglesPerName[name];
+        }
+    }
+    s.triangles = tris.size();
+    s.box = box(tris);
+    return s;
+}
+
+void expectSame(const Summary& got, const Summary& want)
+{
+    EXPECT_EQ(got.triangles, want.triangles);
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_NEAR(got.box[k], want.box[k], 1e-5) << k;
+    EXPECT_EQ(got.trianglesPerName, want.trianglesPerName);
+    ASSERT_EQ(got.colourPerName.size(), want.colourPerName.size());
+    for (const auto& [name, c] : want.colourPerName)
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(got.colourPerName.at(name)[k], c[k], 1e-6) << name;
+}
+
+struct Case {
+    const char* name;
+    pdf3dtest::Model (*model)();
+};
+
+class ExporterModels : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ExporterModels, ReadBackAsU3DAndAs3DPdf)
+{
+    const pdf3dtest::Model m = GetParam().model();
+    const bvxpdf3d::CollectedScene collected = bvxpdf3d::collectScene(m.doc);
+    ASSERT_FALSE(collected.scene.nodes.empty());
+    const Summary want = summary(collected.scene);
+    const fs::path folder = scratch();
+    const fs::path u3d = folder / (std::string(GetParam().name) + ".u3d");
+    put(u3d, bvxpdf3d::U3DWriter().write(collected.scene));
+    const fs::path pdf = folder / (std::string(GetParam().name) + ".pdf");
+    bvxpdf3d::PDFWriteBridge bridge;
+    ASSERT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, nullptr, nullptr), 0);
+
+    const std::unique_ptr<Kit> here = engine::makeKit();
+    const std::unique_ptr<Kit> reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    for (Kit* kit : {here.get(), reader.get()})
+        for (const fs::path& file : {u3d, pdf}) {
+            SCOPED_TRACE(file.filename().string() + (kit == here.get() ? " in this process" : " in a reader"));
+            std::shared_ptr<const ModelFile> model;
+            const Result r = kit->load(file, {}, nullptr, model);
+            ASSERT_EQ(r.status, Status::Ok) << r.message;
+            ASSERT_TRUE(model);
+            expectSame(summary(*model), want);
+        }
+    // The importer's way for a PDF: the stream, then the stream as a U3D file of its own.
+    std::vector<Stream3D> streams;
+    ASSERT_EQ(reader->pdf3DStreams(pdf, streams).status, Status::Ok);
+    ASSERT_EQ(streams.size(), 1u);
+    ASSERT_EQ(streams[0].kind, Stream3D::U3d);
+    const fs::path stream = folder / "stream.u3d";
+    put(stream, streams[0].bytes);
+    std::shared_ptr<const ModelFile> model;
+    const Result r = reader->load(stream, {}, nullptr, model);
+    ASSERT_EQ(r.status, Status::Ok) << r.message;
+    expectSame(summary(*model), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExporterModels,
+                         ::testing::Values(Case{"Cube", pdf3dtest::cube}, Case{"TwoInstances", pdf3dtest::twoInstances},
+                                           Case{"TwoMaterials", pdf3dtest::twoMaterials}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A one-page PDF whose 3D annotation holds `stream` as a U3D stream.
+std::string pdfWith(const std::vector<std::uint8_t>& stream)
+{
+    std::string pdf = "%PDF-1.6\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                      "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                      "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R] >> endobj\n"
+                      "4 0 obj << /Type /Annot /Subtype /3D /Rect [0 0 100 100] /3DD 5 0 R >> endobj\n"
+                      "5 0 obj << /Type /3D /Subtype /U3D /Length " +
+        std::to_string(stream.size()) + " >> stream\n";
+    pdf.append(stream.begin(), stream.end());
+    return pdf + "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+}
+
+TEST(U3dPdfRoad, HostileStreamsEndTheReadWithTheirReason)
+{
+    const bvxpdf3d::CollectedScene collected = bvxpdf3d::collectScene(pdf3dtest::twoInstances().doc);
+    const std::vector<std::uint8_t> good = bvxpdf3d::U3DWriter().write(collected.scene);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> stream;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<std::uint8_t> b = good;
+        b.resize(b.size() - 30);
+        cases.push_back({"truncated", b, "claims"});
+    }
+    {
+        // A mesh block that claims far more data than the stream holds.
+        std::vector<std::uint8_t> b = good;
+        const std::uint32_t huge = 0x7FFFFFF0u;
+        const std::size_t header = 12 + 24;
+        std::memcpy(b.data() + header + 4, &huge, 4);
+        cases.push_back({"huge block", b, "claims"});
+    }
+    {
+        // The second node's parent becomes the first, and the first's the second.
+        Data file = Data::header();
+        file.groupChain("Nut", "Bolt").groupChain("Bolt", "Nut");
+        cases.push_back({"cycle", file.bytes, "own ancestor"});
+    }
+    const fs::path folder = scratch();
+    const std::unique_ptr<Kit> reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = folder / (std::string(c.name) + ".pdf");
+        const std::string text = pdfWith(c.stream);
+        std::ofstream(pdf, std::ios::binary) << text;
+        std::shared_ptr<const ModelFile> model;
+        const Result r = reader->load(pdf, {}, nullptr, model);
+        EXPECT_EQ(r.status, Status::ReadFailed);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_FALSE(model);
+    }
+}
+
+} // namespace
+} // namespace bvxcad::u3dtest
