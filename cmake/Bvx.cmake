@@ -155,18 +155,17 @@ function(bvx_tests name)
     BVX_TEST_DATA_DIR="${ARG_DIR}/data"
     BVX_BIN_DIR="${BVX_BIN_DIR}"
     BVX_TEST_BIN_DIR="${BVX_TEST_DIR}")
-  # Window tests share one display and read pixels back from the screen: they take turns, so
-  # one test's window never covers another's, while every other test still runs beside them.
-  set(extra_props)
+  # Window tests read pixels back from the screen: each test runs on a private X server of its
+  # own (tools/with-screen), so one test's window never covers another's and they run side by side.
   if("gui" IN_LIST ARG_LABELS)
-    set(extra_props RESOURCE_LOCK display)
+    set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/with-screen)
     if(TARGET bvxtestdeadline)
       target_link_libraries(test_${name} PRIVATE bvxtestdeadline)
     endif()
   endif()
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${BVX_TEST_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}" ${extra_props}
+    PROPERTIES LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -13,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -120,9 +121,11 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_grid = new wxPropertyGrid(this, 1, wxDefaultPosition, wxDefaultSize,
                                 wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED);
     confirmDelete = [](wxWindow* parent, const wxString& name) {
-        return wxMessageBox(wxString::Format(wxString(attributeText(kTextDeleteQuestion)), name),
-                            attributeText(kTextDeleteTip), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-                            parent) == wxYES;
+        // The toolkit's own dialog rather than the desktop's, a window like the pane's other
+        // dialogs (found by its caption and answered with the pointer in the window tests).
+        wxGenericMessageDialog question(parent, wxString::Format(wxString(attributeText(kTextDeleteQuestion)), name),
+                                        attributeText(kTextDeleteTip), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        return question.ShowModal() == wxID_YES;
     };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_searchBar, 0, wxEXPAND);

@@ -26,6 +26,7 @@
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
@@ -218,14 +219,26 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
     ASSERT_EQ(doc.attributes->attributes.size(), 4);
     EXPECT_EQ(doc.attributes->flags.getValue(3), 4);
 
-    // The row's button deletes its attribute.
+    // The row's button deletes its attribute once the question is answered Yes.
     wxPGProperty* supplier = grid->GetPropertyByLabel("Supplier");
     ASSERT_NE(supplier, nullptr);
     grid->SelectProperty(supplier, true);
     host.pump();
     wxWindow* button = grid->GetEditorControlSecondary();
     ASSERT_NE(button, nullptr);
+    wxString question;
+    bvxtest::WhenDialogShown answer([] { return bvxtest::openDialog("Delete Attribute"); }, [&](wxDialog* dialog) {
+        if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog))
+            question = message->GetMessage();
+        wxWindow* yes = dialog->FindWindow(wxID_YES);
+        ASSERT_NE(yes, nullptr);
+        bvxtest::clickAt(yes, wxPoint(yes->GetSize().x / 2, yes->GetSize().y / 2));
+    });
     bvxtest::clickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    for (int i = 0; i < 100 && !answer.done; ++i)
+        host.pump();
+    EXPECT_TRUE(answer.done) << "no question before the deletion";
+    EXPECT_NE(question.Find("Supplier"), wxNOT_FOUND) << question;
     host.pump();
     EXPECT_EQ(doc.attributes->flags.getValue(2), 8);
     EXPECT_EQ(gridRows(grid), (std::vector<std::string>{"Gearbox / Housing / Gear=", "Material=Steel", "Teeth=33",
