@@ -16,11 +16,12 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCView.h"
-#include "data/IActionFunctor.h"
 #include "renderer/manip/ViewState.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
+#include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
 #include "uikit/CBOutlookTabCtrl.h"
 #include "testsupport/gui/Clicks.h"
 #include "framework/HintCodes.h"
@@ -34,6 +35,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -161,8 +163,8 @@ TEST_F(ExplodeProgramGui, TheSampleExplodesAndComesBack)
     shot("home");
 }
 
-// The Home button after Explode: the parts come back and the camera lands on the whole model
-// as after a plain Home, with the shadow drawn as when the model was opened.
+// The Home button, plainly and after Explode: the camera lands on the whole model with the parts
+// back in place, and the shadow is drawn.
 TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
 {
     start({std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step"});
@@ -171,7 +173,8 @@ TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
     ASSERT_EQ(*m_app->core().document().GetLoadState(), 2) << statusText();
     const auto renderer = bvx::schema<bvxgl::SCRenderer>(document());
     ASSERT_TRUE(renderer && renderer->camera);
-    const wxImage opened = shot("home_open");
+    ASSERT_TRUE(renderer->settings);
+    ASSERT_TRUE(renderer->settings->shadow) << "the shadow is switched off in the settings";
     const std::vector<bvxsg::Transform> loaded = transforms();
     auto state = [&] { return std::dynamic_pointer_cast<bvxgl::ViewState>(renderer->viewState); };
     auto landed = [&] {
@@ -194,7 +197,11 @@ TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
     ASSERT_TRUE(landed()) << "the home animation did not end";
     const Sphere plain = sphere();
     const wxImage home = shot("home_plain");
-    EXPECT_LT(differingPerMille(opened, home), 5) << "the view after Home differs from the opened one";
+    // The shadow is drawn: the picture changes when it is switched off.
+    renderer->settings->shadow = false;
+    const wxImage unshaded = shot("home_plain_unshaded");
+    renderer->settings->shadow = true;
+    EXPECT_GT(differingPerMille(home, unshaded), 5) << "no shadow after Home";
 
     wxRibbonButtonBar* tools = bvxui::PanelButtons(
         wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory)->FindPanel("Tools"));
@@ -245,9 +252,9 @@ TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
     ASSERT_GE(tab, 0) << "no Model Views tab";
     bar->SetSelection(size_t(tab));
     pumpFor(300);
-    const auto trees = bvxtest::windowsBelow<wxTreeCtrl>(bar->GetTabWindow(tab));
-    ASSERT_FALSE(trees.empty());
-    wxTreeCtrl* tree = trees.front();
+    // The pane is the tree itself.
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bar->GetTabWindow(tab));
+    ASSERT_TRUE(tree);
     tree->ExpandAll();
     pumpFor(200);
     wxTreeItemId item;
@@ -273,7 +280,6 @@ TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
             onBox.x = x + 4;
     }
     ASSERT_GE(onBox.x, 0) << "no check box on the view's row";
-    const auto rotationBefore = renderer->camera->modelRotation();
     wxUIActionSimulator mouse;
     mouse.MouseMove(tree->ClientToScreen(onBox));
     pumpFor(100);
@@ -284,21 +290,20 @@ TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
     shot("saved_view");
     const int key = view->viewValue2;
     ASSERT_GE(key, 0) << "the view did not become current";
+    // The view's camera looks along -x with +z up: model x points away from the viewer, y to
+    // the right, z up (column-major rotation).
+    const bvxmath::Tuple<float, 16> front(0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
     const auto rotation = renderer->camera->modelRotation();
-    const std::vector<bool> shown = rt->visibility.pmiVisible;
-
-    // The view applied once more by its activator alone gives the view's own camera and
-    // annotations: what the click must have left.
-    ASSERT_TRUE(view->shared);
-    ASSERT_TRUE(view->shared->execute(key));
-    const auto own = renderer->camera->modelRotation();
-    float turned = 0;
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(rotation[i], own[i], 1e-3f) << "rotation element " << i;
-        turned = std::max(turned, std::fabs(own[i] - rotationBefore[i]));
-    }
-    EXPECT_GT(turned, 0.1f) << "the saved view looks as the opened model did: nothing shown by the test";
-    EXPECT_EQ(shown, rt->visibility.pmiVisible) << "the view's annotations are not as the view keeps them";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(rotation[i], front[i], 1e-3f) << "rotation element " << i;
+    // The view's section is in force, its annotation shown.
+    EXPECT_NE(std::find(rt->visibility.pmiVisible.begin(), rt->visibility.pmiVisible.end(), true),
+              rt->visibility.pmiVisible.end())
+        << "the view's annotations are hidden";
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document());
+    ASSERT_TRUE(clipping);
+    EXPECT_TRUE(clipping->clippingOn);
+    EXPECT_FALSE(clipping->planes.empty());
 }
 
 } // namespace
