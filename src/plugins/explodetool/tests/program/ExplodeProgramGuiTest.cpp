@@ -24,6 +24,7 @@
 #include "rendermodel/Settings.h"
 #include "uikit/CBOutlookTabCtrl.h"
 #include "testsupport/gui/Clicks.h"
+#include "testsupport/gui/Pointing.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/Hint.h"
 #include "uikit/BrimvexCategory.h"
@@ -271,14 +272,7 @@ TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
     ASSERT_TRUE(item.IsOk()) << "no saved view in the pane";
     tree->EnsureVisible(item);
     pumpFor(100);
-    wxRect row;
-    ASSERT_TRUE(tree->GetBoundingRect(item, row, false));
-    wxPoint onBox(-1, row.y + row.height / 2);
-    for (int x = 0; x < row.GetRight() && onBox.x < 0; ++x) {
-        int flags = 0;
-        if (tree->HitTest(wxPoint(x, onBox.y), flags) == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON))
-            onBox.x = x + 4;
-    }
+    const wxPoint onBox = bvxtest::stateImagePoint(tree, item);
     ASSERT_GE(onBox.x, 0) << "no check box on the view's row";
     wxUIActionSimulator mouse;
     mouse.MouseMove(tree->ClientToScreen(onBox));
