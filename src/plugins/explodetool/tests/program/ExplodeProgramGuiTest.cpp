@@ -45,6 +45,29 @@ namespace {
 using guitest::pumpFor;
 using guitest::pumpUntil;
 
+// Clicks the button id of bar with the mouse and lets the program settle for settleMs.
+void clickButton(wxRibbonButtonBar* bar, int id, int settleMs)
+{
+    const wxRect rect = bar->GetItemRect(id);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+    pumpFor(150);
+    mouse.MouseClick();
+    pumpFor(settleMs);
+}
+
+// Clicks the ribbon button of element of the Home category's panel.
+void clickElement(bvxview::CMainFrame* frame, const wxString& panel, int element)
+{
+    auto* home = wxDynamicCast(frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    ASSERT_TRUE(home);
+    frame->ribbon()->SetActivePage(size_t(1));
+    pumpFor(200);
+    wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel(panel));
+    ASSERT_TRUE(bar && bar->GetButtonCount() > size_t(element)) << panel;
+    clickButton(bar, bar->GetItemId(bar->GetItem(size_t(element))), 200);
+}
+
 class ExplodeProgramGui : public guitest::ProgramTest
 {
 protected:
@@ -83,24 +106,21 @@ protected:
         }
         return found;
     }
+    // Clicks the Explode button of the Home category's Tools panel with the mouse.
+    void clickExplode()
+    {
+        auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        ASSERT_TRUE(home);
+        m_frame->ribbon()->SetActivePage(size_t(1));
+        pumpFor(200);
+        wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel("Tools"));
+        ASSERT_TRUE(bar);
+        const int id = explodeId(bar);
+        ASSERT_GE(id, 0) << "no Explode button in the Tools panel";
+        clickButton(bar, id, 600);
+    }
 };
 
-// Clicks the ribbon button of element of the Home category's panel.
-void clickElement(bvxview::CMainFrame* frame, const wxString& panel, int element)
-{
-    auto* home = wxDynamicCast(frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
-    ASSERT_TRUE(home);
-    frame->ribbon()->SetActivePage(size_t(1));
-    pumpFor(200);
-    wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel(panel));
-    ASSERT_TRUE(bar && bar->GetButtonCount() > size_t(element)) << panel;
-    const wxRect rect = bar->GetItemRect(bar->GetItemId(bar->GetItem(size_t(element))));
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-    pumpFor(150);
-    mouse.MouseClick();
-    pumpFor(200);
-}
 
 // The pixels whose colour differs by more than a little, per thousand.
 int differingPerMille(const wxImage& a, const wxImage& b)
@@ -140,20 +160,7 @@ TEST_F(ExplodeProgramGui, TheSampleExplodesAndComesBack)
     shot("open");
     const std::vector<bvxsg::Transform> loaded = transforms();
 
-    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
-    ASSERT_TRUE(home);
-    m_frame->ribbon()->SetActivePage(size_t(1));
-    pumpFor(200);
-    wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel("Tools"));
-    ASSERT_TRUE(bar);
-    const int id = explodeId(bar);
-    ASSERT_GE(id, 0) << "no Explode button in the Tools panel";
-    const wxRect rect = bar->GetItemRect(id);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-    pumpFor(150);
-    mouse.MouseClick();
-    pumpFor(600);
+    ASSERT_NO_FATAL_FAILURE(clickExplode());
     EXPECT_FALSE(same(transforms(), loaded)) << "the parts did not move";
     shot("exploded");
 
@@ -204,17 +211,7 @@ TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
     renderer->settings->shadow = true;
     EXPECT_GT(differingPerMille(home, unshaded), 5) << "no shadow after Home";
 
-    wxRibbonButtonBar* tools = bvxui::PanelButtons(
-        wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory)->FindPanel("Tools"));
-    ASSERT_TRUE(tools);
-    const int id = explodeId(tools);
-    ASSERT_GE(id, 0);
-    const wxRect rect = tools->GetItemRect(id);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(tools->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-    pumpFor(150);
-    mouse.MouseClick();
-    pumpFor(600);
+    ASSERT_NO_FATAL_FAILURE(clickExplode());
     ASSERT_FALSE(same(transforms(), loaded)) << "the parts did not move";
     shot("home_exploded");
 
