@@ -16,13 +16,15 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCView.h"
-#include "data/IActionFunctor.h"
 #include "renderer/manip/ViewState.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
+#include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendermodel/Settings.h"
 #include "uikit/CBOutlookTabCtrl.h"
 #include "testsupport/gui/Clicks.h"
+#include "testsupport/gui/Pointing.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/Hint.h"
 #include "uikit/BrimvexCategory.h"
@@ -34,6 +36,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -41,6 +44,29 @@ namespace {
 
 using guitest::pumpFor;
 using guitest::pumpUntil;
+
+// Clicks the button id of bar with the mouse and lets the program settle for settleMs.
+void clickButton(wxRibbonButtonBar* bar, int id, int settleMs)
+{
+    const wxRect rect = bar->GetItemRect(id);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+    pumpFor(150);
+    mouse.MouseClick();
+    pumpFor(settleMs);
+}
+
+// Clicks the ribbon button of element of the Home category's panel.
+void clickElement(bvxview::CMainFrame* frame, const wxString& panel, int element)
+{
+    auto* home = wxDynamicCast(frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    ASSERT_TRUE(home);
+    frame->ribbon()->SetActivePage(size_t(1));
+    pumpFor(200);
+    wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel(panel));
+    ASSERT_TRUE(bar && bar->GetButtonCount() > size_t(element)) << panel;
+    clickButton(bar, bar->GetItemId(bar->GetItem(size_t(element))), 200);
+}
 
 class ExplodeProgramGui : public guitest::ProgramTest
 {
@@ -80,24 +106,21 @@ protected:
         }
         return found;
     }
+    // Clicks the Explode button of the Home category's Tools panel with the mouse.
+    void clickExplode()
+    {
+        auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        ASSERT_TRUE(home);
+        m_frame->ribbon()->SetActivePage(size_t(1));
+        pumpFor(200);
+        wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel("Tools"));
+        ASSERT_TRUE(bar);
+        const int id = explodeId(bar);
+        ASSERT_GE(id, 0) << "no Explode button in the Tools panel";
+        clickButton(bar, id, 600);
+    }
 };
 
-// Clicks the ribbon button of element of the Home category's panel.
-void clickElement(bvxview::CMainFrame* frame, const wxString& panel, int element)
-{
-    auto* home = wxDynamicCast(frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
-    ASSERT_TRUE(home);
-    frame->ribbon()->SetActivePage(size_t(1));
-    pumpFor(200);
-    wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel(panel));
-    ASSERT_TRUE(bar && bar->GetButtonCount() > size_t(element)) << panel;
-    const wxRect rect = bar->GetItemRect(bar->GetItemId(bar->GetItem(size_t(element))));
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-    pumpFor(150);
-    mouse.MouseClick();
-    pumpFor(200);
-}
 
 // The pixels whose colour differs by more than a little, per thousand.
 int differingPerMille(const wxImage& a, const wxImage& b)
@@ -137,20 +160,7 @@ TEST_F(ExplodeProgramGui, TheSampleExplodesAndComesBack)
     shot("open");
     const std::vector<bvxsg::Transform> loaded = transforms();
 
-    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
-    ASSERT_TRUE(home);
-    m_frame->ribbon()->SetActivePage(size_t(1));
-    pumpFor(200);
-    wxRibbonButtonBar* bar = bvxui::PanelButtons(home->FindPanel("Tools"));
-    ASSERT_TRUE(bar);
-    const int id = explodeId(bar);
-    ASSERT_GE(id, 0) << "no Explode button in the Tools panel";
-    const wxRect rect = bar->GetItemRect(id);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(bar->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-    pumpFor(150);
-    mouse.MouseClick();
-    pumpFor(600);
+    ASSERT_NO_FATAL_FAILURE(clickExplode());
     EXPECT_FALSE(same(transforms(), loaded)) << "the parts did not move";
     shot("exploded");
 
@@ -161,8 +171,8 @@ TEST_F(ExplodeProgramGui, TheSampleExplodesAndComesBack)
     shot("home");
 }
 
-// The Home button after Explode: the parts come back and the camera lands on the whole model
-// as after a plain Home, with the shadow drawn as when the model was opened.
+// The Home button, plainly and after Explode: the camera lands on the whole model with the parts
+// back in place, and the shadow is drawn.
 TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
 {
     start({std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step"});
@@ -171,7 +181,8 @@ TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
     ASSERT_EQ(*m_app->core().document().GetLoadState(), 2) << statusText();
     const auto renderer = bvx::schema<bvxgl::SCRenderer>(document());
     ASSERT_TRUE(renderer && renderer->camera);
-    const wxImage opened = shot("home_open");
+    ASSERT_TRUE(renderer->settings);
+    ASSERT_TRUE(renderer->settings->shadow) << "the shadow is switched off in the settings";
     const std::vector<bvxsg::Transform> loaded = transforms();
     auto state = [&] { return std::dynamic_pointer_cast<bvxgl::ViewState>(renderer->viewState); };
     auto landed = [&] {
@@ -194,19 +205,13 @@ TEST_F(ExplodeProgramGui, HomeAfterExplodeShowsTheWholeModelWithItsShadow)
     ASSERT_TRUE(landed()) << "the home animation did not end";
     const Sphere plain = sphere();
     const wxImage home = shot("home_plain");
-    EXPECT_LT(differingPerMille(opened, home), 5) << "the view after Home differs from the opened one";
+    // The shadow is drawn: the picture changes when it is switched off.
+    renderer->settings->shadow = false;
+    const wxImage unshaded = shot("home_plain_unshaded");
+    renderer->settings->shadow = true;
+    EXPECT_GT(differingPerMille(home, unshaded), 5) << "no shadow after Home";
 
-    wxRibbonButtonBar* tools = bvxui::PanelButtons(
-        wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory)->FindPanel("Tools"));
-    ASSERT_TRUE(tools);
-    const int id = explodeId(tools);
-    ASSERT_GE(id, 0);
-    const wxRect rect = tools->GetItemRect(id);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(tools->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-    pumpFor(150);
-    mouse.MouseClick();
-    pumpFor(600);
+    ASSERT_NO_FATAL_FAILURE(clickExplode());
     ASSERT_FALSE(same(transforms(), loaded)) << "the parts did not move";
     shot("home_exploded");
 
@@ -245,9 +250,9 @@ TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
     ASSERT_GE(tab, 0) << "no Model Views tab";
     bar->SetSelection(size_t(tab));
     pumpFor(300);
-    const auto trees = bvxtest::windowsBelow<wxTreeCtrl>(bar->GetTabWindow(tab));
-    ASSERT_FALSE(trees.empty());
-    wxTreeCtrl* tree = trees.front();
+    // The pane is the tree itself.
+    auto* tree = dynamic_cast<wxTreeCtrl*>(bar->GetTabWindow(tab));
+    ASSERT_TRUE(tree);
     tree->ExpandAll();
     pumpFor(200);
     wxTreeItemId item;
@@ -264,16 +269,8 @@ TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
     ASSERT_TRUE(item.IsOk()) << "no saved view in the pane";
     tree->EnsureVisible(item);
     pumpFor(100);
-    wxRect row;
-    ASSERT_TRUE(tree->GetBoundingRect(item, row, false));
-    wxPoint onBox(-1, row.y + row.height / 2);
-    for (int x = 0; x < row.GetRight() && onBox.x < 0; ++x) {
-        int flags = 0;
-        if (tree->HitTest(wxPoint(x, onBox.y), flags) == item && (flags & wxTREE_HITTEST_ONITEMSTATEICON))
-            onBox.x = x + 4;
-    }
+    const wxPoint onBox = bvxtest::stateImagePoint(tree, item);
     ASSERT_GE(onBox.x, 0) << "no check box on the view's row";
-    const auto rotationBefore = renderer->camera->modelRotation();
     wxUIActionSimulator mouse;
     mouse.MouseMove(tree->ClientToScreen(onBox));
     pumpFor(100);
@@ -284,21 +281,20 @@ TEST_F(ExplodeProgramGui, ASavedViewMadeCurrentKeepsItsCameraAndAnnotations)
     shot("saved_view");
     const int key = view->viewValue2;
     ASSERT_GE(key, 0) << "the view did not become current";
+    // The view's camera looks along -x with +z up: model x points away from the viewer, y to
+    // the right, z up (column-major rotation).
+    const bvxmath::Tuple<float, 16> front(0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1);
     const auto rotation = renderer->camera->modelRotation();
-    const std::vector<bool> shown = rt->visibility.pmiVisible;
-
-    // The view applied once more by its activator alone gives the view's own camera and
-    // annotations: what the click must have left.
-    ASSERT_TRUE(view->shared);
-    ASSERT_TRUE(view->shared->execute(key));
-    const auto own = renderer->camera->modelRotation();
-    float turned = 0;
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(rotation[i], own[i], 1e-3f) << "rotation element " << i;
-        turned = std::max(turned, std::fabs(own[i] - rotationBefore[i]));
-    }
-    EXPECT_GT(turned, 0.1f) << "the saved view looks as the opened model did: nothing shown by the test";
-    EXPECT_EQ(shown, rt->visibility.pmiVisible) << "the view's annotations are not as the view keeps them";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(rotation[i], front[i], 1e-3f) << "rotation element " << i;
+    // The view's section is in force, its annotation shown.
+    EXPECT_NE(std::find(rt->visibility.pmiVisible.begin(), rt->visibility.pmiVisible.end(), true),
+              rt->visibility.pmiVisible.end())
+        << "the view's annotations are hidden";
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document());
+    ASSERT_TRUE(clipping);
+    EXPECT_TRUE(clipping->clippingOn);
+    EXPECT_FALSE(clipping->planes.empty());
 }
 
 } // namespace

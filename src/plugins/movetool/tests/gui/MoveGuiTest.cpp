@@ -24,6 +24,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <vector>
@@ -52,35 +53,48 @@ void clickOn(wxWindow* w)
     bvxtest::GuiPluginHost::pump(30);
 }
 
-TEST(MoveToolGui, TheTabFollowsTheModeAndTheTranslateGroupMovesThePart)
+// The plug-in in the host with the sample shown and a leaf part selected, as the view's
+// selection tool leaves it; the move mode still off.
+class MoveToolGui : public ::testing::Test
 {
-    if (!bvxtest::GuiPluginHost::hasDisplay())
-        GTEST_SKIP() << "no display";
-    bvxtest::GuiPluginHost host;
-    ASSERT_EQ(host.load("movetool"), "");
-    sampletest::SampleAssembly sample;
-    ASSERT_EQ(sample.open(*host.app), "");
-    sample.document->setSchema(bvxsg::SID_TRIAD, std::make_shared<bvxgl::SCTriad>());
-    sample.document->setSchema(bvxsg::SID_CLIPPING, std::make_shared<bvxgl::SCClipping>());
-    host.addToRibbon();
-    host.addToOutlookBar();
-    const size_t pages = host.outlookBar()->GetPageCount();
-    auto frame = std::make_shared<Frame>();
-    frame->document = sample.document;
-    frame->updater = host.app->updater;
-    bvxui::Hint displayed(bvx::HINT_DOCUMENT_DISPLAYED, std::static_pointer_cast<bvx::IFrame>(frame));
-    host.app->updater->update(&displayed);
-    EXPECT_EQ(host.outlookBar()->GetPageCount(), pages) << "the tab shows before the mode is on";
+protected:
+    void SetUp() override
+    {
+        if (!bvxtest::GuiPluginHost::hasDisplay())
+            GTEST_SKIP() << "no display";
+        hostPtr = std::make_unique<bvxtest::GuiPluginHost>();
+        bvxtest::GuiPluginHost& host = *hostPtr;
+        ASSERT_EQ(host.load("movetool"), "");
+        ASSERT_EQ(sample.open(*host.app), "");
+        sample.document->setSchema(bvxsg::SID_TRIAD, std::make_shared<bvxgl::SCTriad>());
+        sample.document->setSchema(bvxsg::SID_CLIPPING, std::make_shared<bvxgl::SCClipping>());
+        host.addToRibbon();
+        host.addToOutlookBar();
+        pages = host.outlookBar()->GetPageCount();
+        frame->document = sample.document;
+        frame->updater = host.app->updater;
+        bvxui::Hint displayed(bvx::HINT_DOCUMENT_DISPLAYED, std::static_pointer_cast<bvx::IFrame>(frame));
+        host.app->updater->update(&displayed);
+        for (int n = 0; n < sample.topo->nodes.size() && part < 0; ++n)
+            if ((n >= sample.topo->nodeTree.size() || sample.topo->nodeTree.getValue(n).empty()) &&
+                bvxglutils::TriadUtility::getTriadLocation(sample.document, n, start))
+                part = n;
+        ASSERT_GE(part, 0);
+        sample.runtime->selection.nodes.insert(part);
+    }
 
-    // A part selected, as the view's selection tool leaves it, then the mode on.
+    std::unique_ptr<bvxtest::GuiPluginHost> hostPtr;
+    sampletest::SampleAssembly sample;
+    std::shared_ptr<Frame> frame = std::make_shared<Frame>();
+    size_t pages = 0;  // the outlook bar's tabs before the display
     int part = -1;
     Vec3 start;
-    for (int n = 0; n < sample.topo->nodes.size() && part < 0; ++n)
-        if ((n >= sample.topo->nodeTree.size() || sample.topo->nodeTree.getValue(n).empty()) &&
-            bvxglutils::TriadUtility::getTriadLocation(sample.document, n, start))
-            part = n;
-    ASSERT_GE(part, 0);
-    sample.runtime->selection.nodes.insert(part);
+};
+
+TEST_F(MoveToolGui, TheTabFollowsTheModeAndTheTranslateGroupMovesThePart)
+{
+    bvxtest::GuiPluginHost& host = *hostPtr;
+    EXPECT_EQ(host.outlookBar()->GetPageCount(), pages) << "the tab shows before the mode is on";
     // While a load or a save runs the host refuses the command.
     host.busy = true;
     EXPECT_FALSE(host.state(122).enabled);
@@ -139,31 +153,9 @@ TEST(MoveToolGui, TheTabFollowsTheModeAndTheTranslateGroupMovesThePart)
 
 // Every row of Rotate Component can be reached and typed in, at a short and a tall pane: each
 // dialog is as tall as its rows, and a pane shorter than its open groups scrolls.
-TEST(MoveToolGui, EveryRotateRowIsShownAndTakesText)
+TEST_F(MoveToolGui, EveryRotateRowIsShownAndTakesText)
 {
-    if (!bvxtest::GuiPluginHost::hasDisplay())
-        GTEST_SKIP() << "no display";
-    bvxtest::GuiPluginHost host;
-    ASSERT_EQ(host.load("movetool"), "");
-    sampletest::SampleAssembly sample;
-    ASSERT_EQ(sample.open(*host.app), "");
-    sample.document->setSchema(bvxsg::SID_TRIAD, std::make_shared<bvxgl::SCTriad>());
-    sample.document->setSchema(bvxsg::SID_CLIPPING, std::make_shared<bvxgl::SCClipping>());
-    host.addToRibbon();
-    host.addToOutlookBar();
-    auto frame = std::make_shared<Frame>();
-    frame->document = sample.document;
-    frame->updater = host.app->updater;
-    bvxui::Hint displayed(bvx::HINT_DOCUMENT_DISPLAYED, std::static_pointer_cast<bvx::IFrame>(frame));
-    host.app->updater->update(&displayed);
-    int part = -1;
-    Vec3 start;
-    for (int n = 0; n < sample.topo->nodes.size() && part < 0; ++n)
-        if ((n >= sample.topo->nodeTree.size() || sample.topo->nodeTree.getValue(n).empty()) &&
-            bvxglutils::TriadUtility::getTriadLocation(sample.document, n, start))
-            part = n;
-    ASSERT_GE(part, 0);
-    sample.runtime->selection.nodes.insert(part);
+    bvxtest::GuiPluginHost& host = *hostPtr;
     host.command(122);
     ASSERT_TRUE(host.state(122).checked);
 

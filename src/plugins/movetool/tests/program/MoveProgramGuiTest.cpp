@@ -23,6 +23,7 @@
 #include "rendermodel/Functors.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Triad.h"
+#include "testsupport/gui/Pointing.h"
 #include "triadtools/TriadUtility.h"
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
@@ -88,14 +89,7 @@ protected:
     // The window pixel of a world point.
     wxPoint pixelOf(const Vec3& p)
     {
-        auto renderer = schema<bvxgl::SCRenderer>(document());
-        const auto m = bvxgl::CameraHelper::getModelToScreen(renderer->camera);
-        float c[4];
-        for (int r = 0; r < 4; ++r)
-            c[r] = m[0 * 4 + r] * p[0] + m[1 * 4 + r] * p[1] + m[2 * 4 + r] * p[2] + m[3 * 4 + r];
-        const float w = renderer->camera->width(), h = renderer->camera->height();
-        return wxPoint(int(std::lround((c[0] / c[3] + 1.0f) * 0.5f * w)),
-                       int(std::lround((1.0f - c[1] / c[3]) * 0.5f * h)));
+        return bvxtest::pixelOf(schema<bvxgl::SCRenderer>(document())->camera, p);
     }
     wxPoint onScreen(const wxPoint& p) { return m_frame->view()->ClientToScreen(p); }
     std::shared_ptr<bvxgl::SCTriad> triads() { return schema<bvxgl::SCTriad>(document()); }

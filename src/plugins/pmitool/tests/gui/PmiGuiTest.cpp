@@ -22,6 +22,7 @@
 #include "testsupport/ImporterModule.h"
 #include "testsupport/gui/Clicks.h"
 #include "testsupport/gui/GuiPluginHost.h"
+#include "testsupport/gui/Pointing.h"
 #include "rendermodel/IOverlayRenderers.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCRenderer.h"
@@ -424,14 +425,7 @@ TEST_F(PmiGui, TakesTheTabsPlaceAndABoxClickTogglesOnce)
     const wxTreeItemId first = tree->GetFirstChild(dims, cookie);
     ASSERT_FALSE(rt->visibility.pmiVisible.empty());
     // The item's box, found with the tree's own hit test.
-    wxRect row;
-    ASSERT_TRUE(tree->GetBoundingRect(first, row, false));
-    wxPoint onBox(-1, row.y + row.height / 2);
-    for (int x = 0; x < row.GetRight() && onBox.x < 0; ++x) {
-        int flags = 0;
-        if (tree->HitTest(wxPoint(x, onBox.y), flags) == first && (flags & wxTREE_HITTEST_ONITEMSTATEICON))
-            onBox.x = x + 4;
-    }
+    const wxPoint onBox = bvxtest::stateImagePoint(tree, first);
     ASSERT_GE(onBox.x, 0) << "no box on the row";
     wxUIActionSimulator mouse;
     for (const bool shown : {true, false}) {

@@ -12,13 +12,12 @@
 #include "framework/HintCodes.h"
 #include "platform/Registry.h"
 #include "math/Tuple.h"
-#include "rendermodel/Camera.h"
-#include "rendermodel/CameraHelper.h"
 #include "rendermodel/Functors.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Triad.h"
 #include "testsupport/gui/GuiPluginHost.h"
+#include "testsupport/gui/Pointing.h"
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
@@ -138,17 +137,9 @@ protected:
     {
         return bvx::schema<bvxgl::SCClipping>(m_app->core().document());
     }
-    // The view's pixel of a world point.
     wxPoint pixelOf(const bvxmath::Tuple<float, 3>& p)
     {
-        auto renderer = bvx::schema<bvxgl::SCRenderer>(m_app->core().document());
-        const auto m = bvxgl::CameraHelper::getModelToScreen(renderer->camera);
-        float c[4];
-        for (int r = 0; r < 4; ++r)
-            c[r] = m[0 * 4 + r] * p[0] + m[1 * 4 + r] * p[1] + m[2 * 4 + r] * p[2] + m[3 * 4 + r];
-        const float w = renderer->camera->width(), h = renderer->camera->height();
-        return wxPoint(int(std::lround((c[0] / c[3] + 1.0f) * 0.5f * w)),
-                       int(std::lround((1.0f - c[1] / c[3]) * 0.5f * h)));
+        return bvxtest::pixelOf(bvx::schema<bvxgl::SCRenderer>(m_app->core().document())->camera, p);
     }
 };
 
