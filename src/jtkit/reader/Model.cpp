@@ -400,8 +400,9 @@ private:
     }
 
     // A partition naming another file: that file's structure becomes its child. The name
-    // resolves against this file's folder; only relative names without "..", and only regular
-    // files, are followed. A file that several partitions name is read once; one that names a
+    // resolves against this file's folder; only relative names without "..", only regular
+    // files, and only files inside the model's folder (a link is followed to where it ends) are
+    // followed. A file that several partitions name is read once; one that names a
     // file it is read from (through other files) ends the import with a message.
     void attachPartitionFile(JtkAssembly& a, const LsgNode& n)
     {
@@ -419,6 +420,11 @@ private:
         if (!fs::is_regular_file(full, ec) || fs::equivalent(full, file->path(), ec))
             return;
         const std::string key = canonicalPath(full.string());
+        // Nothing outside the model's folder, also not through a link.
+        const fs::path modelFolder = fs::path(context.chain.front()).parent_path();
+        const fs::path under = fs::path(key).lexically_relative(modelFolder);
+        if (under.empty() || *under.begin() == "..")
+            return;
         const auto onChain = std::find(context.chain.begin(), context.chain.end(), key);
         if (onChain != context.chain.end()) {
             std::string cycle;

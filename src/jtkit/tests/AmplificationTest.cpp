@@ -116,7 +116,7 @@ TEST(JtAmplification, MetaDataGivenToMoreNodesThanItsBudgetEndsTheImport)
     }
 }
 
-TEST(JtAmplification, PartitionFilesAreReadOnceAndACycleEndsTheImport)
+TEST(JtAmplification, PartitionFilesAreReadOnceInsideTheFolderAndACycleEndsTheImport)
 {
     Deadline deadline(60);
     const fs::path dir = folder();
@@ -134,20 +134,28 @@ TEST(JtAmplification, PartitionFilesAreReadOnceAndACycleEndsTheImport)
     EXPECT_FALSE(root);
     EXPECT_EQ(error, "the partition files name each other in a cycle (a.jt -> b.jt -> a.jt)");
 
-    // top.jt names leaf.jt four times: one read, its structure shared by the four.
+    // top.jt names leaf.jt four times: one read, its structure shared by the four. A fifth
+    // partition names a link to a file outside the folder: not read.
     jtbytes::File leaf;
     const int leafRoot = leaf.group("leaf.asm");
     leaf.addChild(leafRoot, leaf.part("bolt"));
     write(dir / "leaf.jt", leaf.bytes());
+    const fs::path outside = dir.parent_path() / "jt-amplification-outside";
+    fs::create_directories(outside);
+    write(outside / "leaf.jt", leaf.bytes());
+    fs::remove(dir / "escape.jt");
+    fs::create_symlink(outside / "leaf.jt", dir / "escape.jt");
     jtbytes::File top;
     const int topRoot = top.group("top.asm");
     for (int i = 0; i < 4; ++i)
         top.addChild(topRoot, top.partition("p" + std::to_string(i), "leaf.jt"));
+    top.addChild(topRoot, top.partition("escape", "escape.jt"));
     write(dir / "top.jt", top.bytes());
     root = importJtFile((dir / "top.jt").string(), ImportOptions(), error);
     JtkHandle<JtkHierarchy> held(root);
     ASSERT_TRUE(root) << error;
-    ASSERT_EQ(root->numChildren(), 4);
+    ASSERT_EQ(root->numChildren(), 5);
+    EXPECT_EQ(root->getChild(4)->numChildren(), 0);
     JtkHierarchy* first = root->getChild(0)->numChildren() == 1 ? root->getChild(0)->getChild(0) : nullptr;
     ASSERT_TRUE(first);
     EXPECT_EQ(first->getName(), "leaf.asm");

@@ -21,6 +21,17 @@ namespace jtbytes {
 using bvxjt::detail::ByteWriter;
 using bvxjt::detail::Guid;
 
+// A compressed segment's body: compression flag, length, algorithm, then the data.
+inline std::vector<std::uint8_t> segmentBody(std::int32_t flag, std::uint8_t algorithm, const std::vector<std::uint8_t>& data)
+{
+    ByteWriter body;
+    body.i32(flag);
+    body.i32(static_cast<std::int32_t>(data.size() + 1));
+    body.u8(algorithm);
+    body.raw(data.data(), data.size());
+    return std::move(body.bytes());
+}
+
 // zlib data of a segment body (after the segment header): compressed flag, length, algorithm.
 // extraZeros zero bytes follow the bytes, deflated as they stream (a bomb costs no memory here).
 inline std::vector<std::uint8_t> zlibBody(const std::vector<std::uint8_t>& bytes, std::size_t extraZeros = 0)
@@ -48,23 +59,13 @@ inline std::vector<std::uint8_t> zlibBody(const std::vector<std::uint8_t>& bytes
     }
     feed(nullptr, 0, Z_FINISH);
     deflateEnd(&zs);
-    ByteWriter body;
-    body.i32(2);
-    body.i32(static_cast<std::int32_t>(packed.size() + 1));
-    body.u8(2);
-    body.raw(packed.data(), packed.size());
-    return std::move(body.bytes());
+    return segmentBody(2, 2, packed);
 }
 
 // Stored without compression: the scene graph's elements lie in the file as they are.
 inline std::vector<std::uint8_t> storedBody(const std::vector<std::uint8_t>& bytes)
 {
-    ByteWriter body;
-    body.i32(0);
-    body.i32(static_cast<std::int32_t>(bytes.size() + 1));
-    body.u8(1);
-    body.raw(bytes.data(), bytes.size());
-    return std::move(body.bytes());
+    return segmentBody(0, 1, bytes);
 }
 
 class File {

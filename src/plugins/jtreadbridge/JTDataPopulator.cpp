@@ -106,12 +106,17 @@ JTDataPopulator::Expansion JTDataPopulator::expansion(const bvxjt::JtkHierarchy&
     case bvxjt::JtkPART:
         e.nodes = 1;
         e.attributes = static_cast<std::uint64_t>(std::max(entity.numProperties(), 0));
+        // (Asking for the PMI reads it: only the pass that converts it counts it.)
+        if (m_pass.pmi)
+            e.pmi = static_cast<std::uint64_t>(std::max(entity.numAssociatedEntities(bvxjt::JtkPMI_ENTITY), 0) +
+                                               std::max(entity.numPMIAttrAssociations(), 0));
         if (entity.typeID() == bvxjt::JtkASSEMBLY)
             for (int i = 0; i < entity.numChildren() && e.nodes < cap; ++i)
                 if (const bvxjt::JtkHierarchy* child = entity.getChild(i)) {
                     const Expansion c = expansion(*child, cap, depth + 1);
                     e.nodes = saturatingAdd(e.nodes, c.nodes, cap);
                     e.attributes = saturatingAdd(e.attributes, c.attributes, m_attributeCap);
+                    e.pmi = saturatingAdd(e.pmi, c.pmi, m_attributeCap);
                 }
         break;
     default: break;
@@ -129,23 +134,27 @@ int JTDataPopulator::populate(const int& parentKey, bool externalFileFlag)
     if (!externalFileFlag && parentKey < 0)
         return -1;
     bvxjt::JtkHierarchy& root = *m_model.root;
-    if (m_pass.structure) {
-        // Shared originals are walked once per path to them: count the nodes first, so that a
-        // tree too large for memory is refused before anything is added to the tables.
+    if (m_pass.structure || m_pass.pmi) {
+        // Shared originals are walked once per path to them: count the nodes, attributes and
+        // PMI first, so that a tree too large for memory is refused before anything is added.
         const std::uint64_t limit = partLimit();
         const std::uint64_t existing = static_cast<std::uint64_t>(m_s.topo->nodes.size());
         const std::uint64_t room = existing < limit ? limit - existing : 0;
         m_attributeCap = limit * kAttributesPerPart + 1;
-        const Expansion e = expansion(root, room + 1, 0);
-        if (e.nodes > room) {
+        const Expansion e = expansion(root, m_pass.structure ? room + 1 : limit + 1, 0);
+        m_expansions.clear();
+        if (m_pass.structure && e.nodes > room) {
             m_message = "The model has more than " + std::to_string(limit) + " parts";
             return -1;
         }
-        if (e.attributes > limit * kAttributesPerPart) {
+        if (m_pass.structure && e.attributes > limit * kAttributesPerPart) {
             m_message = "The model has more than " + std::to_string(limit * kAttributesPerPart) + " attributes";
             return -1;
         }
-        m_expansions.clear();
+        if (m_pass.pmi && e.pmi > limit) {
+            m_message = "The model has more than " + std::to_string(limit) + " annotations";
+            return -1;
+        }
     }
     int result = 0;
     switch (root.typeID()) {

@@ -38,7 +38,8 @@ public:
     ~JTDataPopulator();
 
     // 0 on success; negative when the tree cannot be placed (a parent key that names no node)
-    // or, with message() saying so, when it would make more nodes than the part limit.
+    // or, with message() saying so, when it would make more nodes or PMI than the part limit
+    // (or more attributes than a multiple of it).
     int populate(const int& parentKey, bool externalFileFlag);
     const std::string& message() const { return m_message; }
 
@@ -63,11 +64,13 @@ private:
     int visitChild(bvxjt::JtkHierarchy& child, int parentKey);
     void readAttributes(bvxjt::JtkHierarchy& entity, int key);
     void linkInstances();
-    // Nodes and attributes the walk makes below an entity, each path through a shared
-    // original counted (at most cap, so that the count itself stays quick).
+    // Nodes, attributes and PMI entities and links (in the PMI pass) the walk makes below an
+    // entity, each path through a shared original counted (at most cap nodes, so that the
+    // count itself stays quick).
     struct Expansion {
         std::uint64_t nodes = 0;
         std::uint64_t attributes = 0;
+        std::uint64_t pmi = 0;
     };
     Expansion expansion(const bvxjt::JtkHierarchy& entity, std::uint64_t cap, int depth);
 

@@ -351,3 +351,39 @@ TEST(JTStructure, PartsAndAttributesPastTheirLimitsEndTheStructurePassWithAMessa
         EXPECT_EQ(f.s.topo->nodes.size(), c.message.empty() ? c.instances + 1 : 0);
     }
 }
+
+TEST(JTPmi, PmiOfASharedPartPastTheLimitEndsThePmiPassWithAMessage)
+{
+    // The limit comes from the settings: 10. A part of 3 notes shown by 3 instances makes 9
+    // notes; by 4, 12, which the PMI pass refuses (run with the others, before any node is
+    // made).
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 10));
+    for (const int instances : {3, 4})
+        for (const bool threePasses : {false, true}) {
+            SCOPED_TRACE(std::to_string(instances) + (threePasses ? " three passes" : " one pass"));
+            Fixture f;
+            JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("root", 0, 1));
+            JtkPart* part = JtkEntityFactory::createPart("bolt", 0, 2);
+            for (int i = 0; i < 3; ++i)
+                JtkEntityFactory::createPMI(JtkPMI_NOTE, part)->setId(100 + i);
+            for (int i = 0; i < instances; ++i)
+                root->addChild(JtkEntityFactory::createInstance(part, "bolt"));
+            JTModel model;
+            model.major = 8;
+            model.root = root.get();
+            const auto unit = bvxmath::MatrixUtils::createIdentity();
+            std::string message;
+            int result = 0;
+            const std::vector<JTLoadPass> passes = threePasses ? std::vector<JTLoadPass>(kThree) : std::vector<JTLoadPass>{kAll};
+            for (const JTLoadPass& pass : passes) {
+                JTDataPopulator p(5, pass, model, f.s, unit, 0);
+                result = p.populate(-1, true);
+                message = p.message();
+                if (result != 0)
+                    break;
+            }
+            EXPECT_EQ(result, instances == 3 ? 0 : -1);
+            EXPECT_EQ(message, instances == 3 ? "" : "The model has more than 10 annotations");
+            EXPECT_EQ(f.s.topo->nodes.size(), threePasses || instances == 3 ? instances + 1 : 0);
+        }
+}
