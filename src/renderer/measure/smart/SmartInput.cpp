@@ -201,19 +201,31 @@ FrameStatus SmartMeasureManipulator::mouseMotion(unsigned int keyFlags, int x, i
     } else {
         previewPoints(x, y, true);
     }
-    const bool hoverPick = (ms.m_selected.size() < 2 && ms.m_pickedPoints.size() < 3) || m_mode == 32 || m_mode == 64;
-    if (!hoverPick)
-        return CONSUMED;
-    if (!ms.m_selected.empty() && kindOf(ms.m_selected.getValue(0)) == MEASURE_PICK_OVERLAY &&
-        MeasureUtils::isMeasureRTPresent(t.measure, static_cast<unsigned>(ms.m_selected.getValue(0).second)))
+    if (!hoverPicks())
         return CONSUMED;
     return hover(x, y, shown);
+}
+
+bool SmartMeasureManipulator::hoverPicks() const
+{
+    const Tables t(m_document);
+    if (!t.measure)
+        return false;
+    const SCMeasure& ms = *t.measure;
+    const bool hoverPick = (ms.m_selected.size() < 2 && ms.m_pickedPoints.size() < 3) || m_mode == 32 || m_mode == 64;
+    if (!hoverPick)
+        return false;
+    // A stored measurement being re-measured keeps the pointer for itself.
+    return ms.m_selected.empty() || kindOf(ms.m_selected.getValue(0)) != MEASURE_PICK_OVERLAY ||
+           !MeasureUtils::isMeasureRTPresent(t.measure, static_cast<unsigned>(ms.m_selected.getValue(0).second));
 }
 
 FrameStatus SmartMeasureManipulator::hover(int x, int y, int shown)
 {
     const Tables t(m_document);
     SCMeasure& ms = *t.measure;
+    m_hoverX = x;
+    m_hoverY = y;
     if (t.renderer) {
         if (!t.scene2d && t.rt) {
             PickChainSwap swap(*t.rt, m_meshPickVisibility, m_polylinePickVisibility, m_textPickVisibility);
@@ -365,6 +377,11 @@ FrameStatus SmartMeasureManipulator::mouseButtonUp(FrameStatus status, unsigned 
             result = CONSUMED;
         };
         const bool listBoxes = t.res && !t.res->boxes.empty();
+        // A tap, or a click that no motion led to, has had no hover pick where it lands: the
+        // pick runs now, so that the click takes the edge, point or face under it.
+        if (ms.highlighted.empty() && (x != m_hoverX || y != m_hoverY) && hoverPicks() &&
+            (t.scene2d || (t.rt && t.topo)))
+            hover(x, y, 0);
         if (!ms.highlighted.empty()) {
             if (m_mode == 32 && ms.highlighted.size() > 1) {
                 for (const Entity& e : ms.highlighted)
