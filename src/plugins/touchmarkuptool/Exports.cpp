@@ -13,7 +13,7 @@ extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin
     auto* tool = new (std::nothrow) bvxtouch::TouchMarkupTool();
     if (tool) {
         tool->setNoteDialog(std::make_shared<bvxtouch::WxNoteDialog>());
-        tool->setMeasurer(bvxtouch::glyphMeasurer(L"Arial Unicode MS", 10));
+        tool->setMeasurer(bvxtouch::noteMeasurer());
     }
     plugin = tool;
     return tool ? 0 : static_cast<long>(0x80004005);

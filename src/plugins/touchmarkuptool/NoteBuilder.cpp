@@ -95,6 +95,11 @@ std::shared_ptr<ITextMeasurer> glyphMeasurer(const std::wstring& face, int heigh
     return std::make_shared<GlyphMeasurer>(face, height);
 }
 
+std::shared_ptr<ITextMeasurer> noteMeasurer()
+{
+    return glyphMeasurer(L"Arial Unicode MS", 16);
+}
+
 std::wstring proposedNoteName(const std::shared_ptr<bvx::IDocument>& document)
 {
     const auto pmi = bvx::schema<bvxsg::SCPmi>(document);

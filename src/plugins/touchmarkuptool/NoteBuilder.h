@@ -46,6 +46,9 @@ public:
 // Measures with the glyph service's metrics of a face (found through the font look-up) at a
 // GDI font height; without any installed face every extent is 0.
 std::shared_ptr<ITextMeasurer> glyphMeasurer(const std::wstring& face, int height);
+// The measure of a note's lines: the note font at the 16-pixel cell of a view's default text,
+// the size the note's height (cell height x r / 320) counts in.
+std::shared_ptr<ITextMeasurer> noteMeasurer();
 
 class NoteBuilder
 {

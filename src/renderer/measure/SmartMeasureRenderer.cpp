@@ -296,8 +296,9 @@ void SmartMeasureRenderer::pick(std::shared_ptr<NamesInitializer> names, std::sh
     glLineWidth(1.5f);
     glEnableClientState(GL_VERTEX_ARRAY);
     for (const auto& result : measure->resultList) {
-        // A hidden result (its part hidden, say) must not be found under the pointer.
-        if (!result || !result->shown)
+        // A hidden result (its part hidden, say) must not be found under the pointer, nor the
+        // live preview whose label follows the pointer: it would hide what the pointer is on.
+        if (!result || !result->shown || result->preview)
             continue;
         const unsigned int name = names->get();
         if (visitor)

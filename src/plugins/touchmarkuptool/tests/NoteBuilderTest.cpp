@@ -204,8 +204,9 @@ TEST(NoteBuilder, WithoutSceneTablesOnlyTheRecordIsMade)
 
 TEST(NoteBuilder, LinesAreMeasuredWithTheNoteFontsGlyphMetrics)
 {
-    // The note font as the manipulator registers it: found through the font look-up.
-    auto measurer = bvxtouch::glyphMeasurer(L"Arial Unicode MS", 10);
+    // The note font as the plug-in gives it to the tool: found through the font look-up, at
+    // the 16-pixel cell a view's default text has (a smaller cell made notes too small to read).
+    auto measurer = bvxtouch::noteMeasurer();
     int wide = 0, wideHeight = 0, narrow = 0, narrowHeight = 0, empty = -1, emptyHeight = 0;
     measurer->extent(L"MMMM", wide, wideHeight);
     measurer->extent(L"iiii", narrow, narrowHeight);
@@ -213,8 +214,8 @@ TEST(NoteBuilder, LinesAreMeasuredWithTheNoteFontsGlyphMetrics)
     EXPECT_GT(wide, narrow);
     EXPECT_GT(narrow, 0);
     EXPECT_EQ(empty, 0);
-    // A cell height of 10 pixels, whatever the line holds.
+    // A cell height of 16 pixels, whatever the line holds.
     EXPECT_EQ(wideHeight, narrowHeight);
-    EXPECT_GE(wideHeight, 9);
-    EXPECT_LE(wideHeight, 11);
+    EXPECT_GE(wideHeight, 15);
+    EXPECT_LE(wideHeight, 17);
 }

@@ -22,6 +22,9 @@
 #include "datatools/PairVisibility.h"
 #include "math/PlaneUtils.h"
 #include "math/RayUtils.h"
+#include "math/MatrixUtils.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
 #include "rendermodel/IPickCanvas.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/MeasureRT.h"
@@ -31,7 +34,10 @@
 #include "rendertools/MeasureUtils.h"
 #include "rendertools/PickFilters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace bvxgl {
 
@@ -46,6 +52,79 @@ SmartMeasureManipulator::Entity entity(int kind, int key)
 }
 
 using manip::PickChainSwap;
+
+// The window pixel (y from the top, as pointer positions are) of a world point.
+bool toWindow(const SCRenderer& renderer, const V3& p, float& sx, float& sy)
+{
+    const auto& camera = renderer.camera;
+    if (!camera || camera->width() == 0 || camera->height() == 0)
+        return false;
+    const V3 q = bvxmath::MatrixUtils::transformPoint(CameraHelper::getModelToScreen(camera), p);
+    sx = (q[0] + 1.0f) * 0.5f * static_cast<float>(camera->width());
+    sy = (1.0f - q[1]) * 0.5f * static_cast<float>(camera->height());
+    return std::isfinite(sx) && std::isfinite(sy);
+}
+
+// Distance in pixels from (x, y) to the segment a-b on the window.
+float windowDistance(float x, float y, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float l2 = dx * dx + dy * dy;
+    float s = l2 > 0.0f ? ((x - ax) * dx + (y - ay) * dy) / l2 : 0.0f;
+    s = std::max(0.0f, std::min(1.0f, s));
+    const float ex = ax + s * dx - x, ey = ay + s * dy - y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// The polyline row of a boundary edge of the face that passes within reach pixels of the
+// pointer, the nearest one; -1 for none. Straight and circular edges are measured.
+int boundaryRowNear(const Tables& t, int face, int x, int y, float reach)
+{
+    if (!t.renderer || !t.rt || !t.topo || !inside(t.topo->faceEdges, face))
+        return -1;
+    const auto& edges = t.topo->faceEdges.getValue(face);
+    if (edges.empty())
+        return -1;
+    const float px = static_cast<float>(x), py = static_cast<float>(y);
+    int best = -1;
+    float nearest = reach;
+    const auto& rows = t.rt->polyline;
+    for (int r = 0; r < rows.rowKeys3.size(); ++r) {
+        if (std::find(edges.begin(), edges.end(), rows.rowKeys3.getValue(r)) == edges.end())
+            continue;
+        WorldEdge e;
+        if (!resolveEdge(t, r, e))
+            continue;
+        std::vector<V3> points;
+        if (e.kind == bvxsg::Edge::KIND_LINE) {
+            points = {e.P, e.E};
+        } else if (e.kind == bvxsg::Edge::KIND_CIRCLE && e.value > 0.0f) {
+            const V3 u = unit(perpendicular(e.D), V3(1, 0, 0));
+            const V3 v = cross(e.D, u);
+            const int n = 48;
+            for (int i = 0; i <= n; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / n;
+                points.push_back(e.P + (u * std::cos(a) + v * std::sin(a)) * e.value);
+            }
+        }
+        float ax = 0.0f, ay = 0.0f;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            float bx = 0.0f, by = 0.0f;
+            if (!toWindow(*t.renderer, points[i], bx, by))
+                break;
+            if (i > 0) {
+                const float d = windowDistance(px, py, ax, ay, bx, by);
+                if (d <= nearest) {
+                    nearest = d;
+                    best = r;
+                }
+            }
+            ax = bx;
+            ay = by;
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -122,19 +201,31 @@ FrameStatus SmartMeasureManipulator::mouseMotion(unsigned int keyFlags, int x, i
     } else {
         previewPoints(x, y, true);
     }
-    const bool hoverPick = (ms.m_selected.size() < 2 && ms.m_pickedPoints.size() < 3) || m_mode == 32 || m_mode == 64;
-    if (!hoverPick)
-        return CONSUMED;
-    if (!ms.m_selected.empty() && kindOf(ms.m_selected.getValue(0)) == MEASURE_PICK_OVERLAY &&
-        MeasureUtils::isMeasureRTPresent(t.measure, static_cast<unsigned>(ms.m_selected.getValue(0).second)))
+    if (!hoverPicks())
         return CONSUMED;
     return hover(x, y, shown);
+}
+
+bool SmartMeasureManipulator::hoverPicks() const
+{
+    const Tables t(m_document);
+    if (!t.measure)
+        return false;
+    const SCMeasure& ms = *t.measure;
+    const bool hoverPick = (ms.m_selected.size() < 2 && ms.m_pickedPoints.size() < 3) || m_mode == 32 || m_mode == 64;
+    if (!hoverPick)
+        return false;
+    // A stored measurement being re-measured keeps the pointer for itself.
+    return ms.m_selected.empty() || kindOf(ms.m_selected.getValue(0)) != MEASURE_PICK_OVERLAY ||
+           !MeasureUtils::isMeasureRTPresent(t.measure, static_cast<unsigned>(ms.m_selected.getValue(0).second));
 }
 
 FrameStatus SmartMeasureManipulator::hover(int x, int y, int shown)
 {
     const Tables t(m_document);
     SCMeasure& ms = *t.measure;
+    m_hoverX = x;
+    m_hoverY = y;
     if (t.renderer) {
         if (!t.scene2d && t.rt) {
             PickChainSwap swap(*t.rt, m_meshPickVisibility, m_polylinePickVisibility, m_textPickVisibility);
@@ -202,8 +293,14 @@ FrameStatus SmartMeasureManipulator::hover(int x, int y, int shown)
         if (f == -1 || !t.topo)
             return CONSUMED;
         if (m_mode == 32) {
-            // A face stands for its boundary: the first row of each of its edges at or after the
-            // first row of the face's node.
+            // The pointer a few pixels inside a face beside one of its edges means that edge.
+            const int near = boundaryRowNear(t, f, x, y, static_cast<float>(std::max(ms.pickSize, 1)));
+            if (near != -1) {
+                ms.highlighted.insert(entity(MEASURE_PICK_EDGE, near));
+                return CONSUMED;
+            }
+            // Further inside, the face stands for its boundary: the first row of each of its
+            // edges at or after the first row of the face's node.
             if (!inside(t.topo->faceNodes, f) || t.topo->faceNodes.getValue(f).empty() || !inside(t.topo->faceEdges, f))
                 return CONSUMED;
             const int node = t.topo->faceNodes.getValue(f).front();
@@ -280,6 +377,11 @@ FrameStatus SmartMeasureManipulator::mouseButtonUp(FrameStatus status, unsigned 
             result = CONSUMED;
         };
         const bool listBoxes = t.res && !t.res->boxes.empty();
+        // A tap, or a click that no motion led to, has had no hover pick where it lands: the
+        // pick runs now, so that the click takes the edge, point or face under it.
+        if (ms.highlighted.empty() && (x != m_hoverX || y != m_hoverY) && hoverPicks() &&
+            (t.scene2d || (t.rt && t.topo)))
+            hover(x, y, 0);
         if (!ms.highlighted.empty()) {
             if (m_mode == 32 && ms.highlighted.size() > 1) {
                 for (const Entity& e : ms.highlighted)

@@ -128,6 +128,8 @@ private:
 
     // ---- input steps ----
     FrameStatus hover(int x, int y, int shown);
+    // Whether the pointer's motion runs the hover pick in the current state.
+    bool hoverPicks() const;
     void previewPoints(int x, int y, bool preview);
     void resetPoints();
     void fullPickReset();
@@ -142,6 +144,9 @@ private:
     std::shared_ptr<bvxsgutils::TextPickVisibility> m_textPickVisibility;
     std::shared_ptr<bvxsgutils::MeshPickVisibility> m_meshPickVisibility;
     Vec3 m_anchorPoint;
+    // Where the last hover pick ran: a click elsewhere (a tap) picks where it lands first.
+    int m_hoverX = -1;
+    int m_hoverY = -1;
 };
 
 } // namespace bvxgl

@@ -205,10 +205,16 @@ TEST_F(MeasureOverlays, PickPassNamesEveryShownResultOnceAndNoHiddenOne)
     auto second = linear(V3(0.01f, 0.08f, 0.1f), V3(0.05f, 0.08f, 0.1f), V3(0.03f, 0.065f, 0.1f));
     auto hidden = linear(V3(0.06f, 0.05f, 0.1f), V3(0.09f, 0.05f, 0.1f), V3(0.075f, 0.065f, 0.1f));
     hidden->shown = false;
-    ASSERT_EQ(measure->resultList.size(), 3u);
+    // The live preview, whose label follows the pointer, is no pick target: it would stand
+    // between the pointer and the edge the user points at.
+    auto preview = linear(V3(0.06f, 0.02f, 0.1f), V3(0.09f, 0.02f, 0.1f), V3(0.075f, 0.035f, 0.1f));
+    preview->preview = true;
+    ASSERT_EQ(measure->resultList.size(), 4u);
 
     const std::vector<int> onFirst = namesAt(labelAnchor(*first));
     EXPECT_EQ(measure->results.size(), 2u);
+    for (int name : namesAt(labelAnchor(*preview)))
+        EXPECT_NE(measure->results[static_cast<unsigned>(name)], preview);
     ASSERT_FALSE(onFirst.empty());
     ASSERT_TRUE(measure->results.count(static_cast<unsigned>(onFirst.front())));
     EXPECT_EQ(measure->results[static_cast<unsigned>(onFirst.front())], first);

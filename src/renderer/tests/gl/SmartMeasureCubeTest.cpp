@@ -107,6 +107,21 @@ protected:
     std::shared_ptr<bvxgl::RBOPickCanvas> pickCanvas;
 };
 
+TEST_F(SmartMeasureCube, ATapWithoutMotionPicksWhatIsUnderIt)
+{
+    // A touch lands without the pointer moving there first: no hover pick has run at that
+    // place, and the click still takes the face under it, not a point of the last hover.
+    aim(V3(12, -9, 10), V3(0.5f, 0.5f, 0.5f));
+    int x = 0, y = 0;
+    window(V3(1, 0.5f, 0.5f), x, y);
+    model->tool->mouseMotion(0, 8, 8);   // the pointer last seen beside the model
+    ASSERT_TRUE(model->measure->highlighted.empty());
+    model->tool->mouseButtonDown(bvxgl::NOT_CONSUMED, bvxgl::KEYFLAG_LBUTTON, bvxgl::BUTTON_LEFT, x, y);
+    model->tool->mouseButtonUp(bvxgl::NOT_CONSUMED, 0, bvxgl::BUTTON_LEFT, x, y);
+    ASSERT_EQ(model->measure->m_selected.size(), 1);
+    EXPECT_EQ(static_cast<int>(model->measure->m_selected.getValue(0).first), 4) << "the face";
+}
+
 TEST_F(SmartMeasureCube, OppositeFacesMeasureOneMetreAndTwoOnTheInstance)
 {
     // The cube: its x = 1 face from the +x side, its x = 0 face from the -x side.

@@ -3,23 +3,17 @@
 // builder in the clipping table, Measure pressed with the mouse starts measuring, and the
 // pointer over the model hovers a part (the view's pick in the real window). Saves
 // measuretool_program_measuring.png and measuretool_program_hover.png in the tests folder.
-#include "app/window/tests/gui/FrameTestSupport.h"
+#include "MeasureProgramSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
 
 #include "data/IClipProfiler.h"
-#include "renderer/measure/IMeasureManipulator.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
-#include "uikit/BrimvexCategory.h"
-#include "uikit/RibbonTools.h"
 
 #include <gtest/gtest.h>
-#include <wx/ribbon/bar.h>
-#include <wx/ribbon/buttonbar.h>
-#include <wx/ribbon/panel.h>
 #include <wx/uiaction.h>
 
 #include <string>
@@ -29,17 +23,9 @@ namespace {
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
 
-class MeasureProgramGui : public guitest::ProgramTest
+class MeasureProgramGui : public measureprogram::MeasureProgramTest
 {
 protected:
-    bvxgl::IMeasureManipulator* engine()
-    {
-        const auto renderer = core().document().rendererSchema();
-        for (const auto& m : renderer->manipulators)
-            if (auto* tool = dynamic_cast<bvxgl::IMeasureManipulator*>(m.get()))
-                return tool;
-        return nullptr;
-    }
     void shot(const char* name) { ProgramTest::shot(std::string("measuretool_program_") + name); }
 };
 
@@ -57,23 +43,10 @@ TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)
     ASSERT_TRUE(clipping && clipping->profiler);
     EXPECT_NE(std::string(typeid(*clipping->profiler).name()).find("AdvancedClipProfiler"), std::string::npos);
 
-    // The Measure panel of the active category.
-    wxRibbonBar* ribbon = m_frame->ribbon();
-    auto* category = wxDynamicCast(ribbon->GetPage(size_t(ribbon->GetActivePage())), bvxui::BrimvexCategory);
-    ASSERT_TRUE(category);
-    wxRibbonPanel* panel = category->FindPanel("Measure");
-    ASSERT_TRUE(panel);
-    wxRibbonButtonBar* bar = bvxui::PanelButtons(panel);
-    ASSERT_GE(bar->GetButtonCount(), 3u);
-    const int measure = bar->GetItemId(bar->GetItem(0));
-    const wxRect r = bar->GetItemRect(measure);
-    m_frame->Raise();
-    guitest::pumpFor(200);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 3)));
-    guitest::pumpFor(100);
-    mouse.MouseClick();
-    guitest::pumpFor(300);
+    // The Measure button of the active category, pressed with the mouse.
+    pressMeasure();
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(engine());
     EXPECT_EQ(engine()->getMode(), 27);
     EXPECT_EQ(engine()->getFilter(), 15);
@@ -92,6 +65,7 @@ TEST_F(MeasureProgramGui, MeasurePressedOnTheRibbonStartsMeasuring)
         {wxPoint(size.x / 2, size.y / 2), true, "the middle of the model"},
         {wxPoint(size.x - 30, 30), false, "the corner again"},
     };
+    wxUIActionSimulator mouse;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mouse.MouseMove(view->ClientToScreen(c.at));
