@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -125,6 +126,23 @@ TEST_F(PdfProgramGui, TheSampleAssemblyExportsAsA3DPdf)
                 ++model;
         }
     EXPECT_GT(model, inside / 50) << model << " of " << inside;
+}
+
+// With every part unchecked there is nothing to export: each road says so in the status bar and
+// writes nothing, whatever the format.
+TEST_F(PdfProgramGui, AHiddenModelSaysThatNothingIsShown)
+{
+    startOn(kSample);
+    auto runtime = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document()->getSchema(bvxsg::SID_SCENE_RT));
+    ASSERT_TRUE(runtime);
+    std::fill(runtime->visibility.nodeVisible.begin(), runtime->visibility.nodeVisible.end(), false);
+    for (const char* name : {"hidden.pdf", "hidden.pptx", "hidden.stl", "hidden.png"}) {
+        const fs::path target = fs::path(::testing::TempDir()) / name;
+        fs::remove(target);
+        EXPECT_EQ(exportAndWait(target), -1) << name;
+        EXPECT_EQ(statusText(), "Nothing is shown to export.") << name;
+        EXPECT_FALSE(fs::exists(target)) << name;
+    }
 }
 
 } // namespace
