@@ -68,7 +68,7 @@ struct Glyph {
     long x = 0, y = 0;
 };
 
-bool trueTypeFile(const std::string& path)
+bool regularFile(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -442,7 +442,7 @@ bool TextFaces::load(HPDF_Doc pdf)
     // Liberation Sans (the face that stands in for Arial) first, then every installed TrueType
     // face in fontconfig's order for a sans-serif face.
     bvxsys::FontFile latin;
-    if (bvxsys::findFont(L"Arial", false, false, latin) && trueTypeFile(latin.path))
+    if (bvxsys::findFont(L"Arial", false, false, latin) && regularFile(latin.path))
         m->candidates.push_back({latin.path, latin.index, nullptr});
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (pattern) {
@@ -475,7 +475,7 @@ bool TextFaces::load(HPDF_Doc pdf)
             FcPatternGetInteger(font, FC_SLANT, 0, &slant);
             if (slant != FC_SLANT_ROMAN || weight > FC_WEIGHT_MEDIUM || weight < FC_WEIGHT_BOOK - 25)
                 continue;
-            if (trueTypeFile(path))
+            if (regularFile(path))
                 m->candidates.push_back({path, index, charset});
         }
     // The first face must load: it shows what no other face holds.

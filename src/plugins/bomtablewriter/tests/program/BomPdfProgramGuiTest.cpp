@@ -10,6 +10,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/SelectionUtils.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/PpmPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,31 +33,8 @@ std::string run(const std::string& command)
     return bvxtest::commandOutput(command);
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
-
-// A binary PPM (P6, maximum 255) as poppler writes it.
-Picture readPpm(const std::string& path)
-{
-    Picture p;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return p;
-    int maximum = 0;
-    if (std::fscanf(f, "P6 %d %d %d", &p.width, &p.height, &maximum) == 3 && maximum == 255 && std::fgetc(f) != EOF &&
-        p.width > 0 && p.height > 0 && p.width < 20000 && p.height < 20000) {
-        p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
-        if (std::fread(p.rgb.data(), 1, p.rgb.size(), f) != p.rgb.size())
-            p = Picture();
-    } else {
-        p = Picture();
-    }
-    std::fclose(f);
-    return p;
-}
+using bvxtest::readPpm;
+using Picture = bvxtest::PpmPicture;
 
 // The sample's colours: the gears red and green, the bolts brass, the bracket orange.
 bool gearRed(const unsigned char* c) { return c[0] > 120 && c[1] < 70 && c[2] < 70; }

@@ -12,11 +12,13 @@
 #include "data/SchemaIds.h"
 #include "data/VertexInfo.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/PpmPicture.h"
 #include "testsupport/U3DReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -58,30 +60,8 @@ std::size_t drawnTriangles(BvxsDoc& doc)
     return n;
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-// A binary PPM (P6, maximum 255) as pdftoppm writes it.
-Picture readPpm(const std::string& path)
-{
-    Picture p;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return p;
-    int maximum = 0;
-    if (std::fscanf(f, "P6 %d %d %d", &p.width, &p.height, &maximum) == 3 && maximum == 255 && std::fgetc(f) != EOF &&
-        p.width > 0 && p.height > 0 && p.width < 20000 && p.height < 20000) {
-        p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
-        if (std::fread(p.rgb.data(), 1, p.rgb.size(), f) != p.rgb.size())
-            p = Picture();
-    } else {
-        p = Picture();
-    }
-    std::fclose(f);
-    return p;
-}
+using bvxtest::readPpm;
+using Picture = bvxtest::PpmPicture;
 
 class PdfProgramGui : public guitest::ProgramTest
 {
@@ -139,13 +119,30 @@ TEST_F(PdfProgramGui, TheSampleAssemblyExportsAsA3DPdf)
     for (int y = margin; y < page.height - margin; ++y)
         for (int x = margin; x < page.width - margin; ++x) {
             ++inside;
-            const unsigned char* p = &page.rgb[(static_cast<std::size_t>(y) * page.width + x) * 3];
+            const unsigned char* p = page.at(x, y);
             const bool white = p[0] > 235 && p[1] > 235 && p[2] > 235;
             const bool background = std::abs(p[0] - 160) < 25 && std::abs(p[1] - 192) < 25 && std::abs(p[2] - 255) < 25;
             if (!white && !background)
                 ++model;
         }
     EXPECT_GT(model, inside / 50) << model << " of " << inside;
+}
+
+// With every part unchecked there is nothing to export: each road says so in the status bar and
+// writes nothing, whatever the format.
+TEST_F(PdfProgramGui, AHiddenModelSaysThatNothingIsShown)
+{
+    startOn(kSample);
+    auto runtime = std::dynamic_pointer_cast<bvxsg::SCSceneRT>(document()->getSchema(bvxsg::SID_SCENE_RT));
+    ASSERT_TRUE(runtime);
+    std::fill(runtime->visibility.nodeVisible.begin(), runtime->visibility.nodeVisible.end(), false);
+    for (const char* name : {"hidden.pdf", "hidden.pptx", "hidden.stl", "hidden.png"}) {
+        const fs::path target = fs::path(::testing::TempDir()) / name;
+        fs::remove(target);
+        EXPECT_EQ(exportAndWait(target), -1) << name;
+        EXPECT_EQ(statusText(), "Nothing is shown to export.") << name;
+        EXPECT_FALSE(fs::exists(target)) << name;
+    }
 }
 
 } // namespace

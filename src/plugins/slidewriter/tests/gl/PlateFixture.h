@@ -102,7 +102,8 @@ class PlateFixture : public bvxtest::GLTest
 protected:
     // A plate with two blocks on it, the second hidden; views: none, or owned by the root at
     // keys 3, 7 and 12 (the others by the plate).
-    void build(bool views)
+    // names: the names of the root's three views, in key order, instead of "View <key>".
+    void build(bool views, const std::vector<std::wstring>& names = {})
     {
         bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Records);
         const int root = b.addNode(L"Root");
@@ -121,8 +122,14 @@ protected:
                            b.addMaterial(0.1f, 0.8f, 0.1f));
         b.addAttribute(root, L"Density", L"7.85");
         if (views)
-            for (int k = 0; k < 13; ++k)
-                b.addView(k == 3 || k == 7 || k == 12 ? root : plate, L"View " + std::to_wstring(k), {}, {});
+            for (int k = 0, own = 0; k < 13; ++k) {
+                const bool root3 = k == 3 || k == 7 || k == 12;
+                const std::wstring name = root3 && own < static_cast<int>(names.size())
+                    ? names[static_cast<std::size_t>(own)]
+                    : L"View " + std::to_wstring(k);
+                own += root3 ? 1 : 0;
+                b.addView(root3 ? root : plate, name, {}, {});
+            }
         b.doc().info->setFile(L"/models/plate.step");
         td = b.build();
         view = viewsetup::makeView(td, context, viewsetup::box(-2, -1, 0, 2, 1, 1), 320, 200);

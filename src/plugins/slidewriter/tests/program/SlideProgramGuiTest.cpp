@@ -39,7 +39,13 @@ TEST_F(SlideProgramGui, TheSampleAssemblyExportsAsADeckThatLibreOfficeOpens)
     const std::vector<std::string> slides = package.slides();
     ASSERT_EQ(slides.size(), 8u);
     EXPECT_EQ(package.title(slides[0]), "sample-assembly");
-    EXPECT_EQ(package.body(slides[0]).rfind("DIMENSIONS\nLength : ", 0), 0u) << package.body(slides[0]);
+    const std::string overview = package.body(slides[0]);
+    EXPECT_EQ(overview.rfind("DIMENSIONS\nLength : ", 0), 0u) << overview;
+    // An assembly's overview gives its placed parts' properties summed and the steel's density
+    // per cubic metre (the parts' own: 203649.54 mm³ of 7860 Kg/m³ weigh 1.60 Kg).
+    for (const char* line : {"\nArea : 60096.31 mm", "\nVolume : 203649.54 mm", "\nDensity : 7860.00Kg/m",
+                             "\nMass : 1.60 Kg"})
+        EXPECT_NE(overview.find(line), std::string::npos) << line << "\n" << overview;
     EXPECT_EQ(package.title(slides[1]), "Isometric View");
     EXPECT_EQ(package.title(slides[7]), "Left View");
     for (const std::string& slide : slides) {

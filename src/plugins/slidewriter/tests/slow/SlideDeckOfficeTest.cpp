@@ -6,6 +6,7 @@
 
 #include "platform/Process.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -107,4 +108,38 @@ TEST_F(SlideDeckOffice, DecksConvertWithTheirPagesTextsAndPictures)
         }
     EXPECT_GT(blue, 5000) << "the plate in the overview picture";
     EXPECT_EQ(outside, 0) << "nothing below the picture and the text";
+}
+
+// Slide titles in any script come back from the office program's PDF: quotes and marks of HTML,
+// Japanese, Arabic with a number, an emoji and a u-umlaut beside CJK.
+TEST_F(SlideDeckOffice, TitlesOfAnyScriptComeBack)
+{
+    bvxsys::ProcessOptions quiet;
+    quiet.quiet = true;
+    if (bvxsys::Process::run({"soffice", "--version"}, 120000, nullptr, quiet) != 0)
+        GTEST_SKIP() << "LibreOffice is not installed (tools/deps)";
+    ASSERT_NE(exporter.get(), nullptr);
+    const fs::path folder = target("office-names");
+    fs::create_directories(folder);
+    build(true, {L"Say \"hi\", <b>bold</b> & =cmd|' /C calc'!A0", L"\u30DC\u30EB\u30C8 M8 \u0645\u0633\u0645\u0627\u0631 3",
+                 L"Nut \U0001F529 Gr\u00FC\u00DFe \u90E8\u54C1\u00FC"});
+    ASSERT_EQ(exporter->save((folder / "names.pptx").wstring().c_str(), view.doc, nullptr, nullptr), 0);
+    ASSERT_EQ(bvxsys::Process::run({"soffice", "--headless", "--norestore",
+                                    "-env:UserInstallation=file://" + (folder / "profile").string(), "--convert-to",
+                                    "pdf", "--outdir", folder.string(), (folder / "names.pptx").string()},
+                                   240000, nullptr, quiet),
+              0);
+    std::string text;
+    ASSERT_EQ(bvxsys::Process::run({"pdftotext", (folder / "names.pdf").string(), "-"}, 60000, &text), 0);
+    for (const char* part : {"Say \"hi\", <b>bold</b> & =cmd|' /C calc'!A0", "\xe3\x83\x9c\xe3\x83\xab\xe3\x83\x88 M8",
+                             "\xd9\x85\xd8\xb3\xd9\x85\xd8\xa7\xd8\xb1", "Nut \xf0\x9f\x94\xa9",
+                             "Gr\xc3\xbc\xc3\x9f" "e \xe9\x83\xa8\xe5\x93\x81\xc3\xbc"})
+    {
+        // The office program may set a blank where one face gives way to another.
+        auto solid = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        EXPECT_NE(solid(text).find(solid(part)), std::string::npos) << part << "\n" << text;
+    }
 }
