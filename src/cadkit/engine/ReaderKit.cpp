@@ -358,14 +358,25 @@ public:
             ::close(m.fd);
         wire::Cursor data(view.data(), view.size());
         const std::uint64_t n = data.get<std::uint64_t>();
+        std::string unread; // a stream of a format no reader here reads
         for (std::uint64_t i = 0; view.ok() && data.ok() && i < n && i < view.size(); ++i) {
             Stream3D s;
             s.kind = data.get<std::int32_t>() == Stream3D::U3d ? Stream3D::U3d : Stream3D::Prc;
-            if (data.take(
-                    static_cast<std::size_t>(std::min<std::uint64_t>(data.get<std::uint64_t>(), SIZE_MAX)),
-                    s.bytes))
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(data.get<std::uint64_t>(), SIZE_MAX));
+            // A stream can be far larger than its PDF file (it is inflated): one that would only
+            // be refused is not copied into this process.
+            const FormatInfo format = formatOf(s.kind == Stream3D::U3d ? "stream.u3d" : "stream.prc");
+            if (format.format == Format::NoReader) {
+                data.skip(size);
+                if (unread.empty())
+                    unread = format.name;
+                continue;
+            }
+            if (data.take(size, s.bytes))
                 out.push_back(std::move(s));
         }
+        if (r.status == Status::Ok && out.empty() && !unread.empty())
+            return {Status::NoReader, noReaderMessage(unread)};
         return r;
     }
 
