@@ -76,8 +76,9 @@ public:
             envp.push_back(e.data());
         envp.push_back(nullptr);
         const std::uint64_t memory = memoryLimit();
-        std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memory);
-        char* argv[] = {exe.data(), limit.data(), nullptr};
+        std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memory),
+                    viewer = "--viewer=" + std::to_string(::getpid());
+        char* argv[] = {exe.data(), limit.data(), viewer.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, sv[1], reader::kSocketFd);
