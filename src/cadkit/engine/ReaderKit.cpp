@@ -321,6 +321,16 @@ public:
             return {Status::ReadFailed, "The file " + utf8(path) + " does not exist or is not a file."};
         if (info.format == Format::Stl && readsHere(path))
             return readHere(path, options, progress, out);
+        // An STL file is read whole into the reader's memory: one larger than all of it cannot
+        // be read, and no reader is started only to run out of memory.
+        if (info.format == Format::Stl) {
+            const std::uintmax_t size = fs::file_size(path, ec);
+            if (!ec && size > memoryLimit())
+                return {Status::ReadFailed, "The STL file (" + std::to_string(size >> 20) +
+                                                " MB) is larger than the memory a reader may use (" +
+                                                std::to_string(memoryLimit() >> 20) +
+                                                " MB, setting ReaderMemoryMaxMB)."};
+        }
         wire::Buffer b;
         b.put(path.string()); // the reader works in this process's folder
         reader::putOptions(b, options);

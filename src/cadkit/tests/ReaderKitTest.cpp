@@ -413,6 +413,30 @@ TEST_F(ReaderKitTest, AReaderEndsAtOnceWhenTheViewerIsGone)
     fs::remove(slow);
 }
 
+// An STL file larger than the memory a reader may have is refused at once with that reason,
+// not with "could not be opened" or a reader that runs out of memory.
+TEST_F(ReaderKitTest, AnStlLargerThanAReadersMemorySaysSo)
+{
+    setLimit(L"ReaderMemoryMaxMB", 64);
+    const fs::path big = file("reader-big-" + std::to_string(::getpid()) + ".stl");
+    {
+        std::ofstream(big) << "";
+    }
+    const std::uint32_t triangles = (96u << 20) / 50;
+    fs::resize_file(big, 84 + std::uintmax_t(triangles) * 50); // sparse
+    {
+        std::fstream f(big, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(80);
+        f.write(reinterpret_cast<const char*>(&triangles), 4);
+    }
+    std::shared_ptr<const ModelFile> m;
+    const Result r = readerLoad(big, m);
+    EXPECT_EQ(r.status, Status::ReadFailed);
+    EXPECT_NE(r.message.find("is larger than the memory a reader may use (64 MB"), std::string::npos) << r.message;
+    EXPECT_FALSE(m);
+    fs::remove(big);
+}
+
 // A reader told its viewer ends with the viewer's thread that started it, even while its socket
 // is still open somewhere (a descriptor the viewer's end leaked to another process).
 TEST_F(ReaderKitTest, AReaderEndsWithTheViewersThreadThatStartedIt)
