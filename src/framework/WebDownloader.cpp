@@ -36,9 +36,12 @@ ErrorCode Downloader::downloadFile(const DownloadInfo& info, IStatusUpdator* upd
             });
         }
         auto client = webdetail::makeClient(m_base);
+        std::uint64_t limit = webdetail::downloadLimit(expected);
+        if (info.maxBytes && info.maxBytes < limit)
+            limit = info.maxBytes;
         std::uint64_t written = 0;
         const http_response response =
-            webdetail::fetch(client, request, webdetail::downloadLimit(expected), [&](const unsigned char* p, std::size_t n) {
+            webdetail::fetch(client, request, limit, [&](const unsigned char* p, std::size_t n) {
                 webdetail::writeAll(target.fd(), p, n);
                 written += n;
             });

@@ -15,8 +15,8 @@ public:
     // Downloads into a temporary file beside info.file and renames it onto info.file only when
     // the reply had status 200 and a body: then Success. An empty body gives EmptyReply, any
     // other status or a failed transfer Failure; in those cases info.file is left untouched.
-    // A body beyond the download limit (twice a known fileSize plus 64 KB, else the setting
-    // "DownloadMaxMB") ends the transfer as a Failure. With an updator and a known fileSize,
+    // A body beyond the download limit (info.maxBytes when set and smaller, else twice a known
+    // fileSize plus 64 KB, else the setting "DownloadMaxMB") ends the transfer as a Failure. With an updator and a known fileSize,
     // onProgress(1, percent) follows the transfer, at most 100; with an updator,
     // onProgress(2, 0) ends every call.
     ErrorCode downloadFile(const DownloadInfo& info, IStatusUpdator* updator);

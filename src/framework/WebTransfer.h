@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Shared types of the online-service transfer clients (WebAuthenticator.h, WebFileList.h,
 // WebDownloader.h, WebUploader.h).
 #include "framework/framework_export.h"
@@ -37,6 +38,7 @@ struct DownloadInfo {
     std::wstring file;      // the local target file
     RequestParams params;
     int fileSize = 0;       // expected size in bytes, 0 when unknown
+    std::uint64_t maxBytes = 0; // a body larger than this ends the transfer; 0: the download limit
 };
 
 // The caller's callback. Called from the transfer library's worker threads while the calling

@@ -58,6 +58,21 @@ std::wstring debianFaceName(const std::wstring& face)
     return face;
 }
 
+bool anyFontInstalled()
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, static_cast<char*>(nullptr));
+    FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    const bool any = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return any;
+}
+
 bool findFont(const std::wstring& face, bool bold, bool italic, FontFile& found, char32_t character)
 {
     FcPattern* pattern = FcPatternCreate();

@@ -25,4 +25,8 @@ PLATFORM_API std::wstring debianFaceName(const std::wstring& face);
 PLATFORM_API bool findFont(const std::wstring& face, bool bold, bool italic, FontFile& found,
                            char32_t character = 0);
 
+// True when fontconfig lists at least one font: without any, no text can be drawn (the
+// toolkit's texts measure as boxes and the window cannot lay itself out).
+PLATFORM_API bool anyFontInstalled();
+
 } // namespace bvxsys

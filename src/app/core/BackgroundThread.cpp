@@ -93,6 +93,12 @@ bool BackgroundThread::stop(std::chrono::milliseconds timeout)
     // A loader that waits for the application's signal must not keep the program from ending.
     if (m_canPostEvent)
         m_canPostEvent->done();
+    {
+        std::lock_guard<std::mutex> lock(m_taskMutex);
+        m_stopping = true;
+        if (m_runningTask)
+            m_runningTask->cancel();
+    }
     m_queue->post(bvxsys::kQuitMessage);
     if (m_endedFuture.wait_for(timeout) != std::future_status::ready) {
         std::fprintf(stderr, "brimvex: the loader thread did not end within %lld ms; it is left running\n",
@@ -304,8 +310,18 @@ void BackgroundThread::OnExport(const bvxsys::Message& m)
 
 void BackgroundThread::OnRunTask(const bvxsys::Message& m)
 {
-    if (const auto* request = bvxsys::payloadAs<std::shared_ptr<TaskRequest>>(m); request && *request && (*request)->task)
-        (*request)->task->execute();
+    if (const auto* request = bvxsys::payloadAs<std::shared_ptr<TaskRequest>>(m); request && *request && (*request)->task) {
+        bvx::IBackgroundTask* task = (*request)->task;
+        {
+            std::lock_guard<std::mutex> lock(m_taskMutex);
+            if (m_stopping)
+                task->cancel();
+            m_runningTask = task;
+        }
+        task->execute();
+        std::lock_guard<std::mutex> lock(m_taskMutex);
+        m_runningTask = nullptr;
+    }
     answer(WM_LOADER_TASKDONE, m.payload);
 }
 

@@ -20,6 +20,7 @@
 
 namespace bvx {
 class Event;
+class IBackgroundTask;
 class IPlugin;
 class PreferenceManager;
 class PreferencesRegistry;
@@ -100,4 +101,10 @@ private:
 
     std::atomic<bool> m_ready{true};
     std::atomic<bool> m_exporting{false};
+    // Set by stop: a task that runs then, or is taken after, is cancelled, so that the thread
+    // ends now. The running task stays alive meanwhile: its completion, which deletes it, runs
+    // on the UI thread, which waits in stop.
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_taskMutex;
+    bvx::IBackgroundTask* m_runningTask = nullptr;
 };

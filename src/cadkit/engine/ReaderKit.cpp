@@ -76,8 +76,9 @@ public:
             envp.push_back(e.data());
         envp.push_back(nullptr);
         const std::uint64_t memory = memoryLimit();
-        std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memory);
-        char* argv[] = {exe.data(), limit.data(), nullptr};
+        std::string exe = program.string(), limit = "--memory-limit=" + std::to_string(memory),
+                    viewer = "--viewer=" + std::to_string(::getpid());
+        char* argv[] = {exe.data(), limit.data(), viewer.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, sv[1], reader::kSocketFd);
@@ -320,6 +321,16 @@ public:
             return {Status::ReadFailed, "The file " + utf8(path) + " does not exist or is not a file."};
         if (info.format == Format::Stl && readsHere(path))
             return readHere(path, options, progress, out);
+        // An STL file is read whole into the reader's memory: one larger than all of it cannot
+        // be read, and no reader is started only to run out of memory.
+        if (info.format == Format::Stl) {
+            const std::uintmax_t size = fs::file_size(path, ec);
+            if (!ec && size > memoryLimit())
+                return {Status::ReadFailed, "The STL file (" + std::to_string(size >> 20) +
+                                                " MB) is larger than the memory a reader may use (" +
+                                                std::to_string(memoryLimit() >> 20) +
+                                                " MB, setting ReaderMemoryMaxMB)."};
+        }
         wire::Buffer b;
         b.put(path.string()); // the reader works in this process's folder
         reader::putOptions(b, options);
@@ -358,14 +369,25 @@ public:
             ::close(m.fd);
         wire::Cursor data(view.data(), view.size());
         const std::uint64_t n = data.get<std::uint64_t>();
+        std::string unread; // a stream of a format no reader here reads
         for (std::uint64_t i = 0; view.ok() && data.ok() && i < n && i < view.size(); ++i) {
             Stream3D s;
             s.kind = data.get<std::int32_t>() == Stream3D::U3d ? Stream3D::U3d : Stream3D::Prc;
-            if (data.take(
-                    static_cast<std::size_t>(std::min<std::uint64_t>(data.get<std::uint64_t>(), SIZE_MAX)),
-                    s.bytes))
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(data.get<std::uint64_t>(), SIZE_MAX));
+            // A stream can be far larger than its PDF file (it is inflated): one that would only
+            // be refused is not copied into this process.
+            const FormatInfo format = formatOf(s.kind == Stream3D::U3d ? "stream.u3d" : "stream.prc");
+            if (format.format == Format::NoReader) {
+                data.skip(size);
+                if (unread.empty())
+                    unread = format.name;
+                continue;
+            }
+            if (data.take(size, s.bytes))
                 out.push_back(std::move(s));
         }
+        if (r.status == Status::Ok && out.empty() && !unread.empty())
+            return {Status::NoReader, noReaderMessage(unread)};
         return r;
     }
 

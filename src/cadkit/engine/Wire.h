@@ -109,6 +109,14 @@ public:
         m_p += n;
         return true;
     }
+    // Passes over the next n bytes; false when fewer are left.
+    bool skip(std::size_t n)
+    {
+        if (!m_ok || n > static_cast<std::size_t>(m_end - m_p))
+            return m_ok = false;
+        m_p += n;
+        return true;
+    }
     bool ok() const { return m_ok; }
 
 private:

@@ -40,6 +40,41 @@ void setLimit(const wchar_t* name, std::uint32_t value)
     ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(name, value));
 }
 
+// Starts the reader as the viewer does, with its end of a socket pair as descriptor 3; the
+// other end stays in sv[0]. The reader's process id, or -1.
+pid_t spawnReader(int sv[2], std::vector<std::string> args)
+{
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sv[1], engine::reader::kSocketFd);
+    args.insert(args.begin(), kReader.string());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sv[1]);
+    return pid;
+}
+
+// Waits up to two seconds for the reader to end; one still running then is ended.
+bool endsWithin2s(pid_t pid, int& status)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+}
+
 class ReaderKitTest : public CadkitTest {
 protected:
     std::unique_ptr<Kit> reader = engine::makeReaderKit(kReader);
@@ -352,16 +387,8 @@ TEST_F(ReaderKitTest, AReaderEndsAtOnceWhenTheViewerIsGone)
         out << "ENDSEC;\nEND-ISO-10303-21;\n";
     }
     int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sv[1], engine::reader::kSocketFd);
-    std::string exe = kReader.string();
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(sv[1]);
+    const pid_t pid = spawnReader(sv, {});
+    ASSERT_GT(pid, 0);
 
     engine::wire::Buffer body;
     body.put(slow.string());
@@ -381,19 +408,50 @@ TEST_F(ReaderKitTest, AReaderEndsAtOnceWhenTheViewerIsGone)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::close(sv[0]);
 
-    bool ended = false;
     int status = 0;
-    for (int i = 0; i < 200 && !ended; ++i) {
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(ended) << "the reader still runs 2 s after the viewer went";
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    EXPECT_TRUE(endsWithin2s(pid, status)) << "the reader still runs 2 s after the viewer went";
     fs::remove(slow);
+}
+
+// An STL file larger than the memory a reader may have is refused at once with that reason,
+// not with "could not be opened" or a reader that runs out of memory.
+TEST_F(ReaderKitTest, AnStlLargerThanAReadersMemorySaysSo)
+{
+    setLimit(L"ReaderMemoryMaxMB", 64);
+    const fs::path big = file("reader-big-" + std::to_string(::getpid()) + ".stl");
+    {
+        std::ofstream(big) << "";
+    }
+    const std::uint32_t triangles = (96u << 20) / 50;
+    fs::resize_file(big, 84 + std::uintmax_t(triangles) * 50); // sparse
+    {
+        std::fstream f(big, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(80);
+        f.write(reinterpret_cast<const char*>(&triangles), 4);
+    }
+    std::shared_ptr<const ModelFile> m;
+    const Result r = readerLoad(big, m);
+    EXPECT_EQ(r.status, Status::ReadFailed);
+    EXPECT_NE(r.message.find("is larger than the memory a reader may use (64 MB"), std::string::npos) << r.message;
+    EXPECT_FALSE(m);
+    fs::remove(big);
+}
+
+// A reader told its viewer ends with the viewer's thread that started it, even while its socket
+// is still open somewhere (a descriptor the viewer's end leaked to another process).
+TEST_F(ReaderKitTest, AReaderEndsWithTheViewersThreadThatStartedIt)
+{
+    int sv[2] = {-1, -1};
+    pid_t pid = -1;
+    std::thread([&] {
+        pid = spawnReader(sv, {"--viewer=" + std::to_string(::getpid())});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the reader has started
+    }).join();
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_TRUE(endsWithin2s(pid, status));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ::close(sv[0]);
 }
 
 TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind)

@@ -3,7 +3,7 @@
 // the model back through shared memory and then answers the calls on that model until the
 // socket closes. A hostile file can crash or exhaust only this process.
 //
-//   bvx-kit-reader [--memory-limit=BYTES]
+//   bvx-kit-reader [--memory-limit=BYTES] [--viewer=PID]
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/ReaderProtocol.h"
 
@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -292,9 +293,20 @@ private:
 int main(int argc, char** argv)
 {
     std::uint64_t memory = 0;
-    for (int i = 1; i < argc; ++i)
+    long viewer = 0;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--memory-limit=", 15) == 0)
             memory = std::strtoull(argv[i] + 15, nullptr, 10);
+        else if (std::strncmp(argv[i], "--viewer=", 9) == 0)
+            viewer = std::strtol(argv[i] + 9, nullptr, 10);
+    }
+    // Ended with the viewer's thread that started it (the viewer's loader thread, which lives
+    // as long as the viewer), and at once when the viewer was gone before this line.
+    if (viewer > 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != static_cast<pid_t>(viewer))
+            ::_exit(0);
+    }
     // A crash of a hostile file leaves no core behind.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 TEST(FontLookupTest, WindowsFacesMapToDebianFaces)
@@ -57,3 +64,24 @@ TEST(FontLookupTest, CharacterSelectsAFaceThatHoldsIt)
 }
 
 } // namespace
+
+// With an empty font configuration nothing is listed; with the machine's, something is.
+TEST(FontLookupTest, AnEmptyFontConfigurationListsNoFont)
+{
+    EXPECT_TRUE(bvxsys::anyFontInstalled());
+    const std::string folder = ::testing::TempDir() + "/nofonts-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << folder
+                                          << "/cache</cachedir></fontconfig>\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("FONTCONFIG_FILE", (folder + "/fonts.conf").c_str(), 1);
+        FcInitReinitialize();
+        ::_exit(bvxsys::anyFontInstalled() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::remove_all(folder);
+}

@@ -6,9 +6,11 @@
 
 #include "data/SCScene.h"
 #include "framework/FilePath.h"
+#include "platform/RegularFile.h"
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace bvxmesh {
 
@@ -42,6 +44,18 @@ std::wstring folderOf(const std::wstring& path)
 }
 
 } // namespace
+
+std::FILE* openRegularText(const std::wstring& path)
+{
+    bvxsys::FileRefusal why;
+    const int fd = bvxsys::openRegularFile(narrow(path), why);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "r");
+    if (!file)
+        ::close(fd);
+    return file;
+}
 
 bool readWords(std::FILE* file, std::vector<std::string>& words)
 {
@@ -83,7 +97,7 @@ void readMaterialLibrary(const std::vector<std::string>& words, ObjReadState& st
     if (!staysInFolder(widen(name)))
         return;
     const std::wstring libraryPath = folderOf(state.path) + widen(name);
-    std::FILE* file = std::fopen(narrow(libraryPath).c_str(), "r");
+    std::FILE* file = openRegularText(libraryPath);
     if (!file)
         return;
     std::map<std::string, MtlRecord> records;

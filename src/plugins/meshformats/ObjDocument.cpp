@@ -176,7 +176,7 @@ void ObjDocument::read(bvxsg::SCScene& scene, bvxsg::SCSceneTopo& topo, int pare
     state.path = path();
     ObjReader reader(state, scene, topo);
     state.rootNode = state.currentNode = reader.createNode(bvx::FilePath(path().c_str()).getFName(), parentKey);
-    std::FILE* file = std::fopen(narrow(path()).c_str(), "r");
+    std::FILE* file = openRegularText(path());
     if (!file)
         return;
     std::vector<std::string> words;

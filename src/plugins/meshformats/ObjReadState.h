@@ -29,6 +29,9 @@ struct ObjReadState
     std::string currentMaterial;
 };
 
+// Opens a file the model reads or names for reading, only when it is a regular file (a FIFO
+// opened for reading would hold the loader for ever); null otherwise.
+std::FILE* openRegularText(const std::wstring& path);
 // Reads one line of at most 511 bytes (a longer line continues as the next one), with the
 // trailing white space removed, and splits it at spaces. False at the end of the file.
 bool readWords(std::FILE* file, std::vector<std::string>& words);

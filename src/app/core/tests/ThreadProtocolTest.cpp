@@ -255,6 +255,36 @@ public:
 };
 } // namespace
 
+namespace {
+// A long task that stops when cancelled (as the property task does between its bodies).
+class CancellableTask : public bvx::IBackgroundTask {
+public:
+    STATUS run() override
+    {
+        for (int i = 0; i < 2000 && !isCancelled(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return isCancelled() ? FAILED : SUCCESS;
+    }
+};
+} // namespace
+
+// Closing while background tasks run or wait: the running one is cancelled, the waiting ones
+// are cancelled before they start, and the loader thread ends at once.
+TEST(ThreadProtocol, ShutdownCancelsTheRunningAndTheWaitingTasks)
+{
+    Started s(kAll);
+    ASSERT_TRUE(s.waitForFilters());
+    CancellableTask running, waiting;
+    s.app->postBackgroundTask(&running, nullptr);
+    s.app->postBackgroundTask(&waiting, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the first runs
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.app->ExitInstance(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(running.isCancelled());
+    EXPECT_TRUE(waiting.isCancelled());
+}
+
 TEST(ThreadProtocol, ShutdownWithALoaderThatDoesNotAnswerEndsAfterTheWait)
 {
     BvxsApp::Options options = Started::quickOptions();

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using meshtest::readWith;
@@ -113,6 +118,25 @@ TEST(ObjDocument, MaterialLibraryAndTextures)
         for (const auto& v : m->textureVertices)
             turned += v.texCoord[0] == 0.25f && v.texCoord[1] == -0.75f;
     EXPECT_GT(turned, 0);
+}
+
+// A FIFO named as the material library is not opened (the read would wait for a writer for
+// ever): the model reads without its materials, at once.
+TEST(ObjDocument, AFifoMaterialLibraryIsNotOpened)
+{
+    const std::string fifo = meshtest::tempDir() + "/fifo-lib.mtl";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string path = meshtest::writeTemp("fifo.obj", "mtllib fifo-lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    auto done = std::make_shared<std::promise<int>>();
+    std::thread([done, path] {
+        auto r = readWith<bvxmesh::ObjDocument>(path);
+        done->set_value(triangleCount(*r.scene));
+    }).detach();
+    auto triangles = done->get_future();
+    ASSERT_EQ(triangles.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(triangles.get(), 1);
+    ::unlink(fifo.c_str());
 }
 
 TEST(ObjDocument, MissingFileGivesTheRootAlone)

@@ -196,10 +196,8 @@ std::wstring readProductList(const std::wstring& path, ProductList& list, std::w
     std::ifstream in(bvxsys::toUtf8(path), std::ios::binary);
     if (!in)
         return {};
-    // The maker's list is a few kilobytes; anything far larger is not it.
-    constexpr std::streamsize kMaxBytes = 4 << 20;
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (static_cast<std::streamsize>(bytes.size()) > kMaxBytes)
+    if (bytes.size() > kProductListMaxBytes)
         return L"The product list is larger than 4 MB and is not read.";
     return mergeProductList(bytes, list, noticeText, noticeLink);
 }

@@ -2,6 +2,8 @@
 // merged with the maker's list of products ("products.xml").
 #pragma once
 
+#include <cstdint>
+
 #include "TextHelpers.h"
 
 #include "framework/DLLFuncPtrHelper.h"
@@ -62,6 +64,10 @@ private:
 };
 
 using ProductList = bvx::PluginHost<PlugInHelper>;
+
+// The maker's list is a few kilobytes; anything far larger is not it, and is neither
+// downloaded nor read.
+constexpr std::uint64_t kProductListMaxBytes = 4u << 20;
 
 // Merges the product list file into list (which holds the scanned plug-ins): listed products
 // take over the installed entry of their "id" or become new entries, in the file's order;

@@ -5,6 +5,7 @@
 
 #include "framework/FileUtils.h"
 #include "framework/WebDownloader.h"
+#include "ProductList.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
@@ -67,6 +68,7 @@ ListFetcher serviceFetcher()
         info.name = L"products.xml";
         info.file = target;
         info.params = {{L"/downloads/Brimvex/products.xml", L""}};
+        info.maxBytes = kProductListMaxBytes;
         return bvx::Downloader(root).downloadFile(info, nullptr) == bvx::Success;
     };
 }

@@ -32,11 +32,23 @@ using bvxtest::LoopbackServer;
 
 namespace {
 
+// The usage tool's functor, as it installs it once the stored counts are read.
+struct FixedCode : bvxsg::IActionFunctor {
+    std::shared_ptr<bvxsg::SCAnalytics> table;
+    bool execute(const int&) override
+    {
+        table->setUsageCode(L"2B-1S-3D");
+        return false;
+    }
+};
+
 std::shared_ptr<bvx::IDocument> documentWithCounts()
 {
     auto doc = std::make_shared<bvx::IDocument>();
     auto table = std::make_shared<bvxsg::SCAnalytics>();
-    table->setUsageCode(L"2B-1S-3D");
+    auto functor = std::make_shared<FixedCode>();
+    functor->table = table;
+    table->setCodeFunctor(functor);
     table->addEvent(L"fileopened-stp");
     doc->setSchema(bvxsg::SID_ANALYTICS, table);
     return doc;
@@ -109,6 +121,19 @@ TEST(ServiceExchange, ProductListIsDownloadedWholeIntoTheDataFolder)
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(bytes, list) << "written as bytes: line feeds stay line feeds";
     EXPECT_EQ(productListToRead(), localProductList());
+}
+
+// The list is a few kilobytes: a server that sends far more fills no file with it (the
+// transfer ends past 4 MB, as the list's reader refuses a larger one).
+TEST(ServiceExchange, AProductListFarLargerThanAnyListIsNotDownloaded)
+{
+    LoopbackServer server;
+    useServer(server);
+    std::filesystem::remove(bvxsys::toUtf8(localProductList()));
+    server.reply("/downloads/Brimvex/products.xml", 200, std::string(5u << 20, ' '));
+    hosttest::FixedClock clock(localNoon(2026, 3, 2));
+    EXPECT_FALSE(checkForUpdate(serviceFetcher()));
+    EXPECT_FALSE(std::filesystem::exists(bvxsys::toUtf8(localProductList())));
 }
 
 TEST(ServiceExchange, PlainHttpToAnotherHostIsNeverUsed)
