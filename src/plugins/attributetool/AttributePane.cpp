@@ -241,9 +241,8 @@ void AttributePane::commitEditor()
 
 void AttributePane::hoverRow(wxPGProperty* property)
 {
-    if (!property || property == m_grid->GetSelection() || property == m_group)
-        return;
-    if (rowOf(property) < 0 && property != m_addRow)
+    // Only attribute rows follow the pointer: "<Add New>" is a command, taken by a click.
+    if (!property || property == m_grid->GetSelection() || rowOf(property) < 0)
         return;
     // The selection leaves the row: its edit is kept, as a click elsewhere keeps it.
     commitEditor();
@@ -299,8 +298,14 @@ AddOutcome AttributePane::addAttribute(const std::wstring& name, const std::wstr
 
 void AttributePane::openAddDialog()
 {
-    if (!m_addRow)
+    // One dialog at a time: a selection event that comes while it is open asks for no second.
+    if (!m_addRow || m_adding)
         return;
+    m_adding = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_adding};
     AddAttributeDialog dialog(this);
     if (dialog.ShowModal() == wxID_OK)
         addAttribute(dialog.name(), dialog.value());

@@ -266,7 +266,9 @@ TEST_F(ProgramGuiTest, AClickOnAPartSelectsItAndAClickBesideClearsIt)
         for (int y = 4; y + 4 < height; y += 2)
             for (int x = 4; x + 4 < width; x += 2) {
                 const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-                if (d < nearest && hues(picture, wxRect(x - 4, y - 4, 9, 9)).*hue >= 40) {
+                // Every pixel around it shows the part: a point on the part's face, clear of its
+                // edges (a click on an edge line picks the edge).
+                if (d < nearest && hues(picture, wxRect(x - 4, y - 4, 9, 9)).*hue >= 64) {
                     nearest = d;
                     best = wxPoint(x, y);
                 }
