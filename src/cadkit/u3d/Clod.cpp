@@ -30,6 +30,13 @@ constexpr std::size_t kMaxLayers = 8;
 // from a few bytes.
 std::uint64_t budget(const BitReader& in) { return in.size() * 64 + 1024; }
 
+// Between resolution updates, now and then: whether the read goes on.
+void checkCancel(const Limits& limits, std::uint32_t update)
+{
+    if (update % 4096 == 0 && limits.cancelled && limits.cancelled())
+        throw ReadCancelled{};
+}
+
 std::uint32_t index(BitReader& in, std::uint32_t count, const Mesh& mesh, const char* what)
 {
     const std::uint32_t v = in.cu32(staticContext(count));
@@ -199,6 +206,7 @@ void readSetUpdates(BitReader& in, PointLineSet& set, const Limits& limits)
         fail(set, "has more resolution updates than its data can hold");
     std::uint64_t work = 0;
     for (std::uint32_t r = start; r < end; ++r) {
+        checkCancel(limits, r);
         std::uint32_t split = 0;
         if (r == 0) {
             in.cu32(cZero);
@@ -357,6 +365,7 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
     std::vector<NewFace> added;
     std::vector<std::uint32_t> local, moved, stayed, moveList;
     for (std::uint32_t r = start; r < end; ++r) {
+        checkCancel(limits, r);
         const auto current = static_cast<std::uint32_t>(mesh.positions.size());
         std::uint32_t split = 0;
         if (current == 0) {

@@ -274,15 +274,22 @@ private:
 
 } // namespace
 
-Result readU3d(const std::uint8_t* data, std::size_t size, engine::RecordStore& store, ModelFile& model)
+Result readU3d(const std::uint8_t* data, std::size_t size, engine::RecordStore& store, ModelFile& model,
+               const std::function<void(double)>& reached, const std::function<bool()>& cancelled)
 {
     Scene scene;
     try {
-        scene = readScene(data, size);
+        Limits limits;
+        limits.reached = reached;
+        limits.cancelled = cancelled;
+        scene = readScene(data, size, limits);
         Builder(scene, store, model).run();
     } catch (const U3dError& e) {
         model.roots.clear();
         return {Status::ReadFailed, std::string("The U3D data is damaged: ") + e.what() + "."};
+    } catch (const ReadCancelled&) {
+        model.roots.clear();
+        return {Status::Cancelled, "The import was cancelled."};
     }
     if (!scene.leftOut.empty()) {
         std::string what;

@@ -211,6 +211,39 @@ TEST(U3dReader, HostileStreamsEndTheReadWithTheirReason)
     EXPECT_EQ(fine->model.roots.size(), 2u);
 }
 
+TEST(U3dReader, ReportsProgressStopsWhenCancelledAndSaysWhatItLeavesOut)
+{
+    const std::vector<std::uint8_t> bytes = fileBytes(encoded() / "compressed.u3d");
+    std::vector<double> fractions;
+    {
+        engine::RecordStore store;
+        ModelFile model;
+        const Result r = u3d::readU3d(bytes.data(), bytes.size(), store, model,
+                                      [&](double f) { fractions.push_back(f); }, [] { return false; });
+        EXPECT_EQ(r.status, Status::Ok) << r.message;
+    }
+    ASSERT_GT(fractions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+    {
+        engine::RecordStore store;
+        ModelFile model;
+        const Result r = u3d::readU3d(bytes.data(), bytes.size(), store, model, {}, [] { return true; });
+        EXPECT_EQ(r.status, Status::Cancelled);
+        EXPECT_TRUE(model.roots.empty());
+    }
+    // A texture (its declaration) is left out, and the read says so.
+    Data file = Data::header();
+    file.groupChain("A", "");
+    Data texture;
+    texture.str("Wood").u32(1).u32(1).u32(0);
+    file.block(0xFFFFFF55, texture);
+    const auto r = read(file.bytes);
+    EXPECT_EQ(r->result.status, Status::Partial);
+    EXPECT_EQ(r->result.message, "The U3D data's textures were left out.");
+    EXPECT_EQ(r->model.roots.size(), 1u);
+}
+
 // Every byte of the compressed file changed in turn: each read ends, with a model (perhaps
 // leaving out a block that now reads as something it does not take) or a reason.
 TEST(U3dReader, DamagedCompressedDataNeverCrashes)
