@@ -9,6 +9,14 @@
 #include "SceneCollector.h"
 #include "U3DWriter.h"
 #include "cadkit/engine/Engine.h"
+#include "data/SCFactory.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "framework/DLLFuncPtrHelper.h"
+#include "framework/IStatusManager.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/IDelayImporter.h"
+#include "framework/imp/IDocument.h"
 #include "plugins/pdfwritebridge/tests/Fixtures.h"
 #include "platform/TextCodec.h"
 
@@ -18,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -144,6 +153,58 @@ TEST_P(ExporterModels, ReadBackAsU3DAndAs3DPdf)
     const Result r = reader->load(stream, {}, nullptr, model);
     ASSERT_EQ(r.status, Status::Ok) << r.message;
     expectSame(summary(*model), want);
+}
+
+class Quiet : public bvx::IStatusManager {
+public:
+    void setStatusText(const wchar_t* text, bool) override { last = text ? text : L""; }
+    void setProgress(int, bool) override {}
+    bool isCancelled() override { return false; }
+    void reset() override {}
+    int getProgressCount() override { return 0; }
+    void showProgress(bool, bool) override {}
+    std::wstring last;
+};
+
+// The viewer's way: the importer back end (with the kit module behind it) opens the exporter's
+// PDF and U3D file into a document with the exporter's node names and meshes.
+TEST_P(ExporterModels, OpenThroughTheImporter)
+{
+    const pdf3dtest::Model m = GetParam().model();
+    const bvxpdf3d::CollectedScene collected = bvxpdf3d::collectScene(m.doc);
+    std::set<std::wstring> names;
+    for (const bvxpdf3d::StreamNode& n : collected.scene.nodes)
+        names.insert(n.name);
+    const fs::path folder = scratch();
+    const fs::path u3d = folder / (std::string(GetParam().name) + "-import.u3d");
+    put(u3d, bvxpdf3d::U3DWriter().write(collected.scene));
+    const fs::path pdf = folder / (std::string(GetParam().name) + "-import.pdf");
+    bvxpdf3d::PDFWriteBridge bridge;
+    ASSERT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, nullptr, nullptr), 0);
+
+    const std::wstring backEnd = bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/etc/cadbridge.so");
+    bvx::DLLFuncPtrHelper<bvximp::IDelayImporter> binding(backEnd, "create", "destroy");
+    ASSERT_TRUE(binding.isValid()) << binding.error();
+    bvximp::IDelayImporter* importer = nullptr;
+    ASSERT_EQ(binding.create(importer), 0);
+    for (const fs::path& file : {u3d, pdf}) {
+        SCOPED_TRACE(file.filename().string());
+        const std::wstring path = bvxsys::fromUtf8(file.string());
+        std::shared_ptr<bvximp::IDocument> doc = importer->createDocument(bvxsg::createFactory(), path.c_str(), false);
+        ASSERT_TRUE(doc);
+        Quiet status;
+        ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0) << bvxsys::toUtf8(status.last);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+        auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+        ASSERT_TRUE(topo && res);
+        std::set<std::wstring> read;
+        for (int i = 0; i < topo->nodes.size(); ++i)
+            if (names.count(topo->nodes.getValue(i).name()))
+                read.insert(topo->nodes.getValue(i).name());
+        EXPECT_EQ(read, names);
+        EXPECT_GE(res->meshPrimitives.size(), 1);
+    }
+    EXPECT_EQ(binding.destroy(importer), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExporterModels,
