@@ -35,12 +35,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this run's own, removed when the run ends.
 fs::path scratch()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path f = fs::path(tmp ? tmp : "/tmp") / ("u3d-roundtrip-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
+    struct Folder {
+        fs::path path;
+        Folder()
+        {
+            const char* tmp = std::getenv("TMPDIR");
+            path = fs::path(tmp ? tmp : "/tmp") / ("u3d-roundtrip-" + std::to_string(::getpid()));
+            fs::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 void put(const fs::path& p, const std::vector<std::uint8_t>& bytes)

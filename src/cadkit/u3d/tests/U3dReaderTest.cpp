@@ -42,6 +42,15 @@ std::vector<std::uint8_t> fileBytes(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+struct RemovedAtExit {
+    fs::path folder;
+    ~RemovedAtExit()
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
 // The encoder's files, made once per test run.
 const fs::path& encoded()
 {
@@ -53,6 +62,7 @@ const fs::path& encoded()
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return f;
     }();
+    static const RemovedAtExit removed{folder};
     return folder;
 }
 
