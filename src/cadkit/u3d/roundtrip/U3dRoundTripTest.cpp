@@ -225,6 +225,27 @@ INSTANTIATE_TEST_SUITE_P(Table, ExporterModels,
                                            Case{"TwoMaterials", pdf3dtest::twoMaterials}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The tests' own encoder's compressed file (meshes from resolution updates, a point set and a
+// line set) comes out of a reader process as it reads in this one.
+TEST(U3dReaderProcess, GivesWhatThisProcessReads)
+{
+    const fs::path folder = scratch() / "encoded";
+    const fs::path script = fs::path(BVX_TEST_DATA_DIR).parent_path().parent_path() / "tests" / "u3d_encoder.py";
+    ASSERT_EQ(std::system(("python3 '" + script.string() + "' '" + folder.string() + "'").c_str()), 0);
+    const std::unique_ptr<Kit> here = engine::makeKit();
+    const std::unique_ptr<Kit> reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    std::shared_ptr<const ModelFile> a, b;
+    ASSERT_EQ(here->load(folder / "compressed.u3d", {}, nullptr, a).status, Status::Ok);
+    ASSERT_EQ(reader->load(folder / "compressed.u3d", {}, nullptr, b).status, Status::Ok);
+    expectSame(summary(*b), summary(*a));
+    const Marks ma = marks(*a), mb = marks(*b);
+    EXPECT_EQ(mb.points.size(), ma.points.size());
+    EXPECT_EQ(mb.lines.size(), ma.lines.size());
+    EXPECT_GT(mb.points.size(), 0u);
+    EXPECT_GT(mb.lines.size(), 0u);
+    EXPECT_EQ(summary(*b).triangles, 72u);
+}
+
 // A one-page PDF whose 3D annotation holds `stream` as a U3D stream.
 std::string pdfWith(const std::vector<std::uint8_t>& stream)
 {
