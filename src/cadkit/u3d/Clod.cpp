@@ -29,6 +29,8 @@ constexpr std::size_t kMaxLayers = 8;
 // codes this many faces or updates in a byte, while a damaged one could make a loop of billions
 // from a few bytes.
 std::uint64_t budget(const BitReader& in) { return in.size() * 64 + 1024; }
+// The same for the steps a resolution update takes over the faces it touches.
+std::uint64_t workBudget(const BitReader& in) { return in.size() * 4096 + (1u << 20); }
 
 // Between resolution updates, now and then: whether the read goes on.
 void checkCancel(const Limits& limits, std::uint32_t update)
@@ -87,10 +89,11 @@ int edge(const Face& f, std::uint32_t a, std::uint32_t b)
     return 0;
 }
 
-bool touches(const Face& f, const std::vector<std::uint32_t>& positions)
+// Whether a corner of the face carries the mark.
+bool touches(const Face& f, const std::vector<std::uint8_t>& marks, std::uint8_t mark)
 {
     for (const Corner& c : f.corners)
-        if (std::find(positions.begin(), positions.end(), c.position) != positions.end())
+        if (marks[c.position] & mark)
             return true;
     return false;
 }
@@ -363,7 +366,11 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
         std::uint8_t orientation;
     };
     std::vector<NewFace> added;
-    std::vector<std::uint32_t> local, moved, stayed, moveList;
+    std::uint64_t facesAdded = 0;
+    std::vector<std::uint32_t> local, marked, moveList;
+    // Per position: 1 when a moved face has it, 2 when a staying one has (cleared after each update).
+    std::vector<std::uint8_t> marks(mesh.positions.size(), 0);
+    constexpr std::uint8_t kMoved = 1, kStayed = 2;
     for (std::uint32_t r = start; r < end; ++r) {
         checkCancel(limits, r);
         const auto current = static_cast<std::uint32_t>(mesh.positions.size());
@@ -396,7 +403,8 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             mesh.faces.size() + newFaces > limits.maxFaces)
             fail(mesh, "has more faces than it declares");
         work += newFaces + splitFaces.size() + 1;
-        if (work > budget(in))
+        facesAdded += newFaces;
+        if (work > workBudget(in) || facesAdded > budget(in))
             fail(mesh, "has more faces than its data can hold");
         added.clear();
         for (std::uint32_t j = 0; j < newFaces; ++j) {
@@ -426,9 +434,10 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             added.push_back(nf);
         }
         // Which faces around the split position move to the new position.
-        moved.clear();
-        stayed.clear();
         moveList.clear();
+        work += splitFaces.size() * (added.size() + 1);
+        if (work > workBudget(in))
+            fail(mesh, "has more faces than its data can hold");
         for (std::uint32_t f : splitFaces) {
             const Face& face = mesh.faces[f];
             std::uint32_t context = cStayMove0;
@@ -439,18 +448,27 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
                     break;
                 }
             }
-            if (context == cStayMove0 && touches(face, moved))
+            if (context == cStayMove0 && touches(face, marks, kMoved))
                 context = cStayMove3;
-            else if (context == cStayMove0 && touches(face, stayed))
+            else if (context == cStayMove0 && touches(face, marks, kStayed))
                 context = cStayMove4;
-            std::vector<std::uint32_t>& side = in.cu8(context) == 1 ? moved : stayed;
-            if (&side == &moved)
+            const bool move = in.cu8(context) == 1;
+            if (move)
                 moveList.push_back(f);
             for (const Corner& c : face.corners)
-                if (c.position != split)
-                    side.push_back(c.position);
+                if (c.position != split) {
+                    marks[c.position] |= move ? kMoved : kStayed;
+                    marked.push_back(c.position);
+                }
         }
+        for (std::uint32_t p : marked)
+            marks[p] = 0;
+        marked.clear();
+        work += moveList.size() * mesh.facesAt[split].size();
+        if (work > workBudget(in))
+            fail(mesh, "has more faces than its data can hold");
         mesh.facesAt.emplace_back();
+        marks.push_back(0);
         for (std::uint32_t f : moveList) {
             for (Corner& c : mesh.faces[f].corners)
                 if (c.position == split)
@@ -489,6 +507,9 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             around.erase(std::unique(around.begin(), around.end()), around.end());
             for (std::uint32_t n : around) {
                 std::vector<std::uint32_t> at = mesh.facesAt[n];
+                work += at.size() + 1;
+                if (work > workBudget(in))
+                    fail(mesh, "has more faces than its data can hold");
                 std::sort(at.begin(), at.end());
                 const std::uint32_t count = in.cu32(cNormalCount);
                 if (count > at.size() || mesh.normals.size() + count > mesh.maxNormals)

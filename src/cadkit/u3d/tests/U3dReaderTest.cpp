@@ -199,6 +199,8 @@ TEST(U3dReader, HostileStreamsEndTheReadWithTheirReason)
         file.block(0xFFFFFF3B, base);
         cases.push_back({"counts larger than the data", file.bytes, "ends inside a value"});
     }
+    cases.push_back({"a hundred thousand faces coded in a few bytes", fileBytes(encoded() / "flood.u3d"),
+                     "more faces than its data can hold"});
     cases.push_back({"not U3D", {'U', '3', 'D', '#', 1, 0, 0, 0, 0, 0, 0, 0}, "does not start with a U3D file header"});
     {
         Data file = Data::header();
