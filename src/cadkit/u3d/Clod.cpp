@@ -53,6 +53,17 @@ float dequantise(bool negative, std::uint32_t q, float iq)
     return negative ? -v : v;
 }
 
+// A new position: sign bits and magnitudes of its difference from the predicted one.
+Vec3f newPosition(BitReader& in, Vec3f p, float iq)
+{
+    const std::uint8_t sign = in.cu8(cPositionDiffSign);
+    const std::uint32_t qx = in.cu32(cPositionDiffX), qy = in.cu32(cPositionDiffY), qz = in.cu32(cPositionDiffZ);
+    p[0] += dequantise(sign & 1, qx, iq);
+    p[1] += dequantise(sign & 2, qy, iq);
+    p[2] += dequantise(sign & 4, qz, iq);
+    return p;
+}
+
 void readColours(BitReader& in, std::vector<std::array<float, 4>>& out, std::uint32_t countContext,
                  std::uint32_t signContext, std::uint32_t first, std::uint32_t max, const Mesh& mesh)
 {
@@ -218,13 +229,7 @@ void readSetUpdates(BitReader& in, PointLineSet& set, const Limits& limits)
             if (split >= r)
                 fail(set, "splits a position it does not have");
         }
-        const std::uint8_t sign = in.cu8(cPositionDiffSign);
-        const std::uint32_t qx = in.cu32(cPositionDiffX), qy = in.cu32(cPositionDiffY), qz = in.cu32(cPositionDiffZ);
-        Vec3f p = r ? set.positions[split] : Vec3f{0, 0, 0};
-        p[0] += dequantise(sign & 1, qx, set.positionIq);
-        p[1] += dequantise(sign & 2, qy, set.positionIq);
-        p[2] += dequantise(sign & 4, qz, set.positionIq);
-        set.positions.push_back(p);
+        set.positions.push_back(newPosition(in, r ? set.positions[split] : Vec3f{0, 0, 0}, set.positionIq));
         const std::uint32_t normals = in.cu32(cNormalCount);
         if (normals > set.maxNormals - std::min(set.maxNormals, set.normals))
             fail(set, "has more normals than it declares");
@@ -487,12 +492,7 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             link(mesh, static_cast<std::uint32_t>(mesh.faces.size() - 1));
         }
         // The new position: a difference from the split position.
-        const std::uint8_t sign = in.cu8(cPositionDiffSign);
-        const std::uint32_t qx = in.cu32(cPositionDiffX), qy = in.cu32(cPositionDiffY), qz = in.cu32(cPositionDiffZ);
-        Vec3f p = current ? mesh.positions[split] : Vec3f{0, 0, 0};
-        p[0] += dequantise(sign & 1, qx, mesh.positionIq);
-        p[1] += dequantise(sign & 2, qy, mesh.positionIq);
-        p[2] += dequantise(sign & 4, qz, mesh.positionIq);
+        const Vec3f p = newPosition(in, current ? mesh.positions[split] : Vec3f{0, 0, 0}, mesh.positionIq);
         if (mesh.positions.size() >= mesh.maxPositions)
             fail(mesh, "has more positions than it declares");
         mesh.positions.push_back(p);

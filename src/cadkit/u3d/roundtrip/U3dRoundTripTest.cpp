@@ -13,12 +13,12 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "framework/DLLFuncPtrHelper.h"
-#include "framework/IStatusManager.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/IDelayImporter.h"
 #include "framework/imp/IDocument.h"
 #include "plugins/pdfwritebridge/tests/Fixtures.h"
 #include "platform/TextCodec.h"
+#include "testsupport/RecordingStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -168,17 +168,6 @@ TEST_P(ExporterModels, ReadBackAsU3DAndAs3DPdf)
     expectSame(summary(*model), want);
 }
 
-class Quiet : public bvx::IStatusManager {
-public:
-    void setStatusText(const wchar_t* text, bool) override { last = text ? text : L""; }
-    void setProgress(int, bool) override {}
-    bool isCancelled() override { return false; }
-    void reset() override {}
-    int getProgressCount() override { return 0; }
-    void showProgress(bool, bool) override {}
-    std::wstring last;
-};
-
 // The viewer's way: the importer back end (with the kit module behind it) opens the exporter's
 // PDF and U3D file into a document with the exporter's node names and meshes.
 TEST_P(ExporterModels, OpenThroughTheImporter)
@@ -205,7 +194,7 @@ TEST_P(ExporterModels, OpenThroughTheImporter)
         const std::wstring path = bvxsys::fromUtf8(file.string());
         std::shared_ptr<bvximp::IDocument> doc = importer->createDocument(bvxsg::createFactory(), path.c_str(), false);
         ASSERT_TRUE(doc);
-        Quiet status;
+        bvxtest::RecordingStatus status;
         ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0) << bvxsys::toUtf8(status.last);
         auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
         auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
