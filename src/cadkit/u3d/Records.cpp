@@ -242,8 +242,9 @@ private:
             const Step step = stack.back();
             stack.pop_back();
             const Node& n = nodes[step.node];
-            if (n.kind == Node::Light || n.kind == Node::View)
-                continue; // nothing to show
+            // A light or a view shows nothing: it stays in the tree only to place nodes under it.
+            if ((n.kind == Node::Light || n.kind == Node::View) && children[step.node].empty())
+                continue;
             if (++made > kMaxOccurrences)
                 throw U3dError("the node tree places more than " + std::to_string(kMaxOccurrences) + " nodes");
             Occurrence& o = m_store.occurrence(n.name);

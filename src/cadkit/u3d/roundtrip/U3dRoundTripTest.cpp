@@ -232,7 +232,7 @@ TEST(U3dReaderProcess, GivesWhatThisProcessReads)
     EXPECT_EQ(mb.lines.size(), ma.lines.size());
     EXPECT_GT(mb.points.size(), 0u);
     EXPECT_GT(mb.lines.size(), 0u);
-    EXPECT_EQ(summary(*b).triangles, 72u);
+    EXPECT_EQ(summary(*b).triangles, 80u);
 }
 
 // A one-page PDF whose 3D annotation holds `stream` as a U3D stream.

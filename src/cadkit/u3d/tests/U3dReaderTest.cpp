@@ -95,9 +95,14 @@ TEST_P(EncodedFiles, GiveTheSourceTrianglesNamesPlacesAndColours)
     const nlohmann::json expected = nlohmann::json::parse(std::ifstream(base.string() + ".json"));
 
     // The tree: the group with the node of two parents placed twice under it and the points,
-    // then the gem and the line set.
+    // then the gem, the view with the node it places (the light places none and is left out)
+    // and the line set.
     const ModelFile& m = r->model;
-    ASSERT_EQ(m.roots.size(), 3u);
+    ASSERT_EQ(m.roots.size(), 4u);
+    EXPECT_EQ(m.roots[2]->name, "Camera");
+    EXPECT_FALSE(m.roots[2]->part);
+    ASSERT_EQ(m.roots[2]->sons.size(), 1u);
+    EXPECT_EQ(m.roots[2]->sons[0]->name, "Badge");
     EXPECT_EQ(m.roots[0]->name, "Assembly");
     ASSERT_EQ(m.roots[0]->sons.size(), 3u);
     EXPECT_EQ(m.roots[0]->sons[0]->name, "Grid");
@@ -105,7 +110,7 @@ TEST_P(EncodedFiles, GiveTheSourceTrianglesNamesPlacesAndColours)
     EXPECT_EQ(m.roots[0]->sons[2]->name, "Marks");
     EXPECT_EQ(m.roots[0]->sons[0]->part, m.roots[0]->sons[1]->part); // one part, placed twice
     EXPECT_EQ(m.roots[1]->name, "Gem");
-    EXPECT_EQ(m.roots[2]->name, "Path");
+    EXPECT_EQ(m.roots[3]->name, "Path");
 
     // Points and lines where the source has them; the points in the resource chain's colour.
     const Marks marked = marks(m);
@@ -148,7 +153,7 @@ TEST_P(EncodedFiles, GiveTheSourceTrianglesNamesPlacesAndColours)
     }
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got.size(), 72u);
+    EXPECT_EQ(got.size(), 80u);
     EXPECT_EQ(got, want);
 }
 

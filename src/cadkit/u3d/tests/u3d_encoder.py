@@ -192,6 +192,13 @@ def node_block(kind, name, parents, resource=None):
         w.string(resource)
         if kind == 0xFFFFFF22:
             w.u32(3)
+        if kind == 0xFFFFFF24:
+            # Perspective, near and far clipping, field of view, the viewport, no backdrops or overlays.
+            w.u32(0)
+            for v in (0.1, 1000.0, 30.0, 640.0, 480.0, 0.0, 0.0):
+                w.f32(v)
+            w.u32(0)
+            w.u32(0)
     return block(kind, w.data())
 
 
@@ -518,6 +525,9 @@ def write(folder, name, no_compression, updates_in_blocks):
         chain('GridMesh', 1, [meshes[0].declaration(no_compression), unknown]),
         chain('Diamond', 1, [meshes[1].declaration(no_compression), shading_block('Diamond', ['Blue'])]),
         chain('Marks', 0, [node_block(0xFFFFFF22, 'Marks', [('Assembly', translation(0, 0, 1))], 'Dots')]),
+        chain('Sun', 0, [node_block(0xFFFFFF23, 'Sun', [('', translation(0, 0, 100))], 'SunLight')]),
+        chain('Camera', 0, [node_block(0xFFFFFF24, 'Camera', [('', translation(0, -20, 0))], 'CameraView')]),
+        chain('Badge', 0, [node_block(0xFFFFFF22, 'Badge', [('Camera', translation(0, 0, -3))], 'Diamond')]),
         chain('Path', 0, [node_block(0xFFFFFF22, 'Path', [('', translation(1, 0, 0))], 'Polyline')]),
         chain('Dots', 1, [dots.declaration(), shading_block('Dots', ['Red'])]),
         chain('Polyline', 1, [polyline.declaration()]),
@@ -549,7 +559,9 @@ def write(folder, name, no_compression, updates_in_blocks):
     with open(os.path.join(folder, name + '.u3d'), 'wb') as out:
         out.write(data)
     triangles = []
-    for node, mesh, colours in (('Grid', meshes[0], ['Red', 'Blue']), ('Gem', meshes[1], ['Blue'])):
+    places['Badge'] = [translation(0, -20, -3)]  # under the camera
+    for node, mesh, colours in (('Grid', meshes[0], ['Red', 'Blue']), ('Gem', meshes[1], ['Blue']),
+                                ('Badge', meshes[1], ['Blue'])):
         for m in places[node]:
             world = mul(assembly, m) if node == 'Grid' else m
             for f in mesh.source:
