@@ -469,7 +469,8 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
         for (std::uint32_t p : marked)
             marks[p] = 0;
         marked.clear();
-        work += moveList.size() * mesh.facesAt[split].size();
+        if (!moveList.empty())
+            work += moveList.size() * mesh.facesAt[split].size();
         if (work > workBudget(in))
             fail(mesh, "has more faces than its data can hold");
         mesh.facesAt.emplace_back();
