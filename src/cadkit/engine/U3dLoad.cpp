@@ -15,8 +15,9 @@ Result readStream(const std::vector<std::uint8_t>& bytes, const std::filesystem:
 {
     auto store = std::make_shared<ModelStore>();
     auto model = newModel(store, path);
-    progress.reach(0.1);
-    const Result r = u3d::readU3d(bytes.data(), bytes.size(), *store, *model);
+    const Result r = u3d::readU3d(
+        bytes.data(), bytes.size(), *store, *model, [&](double f) { progress.reach(f); },
+        [&] { return progress.cancelled(); });
     if (r.status == Status::Ok || r.status == Status::Partial)
         out = model;
     return r;

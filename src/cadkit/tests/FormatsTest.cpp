@@ -85,6 +85,9 @@ TEST_F(CadkitTest, BrokenFilesFailCleanly)
         {"broken.dae", "<?xml version=\"1.0\"?><COLLADA><library_geometries><geometry"},
         {"broken.3ds", std::string("\x4d\x4d\xff\xff\xff\x7f\x02\x00", 8)},
         {"notpdf.pdf", "hello"},
+        {"empty.u3d", ""},
+        {"text.u3d", "plain words\n"},
+        {"cut.u3d", std::string("U3D\0\x24\0\0\0\0\0\0\0\0\0", 14)},
     };
     for (const auto& c : cases) {
         std::shared_ptr<const ModelFile> m;

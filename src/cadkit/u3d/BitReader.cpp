@@ -1,5 +1,6 @@
 #include "cadkit/u3d/BitReader.h"
 
+#include <array>
 #include <cstring>
 
 namespace bvxcad::u3d {
@@ -13,10 +14,14 @@ constexpr std::uint32_t kMaxLearnt = 0xFFFF;
 
 std::uint32_t reverse8(std::uint32_t v)
 {
-    std::uint32_t r = 0;
-    for (int i = 0; i < 8; ++i)
-        r |= ((v >> i) & 1u) << (7 - i);
-    return r;
+    static const auto table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (std::uint32_t b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i)
+                t[b] = static_cast<std::uint8_t>(t[b] | (((b >> i) & 1u) << (7 - i)));
+        return t;
+    }();
+    return table[v & 0xFF];
 }
 } // namespace
 
@@ -126,8 +131,12 @@ std::uint32_t BitReader::symbol(std::uint32_t context)
         if (m_pos + 8 > m_bits)
             throw U3dError("the data of a block ends inside a value");
         std::uint32_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= bit(m_pos + static_cast<std::uint64_t>(i)) << (7 - i);
+        if (m_pos % 8 == 0) {
+            v = reverse8(m_data[m_pos / 8]);
+        } else {
+            for (int i = 0; i < 8; ++i)
+                v |= bit(m_pos + static_cast<std::uint64_t>(i)) << (7 - i);
+        }
         m_pos += 8;
         return v + 1;
     }

@@ -29,6 +29,15 @@ constexpr std::size_t kMaxLayers = 8;
 // codes this many faces or updates in a byte, while a damaged one could make a loop of billions
 // from a few bytes.
 std::uint64_t budget(const BitReader& in) { return in.size() * 64 + 1024; }
+// The same for the steps a resolution update takes over the faces it touches.
+std::uint64_t workBudget(const BitReader& in) { return in.size() * 4096 + (1u << 20); }
+
+// Between resolution updates, now and then: whether the read goes on.
+void checkCancel(const Limits& limits, std::uint32_t update)
+{
+    if (update % 4096 == 0 && limits.cancelled && limits.cancelled())
+        throw ReadCancelled{};
+}
 
 std::uint32_t index(BitReader& in, std::uint32_t count, const Mesh& mesh, const char* what)
 {
@@ -42,6 +51,17 @@ float dequantise(bool negative, std::uint32_t q, float iq)
 {
     const float v = static_cast<float>(q) * iq;
     return negative ? -v : v;
+}
+
+// A new position: sign bits and magnitudes of its difference from the predicted one.
+Vec3f newPosition(BitReader& in, Vec3f p, float iq)
+{
+    const std::uint8_t sign = in.cu8(cPositionDiffSign);
+    const std::uint32_t qx = in.cu32(cPositionDiffX), qy = in.cu32(cPositionDiffY), qz = in.cu32(cPositionDiffZ);
+    p[0] += dequantise(sign & 1, qx, iq);
+    p[1] += dequantise(sign & 2, qy, iq);
+    p[2] += dequantise(sign & 4, qz, iq);
+    return p;
 }
 
 void readColours(BitReader& in, std::vector<std::array<float, 4>>& out, std::uint32_t countContext,
@@ -80,10 +100,11 @@ int edge(const Face& f, std::uint32_t a, std::uint32_t b)
     return 0;
 }
 
-bool touches(const Face& f, const std::vector<std::uint32_t>& positions)
+// Whether a corner of the face carries the mark.
+bool touches(const Face& f, const std::vector<std::uint8_t>& marks, std::uint8_t mark)
 {
     for (const Corner& c : f.corners)
-        if (std::find(positions.begin(), positions.end(), c.position) != positions.end())
+        if (marks[c.position] & mark)
             return true;
     return false;
 }
@@ -199,6 +220,7 @@ void readSetUpdates(BitReader& in, PointLineSet& set, const Limits& limits)
         fail(set, "has more resolution updates than its data can hold");
     std::uint64_t work = 0;
     for (std::uint32_t r = start; r < end; ++r) {
+        checkCancel(limits, r);
         std::uint32_t split = 0;
         if (r == 0) {
             in.cu32(cZero);
@@ -207,13 +229,7 @@ void readSetUpdates(BitReader& in, PointLineSet& set, const Limits& limits)
             if (split >= r)
                 fail(set, "splits a position it does not have");
         }
-        const std::uint8_t sign = in.cu8(cPositionDiffSign);
-        const std::uint32_t qx = in.cu32(cPositionDiffX), qy = in.cu32(cPositionDiffY), qz = in.cu32(cPositionDiffZ);
-        Vec3f p = r ? set.positions[split] : Vec3f{0, 0, 0};
-        p[0] += dequantise(sign & 1, qx, set.positionIq);
-        p[1] += dequantise(sign & 2, qy, set.positionIq);
-        p[2] += dequantise(sign & 4, qz, set.positionIq);
-        set.positions.push_back(p);
+        set.positions.push_back(newPosition(in, r ? set.positions[split] : Vec3f{0, 0, 0}, set.positionIq));
         const std::uint32_t normals = in.cu32(cNormalCount);
         if (normals > set.maxNormals - std::min(set.maxNormals, set.normals))
             fail(set, "has more normals than it declares");
@@ -355,8 +371,13 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
         std::uint8_t orientation;
     };
     std::vector<NewFace> added;
-    std::vector<std::uint32_t> local, moved, stayed, moveList;
+    std::uint64_t facesAdded = 0;
+    std::vector<std::uint32_t> local, marked, moveList;
+    // Per position: 1 when a moved face has it, 2 when a staying one has (cleared after each update).
+    std::vector<std::uint8_t> marks(mesh.positions.size(), 0);
+    constexpr std::uint8_t kMoved = 1, kStayed = 2;
     for (std::uint32_t r = start; r < end; ++r) {
+        checkCancel(limits, r);
         const auto current = static_cast<std::uint32_t>(mesh.positions.size());
         std::uint32_t split = 0;
         if (current == 0) {
@@ -387,7 +408,8 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             mesh.faces.size() + newFaces > limits.maxFaces)
             fail(mesh, "has more faces than it declares");
         work += newFaces + splitFaces.size() + 1;
-        if (work > budget(in))
+        facesAdded += newFaces;
+        if (work > workBudget(in) || facesAdded > budget(in))
             fail(mesh, "has more faces than its data can hold");
         added.clear();
         for (std::uint32_t j = 0; j < newFaces; ++j) {
@@ -417,9 +439,10 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             added.push_back(nf);
         }
         // Which faces around the split position move to the new position.
-        moved.clear();
-        stayed.clear();
         moveList.clear();
+        work += splitFaces.size() * (added.size() + 1);
+        if (work > workBudget(in))
+            fail(mesh, "has more faces than its data can hold");
         for (std::uint32_t f : splitFaces) {
             const Face& face = mesh.faces[f];
             std::uint32_t context = cStayMove0;
@@ -430,18 +453,28 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
                     break;
                 }
             }
-            if (context == cStayMove0 && touches(face, moved))
+            if (context == cStayMove0 && touches(face, marks, kMoved))
                 context = cStayMove3;
-            else if (context == cStayMove0 && touches(face, stayed))
+            else if (context == cStayMove0 && touches(face, marks, kStayed))
                 context = cStayMove4;
-            std::vector<std::uint32_t>& side = in.cu8(context) == 1 ? moved : stayed;
-            if (&side == &moved)
+            const bool move = in.cu8(context) == 1;
+            if (move)
                 moveList.push_back(f);
             for (const Corner& c : face.corners)
-                if (c.position != split)
-                    side.push_back(c.position);
+                if (c.position != split) {
+                    marks[c.position] |= move ? kMoved : kStayed;
+                    marked.push_back(c.position);
+                }
         }
+        for (std::uint32_t p : marked)
+            marks[p] = 0;
+        marked.clear();
+        if (!moveList.empty())
+            work += moveList.size() * mesh.facesAt[split].size();
+        if (work > workBudget(in))
+            fail(mesh, "has more faces than its data can hold");
         mesh.facesAt.emplace_back();
+        marks.push_back(0);
         for (std::uint32_t f : moveList) {
             for (Corner& c : mesh.faces[f].corners)
                 if (c.position == split)
@@ -460,12 +493,7 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             link(mesh, static_cast<std::uint32_t>(mesh.faces.size() - 1));
         }
         // The new position: a difference from the split position.
-        const std::uint8_t sign = in.cu8(cPositionDiffSign);
-        const std::uint32_t qx = in.cu32(cPositionDiffX), qy = in.cu32(cPositionDiffY), qz = in.cu32(cPositionDiffZ);
-        Vec3f p = current ? mesh.positions[split] : Vec3f{0, 0, 0};
-        p[0] += dequantise(sign & 1, qx, mesh.positionIq);
-        p[1] += dequantise(sign & 2, qy, mesh.positionIq);
-        p[2] += dequantise(sign & 4, qz, mesh.positionIq);
+        const Vec3f p = newPosition(in, current ? mesh.positions[split] : Vec3f{0, 0, 0}, mesh.positionIq);
         if (mesh.positions.size() >= mesh.maxPositions)
             fail(mesh, "has more positions than it declares");
         mesh.positions.push_back(p);
@@ -480,6 +508,9 @@ void readResolutionUpdates(BitReader& in, Mesh& mesh, const Limits& limits)
             around.erase(std::unique(around.begin(), around.end()), around.end());
             for (std::uint32_t n : around) {
                 std::vector<std::uint32_t> at = mesh.facesAt[n];
+                work += at.size() + 1;
+                if (work > workBudget(in))
+                    fail(mesh, "has more faces than its data can hold");
                 std::sort(at.begin(), at.end());
                 const std::uint32_t count = in.cu32(cNormalCount);
                 if (count > at.size() || mesh.normals.size() + count > mesh.maxNormals)

@@ -242,8 +242,9 @@ private:
             const Step step = stack.back();
             stack.pop_back();
             const Node& n = nodes[step.node];
-            if (n.kind == Node::Light || n.kind == Node::View)
-                continue; // nothing to show
+            // A light or a view shows nothing: it stays in the tree only to place nodes under it.
+            if ((n.kind == Node::Light || n.kind == Node::View) && children[step.node].empty())
+                continue;
             if (++made > kMaxOccurrences)
                 throw U3dError("the node tree places more than " + std::to_string(kMaxOccurrences) + " nodes");
             Occurrence& o = m_store.occurrence(n.name);
@@ -274,15 +275,22 @@ private:
 
 } // namespace
 
-Result readU3d(const std::uint8_t* data, std::size_t size, engine::RecordStore& store, ModelFile& model)
+Result readU3d(const std::uint8_t* data, std::size_t size, engine::RecordStore& store, ModelFile& model,
+               const std::function<void(double)>& reached, const std::function<bool()>& cancelled)
 {
     Scene scene;
     try {
-        scene = readScene(data, size);
+        Limits limits;
+        limits.reached = reached;
+        limits.cancelled = cancelled;
+        scene = readScene(data, size, limits);
         Builder(scene, store, model).run();
     } catch (const U3dError& e) {
         model.roots.clear();
         return {Status::ReadFailed, std::string("The U3D data is damaged: ") + e.what() + "."};
+    } catch (const ReadCancelled&) {
+        model.roots.clear();
+        return {Status::Cancelled, "The import was cancelled."};
     }
     if (!scene.leftOut.empty()) {
         std::string what;

@@ -96,8 +96,13 @@ public:
                 throw U3dError("the file header gives a unit that is not a positive length");
         }
         m_noCompression = (m_scene.profile & kProfileNoCompression) != 0;
-        while (at < size)
+        while (at < size) {
             block(frame(data, size, at), nullptr);
+            if (m_limits.cancelled && m_limits.cancelled())
+                throw ReadCancelled{};
+            if (m_limits.reached)
+                m_limits.reached(static_cast<double>(at) / static_cast<double>(size));
+        }
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,13 +98,18 @@ struct Scene {
     std::map<std::string, PointLineSet> sets;
     std::map<std::string, std::string> shaderMaterial; // lit texture shader → material
     std::map<std::string, Material> materials;
-    std::vector<std::string> leftOut;                 // what was read but not taken (for a message)
+    std::vector<std::string> leftOut;                 // what was skipped (textures), for a message
 };
 
-// Limits of what a read may build, whatever the file's counts say.
+// What a read may build whatever the file's counts say, and whom it tells how far it got.
 struct Limits {
     std::uint64_t maxFaces = 200'000'000;
+    std::function<void(double)> reached;  // the fraction of the data read, after each block
+    std::function<bool()> cancelled;      // asked between blocks and resolution updates
 };
+
+// Thrown when `cancelled` answers true.
+struct ReadCancelled {};
 
 Scene readScene(const std::uint8_t* data, std::size_t size, const Limits& limits = {});
 

@@ -8,11 +8,14 @@
 #include "cadkit/engine/RecordStore.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace bvxcad::u3d {
 
-// Ok, or Partial when the file holds what the model leaves out (point and line sets,
-// textures); ReadFailed with the reason when the stream is malformed.
-Result readU3d(const std::uint8_t* data, std::size_t size, engine::RecordStore& store, ModelFile& model);
+// Ok, or Partial when the file holds what the model leaves out (textures); ReadFailed with the
+// reason when the stream is malformed; Cancelled when `cancelled` answered true. `reached`
+// hears the fraction of the data read.
+Result readU3d(const std::uint8_t* data, std::size_t size, engine::RecordStore& store, ModelFile& model,
+               const std::function<void(double)>& reached = {}, const std::function<bool()>& cancelled = {});
 
 } // namespace bvxcad::u3d

@@ -9,8 +9,16 @@
 #include "SceneCollector.h"
 #include "U3DWriter.h"
 #include "cadkit/engine/Engine.h"
+#include "data/SCFactory.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "framework/DLLFuncPtrHelper.h"
+#include "framework/SchemaOf.h"
+#include "framework/imp/IDelayImporter.h"
+#include "framework/imp/IDocument.h"
 #include "plugins/pdfwritebridge/tests/Fixtures.h"
 #include "platform/TextCodec.h"
+#include "testsupport/RecordingStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -26,12 +35,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this run's own, removed when the run ends.
 fs::path scratch()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path f = fs::path(tmp ? tmp : "/tmp") / ("u3d-roundtrip-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
+    struct Folder {
+        fs::path path;
+        Folder()
+        {
+            const char* tmp = std::getenv("TMPDIR");
+            path = fs::path(tmp ? tmp : "/tmp") / ("u3d-roundtrip-" + std::to_string(::getpid()));
+            fs::create_directories(path);
+        }
+        ~Folder()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 void put(const fs::path& p, const std::vector<std::uint8_t>& bytes)
@@ -146,10 +168,72 @@ TEST_P(ExporterModels, ReadBackAsU3DAndAs3DPdf)
     expectSame(summary(*model), want);
 }
 
+// The viewer's way: the importer back end (with the kit module behind it) opens the exporter's
+// PDF and U3D file into a document with the exporter's node names and meshes.
+TEST_P(ExporterModels, OpenThroughTheImporter)
+{
+    const pdf3dtest::Model m = GetParam().model();
+    const bvxpdf3d::CollectedScene collected = bvxpdf3d::collectScene(m.doc);
+    std::set<std::wstring> names;
+    for (const bvxpdf3d::StreamNode& n : collected.scene.nodes)
+        names.insert(n.name);
+    const fs::path folder = scratch();
+    const fs::path u3d = folder / (std::string(GetParam().name) + "-import.u3d");
+    put(u3d, bvxpdf3d::U3DWriter().write(collected.scene));
+    const fs::path pdf = folder / (std::string(GetParam().name) + "-import.pdf");
+    bvxpdf3d::PDFWriteBridge bridge;
+    ASSERT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, nullptr, nullptr), 0);
+
+    const std::wstring backEnd = bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/etc/cadbridge.so");
+    bvx::DLLFuncPtrHelper<bvximp::IDelayImporter> binding(backEnd, "create", "destroy");
+    ASSERT_TRUE(binding.isValid()) << binding.error();
+    bvximp::IDelayImporter* importer = nullptr;
+    ASSERT_EQ(binding.create(importer), 0);
+    for (const fs::path& file : {u3d, pdf}) {
+        SCOPED_TRACE(file.filename().string());
+        const std::wstring path = bvxsys::fromUtf8(file.string());
+        std::shared_ptr<bvximp::IDocument> doc = importer->createDocument(bvxsg::createFactory(), path.c_str(), false);
+        ASSERT_TRUE(doc);
+        bvxtest::RecordingStatus status;
+        ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0) << bvxsys::toUtf8(status.last);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+        auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+        ASSERT_TRUE(topo && res);
+        std::set<std::wstring> read;
+        for (int i = 0; i < topo->nodes.size(); ++i)
+            if (names.count(topo->nodes.getValue(i).name()))
+                read.insert(topo->nodes.getValue(i).name());
+        EXPECT_EQ(read, names);
+        EXPECT_GE(res->meshPrimitives.size(), 1);
+    }
+    EXPECT_EQ(binding.destroy(importer), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ExporterModels,
                          ::testing::Values(Case{"Cube", pdf3dtest::cube}, Case{"TwoInstances", pdf3dtest::twoInstances},
                                            Case{"TwoMaterials", pdf3dtest::twoMaterials}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tests' own encoder's compressed file (meshes from resolution updates, a point set and a
+// line set) comes out of a reader process as it reads in this one.
+TEST(U3dReaderProcess, GivesWhatThisProcessReads)
+{
+    const fs::path folder = scratch() / "encoded";
+    const fs::path script = fs::path(BVX_TEST_DATA_DIR).parent_path().parent_path() / "tests" / "u3d_encoder.py";
+    ASSERT_EQ(std::system(("python3 '" + script.string() + "' '" + folder.string() + "'").c_str()), 0);
+    const std::unique_ptr<Kit> here = engine::makeKit();
+    const std::unique_ptr<Kit> reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    std::shared_ptr<const ModelFile> a, b;
+    ASSERT_EQ(here->load(folder / "compressed.u3d", {}, nullptr, a).status, Status::Ok);
+    ASSERT_EQ(reader->load(folder / "compressed.u3d", {}, nullptr, b).status, Status::Ok);
+    expectSame(summary(*b), summary(*a));
+    const Marks ma = marks(*a), mb = marks(*b);
+    EXPECT_EQ(mb.points.size(), ma.points.size());
+    EXPECT_EQ(mb.lines.size(), ma.lines.size());
+    EXPECT_GT(mb.points.size(), 0u);
+    EXPECT_GT(mb.lines.size(), 0u);
+    EXPECT_EQ(summary(*b).triangles, 80u);
+}
 
 // A one-page PDF whose 3D annotation holds `stream` as a U3D stream.
 std::string pdfWith(const std::vector<std::uint8_t>& stream)

@@ -42,6 +42,15 @@ std::vector<std::uint8_t> fileBytes(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+struct RemovedAtExit {
+    fs::path folder;
+    ~RemovedAtExit()
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
 // The encoder's files, made once per test run.
 const fs::path& encoded()
 {
@@ -53,6 +62,7 @@ const fs::path& encoded()
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return f;
     }();
+    static const RemovedAtExit removed{folder};
     return folder;
 }
 
@@ -85,9 +95,14 @@ TEST_P(EncodedFiles, GiveTheSourceTrianglesNamesPlacesAndColours)
     const nlohmann::json expected = nlohmann::json::parse(std::ifstream(base.string() + ".json"));
 
     // The tree: the group with the node of two parents placed twice under it and the points,
-    // then the gem and the line set.
+    // then the gem, the view with the node it places (the light places none and is left out)
+    // and the line set.
     const ModelFile& m = r->model;
-    ASSERT_EQ(m.roots.size(), 3u);
+    ASSERT_EQ(m.roots.size(), 4u);
+    EXPECT_EQ(m.roots[2]->name, "Camera");
+    EXPECT_FALSE(m.roots[2]->part);
+    ASSERT_EQ(m.roots[2]->sons.size(), 1u);
+    EXPECT_EQ(m.roots[2]->sons[0]->name, "Badge");
     EXPECT_EQ(m.roots[0]->name, "Assembly");
     ASSERT_EQ(m.roots[0]->sons.size(), 3u);
     EXPECT_EQ(m.roots[0]->sons[0]->name, "Grid");
@@ -95,7 +110,7 @@ TEST_P(EncodedFiles, GiveTheSourceTrianglesNamesPlacesAndColours)
     EXPECT_EQ(m.roots[0]->sons[2]->name, "Marks");
     EXPECT_EQ(m.roots[0]->sons[0]->part, m.roots[0]->sons[1]->part); // one part, placed twice
     EXPECT_EQ(m.roots[1]->name, "Gem");
-    EXPECT_EQ(m.roots[2]->name, "Path");
+    EXPECT_EQ(m.roots[3]->name, "Path");
 
     // Points and lines where the source has them; the points in the resource chain's colour.
     const Marks marked = marks(m);
@@ -138,7 +153,7 @@ TEST_P(EncodedFiles, GiveTheSourceTrianglesNamesPlacesAndColours)
     }
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got.size(), 72u);
+    EXPECT_EQ(got.size(), 80u);
     EXPECT_EQ(got, want);
 }
 
@@ -189,6 +204,8 @@ TEST(U3dReader, HostileStreamsEndTheReadWithTheirReason)
         file.block(0xFFFFFF3B, base);
         cases.push_back({"counts larger than the data", file.bytes, "ends inside a value"});
     }
+    cases.push_back({"a hundred thousand faces coded in a few bytes", fileBytes(encoded() / "flood.u3d"),
+                     "more faces than its data can hold"});
     cases.push_back({"not U3D", {'U', '3', 'D', '#', 1, 0, 0, 0, 0, 0, 0, 0}, "does not start with a U3D file header"});
     {
         Data file = Data::header();
@@ -209,6 +226,39 @@ TEST(U3dReader, HostileStreamsEndTheReadWithTheirReason)
     const auto fine = read(scene("", "Elsewhere").bytes);
     EXPECT_EQ(fine->result.status, Status::Ok) << fine->result.message;
     EXPECT_EQ(fine->model.roots.size(), 2u);
+}
+
+TEST(U3dReader, ReportsProgressStopsWhenCancelledAndSaysWhatItLeavesOut)
+{
+    const std::vector<std::uint8_t> bytes = fileBytes(encoded() / "compressed.u3d");
+    std::vector<double> fractions;
+    {
+        engine::RecordStore store;
+        ModelFile model;
+        const Result r = u3d::readU3d(bytes.data(), bytes.size(), store, model,
+                                      [&](double f) { fractions.push_back(f); }, [] { return false; });
+        EXPECT_EQ(r.status, Status::Ok) << r.message;
+    }
+    ASSERT_GT(fractions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+    {
+        engine::RecordStore store;
+        ModelFile model;
+        const Result r = u3d::readU3d(bytes.data(), bytes.size(), store, model, {}, [] { return true; });
+        EXPECT_EQ(r.status, Status::Cancelled);
+        EXPECT_TRUE(model.roots.empty());
+    }
+    // A texture (its declaration) is left out, and the read says so.
+    Data file = Data::header();
+    file.groupChain("A", "");
+    Data texture;
+    texture.str("Wood").u32(1).u32(1).u32(0);
+    file.block(0xFFFFFF55, texture);
+    const auto r = read(file.bytes);
+    EXPECT_EQ(r->result.status, Status::Partial);
+    EXPECT_EQ(r->result.message, "The U3D data's textures were left out.");
+    EXPECT_EQ(r->model.roots.size(), 1u);
 }
 
 // Every byte of the compressed file changed in turn: each read ends, with a model (perhaps

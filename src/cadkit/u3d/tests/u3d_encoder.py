@@ -192,6 +192,13 @@ def node_block(kind, name, parents, resource=None):
         w.string(resource)
         if kind == 0xFFFFFF22:
             w.u32(3)
+        if kind == 0xFFFFFF24:
+            # Perspective, near and far clipping, field of view, the viewport, no backdrops or overlays.
+            w.u32(0)
+            for v in (0.1, 1000.0, 30.0, 640.0, 480.0, 0.0, 0.0):
+                w.f32(v)
+            w.u32(0)
+            w.u32(0)
     return block(kind, w.data())
 
 
@@ -518,6 +525,9 @@ def write(folder, name, no_compression, updates_in_blocks):
         chain('GridMesh', 1, [meshes[0].declaration(no_compression), unknown]),
         chain('Diamond', 1, [meshes[1].declaration(no_compression), shading_block('Diamond', ['Blue'])]),
         chain('Marks', 0, [node_block(0xFFFFFF22, 'Marks', [('Assembly', translation(0, 0, 1))], 'Dots')]),
+        chain('Sun', 0, [node_block(0xFFFFFF23, 'Sun', [('', translation(0, 0, 100))], 'SunLight')]),
+        chain('Camera', 0, [node_block(0xFFFFFF24, 'Camera', [('', translation(0, -20, 0))], 'CameraView')]),
+        chain('Badge', 0, [node_block(0xFFFFFF22, 'Badge', [('Camera', translation(0, 0, -3))], 'Diamond')]),
         chain('Path', 0, [node_block(0xFFFFFF22, 'Path', [('', translation(1, 0, 0))], 'Polyline')]),
         chain('Dots', 1, [dots.declaration(), shading_block('Dots', ['Red'])]),
         chain('Polyline', 1, [polyline.declaration()]),
@@ -549,7 +559,9 @@ def write(folder, name, no_compression, updates_in_blocks):
     with open(os.path.join(folder, name + '.u3d'), 'wb') as out:
         out.write(data)
     triangles = []
-    for node, mesh, colours in (('Grid', meshes[0], ['Red', 'Blue']), ('Gem', meshes[1], ['Blue'])):
+    places['Badge'] = [translation(0, -20, -3)]  # under the camera
+    for node, mesh, colours in (('Grid', meshes[0], ['Red', 'Blue']), ('Gem', meshes[1], ['Blue']),
+                                ('Badge', meshes[1], ['Blue'])):
         for m in places[node]:
             world = mul(assembly, m) if node == 'Grid' else m
             for f in mesh.source:
@@ -563,9 +575,43 @@ def write(folder, name, no_compression, updates_in_blocks):
                    'updates': sum(len(m.steps) for m in meshes)}, out)
 
 
+def write_flood(folder):
+    """One resolution update that claims a hundred thousand identical new faces: the adaptive
+    contexts code them in a few bytes, far fewer than such a mesh could take."""
+    mesh = ClodMesh('Flood', [[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0]], [(0, 1, 2, 0)], 1, 3)
+    mesh.source = [(0, 1, 2, 0)] * 200000  # the declaration's face count
+    w = BitWriter(False)
+    w.string('Flood')
+    for v in (0, 3, 4):
+        w.u32(v)
+    w.cu32(static(3), 0)
+    for c in (C_DIFFUSE_COUNT, C_SPECULAR_COUNT, C_TEX_COUNT):
+        w.cu16(c, 0)
+    w.cu32(C_FACE_COUNT, 100000)
+    for _ in range(100000):
+        w.cu32(C_SHADING, 0)
+        w.cu8(C_FACE_ORIENTATION, 1)
+        w.cu8(C_THIRD_TYPE, 1)
+        w.cu32(C_LOCAL_THIRD, 0)
+    flood = block(0xFFFFFF3C, w.data())
+    declarations = [chain('Flood', 0, [node_block(0xFFFFFF22, 'Flood', [('', translation(0, 0, 0))], 'Flood')]),
+                    chain('Flood', 1, [mesh.declaration(False)])]
+    h = BitWriter(True)
+    for v in (0, 0):
+        h.u16(v)
+    for v in (0, 0):
+        h.u32(v)
+    h.u64(0)
+    h.u32(106)
+    data = block(0x00443355, h.data()) + b''.join(declarations) + mesh.base_block(False) + flood
+    with open(os.path.join(folder, 'flood.u3d'), 'wb') as out:
+        out.write(data)
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
+    write_flood(folder)
     write(folder, 'compressed', False, 3)
     write(folder, 'plain', True, 1)
 
