@@ -9,6 +9,7 @@
 
 #include "data/Hierarchy.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,7 +35,7 @@ struct OBJBlock
         int vertex;    // 1-based, file-wide
         int texture;   // 1-based, file-wide; 0 when the block has no texture coordinates
     };
-    std::vector<std::vector<Corner>> faces;
+    std::vector<std::array<Corner, 3>> faces;
     std::vector<std::vector<int>> curves;
     std::vector<bvxmesh::Point3> vertices;
     std::vector<bvxmesh::Point3> normals;
