@@ -34,6 +34,7 @@
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/ImporterModule.h"
+#include "testsupport/WriteFailure.h"
 
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/SCMarkup.h"
@@ -894,4 +895,36 @@ TEST(JTExportRoads, ModelOfAFilePerPart)
     }
     // The unchanged part file is copied byte for byte.
     EXPECT_EQ(fileBytes(edited / "Plate.jt"), fileBytes(source / "Plate.jt"));
+}
+
+// A save that cannot be written (a full disk, a folder the user may not write) changes no byte
+// of what was there and says why; a link planted at the target's name is replaced by the file,
+// never written through.
+TEST(JTExportRoads, AFailedSaveChangesNoByteAndNoLinkIsFollowed)
+{
+    Model m;
+    const fs::path dir = freshFolder("jt-failing");
+    std::ofstream(dir / "model.jt") << "old";
+    const auto before = bvxtest::folderSnapshot(dir);
+    {
+        bvxexp::clearExportFailure();
+        bvxtest::FileSizeLimit limit(100);
+        EXPECT_EQ(save(m.doc, dir / "model.jt"), -1);
+    }
+    EXPECT_EQ(bvxexp::exportFailure(), L"the file is too large");
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    const int denied = bvxtest::withoutWriteRights([&] {
+        bvxexp::clearExportFailure();
+        return save(m.doc, dir / "model.jt") == -1 && bvxexp::exportFailure() == L"no permission to write there" ? 0 : 1;
+    });
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+
+    const fs::path elsewhere = freshFolder("jt-elsewhere");
+    std::ofstream(elsewhere / "victim.txt") << "victim";
+    fs::create_symlink(elsewhere / "victim.txt", dir / "linked.jt");
+    ASSERT_EQ(save(m.doc, dir / "linked.jt"), 0);
+    EXPECT_FALSE(fs::is_symlink(dir / "linked.jt"));
+    EXPECT_TRUE(readKit(dir / "linked.jt"));
+    EXPECT_EQ(fileBytes(elsewhere / "victim.txt"), "victim");
 }
