@@ -19,6 +19,7 @@
 #include "app/core/PluginLoader.h"
 #include "app/core/RecentFileList.h"
 #include "data/SchemaIds.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/ImportCodes.h"
 #ifdef BVX_HAVE_RENDERER
@@ -590,6 +591,7 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
         return -1;
     if (!m_exportData)
         m_exportData = std::make_unique<ExportFileData>();
+    bvxexp::clearExportFailure();   // a reason recorded now is this export's
     std::shared_ptr<bvx::IDocument> doc = getDocument();
     m_exportData->bind(doc ? doc : selfDocument(), path, callback);
     if (BvxsDoc* active = getActiveDocument())
