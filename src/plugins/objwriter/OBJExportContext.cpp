@@ -202,6 +202,7 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
         if (high[k] >= low[k])
             diagonal += (static_cast<double>(high[k]) - low[k]) * (static_cast<double>(high[k]) - low[k]);
     bvxmesh::WeldGrid grid(std::sqrt(diagonal) * kWeldShare);
+    grid.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const int v = mesh.vertexOf(i);
         if (v < 0 || notFinite[static_cast<std::size_t>(i)])

@@ -207,6 +207,7 @@ void SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, const
     } else {
         // Indices of one place and texture coordinate within 1e-6 share a vertex.
         bvxmesh::WeldGrid grid(1e-6);
+        grid.reserve(static_cast<std::size_t>(mesh.size()));
         for (int i = 0; i < mesh.size(); ++i) {
             const int v = mesh.vertexOf(i);
             if (v < 0)
