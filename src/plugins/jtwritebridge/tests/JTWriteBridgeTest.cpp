@@ -797,8 +797,8 @@ std::set<std::string> namesIn(const fs::path& dir)
     return names;
 }
 
-// What a re-read document holds, line by line: each node's name with its text attributes,
-// the mesh count, the triangle count and each node's box.
+// What a re-read document holds, line by line: each node's name with its text attributes, its
+// colour and its box, then the mesh count and the triangle count.
 std::vector<std::string> summary(const std::shared_ptr<bvx::IDocument>& doc)
 {
     std::vector<std::string> lines;
@@ -818,6 +818,13 @@ std::vector<std::string> summary(const std::shared_ptr<bvx::IDocument>& doc)
             }
         for (const std::string& t : texts)
             line += " [" + t + "]";
+        const int material = n < topo->nodeMaterial.size() ? topo->nodeMaterial.getValue(n) : -1;
+        if (material >= 0 && material < res->meshMaterials.size()) {
+            const auto& d = res->meshMaterials.getValue(material).diffuse;
+            char text[80];
+            std::snprintf(text, sizeof text, " colour %.3g %.3g %.3g", d[0], d[1], d[2]);
+            line += text;
+        }
         const int box = n < topo->nodeBox.size() ? topo->nodeBox.getValue(n) : -1;
         if (box >= 0 && box < res->boxes.size() && res->boxes.getValue(box).valid) {
             const auto& b = res->boxes.getValue(box);
