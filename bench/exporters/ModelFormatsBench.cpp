@@ -85,7 +85,7 @@ void measure(benchmark::State& state, const char* file, const Save& save)
     const auto doc = model();
     const fs::path path = target(file);
     const std::wstring wide = bvxsys::fromUtf8(path.string());
-    double ratio = 0;
+    double ratio = 0, beforeMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(path);
@@ -96,10 +96,12 @@ void measure(benchmark::State& state, const char* file, const Save& save)
             state.SkipWithError("the save failed");
         state.PauseTiming();
         ratio = before > 0 ? double(statusKb("VmHWM:")) / double(before) : 0;
+        beforeMb = double(before) / 1024.0;
         state.ResumeTiming();
     }
     std::error_code ec;
     state.counters["file_MB"] = double(fs::file_size(path, ec)) / 1e6;
+    state.counters["before_MB"] = beforeMb;
     state.counters["peak_over_before"] = ratio;
     fs::remove(path, ec);
 }
