@@ -99,7 +99,11 @@ void SafeReplace::open(int newMode)
         m_error = EISDIR;
         return;
     }
-    removeLeftOvers(m_dirFd, m_name);
+    // A target given by its path is a file of the user's: what a killed earlier write of it
+    // left goes now. (Targets named in an open folder are the many files of an unpacking,
+    // into a folder made for it.)
+    if (m_ownDir)
+        removeLeftOvers(m_dirFd, m_name);
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::minstd_rand random(seed());
