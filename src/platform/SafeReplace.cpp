@@ -187,7 +187,9 @@ bool SafeReplace::complete()
             record(m_error);
         return false;
     }
-    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+    // A user's file reaches the disk before it takes the target's place (the files of an
+    // unpacking, named in an open folder, are only needed while the program runs).
+    if (m_ownDir && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         record(errno);
     // The lock goes with the descriptor; the file is renamed or removed by this writer next.
     if (::close(m_fd) != 0 && !m_failed)
