@@ -76,6 +76,9 @@ private:
     const std::vector<int>& facesOf(int mesh) const;
     void stripMaterialStep(int node, int mesh);
     void listMaterialStep(int node, int mesh);
+    // The material and texture the view draws for the mesh at the node (its runtime row);
+    // false when the document has no such row.
+    bool shownMaterial(int node, int mesh, int& material, int& texture) const;
     // False when the material key names no material (then no usemtl line is written).
     bool writeMaterial(DataKind kind, int material, int texture);
 
