@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -96,6 +97,8 @@ private:
     std::set<std::string> m_badMaterials;   // name lines whose material key names no material
     bvxsg::Hierarchy m_meshFaces;
     std::size_t m_leftOut = 0;
+    mutable int m_rowsNode = -1;                         // the node m_rowOfMesh is of
+    mutable std::unordered_map<int, int> m_rowOfMesh;    // its view rows by mesh
 };
 
 } // namespace bvxobj

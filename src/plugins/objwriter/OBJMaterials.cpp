@@ -63,10 +63,17 @@ bool OBJExportContext::shownMaterial(int node, int mesh, int& material, int& tex
     if (!runtime || node < 0 || node >= runtime->mesh.nodeRows.size())
         return false;
     const bvxsg::MeshRT& rt = runtime->mesh;
-    for (int row : rt.nodeRows.getValue(node)) {
-        if (row < 0 || row >= rt.rows.size() || rt.rows.getValue(row).second != mesh ||
-            (row < rt.rowKeys2.size() && rt.rowKeys2.getValue(row) != -1))
-            continue;
+    if (m_rowsNode != node) {
+        // The rows of the node by mesh, once per node.
+        m_rowsNode = node;
+        m_rowOfMesh.clear();
+        for (int row : rt.nodeRows.getValue(node))
+            if (row >= 0 && row < rt.rows.size() && (row >= rt.rowKeys2.size() || rt.rowKeys2.getValue(row) == -1))
+                m_rowOfMesh.emplace(rt.rows.getValue(row).second, row);
+    }
+    const auto found = m_rowOfMesh.find(mesh);
+    if (found != m_rowOfMesh.end()) {
+        const int row = found->second;
         const int a = row < rt.rowKeys5.size() ? rt.rowKeys5.getValue(row) : -1;
         const bvxsg::AppearanceRT& appearance = runtime->appearance;
         if (a < 0 || a >= appearance.materials.size())
