@@ -99,7 +99,11 @@ void SafeReplace::open(int newMode)
         m_error = EISDIR;
         return;
     }
-    removeLeftOvers(m_dirFd, m_name);
+    // A target given by its path is a file of the user's: what a killed earlier write of it
+    // left goes now. (Targets named in an open folder are the many files of an unpacking,
+    // into a folder made for it.)
+    if (m_ownDir)
+        removeLeftOvers(m_dirFd, m_name);
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::minstd_rand random(seed());
@@ -183,7 +187,9 @@ bool SafeReplace::complete()
             record(m_error);
         return false;
     }
-    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+    // A user's file reaches the disk before it takes the target's place (the files of an
+    // unpacking, named in an open folder, are only needed while the program runs).
+    if (m_ownDir && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         record(errno);
     // The lock goes with the descriptor; the file is renamed or removed by this writer next.
     if (::close(m_fd) != 0 && !m_failed)

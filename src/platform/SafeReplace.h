@@ -6,7 +6,7 @@
 // never written through.
 //
 // A temporary file is locked while its writer lives; one left behind by a writer that was killed
-// is removed by the next write to the same target.
+// is removed by the next write to the same target (given by its path).
 //
 // The file gets the mode asked for, else the mode of the regular file it replaces, else 0666
 // less the umask.

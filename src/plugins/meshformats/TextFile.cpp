@@ -6,11 +6,14 @@ bool TextFile::writeLine(const std::string& text)
 {
     if (!m_file.isOpen())
         return false;
-    for (char c : text) {
-        if (c == '\n')
-            m_pending += '\r';
-        m_pending += c;
+    // Runs without a line break are copied whole.
+    std::size_t from = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+        m_pending.append(text, from, at - from);
+        m_pending += "\r\n";
+        from = at + 1;
     }
+    m_pending.append(text, from, std::string::npos);
     m_pending += "\r\n";
     if (m_pending.size() >= (1u << 20))
         flushSome();

@@ -5,7 +5,7 @@
 namespace bvxmesh {
 
 WeldGrid::WeldGrid(double radius)
-    : m_radius(radius > 0.0 ? radius : 1e-12), m_size(2.0 * m_radius), m_radiusSq(radius * radius)
+    : m_radius(radius > 0.0 ? radius : 1e-12), m_size(8.0 * m_radius), m_radiusSq(radius * radius)
 {
 }
 
@@ -22,7 +22,8 @@ std::int64_t WeldGrid::cell(float v) const
 
 std::int64_t WeldGrid::side(float v, std::int64_t c) const
 {
-    return static_cast<double>(v) - static_cast<double>(c) * m_size < m_radius ? -1 : 1;
+    const double offset = static_cast<double>(v) - static_cast<double>(c) * m_size;
+    return offset < m_radius ? -1 : (offset > m_size - m_radius ? 1 : 0);
 }
 
 std::uint64_t WeldGrid::key(std::int64_t x, std::int64_t y, std::int64_t z)

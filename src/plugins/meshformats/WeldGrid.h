@@ -1,7 +1,9 @@
 // Finds an earlier vertex within a small radius of a point in constant time per query, whatever
-// the order the points come in: points are kept in hash cells twice the radius wide, so a query
-// needs its own cell and, per axis, the neighbour on its nearer side (8 cells). The writers weld with it: tessellations arrive sorted
-// along their rows, which makes an unbalanced k-d tree degenerate into a list.
+// the order the points come in: points are kept in hash cells eight radii wide, so a query
+// needs its own cell and, per axis, the neighbour within the radius when the point lies that
+// close to a cell's border (one cell mostly, at most 8). The writers weld with it:
+// tessellations arrive sorted along their rows, which makes an unbalanced k-d tree degenerate
+// into a list.
 #pragma once
 
 #include "math/Tuple.h"
@@ -26,10 +28,13 @@ public:
         return find(p, [](int) { return true; });
     }
     void insert(const bvxmath::Tuple<float, 3>& p, int id);
+    // Room for about n points without growing the table again.
+    void reserve(std::size_t n) { m_cells.reserve(n); }
 
 private:
     std::int64_t cell(float v) const;
-    // The neighbour (-1 or +1) on the side of v's cell that v is nearer to.
+    // The neighbour (-1 or +1) on the side of v's cell that lies within the radius of v, 0 when
+    // neither does.
     std::int64_t side(float v, std::int64_t c) const;
     static std::uint64_t key(std::int64_t x, std::int64_t y, std::int64_t z);
 
@@ -38,7 +43,7 @@ private:
         int id;
     };
     double m_radius;
-    double m_size;   // cell width: twice the radius
+    double m_size;   // cell width: eight radii, so that most points need no neighbour cell
     double m_radiusSq;
     std::unordered_map<std::uint64_t, std::vector<Entry>> m_cells;
 };
@@ -48,10 +53,11 @@ int WeldGrid::find(const bvxmath::Tuple<float, 3>& p, Accept accept) const
 {
     const std::int64_t cx = cell(p[0]), cy = cell(p[1]), cz = cell(p[2]);
     const std::int64_t sx = side(p[0], cx), sy = side(p[1], cy), sz = side(p[2], cz);
-    for (std::int64_t dx : {std::int64_t(0), sx})
-        for (std::int64_t dy : {std::int64_t(0), sy})
-            for (std::int64_t dz : {std::int64_t(0), sz}) {
-                const auto it = m_cells.find(key(cx + dx, cy + dy, cz + dz));
+    // The own cell, and per axis the neighbour within the radius (when there is one).
+    for (int ix = 0; ix <= (sx != 0); ++ix)
+        for (int iy = 0; iy <= (sy != 0); ++iy)
+            for (int iz = 0; iz <= (sz != 0); ++iz) {
+                const auto it = m_cells.find(key(cx + ix * sx, cy + iy * sy, cz + iz * sz));
                 if (it == m_cells.end())
                     continue;
                 for (const Entry& e : it->second) {

@@ -13,6 +13,7 @@
 #include "framework/IStatusManager.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -201,6 +202,7 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
         if (high[k] >= low[k])
             diagonal += (static_cast<double>(high[k]) - low[k]) * (static_cast<double>(high[k]) - low[k]);
     bvxmesh::WeldGrid grid(std::sqrt(diagonal) * kWeldShare);
+    grid.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const int v = mesh.vertexOf(i);
         if (v < 0 || notFinite[static_cast<std::size_t>(i)])
@@ -230,15 +232,16 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
             ++m_leftOut;
             continue;
         }
-        std::vector<OBJBlock::Corner> face;
-        for (int c : corners) {
+        std::array<OBJBlock::Corner, 3> face{};
+        bool whole = true;
+        for (int k = 0; k < 3 && whole; ++k) {
+            const int c = corners[k];
             const int id = local[static_cast<std::size_t>(c)];
-            if (id < 0)
-                break;
-            face.push_back({m_vertexOffset + id + 1, textured ? m_textureOffset + c + 1 : 0});
+            whole = id >= 0;
+            face[static_cast<std::size_t>(k)] = {m_vertexOffset + id + 1, textured ? m_textureOffset + c + 1 : 0};
         }
-        if (face.size() == 3)
-            block.faces.push_back(std::move(face));
+        if (whole)
+            block.faces.push_back(face);
     }
 }
 

@@ -9,10 +9,12 @@
 
 #include "data/Hierarchy.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -34,7 +36,7 @@ struct OBJBlock
         int vertex;    // 1-based, file-wide
         int texture;   // 1-based, file-wide; 0 when the block has no texture coordinates
     };
-    std::vector<std::vector<Corner>> faces;
+    std::vector<std::array<Corner, 3>> faces;
     std::vector<std::vector<int>> curves;
     std::vector<bvxmesh::Point3> vertices;
     std::vector<bvxmesh::Point3> normals;
@@ -75,6 +77,9 @@ private:
     const std::vector<int>& facesOf(int mesh) const;
     void stripMaterialStep(int node, int mesh);
     void listMaterialStep(int node, int mesh);
+    // The material and texture the view draws for the mesh at the node (its runtime row);
+    // false when the document has no such row.
+    bool shownMaterial(int node, int mesh, int& material, int& texture) const;
     // False when the material key names no material (then no usemtl line is written).
     bool writeMaterial(DataKind kind, int material, int texture);
 
@@ -92,6 +97,8 @@ private:
     std::set<std::string> m_badMaterials;   // name lines whose material key names no material
     bvxsg::Hierarchy m_meshFaces;
     std::size_t m_leftOut = 0;
+    mutable int m_rowsNode = -1;                         // the node m_rowOfMesh is of
+    mutable std::unordered_map<int, int> m_rowOfMesh;    // its view rows by mesh
 };
 
 } // namespace bvxobj

@@ -4,6 +4,8 @@
 
 #include "TextFormat.h"
 
+#include "data/RuntimeRecords.h"
+#include "data/SCSceneRT.h"
 #include "data/Materials.h"
 #include "data/SCScene.h"
 #include "data/SCSceneRes.h"
@@ -54,6 +56,35 @@ const std::vector<int>& OBJExportContext::facesOf(int mesh) const
     return mesh >= 0 && mesh < m_meshFaces.size() ? m_meshFaces.getValue(mesh) : none;
 }
 
+bool OBJExportContext::shownMaterial(int node, int mesh, int& material, int& texture) const
+{
+    // The view's row of the mesh at the node (not a PMI row) names the appearance drawn.
+    const auto& runtime = m_tables.runtime;
+    if (!runtime || node < 0 || node >= runtime->mesh.nodeRows.size())
+        return false;
+    const bvxsg::MeshRT& rt = runtime->mesh;
+    if (m_rowsNode != node) {
+        // The rows of the node by mesh, once per node.
+        m_rowsNode = node;
+        m_rowOfMesh.clear();
+        for (int row : rt.nodeRows.getValue(node))
+            if (row >= 0 && row < rt.rows.size() && (row >= rt.rowKeys2.size() || rt.rowKeys2.getValue(row) == -1))
+                m_rowOfMesh.emplace(rt.rows.getValue(row).second, row);
+    }
+    const auto found = m_rowOfMesh.find(mesh);
+    if (found != m_rowOfMesh.end()) {
+        const int row = found->second;
+        const int a = row < rt.rowKeys5.size() ? rt.rowKeys5.getValue(row) : -1;
+        const bvxsg::AppearanceRT& appearance = runtime->appearance;
+        if (a < 0 || a >= appearance.materials.size())
+            return false;
+        material = appearance.materials.getValue(a);
+        texture = a < appearance.textures.size() ? appearance.textures.getValue(a) : -1;
+        return material != -1;
+    }
+    return false;
+}
+
 void OBJExportContext::stripMaterialStep(int node, int mesh)
 {
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
@@ -64,8 +95,9 @@ void OBJExportContext::stripMaterialStep(int node, int mesh)
         const int f0 = faces.front();
         material = has(topo.faceMaterial, f0) ? topo.faceMaterial.getValue(f0) : entry(topo.nodeMaterial, node);
         texture = has(topo.faceTexture, f0) ? topo.faceTexture.getValue(f0) : entry(topo.nodeTexture, node);
-    } else if (entry(topo.nodeMaterial, node) == -1 && has(scene.meshMaterial, mesh)) {
-        // The node's own material comes first; the mesh's only when the node has none.
+    } else if (shownMaterial(node, mesh, material, texture)) {
+        // What the view draws for the mesh at this node (an instance's own colour).
+    } else if (has(scene.meshMaterial, mesh)) {
         material = scene.meshMaterial.getValue(mesh);
         texture = entry(scene.meshTexture, mesh);
     } else {
@@ -85,19 +117,23 @@ void OBJExportContext::listMaterialStep(int node, int mesh)
         if (material != -1 && writeMaterial(DataKind::List, material, texture))
             m_obj.writeLine("usemtl " + materialName(true, material, texture));
     };
-    // A face's material, else the node's own, else the mesh's.
     if (faces.empty()) {
-        if (entry(topo.nodeMaterial, node) != -1)
-            use(topo.nodeMaterial.getValue(node), entry(topo.nodeTexture, node));
+        // What the view draws for the mesh at this node (an instance's own colour), else the
+        // mesh's material, else the node's.
+        int material = -1, texture = -1;
+        if (shownMaterial(node, mesh, material, texture))
+            use(material, texture);
+        else if (entry(res.meshMaterial, mesh) != -1)
+            use(res.meshMaterial.getValue(mesh), entry(res.meshTexture, mesh));
         else
-            use(entry(res.meshMaterial, mesh), entry(res.meshTexture, mesh));
+            use(entry(topo.nodeMaterial, node), entry(topo.nodeTexture, node));
         return;
     }
     int material = entry(topo.faceMaterial, faces.front());
     if (material == -1)
-        material = entry(topo.nodeMaterial, node);
-    if (material == -1)
         material = entry(res.meshMaterial, mesh);
+    if (material == -1)
+        material = entry(topo.nodeMaterial, node);
     int texture = -1;
     for (int f : faces) {
         if (entry(topo.faceTexture, f) != -1)

@@ -2,6 +2,7 @@
 
 #include "SlideModel.h"
 
+#include "platform/SafeReplace.h"
 #include "platform/TextCodec.h"
 
 #include <pugixml.hpp>
@@ -606,16 +607,15 @@ bool writePptx(const PresentationData& presentation, const std::string& target, 
         error = "the target is a folder";
         return false;
     }
-    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    // The package is built under a new name beside the target and replaces it when complete.
+    bvxsys::SafeReplace out(target);
+    if (!out.isOpen()) {
         error = "the target's folder cannot be written";
         return false;
     }
-    ::close(fd);
+    const std::string temp = out.tempPath();
     const auto drop = [&](const char* why) {
-        fs::remove(temp, ec);
+        out.discard();
         error = why;
         return false;
     };
@@ -642,9 +642,10 @@ bool writePptx(const PresentationData& presentation, const std::string& target, 
         return drop("the package cannot be written");
     }
     ::chmod(temp.c_str(), 0644);
-    fs::rename(temp, targetPath, ec);
-    if (ec)
-        return drop("the package cannot be moved onto the target");
+    if (!out.commit()) {
+        error = "the package cannot be moved onto the target";
+        return false;
+    }
     return true;
 }
 

@@ -101,20 +101,17 @@ std::uint32_t SceneWriter::writeEditor()
 {
     ChunkHeader editor(m_file, 0x3D3D);
     editor.writeHeader();
-    // Collection: material entries are written as the records that need them are made.
-    std::vector<std::vector<MeshRecord>> objects;
+    // The material entries come first, in the order the places need them; then each place's
+    // records are made, written and let go, so that no more than one place's geometry is held.
     const std::size_t n = m_places.size();
+    for (std::size_t i = 0; i < n && !cancelled(); ++i)
+        collect(m_places[i], false);
     for (std::size_t i = 0; i < n; ++i) {
         if (m_status && i != 0)
             m_status->setProgress(static_cast<int>(static_cast<double>(i) / static_cast<double>(n) * 100.0), true);
         if (cancelled())
             break;
-        objects.push_back(collect(m_places[i]));
-    }
-    if (m_status)
-        m_status->setProgress(100, true);
-    for (std::size_t i = 0; i < objects.size() && !cancelled(); ++i) {
-        std::vector<MeshRecord>& records = objects[i];
+        const std::vector<MeshRecord> records = collect(m_places[i], true);
         std::size_t sum = 0;
         for (const MeshRecord& r : records)
             sum += r.indices.size();
@@ -140,10 +137,12 @@ std::uint32_t SceneWriter::writeEditor()
             writeObject(name, merged, groups);
         }
     }
+    if (m_status && !cancelled())
+        m_status->setProgress(100, true);
     return editor.finish();
 }
 
-std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place)
+std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place, bool withGeometry)
 {
     std::vector<MeshRecord> out;
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
@@ -157,19 +156,27 @@ std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place)
     if (m_tables.scene) {
         const bvxsg::SCScene& scene = *m_tables.scene;
         for (int m : listOf(topo.nodeMeshes, node))
-            addPrimitive(m, placement, keys(entry(scene.meshMaterial, m), entry(scene.meshTexture, m)), out);
+        {
+            const std::wstring material = keys(entry(scene.meshMaterial, m), entry(scene.meshTexture, m));
+            if (withGeometry)
+                addPrimitive(m, placement, material, out);
+        }
     } else if (!listOf(topo.nodeFaces, node).empty()) {
         std::set<int> done;
         for (int f : listOf(topo.nodeFaces, node)) {
             const std::wstring material = keys(entry(topo.faceMaterial, f), entry(topo.faceTexture, f));
             for (int m : listOf(topo.faceMeshes, f))
-                if (done.insert(m).second)
+                if (done.insert(m).second && withGeometry)
                     addPrimitive(m, placement, material, out);
         }
     } else {
         const bvxsg::SCSceneRes& res = *m_tables.res;
         for (int m : listOf(topo.nodeMeshes, node))
-            addPrimitive(m, placement, keys(entry(res.meshMaterial, m), entry(res.meshTexture, m)), out);
+        {
+            const std::wstring material = keys(entry(res.meshMaterial, m), entry(res.meshTexture, m));
+            if (withGeometry)
+                addPrimitive(m, placement, material, out);
+        }
     }
     return out;
 }
@@ -207,6 +214,7 @@ void SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, const
     } else {
         // Indices of one place and texture coordinate within 1e-6 share a vertex.
         bvxmesh::WeldGrid grid(1e-6);
+        grid.reserve(static_cast<std::size_t>(mesh.size()));
         for (int i = 0; i < mesh.size(); ++i) {
             const int v = mesh.vertexOf(i);
             if (v < 0)

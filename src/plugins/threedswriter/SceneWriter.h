@@ -56,8 +56,9 @@ private:
     bool cancelled();
     std::uint32_t writeEditor();
     std::uint32_t writeKeyframer();
-    // Collection of one place: its records, writing the material entries they need.
-    std::vector<MeshRecord> collect(const bvxmesh::NodePlace& place);
+    // Collection of one place: its records (withGeometry), writing the material entries they
+    // need the first time.
+    std::vector<MeshRecord> collect(const bvxmesh::NodePlace& place, bool withGeometry);
     void addPrimitive(int mesh, const bvxmesh::Placement& placement, const std::wstring& material,
                       std::vector<MeshRecord>& out);
     std::wstring materialFor(int material, int texture);

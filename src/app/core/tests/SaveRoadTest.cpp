@@ -29,11 +29,19 @@ TEST(SaveRoad, TheDocumentTakesTheNewPathOnlyWhenTheExportSucceeded)
     EXPECT_EQ(doc.GetPathName(), model);
     EXPECT_EQ(s.window->texts.back().rfind(L"Failed to save /", 0), 0u);
 
+    // An exporter that says why: the reason follows; the next failure has none of its own.
+    doc.OnSaveDocument(writeFile("fail-full.fxo", "").c_str());
+    ASSERT_TRUE(pumpUntil(*s.app, saved));
+    const std::wstring full = s.window->texts.back();
+    EXPECT_EQ(full.rfind(L"Failed to save /", 0), 0u);
+    EXPECT_EQ(full.substr(full.size() - std::min<std::size_t>(full.size(), 18)), L": the disk is full") << full;
+
     // No exporter takes the target: a failure, never "no changes".
     doc.OnSaveDocument(writeFile("m.unknown", "").c_str());
     ASSERT_TRUE(pumpUntil(*s.app, saved));
     EXPECT_EQ(doc.GetPathName(), model);
     EXPECT_EQ(s.window->texts.back().rfind(L"Failed to save /", 0), 0u);
+    EXPECT_EQ(s.window->texts.back().find(L"disk is full"), std::wstring::npos);
 
     const std::wstring target = writeFile("good.fxo", "");
     doc.OnSaveDocument(target.c_str());

@@ -34,6 +34,7 @@
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/ImporterModule.h"
+#include "testsupport/WriteFailure.h"
 
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/SCMarkup.h"
@@ -796,8 +797,8 @@ std::set<std::string> namesIn(const fs::path& dir)
     return names;
 }
 
-// What a re-read document holds, line by line: each node's name with its text attributes,
-// the mesh count, the triangle count and each node's box.
+// What a re-read document holds, line by line: each node's name with its text attributes, its
+// colour and its box, then the mesh count and the triangle count.
 std::vector<std::string> summary(const std::shared_ptr<bvx::IDocument>& doc)
 {
     std::vector<std::string> lines;
@@ -817,6 +818,13 @@ std::vector<std::string> summary(const std::shared_ptr<bvx::IDocument>& doc)
             }
         for (const std::string& t : texts)
             line += " [" + t + "]";
+        const int material = n < topo->nodeMaterial.size() ? topo->nodeMaterial.getValue(n) : -1;
+        if (material >= 0 && material < res->meshMaterials.size()) {
+            const auto& d = res->meshMaterials.getValue(material).diffuse;
+            char text[80];
+            std::snprintf(text, sizeof text, " colour %.3g %.3g %.3g", d[0], d[1], d[2]);
+            line += text;
+        }
         const int box = n < topo->nodeBox.size() ? topo->nodeBox.getValue(n) : -1;
         if (box >= 0 && box < res->boxes.size() && res->boxes.getValue(box).valid) {
             const auto& b = res->boxes.getValue(box);
@@ -894,4 +902,36 @@ TEST(JTExportRoads, ModelOfAFilePerPart)
     }
     // The unchanged part file is copied byte for byte.
     EXPECT_EQ(fileBytes(edited / "Plate.jt"), fileBytes(source / "Plate.jt"));
+}
+
+// A save that cannot be written (a full disk, a folder the user may not write) changes no byte
+// of what was there and says why; a link planted at the target's name is replaced by the file,
+// never written through.
+TEST(JTExportRoads, AFailedSaveChangesNoByteAndNoLinkIsFollowed)
+{
+    Model m;
+    const fs::path dir = freshFolder("jt-failing");
+    std::ofstream(dir / "model.jt") << "old";
+    const auto before = bvxtest::folderSnapshot(dir);
+    {
+        bvxexp::clearExportFailure();
+        bvxtest::FileSizeLimit limit(100);
+        EXPECT_EQ(save(m.doc, dir / "model.jt"), -1);
+    }
+    EXPECT_EQ(bvxexp::exportFailure(), L"the file is too large");
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    const int denied = bvxtest::withoutWriteRights([&] {
+        bvxexp::clearExportFailure();
+        return save(m.doc, dir / "model.jt") == -1 && bvxexp::exportFailure() == L"no permission to write there" ? 0 : 1;
+    });
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+
+    const fs::path elsewhere = freshFolder("jt-elsewhere");
+    std::ofstream(elsewhere / "victim.txt") << "victim";
+    fs::create_symlink(elsewhere / "victim.txt", dir / "linked.jt");
+    ASSERT_EQ(save(m.doc, dir / "linked.jt"), 0);
+    EXPECT_FALSE(fs::is_symlink(dir / "linked.jt"));
+    EXPECT_TRUE(readKit(dir / "linked.jt"));
+    EXPECT_EQ(fileBytes(elsewhere / "victim.txt"), "victim");
 }

@@ -9,11 +9,18 @@
 
 #include "data/Materials.h"
 #include "data/Mesh.h"
+#include "data/RuntimeRecords.h"
 #include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
+#include "datatools/DataTools.h"
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 #ifdef BVX_HAVE_ASSIMP
 #include <assimp/Importer.hpp>
@@ -66,9 +73,9 @@ TEST(RoundTripObj, AssimpReadsTheWrittenFile)
     EXPECT_TRUE(red);
 }
 
-// A part a tenth of a unit across, finely tessellated, with a node colour over its mesh
-// colour, and a hidden part: assimp reads back every triangle with its area, the source's
-// vertex box to float precision, the node's colour and no hidden part.
+// A part a tenth of a unit across, finely tessellated, and a hidden part: assimp reads back
+// every triangle with its area, the source's vertex box to float precision, the part's colour
+// and no hidden part.
 TEST(RoundTripObj, SmallPartsKeepTheirTrianglesColoursAndNames)
 {
     DocumentBuilder b(GeometryForm::Buffers);
@@ -82,8 +89,7 @@ TEST(RoundTripObj, SmallPartsKeepTheirTrianglesColoursAndNames)
             const float x = 0.0123f + i * step, y = -0.0456f + j * step, z = 0.001f * float(i % 3);
             corners.insert(corners.end(), {P3(x, y, z), P3(x + step, y, z), P3(x, y + step, z)});
         }
-    b.addTriangles(gear, corners, -1, b.addMaterial(1, 0, 0));
-    b.setNodeMaterial(gear, b.addMaterial(0, 1, 0));
+    b.addTriangles(gear, corners, -1, b.addMaterial(0, 1, 0));
     const int hidden = b.addNode(L"Hidden", root);
     b.addTriangles(hidden, {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}});
     bvxtest::TestDocument doc = b.build();
@@ -132,6 +138,66 @@ TEST(RoundTripObj, SmallPartsKeepTheirTrianglesColoursAndNames)
     EXPECT_FALSE(red);
 }
 #endif
+
+// One gear mesh shared by two instances of their own colours (a red drive gear, a green
+// driven gear): each group carries the colour the view draws for it.
+TEST(RoundTripObj, SharedMeshesTakeTheColourTheViewDraws)
+{
+  for (const GeometryForm form : {GeometryForm::Buffers, GeometryForm::Records}) {
+    SCOPED_TRACE(form == GeometryForm::Buffers ? "buffers" : "records");
+    DocumentBuilder b(form);
+    const int root = b.addNode(L"Root");
+    const int drive = b.addNode(L"Drive gear", root);
+    const int driven = b.addNode(L"Driven gear", root);
+    const std::vector<P3> strip = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    int mesh = form == GeometryForm::Buffers ? b.addTriangleStrip(drive, strip) : -1;
+    b.setNodeMaterial(drive, b.addMaterial(1, 0, 0));
+    b.setNodeMaterial(driven, b.addMaterial(0, 1, 0));
+    bvxtest::TestDocument doc = b.build();
+    if (form == GeometryForm::Records) {
+        mesh = doc.scene->meshes.insert(meshtest::recordStrip(strip));
+        doc.topo->nodeMeshes.addChild(drive, mesh);
+    }
+    doc.topo->nodeMeshes.addChild(driven, mesh);
+    // The view's rows, as the program makes them when it shows the model.
+    if (doc.res)
+        bvxsgutils::DataTools::populateRuntime(doc.res, doc.topo, doc.pmi, doc.rt, root, -1);
+    else
+        bvxsgutils::DataTools::populateRuntime(doc.scene, doc.topo, doc.pmi, doc.rt, root, -1);
+    const auto drawn = [&](int node) {
+        const auto& materials = doc.res ? doc.res->meshMaterials : doc.scene->meshMaterials;
+        for (int row : doc.rt->mesh.nodeRows.getValue(node))
+            return materials.getValue(doc.rt->appearance.materials.getValue(doc.rt->mesh.rowKeys5.getValue(row))).diffuse;
+        return bvxmath::Tuple<float, 4>();
+    };
+    const std::string path = meshtest::tempDir() + "/gears.obj";
+    bvxobj::OBJWriter writer;
+    ASSERT_EQ(writer.save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(doc), nullptr, nullptr), 0);
+
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, 0);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    std::map<std::string, aiColor4D> colours;   // group -> diffuse colour
+    std::function<void(const aiNode&)> walk = [&](const aiNode& n) {
+        for (unsigned i = 0; i < n.mNumMeshes; ++i) {
+            aiColor4D c;
+            if (scene->mMaterials[scene->mMeshes[n.mMeshes[i]]->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, c) ==
+                AI_SUCCESS)
+                colours[n.mName.C_Str()] = c;
+        }
+        for (unsigned i = 0; i < n.mNumChildren; ++i)
+            walk(*n.mChildren[i]);
+    };
+    walk(*scene->mRootNode);
+    for (const auto& [node, name] : {std::pair<int, const char*>{drive, "Drive gear"}, {driven, "Driven gear"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(colours.count(name));
+        const auto expected = drawn(node);
+        EXPECT_FLOAT_EQ(colours[name].r, expected[0]);
+        EXPECT_FLOAT_EQ(colours[name].g, expected[1]);
+    }
+  }
+}
 
 TEST(RoundTripObj, DamagedFilesReadCleanly)
 {

@@ -389,6 +389,7 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
     if (builder.empty())
         return fail(PackageFailure::NOTHING_TO_EXPORT);
     in.nodes = &builder.nodeMap();
+    in.folderRoad = !archive;
 
     const WrittenSections written = writePackageSections(in);
     for (const Section& section : written.sections)

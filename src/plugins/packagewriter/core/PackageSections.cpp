@@ -55,6 +55,9 @@ WrittenSections writePackageSections(const PackageInput& in)
         } else if (!scene.meshMaterials.empty()) {
             if (!add(writeMaterials(f, scene.meshMaterials, t.rt->appearance, false)))
                 return;
+        } else if (in.folderRoad && src.res && !src.res->meshMaterials.empty() && src.rt) {
+            if (!add(writeMaterials(f, src.res->meshMaterials, src.rt->appearance, false)))
+                return;
         }
         if (!scene.polylineMaterials.empty() &&
             (!add(writePlMaterials(f, scene.polylineMaterial, scene.polylineMaterials,
@@ -95,15 +98,20 @@ WrittenSections writePackageSections(const PackageInput& in)
         if (attributes && in.options.exportAttributes &&
             (!add(writeAttributes(f, *attributes)) || !add(writeNodeAttributes(f, *attributes, nodes))))
             return;
+        const auto views = [&] {
+            if (!t.pmi || t.pmi->views.empty() || !in.options.exportModelViews)
+                return true;
+            return add(writeMvNames(f, *t.pmi)) && add(writeMvCameras(f, *t.pmi, in.home, nodes)) &&
+                   add(writeMvNodes(f, *t.pmi, *t.topo, nodes)) && add(writeSections(f, *t.pmi)) &&
+                   add(writeMvSections(f, *t.pmi)) && add(writeMvPolylines(f, *t.pmi));
+        };
+        // The archive road writes the model views after "property", the folder road before it.
+        if (in.folderRoad && !views())
+            return;
         if (!add(writeProperty(f, src.info.get(), in.home, in.options.mobile2Format)))
             return;
-        if (t.pmi && !t.pmi->views.empty() && in.options.exportModelViews) {
-            if (!add(writeMvNames(f, *t.pmi)) || !add(writeMvCameras(f, *t.pmi, in.home, nodes)) ||
-                !add(writeMvNodes(f, *t.pmi, *t.topo, nodes)) || !add(writeSections(f, *t.pmi)) ||
-                !add(writeMvSections(f, *t.pmi)))
-                return;
-            add(writeMvPolylines(f, *t.pmi));
-        }
+        if (!in.folderRoad)
+            views();
     };
     run();
     return w;

@@ -36,6 +36,9 @@ struct PackageInput {
     // The bill of materials to write instead of the source's own (one made for this save when
     // the source has none).
     std::shared_ptr<bvxsg::SCBom> bom;
+    // The folder road: the model-view sections come before "property", and without materials
+    // of its own the export takes the source resource table's mesh materials.
+    bool folderRoad = false;
 };
 
 struct WrittenSections {

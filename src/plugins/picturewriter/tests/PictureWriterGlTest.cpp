@@ -6,6 +6,8 @@
 #include "renderer/tests/RendererDoubles.h"
 #include "renderer/tests/ViewSetUp.h"
 
+#include "data/Materials.h"
+#include "data/SCScene.h"
 #include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "testsupport/ImporterModule.h"
@@ -18,10 +20,13 @@
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/RecordingStatus.h"
 #include "testsupport/gl/GLTest.h"
+#include "testsupport/WriteFailure.h"
+#include "framework/exp/ExportFailure.h"
 
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -153,6 +158,55 @@ TEST_F(PictureWriterGl, TransparentBackgroundsAndOpaqueMagentaParts)
         halfClear += c.rgba[i] != 255 && c.rgba[i] != 0;
     EXPECT_EQ(opaqueShort, 0u);
     EXPECT_EQ(halfClear, 0u);
+}
+
+// A half-transparent part blends into the frame's alpha as well (a shadow does the same): the
+// opaque picture is still alpha 255 everywhere, the transparent one clears only the background.
+TEST_F(PictureWriterGl, HalfTransparentPartsLeaveOpaquePicturesOpaque)
+{
+    ASSERT_NE(exporter.get(), nullptr);
+    ASSERT_TRUE(td.scene);
+    for (int m = 0; m < td.scene->meshMaterials.size(); ++m) {
+        bvxsg::MMaterial material = td.scene->meshMaterials.getValue(m);
+        material.diffuse[3] = 0.5f;
+        td.scene->meshMaterials.setValue(m, material);
+    }
+    for (const char* name : {"half.png", "half.tif", "half.bmp"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = fs::temp_directory_path() / name;
+        ASSERT_EQ(exporter->save(file.wstring().c_str(), view.doc, options(200, 150, false), nullptr), 0);
+        if (std::string(name) != "half.png")
+            continue;   // the same frame goes to every format; PNG is read back here
+        const Picture p = readPng(file);
+        ASSERT_EQ(p.width, 200u);
+        std::size_t notOpaque = 0;
+        for (std::size_t i = 3; i < p.rgba.size(); i += 4)
+            notOpaque += p.rgba[i] != 255;
+        EXPECT_EQ(notOpaque, 0u);
+        EXPECT_EQ(p.at(100, 75)[3], 255);
+    }
+}
+
+// A write that fails (a full disk, a folder that may not be written) leaves the picture that was
+// there byte for byte, for every format, and says why.
+TEST_F(PictureWriterGl, AFailedSaveKeepsTheOldPictureAndSaysWhy)
+{
+    ASSERT_NE(exporter.get(), nullptr);
+    const fs::path dir = fs::temp_directory_path() / "failing-pictures";
+    fs::create_directories(dir);
+    for (const char* name : {"old.png", "old.tif", "old.bmp", "old.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir / name;
+        std::ofstream(file, std::ios::binary) << "the picture that was there";
+        const auto before = bvxtest::folderSnapshot(dir);
+        {
+            bvxexp::clearExportFailure();
+            bvxtest::FileSizeLimit limit(200);
+            EXPECT_EQ(exporter->save(file.wstring().c_str(), view.doc, options(200, 150, false), nullptr), -1);
+        }
+        EXPECT_FALSE(bvxexp::exportFailure().empty());
+        EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    }
 }
 
 TEST(PictureWriter, TakesThePictureFormatsOnly)

@@ -14,6 +14,11 @@
 #include "platform/TempFiles.h"
 #include "platform/TextCodec.h"
 #include "plugins/packagewriter/core/PackageBuilder.h"
+#include "plugins/packagewriter/core/ExportDocument.h"
+#include "plugins/packagewriter/core/PackageSections.h"
+#include "data/SCScene.h"
+#include "framework/SchemaOf.h"
+#include "math/MatrixUtils.h"
 
 #include <zip.h>
 
@@ -383,6 +388,50 @@ TEST(PackageRoads, TheFolderRoadWritesTheFilesBesideTheTarget)
         EXPECT_TRUE(fs::exists(folder / n)) << n << " stays after the builder";
     SectionReader meshes(readFile((folder / "meshes").string()));
     EXPECT_EQ(meshes.i32(), 2) << "the old file of that name is replaced";
+}
+
+// The two roads' orders of the model-view sections and "property", and the folder road's
+// materials from the source's resource table when the export document holds none.
+TEST(PackageRoads, TheFolderRoadPutsTheViewsBeforePropertyAndFallsBackOnTheSourceMaterials)
+{
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    const int part = b.addNode(L"Part", root);
+    b.setBox(root, P3(0, 0, 0), P3(1, 1, 0));
+    b.setBox(part, P3(0, 0, 0), P3(1, 1, 0));
+    b.addTriangles(part, {P3(0, 0, 0), P3(1, 0, 0), P3(0, 1, 0)}, -1, b.addMaterial(1, 0, 0));
+    b.addView(root, L"Front", {}, {});
+    const bvxtest::TestDocument td = b.build();
+    for (const bool folderRoad : {false, true}) {
+        SCOPED_TRACE(folderRoad ? "folder road" : "archive road");
+        const fs::path folder = fs::temp_directory_path() / (folderRoad ? "order-folder" : "order-archive");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        bvxpkg::PackageInput in;
+        in.folder = bvxsys::fromUtf8(folder.string());
+        in.source = documentOf(td);
+        bvxpkg::ExportDocumentBuilder builder(in.source, {});
+        in.exported = builder.build();
+        in.nodes = &builder.nodeMap();
+        in.home = bvxmath::MatrixUtils::createIdentity();
+        in.folderRoad = folderRoad;
+        // An export document without materials of its own.
+        const auto exportScene = bvx::schema<bvxsg::SCScene>(*in.exported);
+        ASSERT_TRUE(exportScene);
+        exportScene->meshMaterials = {};
+        const bvxpkg::WrittenSections w = bvxpkg::writePackageSections(in);
+        ASSERT_TRUE(w.ok);
+        std::vector<std::string> names;
+        for (const auto& section : w.sections)
+            names.push_back(bvxsys::toUtf8(section.path).substr(bvxsys::toUtf8(section.path).rfind('/') + 1));
+        const auto at = [&names](const char* name) {
+            return std::find(names.begin(), names.end(), name) - names.begin();
+        };
+        ASSERT_LT(at("mvnames"), static_cast<long>(names.size()));
+        ASSERT_LT(at("property"), static_cast<long>(names.size()));
+        EXPECT_EQ(at("mvnames") < at("property"), folderRoad);
+        EXPECT_EQ(at("materials") < static_cast<long>(names.size()), folderRoad);
+    }
 }
 
 TEST(PackageRoads, ReadOptionsTakesTheKnownNamesInAnyCaseAndTheLastEntryWins)
