@@ -19,7 +19,6 @@
 #include "app/core/PluginLoader.h"
 #include "app/core/RecentFileList.h"
 #include "data/SchemaIds.h"
-#include "framework/exp/ExportFailure.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/ImportCodes.h"
 #ifdef BVX_HAVE_RENDERER
