@@ -16,6 +16,7 @@
 #include "framework/PreferenceManager.h"
 #include "framework/Preferences.h"
 #include "framework/PreferencesRegistry.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/exp/ExportHelper.h"
 #include "framework/exp/ExportManager.h"
 #include "framework/imp/ILoader.h"
@@ -279,6 +280,8 @@ void BackgroundThread::OnExport(const bvxsys::Message& m)
 {
     m_ready = false;
     m_exporting = true;
+    // A reason recorded from now on is this export's (also when no exporter takes the target).
+    bvxexp::clearExportFailure();
     const auto* request = bvxsys::payloadAs<std::shared_ptr<ExportRequest>>(m);
     // Held here for the whole export: the application may let go of its share meanwhile.
     const std::shared_ptr<ExportFileData> data = request && *request ? (*request)->data : nullptr;

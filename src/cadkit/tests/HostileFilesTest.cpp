@@ -57,8 +57,9 @@ protected:
 
 std::string bytesOf(const Picture& p) { return std::string(p.bytes.begin(), p.bytes.end()); }
 
-// A one-page PDF whose 3D annotation holds a U3D stream of `bytes` zero bytes, packed.
-std::string pdfWithPackedU3d(std::size_t bytes)
+// A one-page PDF whose 3D annotation holds a stream of `subtype` (U3D, PRC) of `bytes` zero
+// bytes, packed.
+std::string pdfWithPacked3d(const char* subtype, std::size_t bytes)
 {
     const std::vector<unsigned char> zeros(bytes, 0);
     uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
@@ -69,11 +70,12 @@ std::string pdfWithPackedU3d(std::size_t bytes)
         "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R] >> endobj\n"
         "4 0 obj << /Type /Annot /Subtype /3D /Rect [0 0 100 100] /3DD 5 0 R >> endobj\n"
-        "5 0 obj << /Type /3D /Subtype /U3D /Filter /FlateDecode /Length " +
+        "5 0 obj << /Type /3D /Subtype /" + std::string(subtype) + " /Filter /FlateDecode /Length " +
         std::to_string(packedSize) + " >> stream\n";
     pdf.append(reinterpret_cast<const char*>(packed.data()), packedSize);
     return pdf + "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
 }
+std::string pdfWithPackedU3d(std::size_t bytes) { return pdfWithPacked3d("U3D", bytes); }
 
 bool hasColour(const ModelFile& m, const Vec3& rgb)
 {
@@ -327,16 +329,16 @@ TEST_F(HostileFiles, AFlateBombInAPdfIsNotUnpackedPastTheLimit)
     ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 0));
 }
 
-// A PDF of a few kilobytes whose U3D stream inflates to many megabytes: the reader process
-// unpacks it, but the viewer takes none of its bytes when no U3D reader is installed, and says so.
+// A PDF of a few kilobytes whose PRC stream inflates to many megabytes: the viewer takes none of
+// its bytes, as no PRC reader is installed, and says so.
 TEST_F(HostileFiles, AThreeDStreamNoReaderReadsIsNotCopiedIntoTheViewer)
 {
-    put(model / "u3d.pdf", pdfWithPackedU3d(12u << 20));
+    put(model / "prc.pdf", pdfWithPacked3d("PRC", 12u << 20));
     auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
     std::vector<Stream3D> streams;
-    const Result r = reader->pdf3DStreams(model / "u3d.pdf", streams);
+    const Result r = reader->pdf3DStreams(model / "prc.pdf", streams);
     EXPECT_EQ(r.status, Status::NoReader) << r.message;
-    EXPECT_EQ(r.message, "Reading U3D files needs a reader that is not installed.");
+    EXPECT_EQ(r.message, "Reading PRC files needs a reader that is not installed.");
     EXPECT_TRUE(streams.empty());
 }
 

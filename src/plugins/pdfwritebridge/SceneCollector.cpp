@@ -125,6 +125,7 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document)
         return out;
     const auto info = bvx::schema<bvxsg::SCInfo>(document);
     const float toUnit = info ? bvxsgutils::InfoUtils::getMeterToUnitFactor(info->units) : 1.0f;
+    out.scene.metresPerUnit = toUnit > 0 ? 1.0 / static_cast<double>(toUnit) : 0.0;
 
     bvxpkg::ExportOptions options;
     options.exportHidden = false;

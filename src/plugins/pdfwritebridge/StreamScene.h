@@ -38,6 +38,7 @@ struct StreamScene {
     std::vector<StreamMesh> meshes;
     std::vector<StreamMaterial> materials;
     std::vector<StreamNode> nodes;
+    double metresPerUnit = 0;           // the length of one unit of the coordinates; 0: not known
 
     std::size_t triangleCount() const;  // over all placed nodes
 };

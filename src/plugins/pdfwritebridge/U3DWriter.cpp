@@ -50,6 +50,12 @@ public:
         std::memcpy(&bits, &v, 4);
         u32(bits);
     }
+    void f64(double v)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        u64(bits);
+    }
     void floats(const float* v, std::size_t n)
     {
         for (std::size_t i = 0; i < n; ++i)
@@ -242,8 +248,11 @@ std::vector<std::uint8_t> U3DWriter::write(const StreamScene& scene) const
     for (std::size_t m = 0; m < scene.meshes.size(); ++m)
         continuations.push_back(baseMesh(m, scene.meshes[m]));
 
-    constexpr std::uint64_t kHeaderSize = 12 + 24; // block header and its data (a multiple of four)
-    std::uint64_t declarationSize = kHeaderSize;
+    // The header names the unit when it is known, so that a reader places the model at its size.
+    const bool units = scene.metresPerUnit > 0;
+    // The block header and its data (a multiple of four), with the unit's scale when named.
+    const std::uint64_t headerSize = 12 + 24 + (units ? 8 : 0);
+    std::uint64_t declarationSize = headerSize;
     for (const auto& b : declarations)
         declarationSize += b.size();
     std::uint64_t fileSize = declarationSize;
@@ -253,12 +262,14 @@ std::vector<std::uint8_t> U3DWriter::write(const StreamScene& scene) const
     Data header;
     header.i16(0);       // major version
     header.i16(0);       // minor version
-    header.u32(u3d::kProfileNoCompression);
+    header.u32(u3d::kProfileNoCompression | (units ? u3d::kProfileDefinedUnits : 0));
     header.u32(declarationSize > std::numeric_limits<std::uint32_t>::max()
                    ? std::numeric_limits<std::uint32_t>::max()
                    : static_cast<std::uint32_t>(declarationSize));
     header.u64(fileSize);
     header.u32(u3d::kUtf8);
+    if (units)
+        header.f64(scene.metresPerUnit);
     std::vector<std::uint8_t> out = block(u3d::kFileHeader, header);
     out.reserve(static_cast<std::size_t>(fileSize));
     for (const auto& b : declarations)

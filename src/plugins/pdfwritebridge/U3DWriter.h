@@ -21,6 +21,7 @@ constexpr std::uint32_t kShadingModifier = 0xFFFFFF45;
 constexpr std::uint32_t kLitTextureShader = 0xFFFFFF53;
 constexpr std::uint32_t kMaterialResource = 0xFFFFFF54;
 constexpr std::uint32_t kProfileNoCompression = 0x00000004;
+constexpr std::uint32_t kProfileDefinedUnits = 0x00000008;
 constexpr std::uint32_t kUtf8 = 106;
 // Names the writer gives resources.
 std::wstring meshName(std::size_t index);

@@ -154,6 +154,9 @@ TEST_P(ExporterModels, ReadBackAsU3DAndAs3DPdf)
             ASSERT_EQ(r.status, Status::Ok) << r.message;
             ASSERT_TRUE(model);
             expectSame(summary(*model), want);
+            // The unit the model was written in comes back with it, so it reads at its size.
+            EXPECT_TRUE(model->unitFromFile);
+            EXPECT_NEAR(model->unitMm, 1000 * collected.scene.metresPerUnit, 1e-9);
         }
     // The importer's way for a PDF: the stream, then the stream as a U3D file of its own.
     std::vector<Stream3D> streams;
@@ -267,7 +270,9 @@ TEST(U3dPdfRoad, HostileStreamsEndTheReadWithTheirReason)
         // A mesh block that claims far more data than the stream holds.
         std::vector<std::uint8_t> b = good;
         const std::uint32_t huge = 0x7FFFFFF0u;
-        const std::size_t header = 12 + 24;
+        std::uint32_t headerData = 0; // the file header block's data size (a multiple of four here)
+        std::memcpy(&headerData, good.data() + 4, 4);
+        const std::size_t header = 12 + headerData;
         std::memcpy(b.data() + header + 4, &huge, 4);
         cases.push_back({"huge block", b, "claims"});
     }

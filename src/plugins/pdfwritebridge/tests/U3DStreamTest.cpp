@@ -38,7 +38,7 @@ TEST(U3DStream, CubeMatchesItsGoldenStream)
     const u3d::Stream s = u3d::read(bytes);
     ASSERT_EQ(s.error, "");
     EXPECT_EQ(s.major, 0);
-    EXPECT_EQ(s.profile, 4u);
+    EXPECT_EQ(s.profile, 12u); // without compression, with the unit named
     EXPECT_EQ(s.encoding, 106u);
     // Header, the node's chain, the mesh's chain, shader, material, base mesh.
     std::vector<std::uint32_t> types;
