@@ -6,11 +6,14 @@
 #include "PackageChecker.h"
 
 #include "app/window/tests/gui/FrameTestSupport.h"
+#include "data/SCAttributes.h"
+#include "framework/SchemaOf.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 
@@ -27,6 +30,21 @@ class SlideProgramGui : public guitest::ProgramTest
 TEST_F(SlideProgramGui, TheSampleAssemblyExportsAsADeckThatLibreOfficeOpens)
 {
     startOn(kSample);
+    // The masses come from the physical properties computed in the background after the open:
+    // exported before they are in, the overview would show no mass.
+    const auto massesIn = [this] {
+        const auto attributes = bvx::schema<bvxsg::SCAttributes>(document());
+        if (!attributes)
+            return false;
+        for (int k = 0; k < attributes->attributes.size(); ++k) {
+            const auto& value = attributes->attributes.getValue(k);
+            const std::wstring text = value ? std::wstring(value->get().get()) : std::wstring();
+            if (text.size() > 3 && text.compare(text.size() - 3, 3, L" Kg") == 0 && std::wcstod(text.c_str(), nullptr) > 0)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(guitest::pumpUntil(massesIn, 30000)) << "no mass computed within the deadline";
     const fs::path folder = fs::path(::testing::TempDir()) / "slides-program";
     fs::create_directories(folder);
     const fs::path target = folder / "sample-assembly.pptx";
