@@ -320,9 +320,10 @@ TEST(JtWriter, ConrodWrittenAgainReadsTheSame)
         EXPECT_EQ(a->getName(), b->getName());
         EXPECT_EQ(a->getUnits(), b->getUnits()) << a->getName();
         ASSERT_EQ(a->numChildren(), b->numChildren());
-        if (a->getTransform())
+        if (a->getTransform()) {
             for (int i = 0; i < 16; ++i)
                 EXPECT_EQ(a->getTransform()->elements()[i], b->getTransform()->elements()[i]);
+        }
         if (auto* pa = dynamic_cast<JtkPart*>(a)) {
             auto* pb = dynamic_cast<JtkPart*>(b);
             ASSERT_EQ(pa->numPolyShapes(0), pb->numPolyShapes(0));

@@ -411,8 +411,9 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     EXPECT_FALSE(props.count(gone)) << gone;
     // Everything else the node had is still there, unchanged; the date stays a date.
     for (const auto& [k, v] : had)
-        if (k != gone)
+        if (k != gone) {
             EXPECT_EQ(props.count(k) ? props.at(k) : "(missing)", v) << k;
+        }
     EXPECT_FALSE(props.count("Translation Date::"));
     // The source's shapes still decode from the copied segments.
     auto back = openThroughImporter(target);

@@ -235,8 +235,9 @@ TEST_F(Snap, PointsOfEachKindOfEdge)
         if (c.faces)
             c.faces();
         EXPECT_EQ(manip->findSnapPoint(px(c.x), py(0), row, point), c.found) << c.name;
-        if (c.found)
+        if (c.found) {
             EXPECT_TRUE(near(point, c.expected, 2e-3f)) << c.name << ": " << point[0];
+        }
         topo->edgeFaces.setValue(edgeP, savedFaces);
         topo->faces.setValue(face, savedFace);
     }

@@ -93,8 +93,9 @@ protected:
         EXPECT_EQ(c.planeAxes.size(), n);
         ASSERT_GE(c.planeTypes.size(), n);
         EXPECT_LE(c.planeTypes.size(), n + 1);
-        if (c.planeTypes.size() == n + 1)
+        if (c.planeTypes.size() == n + 1) {
             EXPECT_EQ(c.planeTypes.back(), 3);
+        }
         EXPECT_TRUE(c.activePlane == -1 || (c.activePlane >= 0 && size_t(c.activePlane) < n)) << c.activePlane;
     }
 

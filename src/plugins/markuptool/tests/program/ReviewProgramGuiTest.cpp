@@ -74,7 +74,7 @@ protected:
         auto* home = wxDynamicCast(ribbon->GetPage(size_t(1)), bvxui::BrimvexCategory);
         ASSERT_TRUE(home);
         int panel = -1;
-        for (size_t i = 0; i < home->GetPanelCount(); ++i)
+        for (size_t i = 0; i < size_t(home->GetPanelCount()); ++i)
             if (home->GetPanel(i)->GetLabel() == panelLabel)
                 panel = int(i);
         ASSERT_GE(panel, 0) << panelLabel;

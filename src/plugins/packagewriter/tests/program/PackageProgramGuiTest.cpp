@@ -61,8 +61,9 @@ TEST_F(PackageProgramGui, TheSampleAssemblySavesAsAPackage)
     EXPECT_EQ(at, order.size()) << "the entries keep the writing order";
     EXPECT_EQ(names.back(), "preview.png");
     for (const auto& e : entries)
-        if (e.first == "meshes" || e.first == "preview.png")
+        if (e.first == "meshes" || e.first == "preview.png") {
             EXPECT_GT(e.second, 100u) << e.first << ": the preview is drawn on the view's context";
+        }
     shot("packagewriter_program_saved");
 }
 
