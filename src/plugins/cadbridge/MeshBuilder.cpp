@@ -480,11 +480,12 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
         const int edgeKey = addLine(node, points, first, n, buffer, record);
         bvxsg::Edge edge;
         const P3 a = place(points[first]), z = place(points[first + n - 1]);
-        const P3 mid = place(points[first + n / 2]), quarter = place(points[first + n / 4]);
         P3 centre, normal;
         float radius = 0;
+        // Only a closed line can be a circle: the two points inside it are placed for that test.
         if (bvxmath::TupleEqualTo<float, 3>(0.001f)(a, z) &&
-            bvxmath::PlaneUtils::circle(a, quarter, mid, 0.001f, centre, radius, normal)) {
+            bvxmath::PlaneUtils::circle(a, place(points[first + n / 4]), place(points[first + n / 2]), 0.001f,
+                                        centre, radius, normal)) {
             edge.kind = bvxsg::Edge::KIND_CIRCLE;
             edge.origin = centre;
             edge.direction = normal;
