@@ -45,13 +45,21 @@ bvxsg::BBox modelBox(const bvx::IDocument& document)
     if (!res || !topo || !runtime)
         return world;
     const auto add = [&](const auto& rows) {
+        // Rows of one node under one matrix (a node's many edges) add the same box: it is
+        // placed once for each run of them.
+        int lastNode = -1;
+        const bvxmath::Tuple<float, 16>* lastMatrix = nullptr;
         for (int i = 0; i < rows.rows.size() && i < rows.rowKeys1.size(); ++i) {
             const int node = rows.rowKeys1.getValue(i);
+            const bvxmath::Tuple<float, 16>& matrix = rows.rows.getValue(i).first;
+            if (lastMatrix && node == lastNode && std::memcmp(matrix.data(), lastMatrix->data(), sizeof matrix) == 0)
+                continue;
+            lastNode = node;
+            lastMatrix = &matrix;
             const int key = node >= 0 && node < topo->nodeBox.size() ? topo->nodeBox.getValue(node) : -1;
             if (key < 0 || key >= res->boxes.size() || !res->boxes.getValue(key).valid)
                 continue;
-            const bvxsg::BBox box =
-                bvxsgutils::BBoxUtils::transform(rows.rows.getValue(i).first, res->boxes.getValue(key));
+            const bvxsg::BBox box = bvxsgutils::BBoxUtils::transform(matrix, res->boxes.getValue(key));
             world = world.valid ? bvxsgutils::BBoxUtils::expand(world, box) : box;
         }
     };

@@ -28,6 +28,17 @@ bvxsg::Container<int, int>& emptyPointMaterials()
 
 typedef bvxsg::PairT<bvxmath::Tuple<float, 16>, int> Row;
 
+// Sets the entry of row i of a per-row column, appending it where the column ends at i (every
+// column of a row kind grows one row at a time, so that is the usual case).
+template <typename T>
+void put(bvxsg::Container<int, T>& column, int i, const T& value)
+{
+    if (column.size() == i)
+        column.insert(value);
+    else
+        column.insert(i, value, T(0));
+}
+
 } // namespace
 
 std::size_t RuntimePopulator::AppearanceHash::operator()(const AppearanceKey& k) const
@@ -151,16 +162,16 @@ void RuntimePopulator::populateMeshRuntime(const int& node, const int& face, con
 
         const int i = rt.rows.insert(Row(matrix, m));
         rt.drawOrder.insert(i);
-        rt.rowKeys1.insert(i, node, 0);
-        rt.rowKeys3.insert(i, face, 0);
-        rt.rowKeys4.insert(i, surface, 0);
-        rt.rowKeys2.insert(i, pmi, 0);
+        put(rt.rowKeys1, i, node);
+        put(rt.rowKeys3, i, face);
+        put(rt.rowKeys4, i, surface);
+        put(rt.rowKeys2, i, pmi);
         if (node != -1 && pmi == -1) {
             rt.nodeRows.addChild(node, i);
             m_runtime->meshRows.addChild(m, m_nodePath.empty() ? node : m_nodePath.back());
         }
-        rt.rowKeys5.insert(i, a, 0);
-        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+        put(rt.rowKeys5, i, a);
+        put(rt.rowFlags, i, static_cast<unsigned char>(transformed ? 1 : 0));
     }
 }
 
@@ -181,14 +192,14 @@ void RuntimePopulator::populatePolylineRuntime(const int& node, const int& edge,
 
         const int i = rt.rows.insert(Row(matrix, l));
         rt.drawOrder.insert(i);
-        rt.rowKeys1.insert(i, node, 0);
-        rt.rowKeys2.insert(i, pmi, 0);
-        rt.rowKeys4.insert(i, curve, 0);
-        rt.rowKeys3.insert(i, edge, 0);
+        put(rt.rowKeys1, i, node);
+        put(rt.rowKeys2, i, pmi);
+        put(rt.rowKeys4, i, curve);
+        put(rt.rowKeys3, i, edge);
         if (node >= 0)
             rt.nodeRows.addChild(node, i);
-        rt.rowKeys5.insert(i, material, 0);
-        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+        put(rt.rowKeys5, i, material);
+        put(rt.rowFlags, i, static_cast<unsigned char>(transformed ? 1 : 0));
     }
 }
 
@@ -209,13 +220,13 @@ void RuntimePopulator::populateTextRuntime(const int& node, const int& pmi,
 
         const int i = rt.rows.insert(Row(matrix, t));
         rt.drawOrder.insert(i);
-        rt.rowKeys1.insert(i, node, 0);
-        rt.rowKeys2.insert(i, pmi, 0);
-        rt.rowKeys3.insert(i, font, 0);
+        put(rt.rowKeys1, i, node);
+        put(rt.rowKeys2, i, pmi);
+        put(rt.rowKeys3, i, font);
         if (node >= 0)
             rt.nodeRows.addChild(node, i);
-        rt.rowKeys4.insert(i, material, 0);
-        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+        put(rt.rowKeys4, i, material);
+        put(rt.rowFlags, i, static_cast<unsigned char>(transformed ? 1 : 0));
     }
 }
 
@@ -235,15 +246,15 @@ void RuntimePopulator::populateVertexRuntime(const int& node, const int& second,
 
         const int i = rt.rows.insert(Row(matrix, v));
         rt.drawOrder.insert(i);
-        rt.rowKeys1.insert(i, node, 0);
+        put(rt.rowKeys1, i, node);
         if (node >= 0)
             rt.nodeRows.addChild(node, i);
-        rt.rowKeys4.insert(i, material, 0);
-        rt.rowKeys2.insert(i, v, 0);
-        rt.rowKeys3.insert(i, second, 0);
+        put(rt.rowKeys4, i, material);
+        put(rt.rowKeys2, i, v);
+        put(rt.rowKeys3, i, second);
         if (inside(visible, v))
             visible[v] = true;
-        rt.rowFlags.insert(i, static_cast<unsigned char>(transformed ? 1 : 0), 0);
+        put(rt.rowFlags, i, static_cast<unsigned char>(transformed ? 1 : 0));
     }
 }
 

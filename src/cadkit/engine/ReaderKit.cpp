@@ -567,8 +567,9 @@ private:
     {
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(path, ec);
-        // The mesh takes about 1.5 times the bytes of a binary file; the file is read into memory besides.
-        return !ec && size / 2 * 5 < memoryLimit();
+        // Opened and drawn, a mesh whose edges are nearly all hard (the worst kind) peaks at about
+        // 20 times the bytes of its binary file in this process; a larger one goes to a reader.
+        return !ec && size < memoryLimit() / 20;
     }
 
     // An STL file read in this process, its signature checked as the reader checks it. The model

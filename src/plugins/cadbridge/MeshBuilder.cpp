@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -433,12 +434,39 @@ void MeshBuilder::findEdges(int layout, EdgeLines& lines) const
     hard.build(lines.points, lines.starts, lines.counts);
 }
 
+void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer& buffer, PartGeometry& record)
+{
+    // Room for the edges and polylines of a mesh with many hard edges at once, rather than by
+    // doubling (which copies every column and leaves up to half of it unused). Only when the
+    // lines at least double a column, so that many small parts still grow geometrically.
+    bvxsg::SCSceneTopo& topo = *m_in.topo;
+    bvxsg::SCSceneRes& res = *m_in.res;
+    const auto room = [lines](auto& column) {
+        if (lines >= static_cast<std::size_t>(column.size()) && column.size() + lines <= std::size_t(INT_MAX))
+            column.reserve(static_cast<int>(column.size() + lines));
+    };
+    room(topo.edges);
+    room(topo.edgeNodes);
+    room(topo.edgePolylines);
+    room(res.polylinePrimitives);
+    room(res.polylineIndexBuffer);
+    room(res.polylineMaterial);
+    const auto grow = [](std::vector<int>& v, std::size_t more) {
+        if (v.size() + more > v.capacity())
+            v.reserve(std::max(v.size() + more, v.capacity() + v.capacity() / 2));
+    };
+    grow(record.edges, lines);
+    grow(record.polylines, lines);
+    grow(buffer.indices, points);
+}
+
 void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines)
 {
     const std::vector<std::uint32_t> points(lines.points.begin(), lines.points.end());
     std::vector<int>().swap(lines.points);
     const std::vector<int>& starts = lines.starts;
     const std::vector<int>& counts = lines.counts;
+    reserveLines(starts.size(), points.size(), buffer, record);
     for (std::size_t l = 0; l < starts.size(); ++l) {
         const std::size_t first = std::size_t(starts[l]);
         const std::size_t n = std::size_t(counts[l]);
@@ -452,11 +480,12 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
         const int edgeKey = addLine(node, points, first, n, buffer, record);
         bvxsg::Edge edge;
         const P3 a = place(points[first]), z = place(points[first + n - 1]);
-        const P3 mid = place(points[first + n / 2]), quarter = place(points[first + n / 4]);
         P3 centre, normal;
         float radius = 0;
+        // Only a closed line can be a circle: the two points inside it are placed for that test.
         if (bvxmath::TupleEqualTo<float, 3>(0.001f)(a, z) &&
-            bvxmath::PlaneUtils::circle(a, quarter, mid, 0.001f, centre, radius, normal)) {
+            bvxmath::PlaneUtils::circle(a, place(points[first + n / 4]), place(points[first + n / 2]), 0.001f,
+                                        centre, radius, normal)) {
             edge.kind = bvxsg::Edge::KIND_CIRCLE;
             edge.origin = centre;
             edge.direction = normal;

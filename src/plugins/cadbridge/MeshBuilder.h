@@ -94,6 +94,7 @@ private:
     };
     void findEdges(int layout, EdgeLines& lines) const;
     void rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines);
+    void reserveLines(std::size_t lines, std::size_t points, MeshBuffer& buffer, PartGeometry& record);
     std::uint64_t keyOf(const VertexRef& v, std::uint32_t normalSource, std::uint32_t colour) const;
     int vertexOf(std::uint32_t point, std::uint64_t key);
     int smallestVertexOf(std::uint32_t point);

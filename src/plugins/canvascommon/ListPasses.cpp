@@ -1,4 +1,5 @@
 #include "ListPasses.h"
+#include "LineBatches.h"
 
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
@@ -61,6 +62,82 @@ void runPass(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& re
     }
 }
 
+// Row flag bits as the transform functor reads them.
+constexpr unsigned char kRowDrawn = 0x2, kRowFacesScreen = 0x4;
+
+// The polyline pass without a pick visitor: as runPass, but a run of rows in draw order that
+// share their material, transform group, flags and vertex block and whose segments follow one
+// another in the batch list is drawn as one list of line segments. A row that faces the screen
+// (placed by its own origin) or whose primitive has no segments in the list draws alone.
+template <typename Rows, typename PerKey>
+void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& renderers,
+                    const bvxglutils::IParallelToScreenOrigin* origins,
+                    const std::shared_ptr<bvxgl::IRenderCallback>& callback, PerKey& perKey,
+                    const bvxsg::Container<int, int>& materialKeys, const LineBatches& batches)
+{
+    const int rows = rt.rows.size();
+    if (rt.rowFlags.size() < rows || rt.rowKeys1.size() < rows)
+        return;
+    const int count = static_cast<int>(renderers.size());
+    const bool keyed = materialKeys.size() >= rows;
+    const std::uint32_t* lines = batches.indices();
+    const bvxsg::Container<int, int>& blocks = s.res->polylineIndexBuffer;
+    const auto blockOf = [&blocks](int primitive) {
+        return primitive < blocks.size() ? blocks.getValue(primitive) : -1;
+    };
+    struct Run
+    {
+        std::uint32_t first = 0, count = 0;
+        int block = -1, group = -1, material = -1;
+        unsigned char flags = 0;
+    } run;
+    const auto flush = [&] {
+        if (run.count == 0)
+            return;
+        // The segments are client memory: an element buffer bound by the callback would make
+        // the address an offset.
+        GLint bound = 0;
+        if (glBindBuffer)
+            glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+        if (bound)
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT, lines + run.first);
+        if (bound)
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(bound));
+        run.count = 0;
+    };
+    bvxglutils::TransformRenderer transform(s.renderer, rt.rowFlags.begin(), rt.rows.begin(), rt.rowKeys1.begin(),
+                                            origins, callback);
+    for (int key : rt.drawOrder) {
+        if (key < 0 || key >= rows)
+            continue;
+        const unsigned char flags = rt.rowFlags.getValue(key);
+        const int group = rt.rowKeys1.getValue(key);
+        const int material = keyed ? materialKeys.getValue(key) : -1;
+        const int primitive = rt.rows.getValue(key).second;
+        if (run.count > 0 && flags == run.flags && group == run.group && material == run.material &&
+            primitive >= 0 && primitive < count && renderers[static_cast<std::size_t>(primitive)]) {
+            const LineBatches::Range r = batches.range(primitive);
+            if (r.count > 0 && r.first == run.first + run.count && blockOf(primitive) == run.block) {
+                run.count += r.count;
+                continue;
+            }
+        }
+        flush();
+        perKey(key);
+        const int index = transform(key);
+        if (index < 0 || index >= count || !renderers[static_cast<std::size_t>(index)])
+            continue;
+        const LineBatches::Range r = batches.range(index);
+        if (r.count > 0 && (flags & kRowDrawn) && !(flags & kRowFacesScreen)) {
+            run = Run{r.first, r.count, blockOf(index), group, material, flags};
+            continue;
+        }
+        renderers[static_cast<std::size_t>(index)]->render();
+    }
+    flush();
+}
+
 // The material functor of a polyline-like pass; the pair's material key column must cover
 // every row, else materials are left as they are.
 struct LineMaterial
@@ -102,7 +179,13 @@ void renderPolylines(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
     LineMaterial material(*s.res, rt.rowKeys5, rt.rows.size());
     {
         const bvxglutils::PrimitiveInfoParallelToScreenOrigin origins(s.res->polylinePrimitives.begin());
-        runPass(s, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, visitor);
+        if (s.lines && !visitor) {
+            s.lines->refresh(s.res);
+            runLineBatches(s, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, rt.rowKeys5,
+                           *s.lines);
+        } else {
+            runPass(s, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, visitor);
+        }
     }
     glLineWidth(1.0f);
 }

@@ -23,6 +23,8 @@ class SCRenderer;
 
 namespace bvxgllist {
 
+class LineBatches;
+
 struct ListSchemas
 {
     std::shared_ptr<bvxsg::SCSceneRes> res;
@@ -30,6 +32,9 @@ struct ListSchemas
     std::shared_ptr<bvxsg::SCSceneRT> runtime;
     std::shared_ptr<bvxgl::SCRenderer> renderer;
     std::shared_ptr<bvxgl::SCListRenderer> list;
+    // The canvas's segment lists of the line primitives; without them every polyline row
+    // draws on its own.
+    LineBatches* lines = nullptr;
 
     static ListSchemas fetch(const bvx::IDocument* document);
     bool complete() const { return res && pmi && runtime && renderer && list; }

@@ -41,10 +41,12 @@ void resizeAll(const std::shared_ptr<bvx::IDocument>& document)
             schema->resize(resizer);
 }
 
+// Rows of equal keys keep the order they were made in, which is the order of their primitives,
+// so that a run of them can be drawn in one call.
 template <typename Sorter>
 void sortOrder(bvxsg::Container<int, int>& order, const std::shared_ptr<bvxsg::SCSceneRT>& runtime)
 {
-    std::sort(order.begin(), order.end(), Sorter(runtime));
+    std::stable_sort(order.begin(), order.end(), Sorter(runtime));
 }
 
 // The folder of the model file, where relative texture paths start.

@@ -35,7 +35,8 @@ const FrameHooks& VboCanvas::hooks() const
 
 void VboCanvas::OnDraw() const
 {
-    const ListSchemas s = ListSchemas::fetch(m_document.get());
+    ListSchemas s = ListSchemas::fetch(m_document.get());
+    s.lines = &m_lines;
     if (!m_dirty || !drawEnabled(s.renderer) || !s.complete() || !m_context)
         return;
     prepare(s);

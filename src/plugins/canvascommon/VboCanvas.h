@@ -2,6 +2,7 @@
 // renderer's frame order, one frame per invalidation.
 #pragma once
 
+#include "LineBatches.h"
 #include "rendermodel/ICanvas.h"
 
 #include <memory>
@@ -40,6 +41,7 @@ protected:
     std::shared_ptr<bvxgl::IRenderContext> m_context;
     std::shared_ptr<bvx::IDocument> m_document;
     mutable bool m_dirty = false;
+    mutable LineBatches m_lines;   // kept from frame to frame while the line primitives stay
 };
 
 // The list canvas with one GLSL 1.20 program over the pre-renderers, polylines, texts and

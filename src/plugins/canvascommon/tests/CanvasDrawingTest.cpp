@@ -4,6 +4,7 @@
 // build's plug-in folder. Frames are saved to gl-frames/ for a look.
 #include "../CanvasFactories.h"
 #include "../Capabilities.h"
+#include "../ListPasses.h"
 #include "../ListPickCanvases.h"
 #include "../ShaderProgram.h"
 #include "../VboCanvas.h"
@@ -12,7 +13,9 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
+#include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
+#include "datatools/PairVisibility.h"
 #include "renderer/Canvas.h"
 #include "rendermodel/PickNames.h"
 #include "testsupport/gl/GLTest.h"
@@ -177,6 +180,58 @@ TEST_F(Drawing, PolylinesWaitWhileTheViewMovesOutsideWireframe)
     EXPECT_EQ(0, drawn("line-moving"));
     v.renderer->renderMode = 1;
     EXPECT_GT(drawn("line-moving-wireframe"), 20);
+}
+
+// Many short edges in runs of one material and one node, a translated node, a hidden node and
+// strips of several points: the canvas's batched polyline pass draws what one draw a row draws.
+TEST_F(Drawing, PolylineRunsDrawInOneCallAsRowByRow)
+{
+    bvxtest::DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    b.setBox(root, {-1, -1, -1}, {1, 1, 1});
+    const int moved = b.addNode(L"Moved", root);
+    b.setTranslation(moved, 0.05f, 0.1f, 0);
+    const int hidden = b.addNode(L"Hidden", root);
+    const int red = b.addLineMaterial(0.9f, 0.1f, 0.1f);
+    const int blue = b.addLineMaterial(0.1f, 0.2f, 0.9f);
+    for (int i = 0; i < 12; ++i) {
+        const float y = -0.9f + 0.15f * float(i);
+        const int material = i < 5 ? red : blue;
+        for (int k = 0; k < 4; ++k)
+            b.addPolyline(root, {{-0.9f + 0.45f * k, y, 0}, {-0.5f + 0.45f * k, y, 0}}, -1, material);
+    }
+    b.addPolyline(moved, {{-0.8f, -0.8f, 0}, {-0.4f, 0.7f, 0}, {0.0f, -0.8f, 0}, {0.4f, 0.7f, 0}}, -1, blue);
+    b.addPolyline(hidden, {{-0.95f, 0.95f, 0}, {0.95f, 0.95f, 0}}, -1, b.addLineMaterial(0.1f, 0.9f, 0.1f));
+    bvxtest::TestDocument td = b.build();
+    bvxgllist::VboCanvasFactory list;
+    listscene::View v = listscene::makeView(td, context, list, kSize, kSize);
+    const auto runtime = bvx::schema<bvxsg::SCSceneRT>(v.doc);
+    ASSERT_LT(hidden, int(runtime->visibility.nodeVisible.size()));
+    runtime->visibility.nodeVisible[std::size_t(hidden)] = false;
+    runtime->visibility.filter2.push_front(
+        std::make_shared<bvxsgutils::PolylinePickVisibility>(bvx::schema<bvxsg::SCPmi>(v.doc), runtime));
+    bvxgllist::VboCanvas canvas(context, v.doc);
+    const Pixels batched = frame(canvas, "lines-batched");
+
+    context->activate();
+    bvxgllist::renderFrame(bvxgllist::ListSchemas::fetch(v.doc.get()), bvxgllist::FrameHooks());
+    const Pixels rows = listscene::readPixels(kSize, kSize);
+    bvxtest::writePng("gl-frames/lines-by-row.png", rows, kSize, kSize);
+    context->deactivate();
+
+    int differing = 0, reds = 0, blues = 0, greens = 0;
+    for (std::size_t i = 0; i < std::size_t(kSize * kSize); ++i) {
+        const unsigned char* a = &batched[i * 4];
+        const unsigned char* r = &rows[i * 4];
+        differing += std::abs(a[0] - r[0]) > 2 || std::abs(a[1] - r[1]) > 2 || std::abs(a[2] - r[2]) > 2;
+        reds += a[0] > 150 && a[2] < 100;
+        blues += a[2] > 150 && a[0] < 100;
+        greens += a[1] > 150 && a[0] < 100 && a[2] < 100;
+    }
+    EXPECT_LE(differing, 2);
+    EXPECT_GT(reds, 100);
+    EXPECT_GT(blues, 100);
+    EXPECT_EQ(greens, 0);   // the hidden node's line
 }
 
 // Picks two quads with every pick canvas: node key of each result's row, by pick point.
