@@ -287,7 +287,9 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     const wxRect fitted = fitFrame(work, kept);
-    SetSize(fitted);
+    // Only the size: the window manager places a new window (a place asked for before the
+    // window is mapped is not kept everywhere, and the toolkit would then believe it).
+    SetSize(fitted.GetSize());
     m_outlook->labelTabs();
     const int outlookWidth = fitOutlookWidth(kept.outlookWidth, std::max(kOutlookDefaultWidth, m_outlook->tabsWidth()),
                                              kOutlookMinWidth, fitted.width);
