@@ -13,6 +13,8 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
+// After msgdlg.h, whose base class it builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -120,9 +122,10 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_grid = new wxPropertyGrid(this, 1, wxDefaultPosition, wxDefaultSize,
                                 wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED);
     confirmDelete = [](wxWindow* parent, const wxString& name) {
-        return wxMessageBox(wxString::Format(wxString(attributeText(kTextDeleteQuestion)), name),
-                            attributeText(kTextDeleteTip), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-                            parent) == wxYES;
+        wxGenericMessageDialog question(parent, wxString::Format(wxString(attributeText(kTextDeleteQuestion)), name),
+                                        attributeText(kTextDeleteTip), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        question.SetEscapeId(wxID_NO);  // Escape keeps the attribute
+        return question.ShowModal() == wxID_YES;
     };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_searchBar, 0, wxEXPAND);
