@@ -26,6 +26,7 @@
 #include "platform/TextCodec.h"
 
 #include "FrameTestSupport.h"
+#include "testsupport/gui/Clicks.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -502,12 +503,9 @@ TEST_F(CommandsGuiTest, OptionsSheetChangesTheSettingsOnlyWithOk)
 template <class T>
 T* findLabelled(wxWindow* root, const wxString& label)
 {
-    for (wxWindow* child : root->GetChildren()) {
-        if (auto* t = dynamic_cast<T*>(child); t && t->GetLabel() == label)
+    for (T* t : bvxtest::windowsBelow<T>(root))
+        if (t->GetLabel() == label)
             return t;
-        if (T* found = findLabelled<T>(child, label))
-            return found;
-    }
     return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "framework/SchemaOf.h"
 
 #include "FrameTestSupport.h"
+#include "testsupport/gui/Clicks.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
@@ -36,16 +37,6 @@ using guitest::pumpFor;
 using guitest::pumpUntil;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
-
-wxPropertyGrid* gridBelow(wxWindow* window)
-{
-    if (auto* grid = dynamic_cast<wxPropertyGrid*>(window))
-        return grid;
-    for (wxWindow* child : window->GetChildren())
-        if (wxPropertyGrid* grid = gridBelow(child))
-            return grid;
-    return nullptr;
-}
 
 // How many pixels differ between two pictures of the same size.
 long differing(const wxImage& a, const wxImage& b)
@@ -174,8 +165,9 @@ TEST_F(ReviewerSessionGuiTest, OpenTurnEditAndDeleteAnAttributeThenCloseWithTheS
 
     wxWindow* pane = showTab("Attributes");
     ASSERT_TRUE(pane) << "the attributes tab did not come forward";
-    wxPropertyGrid* grid = gridBelow(pane);
-    ASSERT_TRUE(grid);
+    const std::vector<wxPropertyGrid*> grids = bvxtest::windowsBelow<wxPropertyGrid>(pane);
+    ASSERT_EQ(grids.size(), 1u);
+    wxPropertyGrid* grid = grids.front();
     ASSERT_TRUE(pumpUntil([&] { return rows(grid).size() >= 3; }, 5000)) << "the part's attributes are not shown";
     shot("app_gui_session_attributes");
 
