@@ -241,9 +241,8 @@ void AttributePane::commitEditor()
 
 void AttributePane::hoverRow(wxPGProperty* property)
 {
-    if (!property || property == m_grid->GetSelection() || property == m_group)
-        return;
-    if (rowOf(property) < 0 && property != m_addRow)
+    // "<Add New>" is chosen with a click (which opens the add dialog), not by passing over it.
+    if (!property || property == m_grid->GetSelection() || rowOf(property) < 0)
         return;
     // The selection leaves the row: its edit is kept, as a click elsewhere keeps it.
     commitEditor();
@@ -299,12 +298,16 @@ AddOutcome AttributePane::addAttribute(const std::wstring& name, const std::wstr
 
 void AttributePane::openAddDialog()
 {
-    if (!m_addRow)
+    if (!m_addRow || m_adding)
         return;
-    AddAttributeDialog dialog(this);
-    if (dialog.ShowModal() == wxID_OK)
-        addAttribute(dialog.name(), dialog.value());
+    m_adding = true;
+    {
+        AddAttributeDialog dialog(this);
+        if (dialog.ShowModal() == wxID_OK)
+            addAttribute(dialog.name(), dialog.value());
+    }
     m_grid->ClearSelection();
+    m_adding = false;
 }
 
 void AttributePane::OnUpdate(bvx::IHint* hint)

@@ -67,6 +67,7 @@ private:
     wxPGProperty* m_group = nullptr;
     wxPGProperty* m_addRow = nullptr;
     std::vector<wxPGProperty*> m_rowProperties;
+    bool m_adding = false;  // the add dialog is open
 };
 
 } // namespace bvxattr

@@ -218,14 +218,31 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
     ASSERT_EQ(doc.attributes->attributes.size(), 4);
     EXPECT_EQ(doc.attributes->flags.getValue(3), 4);
 
-    // The row's button deletes its attribute.
+    // The row's button deletes its attribute once the question is answered Yes.
     wxPGProperty* supplier = grid->GetPropertyByLabel("Supplier");
     ASSERT_NE(supplier, nullptr);
     grid->SelectProperty(supplier, true);
     host.pump();
     wxWindow* button = grid->GetEditorControlSecondary();
     ASSERT_NE(button, nullptr);
+    bool asked = false;
+    wxTimer yes;
+    yes.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* question = dynamic_cast<wxDialog*>(w); question && question->IsModal()) {
+                asked = true;
+                question->EndModal(wxID_YES);
+                return;
+            }
+        yes.StartOnce(100);
+    });
+    yes.StartOnce(200);
     bvxtest::clickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    host.pump();
+    for (int round = 0; round < 100 && !asked; ++round)
+        host.pump(1);
+    EXPECT_TRUE(asked) << "no question before deleting";
+    yes.Stop();
     host.pump();
     EXPECT_EQ(doc.attributes->flags.getValue(2), 8);
     EXPECT_EQ(gridRows(grid), (std::vector<std::string>{"Gearbox / Housing / Gear=", "Material=Steel", "Teeth=33",
