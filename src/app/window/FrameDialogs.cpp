@@ -7,6 +7,8 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+// After msgdlg.h, whose base class it builds on.
+#include <wx/generic/msgdlgg.h>
 
 namespace bvxview {
 
@@ -62,8 +64,10 @@ FrameDialogs FrameDialogs::standard()
                             wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
     };
     d.askSaveChanges = [](wxWindow* parent, const std::wstring& name) {
-        wxMessageDialog dialog(parent, wxString::Format("Save changes to %s?", wxString(name)),
-                               bvxapp::appString(bvxapp::IDS_APP_TITLE), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        // The toolkit's own dialog of the generic kind: a window of this program that input and
+        // tests reach like any other (the native one runs a loop of its own).
+        wxGenericMessageDialog dialog(parent, wxString::Format("Save changes to %s?", wxString(name)),
+                                      bvxapp::appString(bvxapp::IDS_APP_TITLE), wxYES_NO | wxCANCEL | wxICON_QUESTION);
         dialog.SetYesNoCancelLabels("&Save", "Do&n't Save", "Cancel");
         switch (dialog.ShowModal()) {
         case wxID_YES:

@@ -84,17 +84,28 @@ bool isLiveWindow(const wxWindow* window)
     return false;
 }
 
-// Tabs that show their label only when active; the others show their icon (the label is the
-// tooltip), as the outlook bar's button strip does.
+// Tabs that show their icon, the label being the tooltip, as the outlook bar's button strip
+// does; the active tab shows its label too when the row has room for it beside the others.
 class CompactTabArt : public wxAuiGenericTabArt
 {
 public:
+    explicit CompactTabArt(std::shared_ptr<bool> labelActive) : m_labelActive(std::move(labelActive)) {}
     wxAuiTabArt* Clone() override { return new CompactTabArt(*this); }
     wxSize GetTabSize(wxDC& dc, wxWindow* wnd, const wxString& caption, const wxBitmapBundle& bitmap, bool active,
                       int closeButtonState, int* xExtent) override
     {
-        return wxAuiGenericTabArt::GetTabSize(dc, wnd, shown(caption, bitmap, active), bitmap, active,
-                                              closeButtonState, xExtent);
+        const wxString label = shown(caption, bitmap, active);
+        wxSize size = wxAuiGenericTabArt::GetTabSize(dc, wnd, label, bitmap, active, closeButtonState, xExtent);
+        // An icon alone needs no room for a label's margins.
+        if (label.empty() && bitmap.IsOk()) {
+            const int narrow = bitmap.GetPreferredLogicalSizeFor(wnd).x + 16;
+            if (narrow < size.x) {
+                if (xExtent)
+                    *xExtent -= size.x - narrow;
+                size.x = narrow;
+            }
+        }
+        return size;
     }
     void DrawTab(wxDC& dc, wxWindow* wnd, const wxAuiNotebookPage& page, const wxRect& inRect, int closeButtonState,
                  wxRect* outTabRect, wxRect* outButtonRect, int* xExtent) override
@@ -105,10 +116,12 @@ public:
     }
 
 private:
-    static wxString shown(const wxString& caption, const wxBitmapBundle& bitmap, bool active)
+    wxString shown(const wxString& caption, const wxBitmapBundle& bitmap, bool active) const
     {
-        return active || !bitmap.IsOk() ? caption : wxString();
+        return !bitmap.IsOk() || (active && *m_labelActive) ? caption : wxString();
     }
+
+    std::shared_ptr<bool> m_labelActive;  // the bar's choice, shared by every clone
 };
 
 constexpr int kOutlookMinWidth = 120;
@@ -129,33 +142,46 @@ bool editionParameter(const wchar_t* name)
 
 OutlookBar::OutlookBar(wxWindow* parent) : bvxui::IWView<bvxui::CBOutlookTabCtrl>(parent, 185)
 {
-    SetArtProvider(new CompactTabArt);
+    SetArtProvider(new CompactTabArt(m_labelActive));
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &OutlookBar::onPageChanged, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        CallAfter([this] { fitTabs(); });
+    });
 }
 
 void OutlookBar::labelTabs()
 {
     for (std::size_t i = 0; i < GetPageCount(); ++i)
         SetPageToolTip(i, GetPageText(i));
+    fitTabs();
 }
 
-int OutlookBar::tabsWidth()
+void OutlookBar::fitTabs()
 {
-    wxAuiTabArt* art = GetArtProvider();
-    if (!art || GetPageCount() == 0)
-        return 0;
-    wxClientDC dc(this);
-    int width = 0, widest = 0;
-    for (std::size_t i = 0; i < GetPageCount(); ++i) {
-        int extent = 0;
-        const wxBitmapBundle bitmap(GetPageBitmap(i));
-        const int icon = art->GetTabSize(dc, this, GetPageText(i), bitmap, false, wxAUI_BUTTON_STATE_HIDDEN, &extent).x;
-        width += extent;
-        const int active = art->GetTabSize(dc, this, GetPageText(i), bitmap, true, wxAUI_BUTTON_STATE_HIDDEN, &extent).x;
-        widest = std::max(widest, active - icon);
+    wxAuiTabCtrl* tabs = nullptr;
+    int index = 0;
+    if (GetPageCount() == 0 || !FindTab(GetPage(0), &tabs, &index) || !tabs)
+        return;
+    // The active tab's label only where every tab stays in sight beside it.
+    const bool before = *m_labelActive;
+    *m_labelActive = true;
+    wxAuiTabArt* art = tabs->GetArtProvider();
+    if (art) {
+        wxClientDC dc(tabs);
+        int width = art->GetIndentSize();
+        for (std::size_t i = 0; i < tabs->GetPageCount(); ++i) {
+            const wxAuiNotebookPage& page = tabs->GetPage(i);
+            int extent = 0;
+            art->GetTabSize(dc, tabs, page.caption, page.bitmap, page.active, wxAUI_BUTTON_STATE_HIDDEN, &extent);
+            width += extent;
+        }
+        *m_labelActive = width <= tabs->GetClientSize().x;
     }
-    // The tab row's indent and border on both sides.
-    return width + widest + art->GetIndentSize() + 2 * art->GetBorderWidth(this) + 16;
+    if (*m_labelActive != before) {
+        tabs->Refresh();
+        tabs->Update();
+    }
 }
 
 void OutlookBar::OnUpdate(bvx::IHint* hint)
@@ -177,6 +203,7 @@ void OutlookBar::OnUpdate(bvx::IHint* hint)
 
 void OutlookBar::onPageChanged(wxAuiNotebookEvent& event)
 {
+    CallAfter([this] { fitTabs(); });
     const int last = GetLastActiveTab();
     if (last >= 0)
         if (auto* pane = dynamic_cast<bvx::IOutlookPane*>(GetTabWindow(last)))
@@ -287,10 +314,11 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     const wxRect fitted = fitFrame(work, kept);
-    SetSize(fitted);
+    // Only the size: the window manager places a new window (a place asked for before the
+    // window is mapped is not kept everywhere, and the toolkit would then believe it).
+    SetSize(fitted.GetSize());
     m_outlook->labelTabs();
-    const int outlookWidth = fitOutlookWidth(kept.outlookWidth, std::max(kOutlookDefaultWidth, m_outlook->tabsWidth()),
-                                             kOutlookMinWidth, fitted.width);
+    const int outlookWidth = fitOutlookWidth(kept.outlookWidth, kOutlookDefaultWidth, kOutlookMinWidth, fitted.width);
     m_aui.AddPane(m_outlook, bvxui::CBOutlookTabCtrl::PaneInfo("outlook", bvxapp::appString(IDS_SHORTCUTS))
                                  .BestSize(outlookWidth, 320));
     m_aui.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));

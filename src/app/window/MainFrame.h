@@ -50,13 +50,14 @@ class OutlookBar : public bvxui::IWView<bvxui::CBOutlookTabCtrl>
 public:
     explicit OutlookBar(wxWindow* parent);
     void OnUpdate(bvx::IHint* hint) override;
-    // Every tab's label as its tooltip: only the active tab shows its label, the others their
-    // icon, so that all tabs fit the bar.
+    // Every tab's label as its tooltip: the tabs show their icons (the active one its label too
+    // where there is room), so that all tabs fit the bar.
     void labelTabs();
-    // The width that shows every tab, the active one with its longest label.
-    int tabsWidth();
 
 private:
+    // Whether the active tab shows its label beside the other tabs' icons.
+    void fitTabs();
+    std::shared_ptr<bool> m_labelActive = std::make_shared<bool>(true);
     void onPageChanged(wxAuiNotebookEvent& event);
 };
 

@@ -131,9 +131,11 @@ void AnalysisDialog::populate(const std::vector<std::shared_ptr<IAnalyze>>& sect
     m_actions.showBounds(false, false);
     m_actions.showInstances(false);
     m_rows->Layout();
+    // Sized anew where it stands: 400 wide, as high as its rows.
+    const wxPoint at = GetPosition();
     SetSize(wxSize(400, -1));
     GetSizer()->SetSizeHints(this);
-    SetSize(wxSize(400, GetBestSize().GetHeight()));
+    SetSize(at.x, at.y, 400, GetBestSize().GetHeight());
     Layout();
     Refresh();
 }
@@ -238,7 +240,26 @@ void AnalysisDialogHandle::populate(const std::vector<std::shared_ptr<IAnalyze>>
 void AnalysisDialogHandle::show()
 {
     if (m_window) {
+        const bool first = !m_window->IsShown() && !m_shownOnce;
         m_window->Show();
+        // The dialog's place is (50, 50) on the screen when it first appears, wherever the
+        // window manager would have put a new window (at the pointer, over the picked part).
+        if (first) {
+            m_window->Move(50, 50);
+            // The window manager (or the X server) places a new window when it maps it, taking
+            // no notice of the place asked for before: the first place it reports is corrected.
+            AnalysisDialog* window = m_window;
+            auto placing = std::make_shared<bool>(true);
+            window->Bind(wxEVT_MOVE, [window, placing](wxMoveEvent& e) {
+                e.Skip();
+                if (!*placing)
+                    return;
+                *placing = false;
+                if (window->GetPosition() != wxPoint(50, 50))
+                    window->CallAfter([window] { window->SetSize(50, 50, -1, -1, wxSIZE_FORCE); });
+            });
+            m_shownOnce = true;
+        }
         m_window->Raise();
     }
 }

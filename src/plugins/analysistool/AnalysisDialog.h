@@ -74,6 +74,7 @@ private:
     std::shared_ptr<bvx::IUpdater> m_updater;
     std::function<void()> m_repaint;
     AnalysisDialog* m_window = nullptr;
+    bool m_shownOnce = false;  // placed at its first showing
 };
 
 } // namespace bvxanalysis

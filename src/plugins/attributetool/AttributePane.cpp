@@ -13,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
+// After msgdlg.h, whose base class it builds on.
 #include <wx/generic/msgdlgg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
@@ -121,10 +122,9 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_grid = new wxPropertyGrid(this, 1, wxDefaultPosition, wxDefaultSize,
                                 wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED);
     confirmDelete = [](wxWindow* parent, const wxString& name) {
-        // The toolkit's own dialog rather than the desktop's, a window like the pane's other
-        // dialogs (found by its caption and answered with the pointer in the window tests).
         wxGenericMessageDialog question(parent, wxString::Format(wxString(attributeText(kTextDeleteQuestion)), name),
                                         attributeText(kTextDeleteTip), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        question.SetEscapeId(wxID_NO);  // Escape keeps the attribute
         return question.ShowModal() == wxID_YES;
     };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -241,7 +241,7 @@ void AttributePane::commitEditor()
 
 void AttributePane::hoverRow(wxPGProperty* property)
 {
-    // Only attribute rows follow the pointer: "<Add New>" is a command, taken by a click.
+    // "<Add New>" is chosen with a click (which opens the add dialog), not by passing over it.
     if (!property || property == m_grid->GetSelection() || rowOf(property) < 0)
         return;
     // The selection leaves the row: its edit is kept, as a click elsewhere keeps it.
@@ -298,18 +298,16 @@ AddOutcome AttributePane::addAttribute(const std::wstring& name, const std::wstr
 
 void AttributePane::openAddDialog()
 {
-    // One dialog at a time: a selection event that comes while it is open asks for no second.
     if (!m_addRow || m_adding)
         return;
     m_adding = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_adding};
-    AddAttributeDialog dialog(this);
-    if (dialog.ShowModal() == wxID_OK)
-        addAttribute(dialog.name(), dialog.value());
+    {
+        AddAttributeDialog dialog(this);
+        if (dialog.ShowModal() == wxID_OK)
+            addAttribute(dialog.name(), dialog.value());
+    }
     m_grid->ClearSelection();
+    m_adding = false;
 }
 
 void AttributePane::OnUpdate(bvx::IHint* hint)

@@ -66,8 +66,8 @@ private:
     wxPropertyGrid* m_grid;
     wxPGProperty* m_group = nullptr;
     wxPGProperty* m_addRow = nullptr;
-    bool m_adding = false;  // the add dialog is open
     std::vector<wxPGProperty*> m_rowProperties;
+    bool m_adding = false;  // the add dialog is open
 };
 
 } // namespace bvxattr

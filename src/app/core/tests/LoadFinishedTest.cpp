@@ -5,6 +5,7 @@
 #include "app/core/AppStrings.h"
 #include "app/core/BackgroundThread.h"
 #include "app/core/LoadDisplayHelper.h"
+#include "app/core/RecentFileList.h"
 
 #include "framework/imp/IDisplayer.h"
 #include "framework/imp/IImportFactory.h"
@@ -179,4 +180,24 @@ TEST(OpenRoad, NoCanvasFactoryForTheDocumentFailsTheOpen)
     s.canvases->works = false;
     EXPECT_EQ(s.openAndWait(writeFile("m.fxa", "")), 0);
     EXPECT_EQ(s.window->texts.back().rfind(L"Failed to open /", 0), 0u);
+}
+
+// A file whose first pass imports but whose load then fails ends in "Failed to open" and is not
+// offered among the recent documents; one that is shown is.
+TEST(OpenRoad, OnlyAFileThatWasShownJoinsTheRecentDocuments)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    const std::wstring failing = writeFile("halfway.fxa", "passes 2\nfailfrom 2\n");
+    ASSERT_NE(s.app->OpenDocumentFile(failing.c_str()), nullptr);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return *s.app->document().GetLoadState() != 1; }));
+    EXPECT_NE(s.window->texts.back().find(L"Failed to open"), std::wstring::npos);
+    for (const std::wstring& listed : s.app->recentFiles().entries())
+        EXPECT_NE(listed, failing);
+
+    const std::wstring good = writeFile("good.fxa", "");
+    ASSERT_NE(s.app->OpenDocumentFile(good.c_str()), nullptr);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return *s.app->document().GetLoadState() == 2; }));
+    ASSERT_FALSE(s.app->recentFiles().entries().empty());
+    EXPECT_EQ(s.app->recentFiles().entries().front(), good);
 }

@@ -26,6 +26,7 @@
 #include "platform/TextCodec.h"
 
 #include "FrameTestSupport.h"
+#include "testsupport/gui/Clicks.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -502,12 +503,9 @@ TEST_F(CommandsGuiTest, OptionsSheetChangesTheSettingsOnlyWithOk)
 template <class T>
 T* findLabelled(wxWindow* root, const wxString& label)
 {
-    for (wxWindow* child : root->GetChildren()) {
-        if (auto* t = dynamic_cast<T*>(child); t && t->GetLabel() == label)
+    for (T* t : bvxtest::windowsBelow<T>(root))
+        if (t->GetLabel() == label)
             return t;
-        if (T* found = findLabelled<T>(child, label))
-            return found;
-    }
     return nullptr;
 }
 
@@ -669,4 +667,40 @@ TEST_F(SaveQuestionGuiTest, DontSaveClosesAndSaveWritesTheFileBeforeClosing)
     EXPECT_GT(fs::file_size(target), 84u);
     EXPECT_EQ(nodeCount(), 0);
     EXPECT_FALSE(app().document().IsModified());
+}
+
+// A JT 8.0 model opens however it is reached in a session: after another model, through the
+// Open dialog and from the recent documents; a file that fails to open is never listed there.
+TEST_F(CommandsGuiTest, AJtModelOpensOnEveryRoadAndAFailedOpenIsNotListed)
+{
+    const std::string jt = "/usr/share/assimp/models/JT/conrod.jt";
+    if (!fs::exists(jt))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    const std::wstring model = bvxsys::fromUtf8(jt);
+    openSample();
+    answer({model});
+    command(bvxview::kCmdOpen);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(*app().document().GetLoadState(), 2) << statusText();
+    EXPECT_TRUE(statusText().Contains("conrod.jt")) << statusText();
+    EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
+    EXPECT_GT(nodeCount(), 0);
+
+    openSample();
+    app().recentFiles().add(model);
+    command(RecentFileList::kFirstCommand);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
+    EXPECT_TRUE(statusText().Contains("conrod.jt")) << statusText();
+
+    // A file that does not open: the model shown stays, the file is not offered again.
+    const fs::path broken = fs::path(::testing::TempDir()) / "broken.jt";
+    std::ofstream(broken, std::ios::binary) << "Version 8.0 JT" << std::string(200, '\0') << "garbage";
+    const std::wstring brokenPath = bvxsys::fromUtf8(broken.string());
+    answer({brokenPath});
+    command(bvxview::kCmdOpen);
+    ASSERT_TRUE(waitForIdle());
+    for (const std::wstring& listed : app().recentFiles().entries())
+        EXPECT_NE(listed, brokenPath);
+    EXPECT_EQ(app().recentFiles().entries().front(), model);
 }

@@ -59,13 +59,15 @@ TEST_F(WindowLayoutGuiTest, TheOutlookBarShowsEveryTabAtItsFirstWidth)
     pumpFor(300);
     bvxview::OutlookBar* bar = m_frame->outlookBar();
     ASSERT_GE(bar->GetPageCount(), 4u) << "the program's plug-ins add their panes";
+    shot("app_gui_outlook_first_width");
     wxAuiTabCtrl* tabs = nullptr;
     int index = 0;
     ASSERT_TRUE(bar->FindTab(bar->GetPage(0), &tabs, &index));
     wxClientDC dc(tabs);
     for (std::size_t i = 0; i < bar->GetPageCount(); ++i) {
         EXPECT_TRUE(tabs->IsTabVisible(static_cast<int>(i), static_cast<int>(tabs->GetTabOffset()), &dc, tabs))
-            << "tab " << i << " \"" << bar->GetPageText(i) << "\" lies beyond the bar's edge";
+            << "tab " << i << " \"" << bar->GetPageText(i) << "\" lies beyond the bar's edge: "
+            << tabs->GetPage(i).rect.x << "+" << tabs->GetPage(i).rect.width << " in " << tabs->GetClientSize().x;
         EXPECT_EQ(bar->GetPageToolTip(i), bar->GetPageText(i));
     }
     // The active tab shows its whole label: the tab is as wide as the label needs.

@@ -108,6 +108,9 @@ TEST(AnalysisGui, DialogOnTheSampleAssembly)
     wxDialog* dialog = analysisWindow();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->GetSize().GetWidth(), 400);
+    // The dialog stands at its own place on the screen, not over the part that was picked.
+    host.pump(20);
+    EXPECT_EQ(dialog->GetScreenPosition(), wxPoint(50, 50));
     const std::vector<wxString> rows = labels(dialog);
     EXPECT_TRUE(anyStartsWith(rows, "Length: ")) << rows.size();
     EXPECT_TRUE(anyStartsWith(rows, "Number of instances : " + std::to_string(instances)));

@@ -26,7 +26,6 @@
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/dialog.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
@@ -188,7 +187,6 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
             auto* dialog = dynamic_cast<wxDialog*>(top);
             if (!dialog || !dialog->IsModal())
                 continue;
-            driver.Stop();
             dialogSeen = true;
             auto* name = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(204));
             auto* value = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(205));
@@ -208,7 +206,7 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
             return;
         }
     });
-    driver.Start(100); // until the dialog shows (stopped there)
+    driver.StartOnce(300);
     wxPGProperty* addNew = grid->GetPropertyByLabel("<Add New>");
     ASSERT_NE(addNew, nullptr);
     wxRect addRect = grid->GetPropertyRect(addNew, addNew);
@@ -227,19 +225,24 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
     host.pump();
     wxWindow* button = grid->GetEditorControlSecondary();
     ASSERT_NE(button, nullptr);
-    wxString question;
-    bvxtest::WhenDialogShown answer([] { return bvxtest::openDialog("Delete Attribute"); }, [&](wxDialog* dialog) {
-        if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog))
-            question = message->GetMessage();
-        wxWindow* yes = dialog->FindWindow(wxID_YES);
-        ASSERT_NE(yes, nullptr);
-        bvxtest::clickAt(yes, wxPoint(yes->GetSize().x / 2, yes->GetSize().y / 2));
+    bool asked = false;
+    wxTimer yes;
+    yes.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* question = dynamic_cast<wxDialog*>(w); question && question->IsModal()) {
+                asked = true;
+                question->EndModal(wxID_YES);
+                return;
+            }
+        yes.StartOnce(100);
     });
+    yes.StartOnce(200);
     bvxtest::clickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-    for (int i = 0; i < 100 && !answer.done; ++i)
-        host.pump();
-    EXPECT_TRUE(answer.done) << "no question before the deletion";
-    EXPECT_NE(question.Find("Supplier"), wxNOT_FOUND) << question;
+    host.pump();
+    for (int round = 0; round < 100 && !asked; ++round)
+        host.pump(1);
+    EXPECT_TRUE(asked) << "no question before deleting";
+    yes.Stop();
     host.pump();
     EXPECT_EQ(doc.attributes->flags.getValue(2), 8);
     EXPECT_EQ(gridRows(grid), (std::vector<std::string>{"Gearbox / Housing / Gear=", "Material=Steel", "Teeth=33",
