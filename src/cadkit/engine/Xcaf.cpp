@@ -34,6 +34,10 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
 #include <VrmlData_Appearance.hxx>
 #include <VrmlData_Material.hxx>
 #include <VrmlData_Scene.hxx>
@@ -426,7 +430,11 @@ Result readExchange(Reader& reader, const char* format, const std::filesystem::p
 using EntityNumbers = NCollection_DataMap<TDF_Label, Standard_Integer, TDF_LabelMapHasher>;
 
 // Numbers the part labels after the STEP entities their shapes were made from, so that ids
-// follow the file; the other records are numbered after the file's last entity.
+// follow the file; the other records are numbered after the file's last entity. A label takes
+// the first transferred entity whose shape equals its shape, else the last one whose shape is
+// the same but for its orientation (as the transfer reader's own search answers). The
+// transferred entities are walked once for all labels: a search per label walks them all and
+// made files of many parts cost the square of their parts.
 void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Document) & doc,
                           ModelStore& store, EntityNumbers& numbers)
 {
@@ -436,16 +444,41 @@ void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Do
     const Handle(XSControl_TransferReader) tr = ws->TransferReader();
     const Handle(Interface_InterfaceModel) im = ws->Model();
     store.nextId = static_cast<std::uint32_t>(im->NbEntities()) + 1;
-    if (tr.IsNull())
+    if (tr.IsNull() || tr->TransientProcess().IsNull())
         return;
     TDF_LabelSequence labels;
     XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetShapes(labels);
+    // Shape -> index of the mapped entity: equal (first found), same (last found); 0 while none.
+    NCollection_DataMap<TopoDS_Shape, Standard_Integer, TopTools_OrientedShapeMapHasher> equal;
+    NCollection_DataMap<TopoDS_Shape, Standard_Integer, TopTools_ShapeMapHasher> same;
     for (int i = 1; i <= labels.Length(); ++i) {
         const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(labels.Value(i));
         if (shape.IsNull())
             continue;
-        const Handle(Standard_Transient) ent = tr->EntityFromShapeResult(shape, 1);
-        const Standard_Integer n = ent.IsNull() ? 0 : im->Number(ent);
+        equal.Bind(shape, 0);
+        same.Bind(shape, 0);
+    }
+    if (equal.IsEmpty())
+        return;
+    const Handle(Transfer_TransientProcess) tp = tr->TransientProcess();
+    for (Standard_Integer j = 1; j <= tp->NbMapped(); ++j) {
+        const TopoDS_Shape sh = TransferBRep::ShapeResult(tp, tp->Mapped(j));
+        if (sh.IsNull())
+            continue;
+        if (Standard_Integer* at = same.ChangeSeek(sh)) {
+            *at = j;
+            if (Standard_Integer* first = equal.ChangeSeek(sh))
+                if (*first == 0)
+                    *first = j;
+        }
+    }
+    for (int i = 1; i <= labels.Length(); ++i) {
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(labels.Value(i));
+        if (shape.IsNull())
+            continue;
+        const Standard_Integer* first = equal.Seek(shape);
+        const Standard_Integer j = first && *first ? *first : same.Find(shape);
+        const Standard_Integer n = j ? im->Number(tp->Mapped(j)) : 0;
         if (n > 0)
             numbers.Bind(labels.Value(i), n);
     }
