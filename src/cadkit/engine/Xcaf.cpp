@@ -55,6 +55,7 @@
 #include <XSControl_WorkSession.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -402,7 +403,13 @@ Result readExchange(Reader& reader, const char* format, const std::filesystem::p
     reader.SetColorMode(true);
     reader.SetNameMode(true);
     reader.SetLayerMode(true);
-    const IFSelect_ReturnStatus st = parsed ? IFSelect_RetDone : reader.ReadFile(utf8(path).c_str());
+    IFSelect_ReturnStatus st = IFSelect_RetDone;
+    if (!parsed) {
+        // The parse reports nothing: the bar follows how far it has read the file. Binding the
+        // records read takes the rest of the parse's share.
+        ReadPositionWatch watch(progress, path, 0, 0.25);
+        st = reader.ReadFile(utf8(path).c_str());
+    }
     if (st != IFSelect_RetDone)
         return {readStatus(st),
                 std::string("The ") + format + " file could not be read: " + statusText(st) + "."};
@@ -843,10 +850,18 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     for (auto& job : parts)
         for (RepItem* item : job.items)
             items.push_back({item, &store->itemShapes[item], &job.styles, {}, nullptr});
+    // Each item done moves the bar (a flat compound is one part of many items).
+    std::atomic<std::size_t> itemsDone{0};
     OSD_Parallel::For(
         0, static_cast<int>(items.size()),
         [&](int i) {
             ItemJob& job = items[static_cast<std::size_t>(i)];
+            struct Done {
+                ProgressRelay& progress;
+                std::atomic<std::size_t>& done;
+                std::size_t of;
+                ~Done() { progress.reach(0.9 + 0.08 * double(++done) / double(of)); }
+            } done{progress, itemsDone, items.size()};
             try {
                 if (job.item->kind == ItemKind::Brep)
                     job.item->brep = makeBrep(*job.shape, *job.styles, &job.brepShapes);

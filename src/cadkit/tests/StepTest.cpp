@@ -21,6 +21,8 @@
 #include <XSControl_WorkSession.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -338,6 +340,39 @@ TEST_F(CadkitTest, StepIdsAreTheEntityNumbersOfTheTransfer)
             EXPECT_EQ(model->roots[0]->sons.size(), 12u);
         }
     }
+}
+
+// A flat compound of many solids in one part moves the bar all the way through its reading: no
+// wait for a step (the parse included, which reports nothing itself) takes a large share of the
+// load, so the reader's idle limit, which counts steps, sees a long reading as alive.
+TEST_F(CadkitTest, AFlatCompoundMovesTheBarThroughoutItsReading)
+{
+    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("flat-blocks.step"), 120), "");
+    class Waits : public CountingProgress {
+    public:
+        void step() override
+        {
+            const auto now = std::chrono::steady_clock::now();
+            std::lock_guard<std::mutex> lock(mutex);
+            longest = std::max(longest, now - last);
+            last = now;
+            CountingProgress::step();
+        }
+        std::mutex mutex;
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+    } waits;
+    std::shared_ptr<const ModelFile> m;
+    const auto start = waits.last;
+    ASSERT_EQ(load(file("flat-blocks.step"), m, &waits).status, Status::Ok);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(waits.steps, engine::ProgressRelay::kSteps);
+    EXPECT_LT(waits.longest * 3, whole) << "longest wait "
+                                        << std::chrono::duration<double>(waits.longest).count() << " s of "
+                                        << std::chrono::duration<double>(whole).count() << " s";
+    ASSERT_EQ(m->roots.size(), 1u);
+    ASSERT_TRUE(m->roots[0]->part);
+    EXPECT_EQ(m->roots[0]->part->items.size(), 120u);
 }
 
 // STEP files are read with a light shape healing and kept only when they show nothing the full
