@@ -1,9 +1,10 @@
-// bvx-open-fixture stl|stepped|step|socket FILE [CELLS]: writes the benchmark models of the
-// open benchmark: a torus grid of CELLS x CELLS quads as binary STL (smooth; 1000 by default,
-// 2M triangles; 707 make 1M, 1414 make 4M), a stepped
-// grid of CELLS x CELLS square cells of random heights as binary STL (about 6 triangles a cell,
-// nearly every edge hard: 408 cells make 1M triangles, 816 make 4M), a STEP model of 5000
-// faces, or a STEP solid of about 2000 planar faces (a block with 64 pin holes).
+// bvx-open-fixture stl|stepped|step|socket|blocks|blockparts FILE [N]: writes the benchmark models
+// of the open benchmark: a torus grid of N x N quads as binary STL (smooth; 1000 by default, 2M
+// triangles; 707 make 1M, 1414 make 4M), a stepped grid of N x N square cells of random heights
+// as binary STL (about 6 triangles a cell, nearly every edge hard: 408 cells make 1M triangles,
+// 816 make 4M), a STEP model of 5000 faces, a STEP solid of about 2000 planar faces (a block with
+// 64 pin holes), or N (default 1000) distinct drilled blocks as a flat compound in one part or as
+// an assembly of N parts.
 #include "cadkit/engine/Fixtures.h"
 
 #include <cstdint>
@@ -90,8 +91,8 @@ std::string writeSteppedStl(const std::filesystem::path& file, int cells)
 int main(int argc, char** argv)
 {
     const std::string kind = argc >= 3 ? argv[1] : "";
-    if (argc != 3 && !(argc == 4 && (kind == "stepped" || kind == "stl"))) {
-        std::fprintf(stderr, "usage: bvx-open-fixture stl|stepped|step|socket FILE [CELLS]\n");
+    if (argc != 3 && !(argc == 4 && kind != "step" && kind != "socket")) {
+        std::fprintf(stderr, "usage: bvx-open-fixture stl|stepped|step|socket|blocks|blockparts FILE [N]\n");
         return 2;
     }
     std::string error;
@@ -103,6 +104,9 @@ int main(int argc, char** argv)
         error = writeSteppedStl(argv[2], argc == 4 ? std::atoi(argv[3]) : 408);
     else if (kind == "step")
         error = bvxcad::engine::fixtures::writeManyFaces(argv[2], 5000);
+    else if (kind == "blocks" || kind == "blockparts")
+        error = bvxcad::engine::fixtures::writeDrilledBlocks(argv[2], argc == 4 ? std::atoi(argv[3]) : 1000,
+                                                             kind == "blockparts");
     else if (kind == "socket")
         error = bvxcad::engine::fixtures::writeSocketBlock(argv[2]);
     else

@@ -306,6 +306,57 @@ std::string writeManyFaces(const std::filesystem::path& file, int faces)
     return writeStep(d, file);
 }
 
+std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts)
+{
+    try {
+        BRep_Builder b;
+        TopoDS_Compound c;
+        b.MakeCompound(c);
+        std::vector<TopoDS_Shape> made;
+        for (int i = 0; i < blocks; ++i) {
+            // Sizes and hole radii vary per block, so that no two share a definition.
+            const double x = (i % 50) * 30.0, y = (i / 50) * 30.0;
+            const double w = 20 + (i % 7), d = 16 + (i % 5), h = 6 + (i % 11) * 0.5;
+            TopTools_ListOfShape tools;
+            for (int k = 0; k < 4; ++k) {
+                const double r = 0.6 + 0.05 * ((i + k) % 9);
+                const gp_Pnt at(x + 3 + (k % 2) * (w - 6), y + 4 + (k / 2) * (d - 8), -1);
+                tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(at, gp::DZ()), r, h + 2).Shape());
+            }
+            TopTools_ListOfShape block;
+            block.Append(BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0), w, d, h).Shape());
+            BRepAlgoAPI_Cut cut;
+            cut.SetArguments(block);
+            cut.SetTools(tools);
+            cut.Build();
+            if (!cut.IsDone())
+                return "the holes of a block could not be cut";
+            b.Add(c, cut.Shape());
+            made.push_back(cut.Shape());
+        }
+        Doc d;
+        const TDF_Label whole = asParts ? d.assembly("Blocks") : d.part(c, "Blocks");
+        // Each block named and coloured: a part of its own placed once, or a sub-shape of the one
+        // part, as part libraries do.
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const std::string name = "Block " + std::to_string(i + 1);
+            TDF_Label l;
+            if (asParts)
+                d.component(whole, d.part(made[i], name.c_str()), gp_Vec(0, 0, 0), name.c_str());
+            l = asParts ? d.shapes->FindShape(made[i]) : d.shapes->AddSubShape(whole, made[i]);
+            if (l.IsNull())
+                return "a block could not be labelled";
+            TDataStd_Name::Set(l, name.c_str());
+            d.colours->SetColor(l, Quantity_Color(0.2 + 0.1 * double(i % 7), 0.3, 0.8 - 0.1 * double(i % 5),
+                                                  Quantity_TOC_RGB),
+                                XCAFDoc_ColorSurf);
+        }
+        return writeStep(d, file);
+    } catch (const Standard_Failure& e) {
+        return std::string("the drilled blocks could not be made: ") + e.GetMessageString();
+    }
+}
+
 std::string writeSocketBlock(const std::filesystem::path& file)
 {
     try {

@@ -24,6 +24,11 @@ std::string writeMaterialBox(const std::filesystem::path& file, double gramsPerC
 std::string writeCylinder(const std::filesystem::path& file, double radius, double height);
 // One part of about `faces` faces (separate boxes and cylinders) in STEP.
 std::string writeManyFaces(const std::filesystem::path& file, int faces);
+// `blocks` distinct solids side by side in STEP: blocks of varying size, each drilled through by
+// four holes of varying radius, named "Block 1", "Block 2", ... and coloured. Either one part
+// "Blocks" holding them as a flat compound (no assembly) with each block a named sub-shape, or
+// (asParts) an assembly "Blocks" of one instance of each block as a part of its own.
+std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts = false);
 // One solid part "Socket" in STEP: a 60 x 5 x 8 mm block with two rows of 32 pin holes, each a
 // cross-shaped hole through with a square counterbore and chamfer at either end (30 planar
 // faces a hole, 1926 in all).

@@ -1,7 +1,11 @@
 #include "cadkit/engine/ProgressRelay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <system_error>
 
 namespace bvxcad::engine {
 
@@ -55,6 +59,63 @@ void ProgressRelay::rebase()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_base = double(m_done) / kSteps;
+}
+
+namespace {
+
+// The furthest read position of this process's descriptors open on `file` (0 when none is).
+std::uintmax_t readPosition(const std::filesystem::path& file)
+{
+    namespace fs = std::filesystem;
+    std::uintmax_t furthest = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code lec;
+        if (fs::read_symlink(it->path(), lec) != file || lec)
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + it->path().filename().string());
+        std::string key;
+        std::uintmax_t pos = 0;
+        if (info >> key >> pos && key == "pos:")
+            furthest = std::max(furthest, pos);
+    }
+    return furthest;
+}
+
+} // namespace
+
+ReadPositionWatch::ReadPositionWatch(ProgressRelay& relay, const std::filesystem::path& file, double from,
+                                     double to) :
+    m_relay(relay)
+{
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(file, ec);
+    if (!ec)
+        m_thread = std::thread([this, canonical, from, to] { run(canonical, from, to); });
+}
+
+ReadPositionWatch::~ReadPositionWatch()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ReadPositionWatch::run(const std::filesystem::path& file, double from, double to)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0)
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_wake.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stop; })) {
+        const double read = double(std::min(readPosition(file), size)) / double(size);
+        m_relay.reach(from + (to - from) * read);
+    }
 }
 
 Result cancelledResult() { return {Status::Cancelled, "The import was cancelled."}; }

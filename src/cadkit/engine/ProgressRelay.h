@@ -5,7 +5,10 @@
 #include "bvxcad/kit.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace bvxcad::engine {
 
@@ -33,6 +36,26 @@ private:
     double m_base = 0;
     bool m_ended = false;
     mutable std::atomic<bool> m_cancelled{false};
+};
+
+// While it lives, reports how far this process has read the file (the position of a descriptor
+// of this process open on it, as the kernel tells it) as fractions from..to of the relay, a few
+// times a second: an engine's parse that reports nothing itself moves the bar as it reads, and
+// the reader's idle limit sees it working.
+class ReadPositionWatch {
+public:
+    ReadPositionWatch(ProgressRelay& relay, const std::filesystem::path& file, double from, double to);
+    ~ReadPositionWatch();
+    ReadPositionWatch(const ReadPositionWatch&) = delete;
+    ReadPositionWatch& operator=(const ReadPositionWatch&) = delete;
+
+private:
+    void run(const std::filesystem::path& file, double from, double to);
+    ProgressRelay& m_relay;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 // Result of an import that the caller cancelled.

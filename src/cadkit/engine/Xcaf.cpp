@@ -34,6 +34,10 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_TransientProcess.hxx>
 #include <VrmlData_Appearance.hxx>
 #include <VrmlData_Material.hxx>
 #include <VrmlData_Scene.hxx>
@@ -51,6 +55,7 @@
 #include <XSControl_WorkSession.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -398,7 +403,13 @@ Result readExchange(Reader& reader, const char* format, const std::filesystem::p
     reader.SetColorMode(true);
     reader.SetNameMode(true);
     reader.SetLayerMode(true);
-    const IFSelect_ReturnStatus st = parsed ? IFSelect_RetDone : reader.ReadFile(utf8(path).c_str());
+    IFSelect_ReturnStatus st = IFSelect_RetDone;
+    if (!parsed) {
+        // The parse reports nothing: the bar follows how far it has read the file. Binding the
+        // records read takes the rest of the parse's share.
+        ReadPositionWatch watch(progress, path, 0, 0.25);
+        st = reader.ReadFile(utf8(path).c_str());
+    }
     if (st != IFSelect_RetDone)
         return {readStatus(st),
                 std::string("The ") + format + " file could not be read: " + statusText(st) + "."};
@@ -426,7 +437,11 @@ Result readExchange(Reader& reader, const char* format, const std::filesystem::p
 using EntityNumbers = NCollection_DataMap<TDF_Label, Standard_Integer, TDF_LabelMapHasher>;
 
 // Numbers the part labels after the STEP entities their shapes were made from, so that ids
-// follow the file; the other records are numbered after the file's last entity.
+// follow the file; the other records are numbered after the file's last entity. A label takes
+// the first transferred entity whose shape equals its shape, else the last one whose shape is
+// the same but for its orientation (as the transfer reader's own search answers). The
+// transferred entities are walked once for all labels: a search per label walks them all and
+// made files of many parts cost the square of their parts.
 void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Document) & doc,
                           ModelStore& store, EntityNumbers& numbers)
 {
@@ -436,16 +451,41 @@ void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Do
     const Handle(XSControl_TransferReader) tr = ws->TransferReader();
     const Handle(Interface_InterfaceModel) im = ws->Model();
     store.nextId = static_cast<std::uint32_t>(im->NbEntities()) + 1;
-    if (tr.IsNull())
+    if (tr.IsNull() || tr->TransientProcess().IsNull())
         return;
     TDF_LabelSequence labels;
     XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetShapes(labels);
+    // Shape -> index of the mapped entity: equal (first found), same (last found); 0 while none.
+    NCollection_DataMap<TopoDS_Shape, Standard_Integer, TopTools_OrientedShapeMapHasher> equal;
+    NCollection_DataMap<TopoDS_Shape, Standard_Integer, TopTools_ShapeMapHasher> same;
     for (int i = 1; i <= labels.Length(); ++i) {
         const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(labels.Value(i));
         if (shape.IsNull())
             continue;
-        const Handle(Standard_Transient) ent = tr->EntityFromShapeResult(shape, 1);
-        const Standard_Integer n = ent.IsNull() ? 0 : im->Number(ent);
+        equal.Bind(shape, 0);
+        same.Bind(shape, 0);
+    }
+    if (equal.IsEmpty())
+        return;
+    const Handle(Transfer_TransientProcess) tp = tr->TransientProcess();
+    for (Standard_Integer j = 1; j <= tp->NbMapped(); ++j) {
+        const TopoDS_Shape sh = TransferBRep::ShapeResult(tp, tp->Mapped(j));
+        if (sh.IsNull())
+            continue;
+        if (Standard_Integer* at = same.ChangeSeek(sh)) {
+            *at = j;
+            if (Standard_Integer* first = equal.ChangeSeek(sh))
+                if (*first == 0)
+                    *first = j;
+        }
+    }
+    for (int i = 1; i <= labels.Length(); ++i) {
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(labels.Value(i));
+        if (shape.IsNull())
+            continue;
+        const Standard_Integer* first = equal.Seek(shape);
+        const Standard_Integer j = first && *first ? *first : same.Find(shape);
+        const Standard_Integer n = j ? im->Number(tp->Mapped(j)) : 0;
         if (n > 0)
             numbers.Bind(labels.Value(i), n);
     }
@@ -810,10 +850,18 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     for (auto& job : parts)
         for (RepItem* item : job.items)
             items.push_back({item, &store->itemShapes[item], &job.styles, {}, nullptr});
+    // Each item done moves the bar (a flat compound is one part of many items).
+    std::atomic<std::size_t> itemsDone{0};
     OSD_Parallel::For(
         0, static_cast<int>(items.size()),
         [&](int i) {
             ItemJob& job = items[static_cast<std::size_t>(i)];
+            struct Done {
+                ProgressRelay& progress;
+                std::atomic<std::size_t>& done;
+                std::size_t of;
+                ~Done() { progress.reach(0.9 + 0.08 * double(++done) / double(of)); }
+            } done{progress, itemsDone, items.size()};
             try {
                 if (job.item->kind == ItemKind::Brep)
                     job.item->brep = makeBrep(*job.shape, *job.styles, &job.brepShapes);

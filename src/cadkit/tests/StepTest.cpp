@@ -9,13 +9,25 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDocStd_Document.hxx>
 #include <TopoDS_Compound.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -260,6 +272,107 @@ TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad)
             }
     }
     EXPECT_GT(planes, 0u);
+}
+
+namespace {
+
+// The numbers the transfer reader itself finds for the shape labels of a STEP file (its own
+// search, one label at a time), and the file's entity count.
+std::set<std::uint32_t> readerEntityNumbers(const std::filesystem::path& path, std::uint32_t& entities)
+{
+    engine::startEngines();
+    std::lock_guard<std::mutex> lock(engine::readerMutex());
+    Handle(TDocStd_Document) doc = new TDocStd_Document("MDTV-XCAF");
+    XCAFApp_Application::GetApplication()->InitDocument(doc);
+    STEPCAFControl_Reader reader;
+    reader.SetColorMode(true);
+    reader.SetNameMode(true);
+    reader.SetLayerMode(true);
+    std::set<std::uint32_t> numbers;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone || !reader.Transfer(doc))
+        return numbers;
+    const Handle(XSControl_WorkSession)& ws = reader.ChangeReader().WS();
+    entities = std::uint32_t(ws->Model()->NbEntities());
+    TDF_LabelSequence labels;
+    XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetShapes(labels);
+    for (int i = 1; i <= labels.Length(); ++i) {
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(labels.Value(i));
+        const Handle(Standard_Transient) ent =
+            shape.IsNull() ? nullptr : ws->TransferReader()->EntityFromShapeResult(shape, 1);
+        if (!ent.IsNull() && ws->Model()->Number(ent) > 0)
+            numbers.insert(std::uint32_t(ws->Model()->Number(ent)));
+    }
+    return numbers;
+}
+
+} // namespace
+
+// The ids that definitions take from the file are the entity numbers the transfer reader finds
+// for them, over assemblies of shared and distinct parts and a flat compound of many solids
+// (whose numbering once searched every transferred entity for each part).
+TEST_F(CadkitTest, StepIdsAreTheEntityNumbersOfTheTransfer)
+{
+    namespace fx = engine::fixtures;
+    ASSERT_EQ(fx::writeTwoInstanceAssembly(file("ids-pair.step")), "");
+    ASSERT_EQ(fx::writeDrilledBlocks(file("ids-parts.step"), 12, true), "");
+    ASSERT_EQ(fx::writeDrilledBlocks(file("ids-compound.step"), 12, false), "");
+    std::vector<std::filesystem::path> files = {
+        std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step", file("ids-pair.step"),
+        file("ids-parts.step"), file("ids-compound.step")};
+    for (const char* name : {"screw.step", "linkrods.step"})
+        if (std::filesystem::exists(std::filesystem::path("/usr/share/opencascade/data/step") / name))
+            files.push_back(std::filesystem::path("/usr/share/opencascade/data/step") / name);
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.string());
+        std::uint32_t entities = 0;
+        const std::set<std::uint32_t> expected = readerEntityNumbers(path, entities);
+        ASSERT_FALSE(expected.empty());
+        const auto model = mustLoad(path);
+        ASSERT_TRUE(model);
+        std::set<std::uint32_t> fromFile;
+        for (const Occurrence* o : occurrences(*model))
+            for (const Occurrence* d : {o, o->prototype})
+                if (d && d->id <= entities)
+                    fromFile.insert(d->id);
+        EXPECT_EQ(fromFile, expected);
+        if (path.filename() == "ids-parts.step") {
+            ASSERT_EQ(model->roots.size(), 1u);
+            EXPECT_EQ(model->roots[0]->sons.size(), 12u);
+        }
+    }
+}
+
+// A flat compound of many solids in one part moves the bar all the way through its reading: no
+// wait for a step (the parse included, which reports nothing itself) takes a large share of the
+// load, so the reader's idle limit, which counts steps, sees a long reading as alive.
+TEST_F(CadkitTest, AFlatCompoundMovesTheBarThroughoutItsReading)
+{
+    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("flat-blocks.step"), 120), "");
+    class Waits : public CountingProgress {
+    public:
+        void step() override
+        {
+            const auto now = std::chrono::steady_clock::now();
+            std::lock_guard<std::mutex> lock(mutex);
+            longest = std::max(longest, now - last);
+            last = now;
+            CountingProgress::step();
+        }
+        std::mutex mutex;
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longest{};
+    } waits;
+    std::shared_ptr<const ModelFile> m;
+    const auto start = waits.last;
+    ASSERT_EQ(load(file("flat-blocks.step"), m, &waits).status, Status::Ok);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(waits.steps, engine::ProgressRelay::kSteps);
+    EXPECT_LT(waits.longest * 3, whole) << "longest wait "
+                                        << std::chrono::duration<double>(waits.longest).count() << " s of "
+                                        << std::chrono::duration<double>(whole).count() << " s";
+    ASSERT_EQ(m->roots.size(), 1u);
+    ASSERT_TRUE(m->roots[0]->part);
+    EXPECT_EQ(m->roots[0]->part->items.size(), 120u);
 }
 
 // STEP files are read with a light shape healing and kept only when they show nothing the full

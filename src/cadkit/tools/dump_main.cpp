@@ -1,11 +1,15 @@
 // cadkit-dump FILE: what the CAD kit reads from a file (tree, names, colours, layers, counts,
-// unit, area and volume, timings), for developers.
+// unit, area and volume, timings, the longest wait for a progress step), for developers.
 #include "cadkit/engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -151,6 +155,34 @@ const char* statusName(Status s)
     return names[static_cast<int>(s)];
 }
 
+// The load's progress: how many steps came and the longest waits for one (from the start, or
+// from the step before), each with the step it ended at.
+class StepGaps : public Progress {
+public:
+    void title(std::string_view) override { }
+    void size(std::int64_t) override { }
+    void step() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        const double gap = std::chrono::duration<double, std::milli>(now - m_last).count();
+        ++steps;
+        waits.emplace_back(gap, steps);
+        std::sort(waits.rbegin(), waits.rend());
+        if (waits.size() > 3)
+            waits.pop_back();
+        m_last = now;
+    }
+    void end() override { }
+    bool cancelled() const override { return false; }
+    int steps = 0;
+    std::vector<std::pair<double, int>> waits; // the longest three, longest first
+
+private:
+    std::mutex m_mutex;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,7 +197,8 @@ int main(int argc, char** argv)
         opts.quality = std::atoi(argv[2]);
     std::shared_ptr<const ModelFile> model;
     const auto t0 = std::chrono::steady_clock::now();
-    const Result r = kit->load(std::filesystem::u8path(argv[1]), opts, nullptr, model);
+    StepGaps gaps;
+    const Result r = kit->load(std::filesystem::u8path(argv[1]), opts, &gaps, model);
     const auto t1 = std::chrono::steady_clock::now();
     std::printf("status: %s%s%s\n", statusName(r.status), r.message.empty() ? "" : ": ", r.message.c_str());
     if (!model)
@@ -196,5 +229,9 @@ int main(int argc, char** argv)
         }
     std::printf("area: %.15g  volume: %.15g\n", area, volume);
     std::printf("load: %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    std::printf("progress: %d steps; longest waits:", gaps.steps);
+    for (const auto& [ms, at] : gaps.waits)
+        std::printf(" %.1f ms before step %d", ms, at);
+    std::printf("\n");
     return 0;
 }
