@@ -442,8 +442,9 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
             ASSERT_EQ(kit->physicalProperties(*light, *b[i], pb).status, Status::Ok);
             EXPECT_NEAR(pb.area, pa.area, 1e-9 * std::abs(pa.area));
             EXPECT_NEAR(pb.volume, pa.volume, 1e-9 * std::abs(pa.volume));
-            if (c.path.filename() == "heal-turned.step")
+            if (c.path.filename() == "heal-turned.step") {
                 EXPECT_NEAR(pb.volume, 6000, 1e-6); // the repair is kept
+            }
         }
         const auto oa = occurrences(*full), ob = occurrences(*light);
         ASSERT_EQ(oa.size(), ob.size());
@@ -649,8 +650,9 @@ TEST_F(CadkitTest, UnnamedShapesAreNeverNamedByTheirEntry)
         for (const Occurrence* o : occurrences(*m)) {
             EXPECT_FALSE(o->name.empty());
             EXPECT_EQ(o->name.find("=>"), std::string::npos) << o->name;
-            if (o->part)
+            if (o->part) {
                 EXPECT_EQ(o->part->name.find("=>"), std::string::npos) << o->part->name;
+            }
         }
     }
 }
