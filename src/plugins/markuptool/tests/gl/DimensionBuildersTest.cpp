@@ -153,6 +153,41 @@ TEST_F(Dimensions, StoredDimensionDraggedKeepsItsSizes)
     saveFrame("dimension_dragged");
 }
 
+TEST_F(Dimensions, StoredRadiusDraggedShowsOnlyItsOwnLabel)
+{
+    start();
+    // A stored radius markup of the cube's circular edge (the edge made a circle for the test).
+    const int key = d.td.rt->polyline.rowKeys3.getValue(edgeRow);
+    bvxsg::Edge e = d.td.topo->edges.getValue(key);
+    e.kind = bvxsg::Edge::KIND_CIRCLE;
+    e.origin = V3(0.05f, 0.05f, 0.1f);
+    e.direction = V3(0, 0, 1);
+    e.extent = 0.02f;
+    d.td.topo->edges.setValue(key, e);
+    auto m = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_RADIAL, bvxgl::SAVE_MARKUP);
+    m->plane = bvxmath::PlaneUtils::create(V3(0, 0, 0.1f), V3(0, 0, 1));
+    fields::attachedEntities(*m).insert(makePick(PICK_EDGE, edgeRow));
+    int x, y;
+    window(V3(0.09f, 0.09f, 0.1f), x, y);
+    ASSERT_TRUE(relayoutSingle(context(), m, x, y, false));
+    ASSERT_EQ(fields::markupKind(*m), KIND_RADIAL);
+    d.markup->markups.push_back(m);
+    pickStored(0);
+    // While the pointer carries it the markup renderer draws it re-shaped, facing the viewer; a
+    // preview left in the measure table would be drawn by the measuring renderer as a second
+    // label in the plane of the circle.
+    for (int step = 0; step < 5; ++step) {
+        move(V3(0.09f, 0.08f - 0.005f * static_cast<float>(step), 0.1f));
+        ASSERT_FALSE(m->m_texts.empty()) << step;
+        EXPECT_EQ(std::wstring(m->m_texts[0].get()).rfind(L"R ", 0), 0u) << step;
+        for (const auto& r : d.measure->tmpRenderers)
+            EXPECT_FALSE(r) << "a measuring preview beside the dragged markup, step " << step;
+    }
+    click(V3(0.09f, 0.06f, 0.1f));
+    EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
+    EXPECT_NEAR(m->value, 0.02f, 1e-5f);
+}
+
 TEST_F(Dimensions, CoincidentPointsAbortTheDrag)
 {
     start();
