@@ -102,6 +102,34 @@ protected:
         }
         return false;
     }
+    // The sample opened in a window wide enough for every panel of Home at full size.
+    void openSample()
+    {
+        start({kSample});
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+        m_frame->SetSize(1560, 760);
+        pumpFor(500);
+        m_frame->Raise();
+    }
+    // Dimension pressed (measurement results become markups), the top of the base plate and the
+    // top of a bolt head picked (two parallel faces), and a third click placing the label beside
+    // the model; with shots, a picture after each pick.
+    void fileDimension(bool shots = false)
+    {
+        const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
+        const auto measure = bvx::schema<bvxgl::SCMeasure>(doc());
+        ASSERT_TRUE(markup && measure);
+        ASSERT_TRUE(pressUntil("Markup", 2, [&] { return measure->m_saveMode == bvxgl::SAVE_MARKUP; }));
+        clickView(0.34, 0.64);
+        if (shots)
+            shot("dimension_first_pick");
+        clickView(0.323, 0.56);
+        if (shots)
+            shot("dimension_second_pick");
+        clickView(0.22, 0.55);
+        ASSERT_TRUE(pumpUntil([&] { return !markup->markups.empty(); }, 3000)) << "no dimension markup";
+    }
     // A click in the view at a point given as fractions of its size.
     void clickView(double fx, double fy)
     {
@@ -122,13 +150,7 @@ protected:
 
 TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-    // Wide enough for every panel of Home at full size.
-    m_frame->SetSize(1560, 760);
-    pumpFor(500);
-    m_frame->Raise();
+    ASSERT_NO_FATAL_FAILURE(openSample());
     shot("open");
 
     const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
@@ -137,16 +159,7 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     const auto pmi = bvx::schema<bvxsg::SCPmi>(doc());
     ASSERT_TRUE(markup && measure && clipping && pmi);
 
-    // Dimension: measurement results become markups.
-    ASSERT_TRUE(pressUntil("Markup", 2, [&] { return measure->m_saveMode == bvxgl::SAVE_MARKUP; }));
-    // The top of the base plate, then the top of a bolt head: two parallel faces.
-    clickView(0.34, 0.64);
-    shot("dimension_first_pick");
-    clickView(0.323, 0.56);
-    shot("dimension_second_pick");
-    // The third click places the dimension beside the model.
-    clickView(0.22, 0.55);
-    ASSERT_TRUE(pumpUntil([&] { return !markup->markups.empty(); }, 3000)) << "no dimension markup";
+    ASSERT_NO_FATAL_FAILURE(fileDimension(true));
     shot("dimension_filed");
     ASSERT_EQ(markup->markups.size(), 1u);
     const auto dimension = markup->markups[0];
@@ -228,20 +241,11 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
 
 TEST_F(ReviewProgramGui, AFiledDimensionIsPickedCarriedAndDroppedWithThePointer)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-    m_frame->SetSize(1560, 760);
-    pumpFor(500);
-    m_frame->Raise();
+    ASSERT_NO_FATAL_FAILURE(openSample());
     const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
     const auto measure = bvx::schema<bvxgl::SCMeasure>(doc());
     ASSERT_TRUE(markup && measure);
-    ASSERT_TRUE(pressUntil("Markup", 2, [&] { return measure->m_saveMode == bvxgl::SAVE_MARKUP; }));
-    clickView(0.34, 0.64);
-    clickView(0.323, 0.56);
-    clickView(0.22, 0.55);
-    ASSERT_TRUE(pumpUntil([&] { return !markup->markups.empty(); }, 3000)) << "no dimension markup";
+    ASSERT_NO_FATAL_FAILURE(fileDimension());
     const auto dimension = markup->markups[0];
     ASSERT_EQ(dimension->points.size(), 3u);
     const auto placedAt = dimension->points[2];
