@@ -149,7 +149,8 @@ JtkPMIEntity* JTPmiWriter::pmiEntity(int k, JtkHierarchy& node)
         char colour;  // 'A' or 'B'
     };
     static const Row kAnnotations[] = {
-        {0, JtkPMI_NOTE, false, 'A'}, {1, JtkPMI_NOTE, false, 'A'},
+        // Notes keep the name the user gave them, so the reopened file lists them by it.
+        {0, JtkPMI_NOTE, true, 'A'}, {1, JtkPMI_NOTE, true, 'A'},
         {2, JtkPMI_BALLOON, true, 'A'}, {3, JtkPMI_DIMENSION, true, 'A'},
         {4, JtkPMI_DATUM_FEATURE_SYMBOL, true, 'A'}, {5, JtkPMI_DATUM_TARGET, true, 'B'},
         {6, JtkPMI_LINE_WELD, false, 'A'}, {7, JtkPMI_SPOT_WELD, false, 'A'},

@@ -106,8 +106,6 @@ void JTUpdateWriter::addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo&
                 bvxjt::JtkPMIEntity* entity = writer.pmiEntity(n, holder);
                 if (!entity)
                     continue;
-                if (type == 0 || type == 1)
-                    entity->setName(bvxsys::toUtf8(record.name()));
                 view->addMember(entity->getId(), entity->getCadType(), "", -1);
             }
         }

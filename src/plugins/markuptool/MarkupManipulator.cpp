@@ -559,6 +559,13 @@ void MarkupManipulator::moveMarkup(int x, int y, const Pick& pick, bool preview)
                                                         kindOf(attached.getValue(1)) == PICK_NAMED);
     if (attached.size() == 1 || namedAmongTwo) {
         updateSingleEntity(x, y, markup, preview);
+        // A radius lays out its preview in the measure table, for a markup still being made;
+        // a stored one is drawn by this tool as it is re-shaped, and that preview would be a
+        // second label, lying in the circle's plane.
+        if (auto measure = bvx::schema<bvxgl::SCMeasure>(m_document)) {
+            measure->tmpRenderers[0].reset();
+            measure->tmpRenderers[2].reset();
+        }
     } else if (attached.size() == 2) {
         t.markup->tmpReset();
         relayoutPair(context(), m_entityFilter, markup, x, y, preview);

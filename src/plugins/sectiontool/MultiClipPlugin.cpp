@@ -19,6 +19,7 @@
 #include "framework/IApplication.h"
 #include "framework/IHint.h"
 #include "framework/IUpdater.h"
+#include "framework/SCApplication.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Hint.h"
 #include "framework/ui/IResourceManager.h"
@@ -458,8 +459,15 @@ void MultiClipPlugin::OnUpdate(bvx::IHint* hint)
         m_settingsPage = nullptr;
         break;
     case bvx::HINT_HOME_STATE:
-        if (clipping)
+        if (clipping) {
+            const bool hadPlanes = !clipping->planes.empty();
             clipping->cleanup();
+            // The status bar may still describe a plane that is gone now.
+            if (hadPlanes)
+                if (const auto application = bvx::schema<bvx::SCApplication>(m_document))
+                    if (application->application)
+                        application->application->setStatusText(L"");
+        }
         break;
     case bvx::HINT_DISPLAY_FIT:
         if (const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document))

@@ -25,9 +25,14 @@
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/ViewHelper.h"
 
+#include <cstdlib>
+
 namespace bvxtouch {
 
 namespace {
+
+// How far, in view pixels, a finger may shake between touching and leaving the screen in a tap.
+constexpr int kTapSlop = 8;
 
 bvxsg::Font noteFontRecord(const wchar_t* face)
 {
@@ -134,7 +139,10 @@ bvxgl::FrameStatus MarkupManipulator::mouseButtonDown(bvxgl::FrameStatus status,
     bvxgl::FrameStatus result = bvxgl::IManipulator::mouseButtonDown(status, keyFlags, button, x, y);
     m_lastX = static_cast<short>(x);
     m_lastY = static_cast<short>(y);
+    m_downX = m_lastX;
+    m_downY = m_lastY;
     m_moved = false;
+    m_dragged = false;
     const auto m = markup();
     if (m && drawing(*m))
         result = addPoint(x, y) ? bvxgl::CONSUMED : bvxgl::NOT_CONSUMED;
@@ -148,6 +156,8 @@ bvxgl::FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, 
     bvxgl::FrameStatus result = bvxgl::NOT_CONSUMED;
     if (m_document) {
         m_moved = true;
+        if (std::abs(x - m_downX) > kTapSlop || std::abs(y - m_downY) > kTapSlop)
+            m_dragged = true;
         const auto m = markup();
         if (bvx::schema<bvx::SCApplication>(m_document) && m && drawing(*m))
             result = addPoint(x, y) ? bvxgl::CONSUMED : bvxgl::NOT_CONSUMED;
@@ -190,7 +200,10 @@ bvxgl::FrameStatus MarkupManipulator::mouseButtonUp(bvxgl::FrameStatus status, u
     const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     if (m && renderer && m->active) {
         const bool left = pressedButton() == bvxgl::BUTTON_LEFT;
-        if (left && m_moved) {
+        // A finger's tap brings a few motions of a pixel or two: only a drag beyond them is
+        // not a tap.
+        const bool dragged = m_dragged || std::abs(x - m_downX) > kTapSlop || std::abs(y - m_downY) > kTapSlop;
+        if (left && m_moved && (dragged || m->mode != MODE_NOTE)) {
             // The end of a stroke; in note mode a drag places nothing.
             if (isBrushMode(m->mode))
                 result = finishStroke(*m, x, y) ? bvxgl::CONSUMED : bvxgl::NOT_CONSUMED;
@@ -203,6 +216,7 @@ bvxgl::FrameStatus MarkupManipulator::mouseButtonUp(bvxgl::FrameStatus status, u
     }
     setPressedButton(-1);
     m_moved = false;
+    m_dragged = false;
     return result;
 }
 

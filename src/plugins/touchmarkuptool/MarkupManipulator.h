@@ -74,6 +74,11 @@ private:
     short m_lastX = 0;
     short m_lastY = 0;
     bool m_moved = false;
+    // Where the button went down, and whether the pointer went further from there than a
+    // finger shakes in a tap: a note is placed by a tap, not by a drag.
+    short m_downX = 0;
+    short m_downY = 0;
+    bool m_dragged = false;
     int m_noteFont = -1;
     int m_secondFont = -1;
 };

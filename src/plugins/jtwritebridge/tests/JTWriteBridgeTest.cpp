@@ -650,7 +650,7 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     ASSERT_TRUE(note);
     EXPECT_EQ(member.id, note->getId());
     EXPECT_EQ(member.type, note->getCadType());
-    EXPECT_EQ(note->getName(), "");  // notes go without a name
+    EXPECT_EQ(note->getName(), "Note");
     auto* written = dynamic_cast<JtkPMIAnnotation*>(byType[JtkPMI_FEATURE_CONTROL_FRAME]);
     ASSERT_TRUE(written);
     EXPECT_EQ(written->getTextColour(), "");  // colour B: the attribute only
@@ -689,14 +689,7 @@ TEST(JTPmiWriter, PmiAndViewsOfADocumentSurviveTheSceneRoad)
     ASSERT_TRUE(b && b->isLoaded());
     auto pb = bvx::schema<bvxsg::SCPmi>(b);
     ASSERT_TRUE(pb);
-    std::vector<Entry> ea = entries(*pa), eb = entries(*pb);
-    for (auto& e : ea)
-        if (e.type == 0)
-            e.name.clear();  // the note's name is not written
-    for (auto& e : eb)
-        if (e.type == 0)
-            e.name.clear();
-    EXPECT_EQ(ea, eb);
+    EXPECT_EQ(entries(*pa), entries(*pb));  // the note comes back under its name
     ASSERT_EQ(pb->views.size(), 1);
     const bvxsg::View& va = *pa->views.getValue(0);
     const bvxsg::View& vb = *pb->views.getValue(0);
@@ -774,10 +767,23 @@ TEST(JTPmiWriter, AMarkupAddedInTheViewerIsBakedIntoLinesAndTexts)
         auto* e = dynamic_cast<JtkPMIAnnotation*>(part->getAssociatedEntity(JtkPMI_ENTITY, i));
         std::vector<int> bounds;
         std::vector<double> coords;
-        if (e && e->typeID() == JtkPMI_NOTE && e->getVisualPolylineData(bounds, coords) && coords.size() == 9u)
+        if (e && e->typeID() == JtkPMI_NOTE && e->getVisualPolylineData(bounds, coords) && coords.size() == 9u) {
             found = true;
+            EXPECT_EQ(e->getName(), "Note (0)");
+        }
     }
     EXPECT_TRUE(found) << "no note with the markup's line";
+
+    // Reopened, the note is listed under the name the user gave it.
+    auto b = openThroughImporter(target);
+    ASSERT_TRUE(b && b->isLoaded());
+    auto pb = bvx::schema<bvxsg::SCPmi>(b);
+    ASSERT_TRUE(pb);
+    std::set<std::wstring> names;
+    for (const auto& p : pb->pmis)
+        if (p && p->type() == 0)
+            names.insert(p->name());
+    EXPECT_EQ(names, (std::set<std::wstring>{L"Note", L"Note (0)"}));
 }
 
 namespace {

@@ -254,6 +254,21 @@ TEST_F(PluginTest, TheSelectionHintCompletesAFacePlane)
     EXPECT_TRUE(plugin->triadValidator()->isValid());
 }
 
+TEST_F(PluginTest, HomeClearsThePlanesAndTheStatusTextThatDescribesThem)
+{
+    load();
+    hint(bvx::HINT_DOCUMENT_DISPLAYED);
+    command(CMD_XY);
+    // An arrow key moves the active plane; its release shows the offset.
+    auto& m = *plugin->manipulator();
+    m.keyDown(bvxgl::NOT_CONSUMED, bvxgl::KEY_UP, 1, 0);
+    m.keyUp(bvxgl::NOT_CONSUMED, bvxgl::KEY_UP, 1, 0);
+    ASSERT_NE(s.app->statusText().find(L"moved by"), std::wstring::npos) << s.app->statusText();
+    hint(bvx::HINT_HOME_STATE);
+    EXPECT_TRUE(s.clipping->planes.empty());
+    EXPECT_EQ(s.app->statusText(), L"");
+}
+
 TEST_F(PluginTest, AMovedComponentRebuildsThePlanesOnlyWhileClippingIsOn)
 {
     load();

@@ -143,6 +143,11 @@ TEST(TouchManipulator, EventSequences)
         {"in note mode a tap places a note and ends note mode", true, MODE_NOTE,
          {{DOWN, L, 100, 100, 0}, {UP, L, 100, 100, 1}, {DOWN, L, 150, 120, 0}, {UP, L, 150, 120, 0}}, 0, 0, 0,
          bvxtouch::MODE_NONE, 1},
+        {"in note mode a tap that shakes by a few pixels still places a note", true, MODE_NOTE,
+         {{DOWN, L, 100, 100, 0}, {MOVE, L, 101, 100, 0}, {MOVE, L, 102, 98, 0}, {UP, L, 101, 99, 1}}, 0, 0, 0,
+         bvxtouch::MODE_NONE, 1},
+        {"in note mode a drag that comes back to its start places nothing", true, MODE_NOTE,
+         {{DOWN, L, 100, 100, 0}, {MOVE, L, 140, 100, 0}, {UP, L, 100, 100, 0}}, 0, 0, 0, MODE_NOTE, 0},
         {"touch mode off passes every event", false, MODE_BRUSH,
          {{DOWN, L, 100, 100, 0}, {MOVE, L, 110, 100, 0}, {UP, L, 120, 100, 0}}, 0, 0, 0, MODE_BRUSH, 0},
     };

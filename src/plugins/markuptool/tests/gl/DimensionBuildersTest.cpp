@@ -22,6 +22,24 @@ using namespace bvxmarkup;
 using namespace markuptest;
 using namespace bvxglutils::vec;
 
+// The cube's edge row made a circle of radius 0.02 about (0.05, 0.05, 0.1) or a line of 0.1 along
+// x, and a markup of that type attached to it, in the plane z = 0.1.
+MarkupPtr attachedToEdge(MarkupScene& scene, int edgeKind, bvxgl::MeasureRT::MType type)
+{
+    const int key = scene.d.td.rt->polyline.rowKeys3.getValue(scene.edgeRow);
+    bvxsg::Edge e = scene.d.td.topo->edges.getValue(key);
+    const bool circle = edgeKind == bvxsg::Edge::KIND_CIRCLE;
+    e.kind = edgeKind;
+    e.origin = circle ? V3(0.05f, 0.05f, 0.1f) : V3(0, 0.1f, 0.1f);
+    e.direction = circle ? V3(0, 0, 1) : V3(1, 0, 0);
+    e.extent = circle ? 0.02f : 0.1f;
+    scene.d.td.topo->edges.setValue(key, e);
+    auto m = std::make_shared<bvxgl::MeasureRT>(type, bvxgl::SAVE_MARKUP);
+    m->plane = bvxmath::PlaneUtils::create(V3(0, 0, 0.1f), V3(0, 0, 1));
+    fields::attachedEntities(*m).insert(makePick(PICK_EDGE, scene.edgeRow));
+    return m;
+}
+
 class Dimensions : public MarkupScene
 {
 public:
@@ -153,6 +171,32 @@ TEST_F(Dimensions, StoredDimensionDraggedKeepsItsSizes)
     saveFrame("dimension_dragged");
 }
 
+TEST_F(Dimensions, StoredRadiusDraggedShowsOnlyItsOwnLabel)
+{
+    start();
+    // A stored radius markup of the cube's circular edge (the edge made a circle for the test).
+    auto m = attachedToEdge(*this, bvxsg::Edge::KIND_CIRCLE, bvxgl::MeasureRT::MT_RADIAL);
+    int x, y;
+    window(V3(0.09f, 0.09f, 0.1f), x, y);
+    ASSERT_TRUE(relayoutSingle(context(), m, x, y, false));
+    ASSERT_EQ(fields::markupKind(*m), KIND_RADIAL);
+    d.markup->markups.push_back(m);
+    pickStored(0);
+    // While the pointer carries it the markup renderer draws it re-shaped, facing the viewer; a
+    // preview left in the measure table would be drawn by the measuring renderer as a second
+    // label in the plane of the circle.
+    for (int step = 0; step < 5; ++step) {
+        move(V3(0.09f, 0.08f - 0.005f * static_cast<float>(step), 0.1f));
+        ASSERT_FALSE(m->m_texts.empty()) << step;
+        EXPECT_EQ(std::wstring(m->m_texts[0].get()).rfind(L"R ", 0), 0u) << step;
+        for (const auto& r : d.measure->tmpRenderers)
+            EXPECT_FALSE(r) << "a measuring preview beside the dragged markup, step " << step;
+    }
+    click(V3(0.09f, 0.06f, 0.1f));
+    EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
+    EXPECT_NEAR(m->value, 0.02f, 1e-5f);
+}
+
 TEST_F(Dimensions, CoincidentPointsAbortTheDrag)
 {
     start();
@@ -274,16 +318,7 @@ TEST_F(PairRelayout, OneAttachedEdgeTable)
         {"a straight edge: between its ends", bvxsg::Edge::KIND_LINE, L"0.100", 0.1f},
     };
     for (const Case& c : cases) {
-        const int key = d.td.rt->polyline.rowKeys3.getValue(edgeRow);
-        bvxsg::Edge e = d.td.topo->edges.getValue(key);
-        e.kind = c.kind;
-        e.origin = c.kind == bvxsg::Edge::KIND_CIRCLE ? V3(0.05f, 0.05f, 0.1f) : V3(0, 0.1f, 0.1f);
-        e.direction = c.kind == bvxsg::Edge::KIND_CIRCLE ? V3(0, 0, 1) : V3(1, 0, 0);
-        e.extent = c.kind == bvxsg::Edge::KIND_CIRCLE ? 0.02f : 0.1f;
-        d.td.topo->edges.setValue(key, e);
-        auto m = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
-        m->plane = bvxmath::PlaneUtils::create(V3(0, 0, 0.1f), V3(0, 0, 1));
-        fields::attachedEntities(*m).insert(makePick(PICK_EDGE, edgeRow));
+        auto m = attachedToEdge(*this, c.kind, bvxgl::MeasureRT::MT_LINEAR);
         int x, y;
         window(V3(0.09f, 0.09f, 0.1f), x, y);
         ASSERT_TRUE(relayoutSingle(context(), m, x, y, false)) << c.what;

@@ -3,7 +3,8 @@
 // placing the label, and the measured distance filed as a dimension markup; then the model cut
 // by a capped and outlined XY plane, stored with Add Section, the cut removed, and the stored
 // section view switched on again in the model-views pane, which brings back its plane with its
-// cap and outline. Saves review_program_*.png after each step.
+// cap and outline; and a filed dimension picked by its label, carried by the pointer and dropped by
+// a click. Saves review_program_*.png after each step.
 #include "FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
@@ -101,6 +102,34 @@ protected:
         }
         return false;
     }
+    // The sample opened in a window wide enough for every panel of Home at full size.
+    void openSample()
+    {
+        start({kSample});
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+        m_frame->SetSize(1560, 760);
+        pumpFor(500);
+        m_frame->Raise();
+    }
+    // Dimension pressed (measurement results become markups), the top of the base plate and the
+    // top of a bolt head picked (two parallel faces), and a third click placing the label beside
+    // the model; with shots, a picture after each pick.
+    void fileDimension(bool shots = false)
+    {
+        const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
+        const auto measure = bvx::schema<bvxgl::SCMeasure>(doc());
+        ASSERT_TRUE(markup && measure);
+        ASSERT_TRUE(pressUntil("Markup", 2, [&] { return measure->m_saveMode == bvxgl::SAVE_MARKUP; }));
+        clickView(0.34, 0.64);
+        if (shots)
+            shot("dimension_first_pick");
+        clickView(0.323, 0.56);
+        if (shots)
+            shot("dimension_second_pick");
+        clickView(0.22, 0.55);
+        ASSERT_TRUE(pumpUntil([&] { return !markup->markups.empty(); }, 3000)) << "no dimension markup";
+    }
     // A click in the view at a point given as fractions of its size.
     void clickView(double fx, double fy)
     {
@@ -121,13 +150,7 @@ protected:
 
 TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-    // Wide enough for every panel of Home at full size.
-    m_frame->SetSize(1560, 760);
-    pumpFor(500);
-    m_frame->Raise();
+    ASSERT_NO_FATAL_FAILURE(openSample());
     shot("open");
 
     const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
@@ -136,16 +159,7 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     const auto pmi = bvx::schema<bvxsg::SCPmi>(doc());
     ASSERT_TRUE(markup && measure && clipping && pmi);
 
-    // Dimension: measurement results become markups.
-    ASSERT_TRUE(pressUntil("Markup", 2, [&] { return measure->m_saveMode == bvxgl::SAVE_MARKUP; }));
-    // The top of the base plate, then the top of a bolt head: two parallel faces.
-    clickView(0.34, 0.64);
-    shot("dimension_first_pick");
-    clickView(0.323, 0.56);
-    shot("dimension_second_pick");
-    // The third click places the dimension beside the model.
-    clickView(0.22, 0.55);
-    ASSERT_TRUE(pumpUntil([&] { return !markup->markups.empty(); }, 3000)) << "no dimension markup";
+    ASSERT_NO_FATAL_FAILURE(fileDimension(true));
     shot("dimension_filed");
     ASSERT_EQ(markup->markups.size(), 1u);
     const auto dimension = markup->markups[0];
@@ -223,4 +237,44 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     EXPECT_TRUE(clipping->clippingOn);
     EXPECT_TRUE(clipping->cap);
     EXPECT_TRUE(clipping->profile);
+}
+
+TEST_F(ReviewProgramGui, AFiledDimensionIsPickedCarriedAndDroppedWithThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
+    const auto measure = bvx::schema<bvxgl::SCMeasure>(doc());
+    ASSERT_TRUE(markup && measure);
+    ASSERT_NO_FATAL_FAILURE(fileDimension());
+    const auto dimension = markup->markups[0];
+    ASSERT_EQ(dimension->points.size(), 3u);
+    const auto placedAt = dimension->points[2];
+    shot("dimension_move_filed");
+
+    // A click on the label picks the stored dimension; the pointer then carries it.
+    pumpFor(700);
+    wxWindow* view = m_frame->view();
+    const wxSize size = view->GetClientSize();
+    const wxPoint label(int(size.x * 0.22), int(size.y * 0.55));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(view->ClientToScreen(label));
+    pumpFor(250);
+    mouse.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return !markup->firstSelection.empty(); }, 3000)) << "the dimension was not picked";
+    for (int step = 1; step <= 6; ++step) {
+        mouse.MouseMove(view->ClientToScreen(label + wxPoint(0, -10 * step)));
+        pumpFor(120);
+    }
+    shot("dimension_move_carried");
+    mouse.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return markup->firstSelection.empty(); }, 3000)) << "the click did not drop it";
+    shot("dimension_move_dropped");
+    // The label went up with the pointer, the measured value with it unchanged.
+    ASSERT_EQ(dimension->points.size(), 3u);
+    EXPECT_GT(std::fabs(dimension->points[2][0] - placedAt[0]) + std::fabs(dimension->points[2][1] - placedAt[1]) +
+                  std::fabs(dimension->points[2][2] - placedAt[2]),
+              1e-4f)
+        << "the label stayed where it was filed";
+    ASSERT_FALSE(dimension->m_texts.empty());
+    EXPECT_EQ(std::wstring(dimension->m_texts[0].get()), L"5.000 mm");
 }

@@ -3,7 +3,8 @@
 // red stroke over the model, Note and a tap open the note dialog, whose text becomes a PMI note,
 // and Save Image writes a PNG through the picture writer. Saves touch_program_home.png,
 // touch_program_category.png, touch_program_stroke.png, touch_program_dialog.png,
-// touch_program_note.png and touch_program_saved.png.
+// touch_program_note.png and touch_program_saved.png. A tap that shakes a little near the view's
+// corner opens the note dialog, kept inside the view.
 #include "FrameTestSupport.h"
 #include "testsupport/gui/Clicks.h"
 
@@ -204,4 +205,42 @@ TEST_F(TouchProgramGui, StrokeNoteAndImageWithThePointer)
     ASSERT_TRUE(saved.LoadFile(png, wxBITMAP_TYPE_PNG));
     EXPECT_GT(saved.GetWidth(), 100);
     saved.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/touch_program_saved.png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(TouchProgramGui, AShakyTapNearTheCornerOpensTheNoteDialogInsideTheView)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    m_frame->SetSize(1560, 760);
+    pumpFor(500);
+    clickButton(bvxui::FindElement(activePage(), "Touch", "Touch"));
+    ASSERT_EQ(activePage()->GetLabel(), "Touch");
+    clickButton(bvxui::FindElement(activePage(), "Text markup", "Note"));
+
+    wxWindow* view = m_frame->view();
+    const wxRect inside(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
+    wxRect placed;
+    bvxtest::WhenDialogShown cancel([] { return openDialog("Add markup"); },
+                                    [&](wxDialog* dialog) {
+                                        pumpFor(300);
+                                        placed = dialog->GetScreenRect();
+                                        dialog->EndModal(wxID_CANCEL);
+                                    });
+    // A finger's tap near the bottom right corner: down, a shake of two pixels, up.
+    const wxPoint tap = viewPoint(0.96, 0.95);
+    wxUIActionSimulator sim;
+    sim.MouseMove(tap);
+    pumpFor(300);
+    sim.MouseDown();
+    pumpFor(60);
+    sim.MouseMove(tap + wxPoint(2, 1));
+    pumpFor(60);
+    sim.MouseMove(tap + wxPoint(1, -1));
+    pumpFor(60);
+    sim.MouseUp();
+    ASSERT_TRUE(pumpUntil([&] { return cancel.done; }, 10000)) << "the tap opened no note dialog";
+    EXPECT_TRUE(inside.Contains(placed)) << "dialog " << placed.x << ", " << placed.y << " " << placed.width << " x "
+                                         << placed.height << " outside the view " << inside.x << ", " << inside.y
+                                         << " " << inside.width << " x " << inside.height;
 }
