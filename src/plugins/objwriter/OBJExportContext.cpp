@@ -191,6 +191,17 @@ void OBJExportContext::line(std::string text)
 void OBJExportContext::flushMeshes()
 {
     const std::size_t n = m_pending.size();
+    // The blocks' and texts' room is taken on this thread, so that it returns to this thread's
+    // heap when freed rather than staying in the worker threads' heaps after the save.
+    for (PendingMesh& p : m_pending) {
+        const auto corners = static_cast<std::size_t>(p.mesh.size());
+        p.block.vertices.reserve(corners);
+        if (p.mesh.hasNormals())
+            p.block.normals.reserve(corners);
+        if (p.mesh.hasTexCoords())
+            p.block.texCoords.reserve(corners);
+        p.block.faces.reserve(corners);
+    }
     bvxheutils::forRanges(n, 1, [this](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i)
             collectMesh(m_pending[i].mesh, m_pending[i].placement, m_pending[i].block);
@@ -203,6 +214,7 @@ void OBJExportContext::flushMeshes()
         m_vertexOffset += static_cast<int>(block.vertices.size());
         m_textureOffset += static_cast<int>(block.texCoords.size());
         m_leftOut += block.leftOut;
+        m_pending[i].text.reserve(textRoom(block));
     }
     bvxheutils::forRanges(n, 1, [this, &bases](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
@@ -371,11 +383,20 @@ void OBJExportContext::writeBlock(const OBJBlock& block)
     m_textureOffset += static_cast<int>(block.texCoords.size());
 }
 
+std::size_t OBJExportContext::textRoom(const OBJBlock& block)
+{
+    // The longest lines: three shortest floats of up to 15 characters, two texture coordinates
+    // of the usual size, a unit normal with four decimals, three corners of three numbers.
+    std::size_t room = 4 * 24 + 51 * block.vertices.size() + 24 * block.texCoords.size() +
+                       28 * block.normals.size() + 106 * block.faces.size();
+    for (const auto& line : block.curves)
+        room += 4 + 11 * line.size();
+    return room;
+}
+
 void OBJExportContext::formatBlock(const OBJBlock& block, int vertexBase, int textureBase, std::string& s)
 {
-    // Room for the usual lengths: a vertex line of three shortest floats, a face of nine numbers.
-    s.reserve(s.size() + 40 * block.vertices.size() + 24 * block.texCoords.size() + 28 * block.normals.size() +
-              44 * block.faces.size() + 64);
+    s.reserve(s.size() + textRoom(block));
     auto end = [&s]() { s += "\r\n"; };
     if (!block.vertices.empty()) {
         s += "# Vertices ";

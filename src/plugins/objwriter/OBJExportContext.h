@@ -75,6 +75,8 @@ private:
     // The text of a block whose first vertex and texture coordinate follow vertexBase and
     // textureBase file-wide.
     static void formatBlock(const OBJBlock& block, int vertexBase, int textureBase, std::string& out);
+    // Room for the text of a block: enough for the usual lengths of its lines.
+    static std::size_t textRoom(const OBJBlock& block);
     void writeBlock(const OBJBlock& block);
     // A line of the OBJ file after the meshes waiting to be written.
     void line(std::string text);
