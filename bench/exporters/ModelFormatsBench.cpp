@@ -2,7 +2,7 @@
 // way the program saves it (the exporter's save on the open document): the time, the file
 // size and the peak memory of the save against the memory before it. Targets: at most 1 s for
 // 2M triangles (binary STL at disk speed) and a peak of at most 1.25 times the memory before.
-// The ctest run (tiny min time) uses 200k triangles.
+// The ctest run (tiny min time) uses 200k triangles. With BENCH_KEEP set, the files stay in TMPDIR.
 #include "ExportModel.h"
 #include "MinTime.h"
 
@@ -103,7 +103,8 @@ void measure(benchmark::State& state, const char* file, const Save& save)
     state.counters["file_MB"] = double(fs::file_size(path, ec)) / 1e6;
     state.counters["before_MB"] = beforeMb;
     state.counters["peak_over_before"] = ratio;
-    fs::remove(path, ec);
+    if (!std::getenv("BENCH_KEEP"))   // kept for comparing the files of two builds
+        fs::remove(path, ec);
 }
 
 void SaveStlBinary(benchmark::State& state)

@@ -92,6 +92,13 @@ unsigned int BDBinaryFile::writeBytes(std::uint32_t value, unsigned int size)
     return static_cast<unsigned int>(std::fwrite(bytes, 1, size, m_file));
 }
 
+std::size_t BDBinaryFile::writeBlock(const void* data, std::size_t size)
+{
+    if (!m_file || size == 0)
+        return 0;
+    return std::fwrite(data, 1, size, m_file);
+}
+
 template <typename T>
 bool BDBinaryFile::readValue(T& value)
 {

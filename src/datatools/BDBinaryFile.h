@@ -54,6 +54,8 @@ public:
     unsigned int writeFloat(float value);
     // Writes the characters and a 0 byte; a null text writes nothing and returns 0.
     unsigned int writeString(const wchar_t* text);
+    // Writes size bytes as they are; returns the number written.
+    std::size_t writeBlock(const void* data, std::size_t size);
 
 private:
     // Reads up to size bytes into the low-order bytes of value (little-endian), keeping the

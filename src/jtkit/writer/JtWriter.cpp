@@ -182,7 +182,7 @@ public:
                 std::vector<OutputFile>& outFiles)
         : guidSource(g), oneFile(single), dir(std::move(folder)), partFiles(files), output(outFiles) {}
 
-    bool build(JtkHierarchy* root, const std::string& fileName, std::vector<std::uint8_t>& bytes, std::string& error)
+    bool build(JtkHierarchy* root, const std::string& fileName, OutputFile& file, std::string& error)
     {
         ownName = fileName;
         if (visit(root, 0, true) < 0) {
@@ -193,7 +193,7 @@ public:
             error = firstError;
             return false;
         }
-        bytes = assemble();
+        assemble(file);
         return true;
     }
 
@@ -474,7 +474,7 @@ private:
         f.path = (std::filesystem::path(dir) / name).string();
         FileBuilder sub(guidSource, true, dir, partFiles, output);
         std::string error;
-        if (!sub.build(part, name, f.bytes, error)) {
+        if (!sub.build(part, name, f, error)) {
             if (firstError.empty())
                 firstError = error;
         } else {
@@ -540,7 +540,7 @@ private:
         endElement(w, at);
     }
 
-    std::vector<std::uint8_t> assemble()
+    void assemble(OutputFile& file)
     {
         ByteWriter lsg;
         for (const auto& n : nodes)
@@ -555,10 +555,12 @@ private:
         s.type = SegLSG;
         s.body = lsgSegmentBody(lsg.bytes());
         segments.insert(segments.begin(), std::move(s));
-        return container();
+        container(file);
     }
 
-    std::vector<std::uint8_t> container()
+    // The file header and table of contents as file.bytes, then each segment's header and body
+    // as pieces of their own (the bodies moved, not copied).
+    void container(OutputFile& file)
     {
         ByteWriter w;
         std::string version = "Version 8.1 JT";
@@ -579,13 +581,18 @@ private:
             w.u32(static_cast<std::uint32_t>(s.type) << 24);
             offset += length;
         }
-        for (const auto& s : segments) {
-            w.guid(s.id);
-            w.i32(s.type);
-            w.i32(static_cast<std::int32_t>(24 + s.body.size()));
-            w.raw(s.body.data(), s.body.size());
+        file.bytes = std::move(w.bytes());
+        file.pieces.clear();
+        file.pieces.reserve(2 * segments.size());
+        for (auto& s : segments) {
+            ByteWriter header;
+            header.guid(s.id);
+            header.i32(s.type);
+            header.i32(static_cast<std::int32_t>(24 + s.body.size()));
+            file.pieces.push_back(std::move(header.bytes()));
+            file.pieces.push_back(std::move(s.body));
         }
-        return std::move(w.bytes());
+        segments.clear();
     }
 
     GuidSource& guidSource;
@@ -685,9 +692,9 @@ bool buildJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std
     FileBuilder main(guidSource, oneFile, target.parent_path().string(), partFiles, parts);
     OutputFile f;
     f.path = path;
-    if (!main.build(root, target.filename().string(), f.bytes, error))
+    if (!main.build(root, target.filename().string(), f, error))
         return false;
-    if (f.bytes.size() > 0x7fffffffu) {
+    if (f.size() > 0x7fffffffu) {
         error = "model too large for one JT file";
         return false;
     }
@@ -712,7 +719,10 @@ bool commitFiles(const std::vector<OutputFile>& files, std::string& error)
     bvxsys::SafeReplaceSet set;
     for (const auto& f : files) {
         bvxsys::SafeReplace& out = set.add(f.path);
-        if (!out.write(f.bytes.data(), f.bytes.size())) {
+        bool written = out.write(f.bytes.data(), f.bytes.size());
+        for (std::size_t i = 0; written && i < f.pieces.size(); ++i)
+            written = out.write(f.pieces[i].data(), f.pieces[i].size());
+        if (!written) {
             t_lastWriteError = out.error();
             error = "cannot write " + f.path + ": " + std::strerror(t_lastWriteError);
             return false;

@@ -34,6 +34,16 @@ JTKIT_API std::vector<std::uint8_t> lsgSegmentBody(const std::vector<std::uint8_
 struct OutputFile {
     std::string path;
     std::vector<std::uint8_t> bytes;
+    // Further bytes written after bytes, in order: a file's segments stay the pieces they were
+    // encoded in rather than being copied into one buffer.
+    std::vector<std::vector<std::uint8_t>> pieces;
+    std::size_t size() const
+    {
+        std::size_t n = bytes.size();
+        for (const auto& p : pieces)
+            n += p.size();
+        return n;
+    }
 };
 
 // The files of an export: the file at path, and with oneFile false a file per part beside it

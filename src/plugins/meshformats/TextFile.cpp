@@ -20,6 +20,21 @@ bool TextFile::writeLine(const std::string& text)
     return true;
 }
 
+bool TextFile::writeText(const std::string& text)
+{
+    if (!m_file.isOpen())
+        return false;
+    if (text.size() >= (1u << 20)) {
+        flushSome();
+        m_file.write(text);
+        return true;
+    }
+    m_pending += text;
+    if (m_pending.size() >= (1u << 20))
+        flushSome();
+    return true;
+}
+
 void TextFile::flushSome()
 {
     m_file.write(m_pending);

@@ -18,6 +18,8 @@ public:
     // Writes text (its own "\n" become CR LF) and a line end. False, nothing written, when the
     // file is not open.
     bool writeLine(const std::string& text);
+    // Writes text already made of whole lines ending in CR LF, as it is.
+    bool writeText(const std::string& text);
     // Flushes the collected text and commits the file.
     bool commit();
     // commit() in two steps (see ReplacingFile).

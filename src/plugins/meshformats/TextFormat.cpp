@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -27,6 +28,37 @@ void appendFixedWidth(std::string& out, double value, int width)
     if (static_cast<int>(number.size()) < width)
         out.append(static_cast<std::size_t>(width) - number.size(), ' ');
     out += number;
+}
+
+char* putFixedWidth(char* out, float value, int width)
+{
+    const double scaled = static_cast<double>(value) * 1e6;
+    if (!(std::fabs(scaled) < 9e15)) {
+        // Too large for the exact integer road (or not a number): the general conversion.
+        std::string text;
+        appendFixedWidth(text, value, width);
+        return std::copy(text.begin(), text.end(), out);
+    }
+    // Rounded to nearest, ties to even, as the decimal conversion rounds an exact half.
+    const long long units = std::llrint(std::fabs(scaled));
+    char digits[24];
+    int n = 0;
+    long long rest = units;
+    do {
+        digits[n++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0 || n < 7);   // at least one digit before the six decimals
+    const int length = n + 1 + (std::signbit(value) ? 1 : 0);
+    for (int pad = width - length; pad > 0; --pad)
+        *out++ = ' ';
+    if (std::signbit(value))
+        *out++ = '-';
+    while (n > 6)
+        *out++ = digits[--n];
+    *out++ = '.';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
 }
 
 void appendInt(std::string& out, long long value)

@@ -11,6 +11,10 @@ namespace bvxmesh {
 void appendFixed(std::string& out, double value, int decimals);
 // value with 6 decimals, right-aligned in width characters ("%10f" with width 10).
 void appendFixedWidth(std::string& out, double value, int width);
+// The same text for a float, written at out (room for 64 characters); returns its end. A float
+// times 10^6 is exact in a double, so rounding that product to an integer rounds as "%f" does,
+// without the general decimal conversion.
+char* putFixedWidth(char* out, float value, int width);
 void appendInt(std::string& out, long long value);
 
 // The longest numeric prefix of text as atof and atoi read it in the "C" locale (leading

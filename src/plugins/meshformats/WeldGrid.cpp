@@ -1,5 +1,6 @@
 #include "WeldGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bvxmesh {
@@ -35,9 +36,50 @@ std::uint64_t WeldGrid::key(std::int64_t x, std::int64_t y, std::int64_t z)
     return h;
 }
 
+void WeldGrid::reserve(std::size_t n)
+{
+    m_entries.reserve(n);
+    std::size_t slots = 16;
+    while (slots < 2 * n)
+        slots *= 2;
+    if (slots > m_slots.size())
+        grow(slots);
+}
+
+void WeldGrid::grow(std::size_t slots)
+{
+    std::vector<Slot> old(slots);
+    old.swap(m_slots);
+    const std::size_t mask = slots - 1;
+    for (const Slot& s : old) {
+        if (s.first < 0)
+            continue;
+        std::size_t i = slotOf(s.key, mask);
+        while (m_slots[i].first >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = s;
+    }
+}
+
 void WeldGrid::insert(const bvxmath::Tuple<float, 3>& p, int id)
 {
-    m_cells[key(cell(p[0]), cell(p[1]), cell(p[2]))].push_back({p, id});
+    if (2 * (m_used + 1) > m_slots.size())
+        grow(std::max<std::size_t>(16, 2 * m_slots.size()));
+    const std::uint64_t k = key(cell(p[0]), cell(p[1]), cell(p[2]));
+    const int at = static_cast<int>(m_entries.size());
+    m_entries.push_back({p, id, -1});
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = slotOf(k, mask);
+    while (m_slots[i].first >= 0 && m_slots[i].key != k)
+        i = (i + 1) & mask;
+    Slot& s = m_slots[i];
+    if (s.first < 0) {
+        s = {k, at, at};
+        ++m_used;
+    } else {
+        m_entries[static_cast<std::size_t>(s.last)].next = at;
+        s.last = at;
+    }
 }
 
 } // namespace bvxmesh

@@ -3,13 +3,13 @@
 // needs its own cell and, per axis, the neighbour within the radius when the point lies that
 // close to a cell's border (one cell mostly, at most 8). The writers weld with it:
 // tessellations arrive sorted along their rows, which makes an unbalanced k-d tree degenerate
-// into a list.
+// into a list. Cells live in one open-addressed table and their points in one array (a cell's
+// points linked in insertion order), so inserting a point allocates nothing but amortized growth.
 #pragma once
 
 #include "math/Tuple.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace bvxmesh {
@@ -29,7 +29,7 @@ public:
     }
     void insert(const bvxmath::Tuple<float, 3>& p, int id);
     // Room for about n points without growing the table again.
-    void reserve(std::size_t n) { m_cells.reserve(n); }
+    void reserve(std::size_t n);
 
 private:
     std::int64_t cell(float v) const;
@@ -41,12 +41,42 @@ private:
     struct Entry {
         bvxmath::Tuple<float, 3> p;
         int id;
+        int next;   // the next point of the same cell key, -1 at the end
     };
+    struct Slot {
+        std::uint64_t key;
+        int first = -1;   // -1: an empty slot
+        int last = -1;
+    };
+    // The first point of a cell key, -1 when it has none.
+    int firstOf(std::uint64_t key) const;
+    static std::size_t slotOf(std::uint64_t key, std::size_t mask)
+    {
+        return static_cast<std::size_t>(((key ^ (key >> 31)) * 0xBF58476D1CE4E5B9ull) >> 24) & mask;
+    }
+    void grow(std::size_t slots);
+
     double m_radius;
     double m_size;   // cell width: eight radii, so that most points need no neighbour cell
     double m_radiusSq;
-    std::unordered_map<std::uint64_t, std::vector<Entry>> m_cells;
+    std::vector<Entry> m_entries;
+    std::vector<Slot> m_slots;   // a power of two in size, at most half full
+    std::size_t m_used = 0;
 };
+
+inline int WeldGrid::firstOf(std::uint64_t key) const
+{
+    if (m_slots.empty())
+        return -1;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+        const Slot& s = m_slots[i];
+        if (s.first < 0)
+            return -1;
+        if (s.key == key)
+            return s.first;
+    }
+}
 
 template <typename Accept>
 int WeldGrid::find(const bvxmath::Tuple<float, 3>& p, Accept accept) const
@@ -57,10 +87,9 @@ int WeldGrid::find(const bvxmath::Tuple<float, 3>& p, Accept accept) const
     for (int ix = 0; ix <= (sx != 0); ++ix)
         for (int iy = 0; iy <= (sy != 0); ++iy)
             for (int iz = 0; iz <= (sz != 0); ++iz) {
-                const auto it = m_cells.find(key(cx + ix * sx, cy + iy * sy, cz + iz * sz));
-                if (it == m_cells.end())
-                    continue;
-                for (const Entry& e : it->second) {
+                for (int at = firstOf(key(cx + ix * sx, cy + iy * sy, cz + iz * sz)); at >= 0;
+                     at = m_entries[static_cast<std::size_t>(at)].next) {
+                    const Entry& e = m_entries[static_cast<std::size_t>(at)];
                     double d2 = 0.0;
                     for (unsigned char i = 0; i < 3; ++i) {
                         const double d = static_cast<double>(e.p[i]) - p[i];

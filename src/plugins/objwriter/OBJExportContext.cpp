@@ -11,6 +11,7 @@
 #include "data/SCSceneTopo.h"
 #include "framework/FilePath.h"
 #include "framework/IStatusManager.h"
+#include "twinedge/Ranges.h"
 
 #include <algorithm>
 #include <array>
@@ -28,21 +29,26 @@ namespace {
 // Corners closer than this share a vertex, relative to the size of the mesh they belong to (a
 // part a tenth of a unit across keeps its small triangles).
 constexpr double kWeldShare = 1e-6;
+// Meshes wait to be welded and formatted together (on several threads) until they hold this many
+// corners, which bounds the memory their text takes.
+constexpr std::size_t kPendingCorners = 1u << 16;
 
-// The shortest text that reads back as the same float.
-void appendFloat(std::string& s, float v)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v + 0.0f).ptr;
-    s.append(text, end);
-}
-
+// Three coordinates, each the shortest text that reads back as the same float.
 void appendTriple(std::string& s, const bvxmesh::Point3& p)
 {
-    for (int i = 0; i < 3; ++i) {
-        s += ' ';
-        appendFloat(s, p[static_cast<unsigned char>(i)]);
+    char text[3 * 32];
+    char* out = text;
+    for (unsigned char i = 0; i < 3; ++i) {
+        *out++ = ' ';
+        out = std::to_chars(out, text + sizeof text, p[i] + 0.0f).ptr;
     }
+    s.append(text, out);
+}
+
+void appendNumber(std::string& s, int v)
+{
+    char text[16];
+    s.append(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
 } // namespace
@@ -107,6 +113,7 @@ int OBJExportContext::writeScene(bvx::IStatusManager* status)
         }
         writePlace(places[i]);
     }
+    flushMeshes();
     if (status)
         status->setProgress(100, true);
     // Neither file replaces its target unless both are complete; the MTL file is placed
@@ -138,7 +145,7 @@ void OBJExportContext::writePlace(const bvxmesh::NodePlace& place)
     std::string group = name;
     for (int& n = m_groupNumbers[name]; !m_groupLines.insert(group).second;)
         group = name + "_" + std::to_string(++n);
-    m_obj.writeLine(group);
+    line(group);
     const bvxmesh::Placement placement(place.world, m_tables.unitFactor());
     writeMeshes(place, placement);
     writePolylines(place, placement);
@@ -166,10 +173,62 @@ void OBJExportContext::writeMeshes(const bvxmesh::NodePlace& place, const bvxmes
         } else {
             continue;
         }
-        OBJBlock block;
-        collectMesh(mesh, placement, block);
-        writeBlock(block);
+        m_pendingCorners += static_cast<std::size_t>(mesh.size());
+        m_pending.push_back({mesh, placement, OBJBlock(), std::string(), {}});
+        if (m_pendingCorners >= kPendingCorners)
+            flushMeshes();
     }
+}
+
+void OBJExportContext::line(std::string text)
+{
+    if (m_pending.empty())
+        m_obj.writeLine(text);
+    else
+        m_pending.back().after.push_back(std::move(text));
+}
+
+void OBJExportContext::flushMeshes()
+{
+    const std::size_t n = m_pending.size();
+    // The blocks' and texts' room is taken on this thread, so that it returns to this thread's
+    // heap when freed rather than staying in the worker threads' heaps after the save.
+    for (PendingMesh& p : m_pending) {
+        const auto corners = static_cast<std::size_t>(p.mesh.size());
+        p.block.vertices.reserve(corners);
+        if (p.mesh.hasNormals())
+            p.block.normals.reserve(corners);
+        if (p.mesh.hasTexCoords())
+            p.block.texCoords.reserve(corners);
+        p.block.faces.reserve(corners);
+    }
+    bvxheutils::forRanges(n, 1, [this](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            collectMesh(m_pending[i].mesh, m_pending[i].placement, m_pending[i].block);
+    });
+    // Vertex and texture numbers run on over the file, block after block.
+    std::vector<std::array<int, 2>> bases(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const OBJBlock& block = m_pending[i].block;
+        bases[i] = {m_vertexOffset, m_textureOffset};
+        m_vertexOffset += static_cast<int>(block.vertices.size());
+        m_textureOffset += static_cast<int>(block.texCoords.size());
+        m_leftOut += block.leftOut;
+        m_pending[i].text.reserve(textRoom(block));
+    }
+    bvxheutils::forRanges(n, 1, [this, &bases](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            formatBlock(m_pending[i].block, bases[i][0], bases[i][1], m_pending[i].text);
+            m_pending[i].block = OBJBlock();
+        }
+    });
+    for (PendingMesh& p : m_pending) {
+        m_obj.writeText(p.text);
+        for (const std::string& text : p.after)
+            m_obj.writeLine(text);
+    }
+    m_pending.clear();
+    m_pendingCorners = 0;
 }
 
 void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxmesh::Placement& placement,
@@ -229,7 +288,7 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
         const int corners[3] = {t.a, t.b, t.c};
         if (notFinite[static_cast<std::size_t>(t.a)] || notFinite[static_cast<std::size_t>(t.b)] ||
             notFinite[static_cast<std::size_t>(t.c)]) {
-            ++m_leftOut;
+            ++block.leftOut;
             continue;
         }
         std::array<OBJBlock::Corner, 3> face{};
@@ -238,7 +297,7 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
             const int c = corners[k];
             const int id = local[static_cast<std::size_t>(c)];
             whole = id >= 0;
-            face[static_cast<std::size_t>(k)] = {m_vertexOffset + id + 1, textured ? m_textureOffset + c + 1 : 0};
+            face[static_cast<std::size_t>(k)] = {id + 1, textured ? c + 1 : 0};
         }
         if (whole)
             block.faces.push_back(face);
@@ -248,8 +307,9 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
 void OBJExportContext::writePolylines(const bvxmesh::NodePlace& place, const bvxmesh::Placement& placement)
 {
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
-    if (place.node >= topo.nodeCurves.size())
+    if (place.node >= topo.nodeCurves.size() || topo.nodeCurves.getValue(place.node).empty())
         return;
+    flushMeshes();   // curve points are numbered after the vertices of the meshes before them
     const bvxsg::SCScene* scene = m_tables.scene.get();
     const bvxsg::SCSceneRes* res = m_tables.res.get();
     OBJBlock block;
@@ -316,78 +376,100 @@ void OBJExportContext::writePolylines(const bvxmesh::NodePlace& place, const bvx
 
 void OBJExportContext::writeBlock(const OBJBlock& block)
 {
-    std::string s;
+    std::string text;
+    formatBlock(block, m_vertexOffset, m_textureOffset, text);
+    m_obj.writeText(text);
+    m_vertexOffset += static_cast<int>(block.vertices.size());
+    m_textureOffset += static_cast<int>(block.texCoords.size());
+}
+
+std::size_t OBJExportContext::textRoom(const OBJBlock& block)
+{
+    // The longest lines: three shortest floats of up to 15 characters, two texture coordinates
+    // of the usual size, a unit normal with four decimals, three corners of three numbers.
+    std::size_t room = 4 * 24 + 51 * block.vertices.size() + 24 * block.texCoords.size() +
+                       28 * block.normals.size() + 106 * block.faces.size();
+    for (const auto& line : block.curves)
+        room += 4 + 11 * line.size();
+    return room;
+}
+
+void OBJExportContext::formatBlock(const OBJBlock& block, int vertexBase, int textureBase, std::string& s)
+{
+    s.reserve(s.size() + textRoom(block));
+    auto end = [&s]() { s += "\r\n"; };
     if (!block.vertices.empty()) {
-        s = "# Vertices ";
-        bvxmesh::appendInt(s, static_cast<long long>(block.vertices.size()));
-        m_obj.writeLine(s);
+        s += "# Vertices ";
+        appendNumber(s, static_cast<int>(block.vertices.size()));
+        end();
         for (const bvxmesh::Point3& p : block.vertices) {
-            s = "v";
+            s += 'v';
             appendTriple(s, p);
-            m_obj.writeLine(s);
+            end();
         }
     }
     if (!block.texCoords.empty()) {
-        s = "# Textures ";
-        bvxmesh::appendInt(s, static_cast<long long>(block.texCoords.size()));
-        m_obj.writeLine(s);
+        s += "# Textures ";
+        appendNumber(s, static_cast<int>(block.texCoords.size()));
+        end();
         for (const bvxmesh::Point2& t : block.texCoords) {
-            s = "vt ";
+            s += "vt ";
             bvxmesh::appendFixed(s, t[0], 4);
             s += ' ';
             bvxmesh::appendFixed(s, t[1], 4);
-            m_obj.writeLine(s);
+            end();
         }
     }
     if (!block.normals.empty()) {
-        s = "# Normals ";
-        bvxmesh::appendInt(s, static_cast<long long>(block.normals.size()));
-        m_obj.writeLine(s);
+        s += "# Normals ";
+        appendNumber(s, static_cast<int>(block.normals.size()));
+        end();
         for (const bvxmesh::Point3& n : block.normals) {
-            s = "vn";
+            s += "vn";
             for (unsigned char i = 0; i < 3; ++i) {
                 s += ' ';
                 bvxmesh::appendFixed(s, n[i], 4);
             }
-            m_obj.writeLine(s);
+            end();
         }
     }
     if (!block.faces.empty()) {
-        m_obj.writeLine("# Faces");
+        s += "# Faces";
+        end();
         const bool normals = !block.normals.empty();
         for (const auto& face : block.faces) {
-            s = "f ";
+            s += "f ";
             for (const OBJBlock::Corner& c : face) {
                 // vertex/texture/normal; normal numbers equal vertex numbers.
-                bvxmesh::appendInt(s, c.vertex);
+                const int vertex = vertexBase + c.vertex;
+                appendNumber(s, vertex);
                 if (c.texture > 0) {
                     s += '/';
-                    bvxmesh::appendInt(s, c.texture);
+                    appendNumber(s, textureBase + c.texture);
                     if (normals)
                         s += '/';
                 } else if (normals) {
                     s += "//";
                 }
                 if (normals)
-                    bvxmesh::appendInt(s, c.vertex);
+                    appendNumber(s, vertex);
                 s += ' ';
             }
-            m_obj.writeLine(s);
+            end();
         }
     }
     if (!block.curves.empty()) {
-        m_obj.writeLine("# Curves");
+        s += "# Curves";
+        end();
         for (const auto& line : block.curves) {
-            s = "l ";
+            s += "l ";
             for (int v : line) {
-                bvxmesh::appendInt(s, v);
+                appendNumber(s, v);
                 s += ' ';
             }
-            m_obj.writeLine(s);
+            end();
         }
     }
-    m_vertexOffset += static_cast<int>(block.vertices.size());
-    m_textureOffset += static_cast<int>(block.texCoords.size());
 }
 
 } // namespace bvxobj

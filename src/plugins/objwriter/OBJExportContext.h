@@ -3,6 +3,7 @@
 // coordinates and in the document's length unit, and the materials and textures they use.
 #pragma once
 
+#include "MeshSource.h"
 #include "SceneAccess.h"
 #include "TextFile.h"
 #include "TextureCopy.h"
@@ -23,24 +24,23 @@ class IDocument;
 class IStatusManager;
 }
 
-namespace bvxmesh {
-class MeshVertices;
-}
-
 namespace bvxobj {
 
 // The geometry of one mesh, or of all curves of one node place, until it is written.
 struct OBJBlock
 {
+    // Face corners count from 1 within the block (the block's first vertex is 1); curve points
+    // are numbered file-wide.
     struct Corner {
-        int vertex;    // 1-based, file-wide
-        int texture;   // 1-based, file-wide; 0 when the block has no texture coordinates
+        int vertex;    // 1-based
+        int texture;   // 1-based; 0 when the block has no texture coordinates
     };
     std::vector<std::array<Corner, 3>> faces;
     std::vector<std::vector<int>> curves;
     std::vector<bvxmesh::Point3> vertices;
     std::vector<bvxmesh::Point3> normals;
     std::vector<bvxmesh::Point2> texCoords;
+    std::size_t leftOut = 0;   // triangles left out for a corner that is not a finite number
 };
 
 class OBJExportContext
@@ -70,8 +70,29 @@ private:
     void writePlace(const bvxmesh::NodePlace& place);
     void writeMeshes(const bvxmesh::NodePlace& place, const bvxmesh::Placement& placement);
     void writePolylines(const bvxmesh::NodePlace& place, const bvxmesh::Placement& placement);
-    void collectMesh(const bvxmesh::MeshVertices& mesh, const bvxmesh::Placement& placement, OBJBlock& block);
+    static void collectMesh(const bvxmesh::MeshVertices& mesh, const bvxmesh::Placement& placement,
+                            OBJBlock& block);
+    // The text of a block whose first vertex and texture coordinate follow vertexBase and
+    // textureBase file-wide.
+    static void formatBlock(const OBJBlock& block, int vertexBase, int textureBase, std::string& out);
+    // Room for the text of a block: enough for the usual lengths of its lines.
+    static std::size_t textRoom(const OBJBlock& block);
     void writeBlock(const OBJBlock& block);
+    // A line of the OBJ file after the meshes waiting to be written.
+    void line(std::string text);
+    // Welds and formats the waiting meshes on several threads and writes them in order.
+    void flushMeshes();
+
+    // A mesh waiting to be written, and the lines that follow it.
+    struct PendingMesh {
+        bvxmesh::MeshVertices mesh;
+        bvxmesh::Placement placement;
+        OBJBlock block;
+        std::string text;
+        std::vector<std::string> after;
+    };
+    std::vector<PendingMesh> m_pending;
+    std::size_t m_pendingCorners = 0;
 
     // Materials (usemtl lines and MTL entries).
     const std::vector<int>& facesOf(int mesh) const;

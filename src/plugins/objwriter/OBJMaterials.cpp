@@ -105,7 +105,7 @@ void OBJExportContext::stripMaterialStep(int node, int mesh)
         texture = entry(topo.nodeTexture, node);
     }
     if (material != -1 && writeMaterial(DataKind::Strip, material, texture))
-        m_obj.writeLine("usemtl " + materialName(false, material, texture));
+        line("usemtl " + materialName(false, material, texture));
 }
 
 void OBJExportContext::listMaterialStep(int node, int mesh)
@@ -115,7 +115,7 @@ void OBJExportContext::listMaterialStep(int node, int mesh)
     const std::vector<int>& faces = facesOf(mesh);
     auto use = [&](int material, int texture) {
         if (material != -1 && writeMaterial(DataKind::List, material, texture))
-            m_obj.writeLine("usemtl " + materialName(true, material, texture));
+            line("usemtl " + materialName(true, material, texture));
     };
     if (faces.empty()) {
         // What the view draws for the mesh at this node (an instance's own colour), else the

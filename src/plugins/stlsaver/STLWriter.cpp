@@ -1,8 +1,10 @@
 #include "STLWriter.h"
 
 #include "TextFormat.h"
+#include "twinedge/Ranges.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace bvxstl {
@@ -25,6 +27,46 @@ void putFloat(unsigned char* out, float f)
     std::uint32_t bits;
     std::memcpy(&bits, &f, 4);
     putU32(out, bits);
+}
+
+// ASCII facets are collected this many at a time, and formatted this many to a task.
+constexpr std::size_t kBatchFacets = 1u << 15, kChunkFacets = 1u << 12;
+// The longest text of one facet: twelve numbers of at most 64 characters and the fixed words.
+constexpr std::size_t kMaxFacetText = 12 * 65 + 128;
+
+char* putText(char* out, const char* text, std::size_t n)
+{
+    std::memcpy(out, text, n);
+    return out + n;
+}
+
+template <std::size_t N>
+char* putWord(char* out, const char (&text)[N])
+{
+    return putText(out, text, N - 1);
+}
+
+char* putTriple(char* out, const float* v)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            *out++ = ' ';
+        out = bvxmesh::putFixedWidth(out, v[i], 10);
+    }
+    return putWord(out, "\r\n");
+}
+
+// One ASCII facet from its normal and three corners (12 floats).
+char* putFacet(char* out, const float* f)
+{
+    out = putWord(out, "\tfacet normal ");
+    out = putTriple(out, f);
+    out = putWord(out, "\t\touter loop\r\n");
+    for (int c = 0; c < 3; ++c) {
+        out = putWord(out, "\t\t\tvertex ");
+        out = putTriple(out, f + 3 + 3 * c);
+    }
+    return putWord(out, "\t\tendloop\r\n\tendfacet\r\n");
 }
 
 } // namespace
@@ -69,25 +111,36 @@ int STLWriter::writeFacet(const float* corners, const float* normal)
         ++m_facetCount;
         return 0;
     }
-    std::string s = "\tfacet normal ";
-    auto triple = [&s](const float* v) {
-        for (int i = 0; i < 3; ++i) {
-            if (i)
-                s += ' ';
-            bvxmesh::appendFixedWidth(s, v[i], 10);
-        }
-        s += "\r\n";
-    };
-    triple(normal);
-    s += "\t\touter loop\r\n";
-    for (int c = 0; c < 3; ++c) {
-        s += "\t\t\tvertex ";
-        triple(corners + 3 * c);
-    }
-    s += "\t\tendloop\r\n\tendfacet\r\n";
-    m_file.write(s);
+    if (m_facets.empty())
+        m_facets.reserve(12 * kBatchFacets);
+    m_facets.insert(m_facets.end(), normal, normal + 3);
+    m_facets.insert(m_facets.end(), corners, corners + 9);
     ++m_facetCount;
+    if (m_facets.size() >= 12 * kBatchFacets)
+        flushFacets();
     return 0;
+}
+
+void STLWriter::flushFacets()
+{
+    const std::size_t facets = m_facets.size() / 12;
+    const std::size_t chunks = (facets + kChunkFacets - 1) / kChunkFacets;
+    while (m_chunks.size() < chunks)
+        m_chunks.emplace_back(new char[kChunkFacets * kMaxFacetText]);   // pages are touched as written
+    m_chunkSizes.assign(chunks, 0);
+    bvxheutils::forRanges(chunks, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t c = first; c < last; ++c) {
+            char* const begin = m_chunks[c].get();
+            char* out = begin;
+            const std::size_t end = std::min(facets, (c + 1) * kChunkFacets);
+            for (std::size_t f = c * kChunkFacets; f < end; ++f)
+                out = putFacet(out, m_facets.data() + 12 * f);
+            m_chunkSizes[c] = static_cast<std::size_t>(out - begin);
+        }
+    });
+    for (std::size_t c = 0; c < chunks; ++c)
+        m_file.write(m_chunks[c].get(), m_chunkSizes[c]);
+    m_facets.clear();
 }
 
 bool STLWriter::finish()
@@ -104,6 +157,7 @@ bool STLWriter::finish()
         }
         m_file.write(count, 4);
     } else {
+        flushFacets();
         m_file.write(std::string("endsolid\r\n"));
     }
     return m_file.commit();

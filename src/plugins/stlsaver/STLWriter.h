@@ -1,11 +1,14 @@
 // Writes one STL file, binary or ASCII, facet by facet. The file appears under its name only
-// when finish() succeeds (it is written beside the target first).
+// when finish() succeeds (it is written beside the target first). ASCII facets are collected
+// and their text made in chunks on several threads, then written in order.
 #pragma once
 
 #include "ReplacingFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace bvxstl {
 
@@ -28,7 +31,12 @@ public:
 
 private:
     int open();
+    // Formats and writes the collected ASCII facets.
+    void flushFacets();
 
+    std::vector<float> m_facets;   // ASCII: collected facets, normal then corners (12 floats each)
+    std::vector<std::unique_ptr<char[]>> m_chunks;   // ASCII: text room per chunk of facets
+    std::vector<std::size_t> m_chunkSizes;
     std::uint32_t m_facetCount = 0;
     bool m_binary;
     bvxmesh::ReplacingFile m_file;

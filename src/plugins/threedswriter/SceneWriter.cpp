@@ -15,10 +15,12 @@
 #include "framework/FilePath.h"
 #include "framework/IStatusManager.h"
 #include "math/MatrixUtils.h"
+#include "twinedge/Ranges.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 
 namespace bvx3ds {
 
@@ -63,6 +65,29 @@ void compact(MeshRecord& r)
         out.indices.push_back(used[static_cast<std::size_t>(i)]);
     r = std::move(out);
 }
+
+// The little-endian values of a chunk's body, written to the file in one piece.
+class Bytes
+{
+public:
+    explicit Bytes(std::size_t size) { m_bytes.reserve(size); }
+    void putU16(std::uint16_t v)
+    {
+        m_bytes.push_back(static_cast<unsigned char>(v));
+        m_bytes.push_back(static_cast<unsigned char>(v >> 8));
+    }
+    void putFloat(float f)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, &f, 4);
+        for (int i = 0; i < 4; ++i)
+            m_bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    }
+    void writeTo(bvxsgutils::BDBinaryFile& file) const { file.writeBlock(m_bytes.data(), m_bytes.size()); }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
 
 } // namespace
 
@@ -144,6 +169,9 @@ std::uint32_t SceneWriter::writeEditor()
 
 std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place, bool withGeometry)
 {
+    // The meshes to make, with their materials, in the order of the place's records.
+    std::vector<std::pair<int, std::wstring>> jobs;
+    auto queue = [&jobs](int m, const std::wstring& material) { jobs.emplace_back(m, material); };
     std::vector<MeshRecord> out;
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
     const int node = place.node;
@@ -159,7 +187,7 @@ std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place, bo
         {
             const std::wstring material = keys(entry(scene.meshMaterial, m), entry(scene.meshTexture, m));
             if (withGeometry)
-                addPrimitive(m, placement, material, out);
+                queue(m, material);
         }
     } else if (!listOf(topo.nodeFaces, node).empty()) {
         std::set<int> done;
@@ -167,7 +195,7 @@ std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place, bo
             const std::wstring material = keys(entry(topo.faceMaterial, f), entry(topo.faceTexture, f));
             for (int m : listOf(topo.faceMeshes, f))
                 if (done.insert(m).second && withGeometry)
-                    addPrimitive(m, placement, material, out);
+                    queue(m, material);
         }
     } else {
         const bvxsg::SCSceneRes& res = *m_tables.res;
@@ -175,29 +203,41 @@ std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place, bo
         {
             const std::wstring material = keys(entry(res.meshMaterial, m), entry(res.meshTexture, m));
             if (withGeometry)
-                addPrimitive(m, placement, material, out);
+                queue(m, material);
         }
+    }
+    std::vector<MeshRecord> made(jobs.size());
+    std::vector<std::size_t> leftOut(jobs.size(), 0);
+    std::vector<char> drawn(jobs.size(), 0);
+    bvxheutils::forRanges(jobs.size(), 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t j = first; j < last; ++j) {
+            drawn[j] = addPrimitive(jobs[j].first, placement, made[j], leftOut[j]) ? 1 : 0;
+            made[j].material = jobs[j].second;
+        }
+    });
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        m_leftOut += leftOut[j];
+        if (drawn[j])
+            out.push_back(std::move(made[j]));
     }
     return out;
 }
 
-void SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, const std::wstring& material,
-                               std::vector<MeshRecord>& out)
+bool SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, MeshRecord& r,
+                               std::size_t& leftOut) const
 {
     bvxmesh::MeshVertices mesh;
     const bool records = m_tables.scene != nullptr;
     if (records) {
         const auto& meshes = m_tables.scene->meshes;
         if (m < 0 || m >= meshes.size() || !meshes.getValue(m))
-            return;
+            return false;
         mesh = bvxmesh::MeshVertices::ofRecord(*meshes.getValue(m));
     } else {
         mesh = bvxmesh::MeshVertices::ofPrimitive(*m_tables.res, m);
     }
     if (!mesh.valid())
-        return;
-    MeshRecord r;
-    r.material = material;
+        return false;
     const bool textured = mesh.hasTexCoords();
     std::vector<int> number(static_cast<std::size_t>(mesh.size()), -1);
     if (records) {
@@ -243,12 +283,12 @@ void SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, const
         if (a >= 0 && b >= 0 && c >= 0)
             r.indices.insert(r.indices.end(), {a, b, c});
         else if (mesh.vertexOf(t.a) >= 0 && mesh.vertexOf(t.b) >= 0 && mesh.vertexOf(t.c) >= 0)
-            ++m_leftOut;   // a corner that is not finite
+            ++leftOut;   // a corner that is not finite
     }
     if (r.indices.empty())
-        return;   // nothing of it can be drawn
+        return false;   // nothing of it can be drawn
     compact(r);
-    out.push_back(std::move(r));
+    return true;
 }
 
 std::wstring SceneWriter::materialFor(int material, int texture)
@@ -348,9 +388,11 @@ void SceneWriter::writeObject(const std::wstring& name, const MeshRecord& r, con
         writeChunk(m_file, 0x4100, [&] {
             writeChunk(m_file, 0x4110, [&] {
                 m_file.writeUShort(static_cast<unsigned short>(r.positions.size()));
+                Bytes bytes(12 * r.positions.size());
                 for (const bvxmesh::Point3& p : r.positions)
                     for (unsigned char i = 0; i < 3; ++i)
-                        m_file.writeFloat(p[i]);
+                        bytes.putFloat(p[i]);
+                bytes.writeTo(m_file);
             });
             if (!r.texCoords.empty())
                 writeChunk(m_file, 0x4140, [&] {
@@ -367,11 +409,13 @@ void SceneWriter::writeObject(const std::wstring& name, const MeshRecord& r, con
             });
             writeChunk(m_file, 0x4120, [&] {
                 m_file.writeUShort(static_cast<unsigned short>(r.indices.size() / 3));
+                Bytes bytes(8 * (r.indices.size() / 3));
                 for (std::size_t t = 0; t + 2 < r.indices.size(); t += 3) {
                     for (std::size_t c = 0; c < 3; ++c)
-                        m_file.writeUShort(static_cast<unsigned short>(r.indices[t + c]));
-                    m_file.writeUShort(7);
+                        bytes.putU16(static_cast<unsigned short>(r.indices[t + c]));
+                    bytes.putU16(7);
                 }
+                bytes.writeTo(m_file);
                 for (const auto& [material, ranges] : groups)
                     writeChunk(m_file, 0x4130, [&] {
                         m_file.writeString(material.c_str());
@@ -379,9 +423,11 @@ void SceneWriter::writeObject(const std::wstring& name, const MeshRecord& r, con
                         for (const auto& range : ranges)
                             count += range.second - range.first;
                         m_file.writeUShort(static_cast<unsigned short>(count));
+                        Bytes bytes(2 * static_cast<std::size_t>(std::max(count, 0)));
                         for (const auto& range : ranges)
                             for (int f = range.first; f < range.second; ++f)
-                                m_file.writeUShort(static_cast<unsigned short>(f));
+                                bytes.putU16(static_cast<unsigned short>(f));
+                        bytes.writeTo(m_file);
                     });
             });
         });

@@ -59,8 +59,10 @@ private:
     // Collection of one place: its records (withGeometry), writing the material entries they
     // need the first time.
     std::vector<MeshRecord> collect(const bvxmesh::NodePlace& place, bool withGeometry);
-    void addPrimitive(int mesh, const bvxmesh::Placement& placement, const std::wstring& material,
-                      std::vector<MeshRecord>& out);
+    // The record of one mesh; false when nothing of it can be drawn. leftOut counts the
+    // triangles left out for a corner that is not finite. Reads the tables only, so that the
+    // meshes of a place are made on several threads.
+    bool addPrimitive(int mesh, const bvxmesh::Placement& placement, MeshRecord& out, std::size_t& leftOut) const;
     std::wstring materialFor(int material, int texture);
     void writeMaterial(const std::wstring& name, int material, int texture);
     void writeObject(const std::wstring& name, const MeshRecord& record, const FaceGroups& groups);

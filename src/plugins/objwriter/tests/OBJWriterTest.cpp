@@ -559,3 +559,58 @@ TEST(OBJWriter, FaceTexturesOfAListMesh)
 }
 
 } // namespace
+
+// A model larger than one batch of meshes, with curves between the meshes: every face names
+// vertices of its own block, every curve its own two points, and the groups keep their order.
+TEST(OBJWriter, NumbersRunOnAcrossBatchesAndCurves)
+{
+    DocumentBuilder b(GeometryForm::Records);
+    const int root = b.addNode(L"Root");
+    std::vector<int> parts;
+    for (int i = 0; i < 6; ++i)
+        parts.push_back(b.addNode(L"Part" + std::to_wstring(i), root));
+    bvxtest::TestDocument doc = b.build();
+    for (int i = 0; i < 6; ++i) {
+        std::vector<P3> points;
+        for (int k = 0; k < 20000 + 7 * i; ++k)
+            points.push_back({static_cast<float>(k / 2), static_cast<float>(k % 2), static_cast<float>(i)});
+        doc.topo->nodeMeshes.addChild(parts[static_cast<std::size_t>(i)],
+                                      doc.scene->meshes.insert(meshtest::recordStrip(points)));
+        if (i % 2 == 0)
+            continue;
+        auto line = std::make_shared<bvxsg::Polyline>();
+        line->points = {{0, 0, static_cast<float>(i)}, {1, 1, static_cast<float>(i)}};
+        line->starts = {0, 2};
+        const int curve = doc.topo->curves.insert(bvxsg::Curve());
+        doc.topo->nodeCurves.addChild(parts[static_cast<std::size_t>(i)], curve);
+        doc.topo->curvePolylines.addChild(curve, doc.scene->polylines.insert(line));
+    }
+    const std::string path = folder() + "/batches.obj";
+    ASSERT_EQ(exportTo(path, doc), 0);
+    int vertices = 0, blockStart = 0, faces = 0;
+    std::vector<std::string> groups, curveGroups;
+    for (const std::string& l : body(path)) {
+        if (l.rfind("# Vertices", 0) == 0)
+            blockStart = vertices;
+        else if (l.rfind("v ", 0) == 0)
+            ++vertices;
+        else if (l.rfind("g ", 0) == 0)
+            groups.push_back(l);
+        else if (l.rfind("f ", 0) == 0) {
+            ++faces;
+            std::istringstream in(l.substr(2));
+            for (std::string corner; in >> corner;) {
+                const int v = std::stoi(corner);
+                ASSERT_GT(v, blockStart) << l;
+                ASSERT_LE(v, vertices) << l;
+            }
+        } else if (l.rfind("l ", 0) == 0) {
+            curveGroups.push_back(groups.empty() ? std::string() : groups.back());
+            EXPECT_EQ(l, "l " + std::to_string(vertices - 1) + " " + std::to_string(vertices) + " ");
+        }
+    }
+    EXPECT_EQ(curveGroups, (std::vector<std::string>{"g Part1", "g Part3", "g Part5"}));
+    EXPECT_GT(faces, 6 * 19000);
+    EXPECT_EQ(groups, (std::vector<std::string>{"g Root", "g Part0", "g Part1", "g Part2", "g Part3", "g Part4",
+                                                "g Part5"}));
+}
