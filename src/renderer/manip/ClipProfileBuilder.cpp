@@ -8,6 +8,7 @@
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
 #include "rendermodel/SCClipping.h"
+#include "rendertools/ClipplaneUtils.h"
 
 #include <utility>
 
@@ -39,12 +40,7 @@ bool ClipProfileBuilder::create(std::shared_ptr<bvxsg::IPairFunctor> filter)
     const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!clipping || !rt || rt->mesh.rows.empty())
         return false;
-    clipping->profileRecords.clear();
-    clipping->profilePoints.clear();
-    clipping->profileSegments.clear();
-    clipping->profilePrimitives.clear();
-    clipping->planeHierarchy.clear();
-    clipping->profiledPlanes.clear();
+    bvxglutils::ClipplaneUtils::clearProfileLists(*clipping);
     bool produced = false;
     for (std::size_t p = 0; p < clipping->planes.size(); ++p) {
         cut(clipping->planes[p], filter, m_points, m_indices);
