@@ -166,16 +166,21 @@ void ClipplaneUtils::toggleClipPlaneState(std::shared_ptr<bvxgl::SCClipping> cli
     }
 }
 
+void ClipplaneUtils::clearProfileLists(bvxgl::SCClipping& clipping)
+{
+    clipping.profileRecords.clear();
+    clipping.profilePoints.clear();
+    clipping.profileSegments.clear();
+    clipping.profilePrimitives.clear();
+    clipping.planeHierarchy.clear();
+    clipping.profiledPlanes.clear();
+}
+
 void ClipplaneUtils::clearProfileData(std::shared_ptr<bvxgl::SCClipping> clipping)
 {
     if (!clipping)
         return;
-    clipping->profileRecords.clear();
-    clipping->profilePoints.clear();
-    clipping->profileSegments.clear();
-    clipping->profilePrimitives.clear();
-    clipping->planeHierarchy.clear();
-    clipping->profiledPlanes.clear();
+    clearProfileLists(*clipping);
     clipping->selectedProfile = -1;
     clipping->firstProfileName = -1;
 }

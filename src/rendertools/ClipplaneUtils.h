@@ -67,6 +67,8 @@ public:
     static void toggleClipPlaneState(std::shared_ptr<bvxgl::SCClipping> clipping, const int& index);
 
     static void clearProfileData(std::shared_ptr<bvxgl::SCClipping> clipping);
+    // The profile's lists only: the selected profile and the first pick name stay.
+    static void clearProfileLists(bvxgl::SCClipping& clipping);
 
     // "Active <plane> is moved by <distance> <unit>" for the active plane; text unchanged when
     // there is none.

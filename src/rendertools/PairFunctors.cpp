@@ -1,4 +1,5 @@
 #include "rendertools/PairFunctors.h"
+#include "rendertools/MatrixDraw.h"
 
 #include "data/SCSceneRT.h"
 #include "data/Texture.h"
@@ -59,11 +60,7 @@ void RowDrawer::draw(const int& key) const
     const std::shared_ptr<bvxgl::IRenderer>& renderer = (*list)[static_cast<std::size_t>(row.second)];
     if (m_visitor)
         m_visitor->pre(key);
-    glPushMatrix();
-    glMultMatrixf(row.first.data());
-    if (renderer)
-        renderer->render();
-    glPopMatrix();
+    drawUnderMatrix(&row.first, renderer.get());
     if (m_visitor)
         m_visitor->post(key);
 }

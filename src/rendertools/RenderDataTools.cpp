@@ -1,4 +1,5 @@
 #include "rendertools/RenderDataTools.h"
+#include "rendertools/MatrixDraw.h"
 
 #include "rendertools/ImageData.h"
 #include "rendertools/ImageReader.h"
@@ -179,16 +180,8 @@ void RenderDataTools::render(const bvxsg::PairT<bvxmath::Tuple<float, 16>, int>&
                              RendererList::const_iterator renderers, std::shared_ptr<bvxgl::IRenderCallback> callback)
 {
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMultMatrixf(pair.first.data());
-    if (callback)
-        callback->pre(pair.second);
-    if (pair.second >= 0)
-        if (const std::shared_ptr<bvxgl::IRenderer>& r = *(renderers + pair.second))
-            r->render();
-    if (callback)
-        callback->post(pair.second);
-    glPopMatrix();
+    const bvxgl::IRenderer* renderer = pair.second >= 0 ? (renderers + pair.second)->get() : nullptr;
+    drawUnderMatrix(&pair.first, renderer, callback, pair.second);
 }
 
 void RenderDataTools::invalidate(std::shared_ptr<bvxgl::SCRenderer> renderer, std::shared_ptr<bvxgl::ICanvas> canvas,

@@ -1,12 +1,5 @@
 #include "AdvancedClipProfiler.h"
 
-#include "data/SCScene.h"
-#include "data/SCSceneRT.h"
-#include "data/SCSceneRes.h"
-#include "data/SchemaIds.h"
-#include "datatools/ProfileUtils.h"
-#include "framework/IDocument.h"
-#include "framework/SchemaOf.h"
 #include "math/PlaneUtils.h"
 #include "rendermodel/SCClipping.h"
 
@@ -157,7 +150,7 @@ void classify(const std::vector<float>& pts, const std::vector<int>& chain, int 
 } // namespace
 
 AdvancedClipProfiler::AdvancedClipProfiler(std::shared_ptr<bvx::IDocument> document, const float& tolerance)
-    : m_document(std::move(document)), m_tolerance(tolerance)
+    : bvxgl::ClipProfileBuilder(std::move(document), tolerance)
 {
 }
 
@@ -253,56 +246,24 @@ PlaneProfile AdvancedClipProfiler::buildProfile(const std::vector<float>& points
     return profile;
 }
 
-void AdvancedClipProfiler::cut(const bvxmath::Tuple<float, 4>& plane,
-                               const std::shared_ptr<bvxsg::IPairFunctor>& filter, std::vector<float>& points,
-                               std::vector<int>& indices)
+void AdvancedClipProfiler::store(bvxgl::SCClipping& clipping, int plane, std::vector<float>& points,
+                                 std::vector<int>& indices)
 {
-    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
-    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
-    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
-    if (res && !res->meshPrimitives.empty())
-        bvxsgutils::ProfileUtils::intersect(res, rt, plane, m_tolerance, filter, points, indices);
-    else if (scene && !scene->meshes.empty())
-        bvxsgutils::ProfileUtils::intersect(scene, rt, plane, m_tolerance, filter, points, indices);
-}
-
-bool AdvancedClipProfiler::create(std::shared_ptr<bvxsg::IPairFunctor> filter)
-{
-    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
-    const auto clipping = bvx::schema<bvxgl::SCClipping>(m_document);
-    if (!clipping || !rt || rt->mesh.rows.empty())
-        return false;
-    clipping->profileRecords.clear();
-    clipping->profilePoints.clear();
-    clipping->profileSegments.clear();
-    clipping->profilePrimitives.clear();
-    clipping->planeHierarchy.clear();
-    clipping->profiledPlanes.clear();
-    bool produced = false;
-    for (std::size_t p = 0; p < clipping->planes.size(); ++p) {
-        cut(clipping->planes[p], filter, m_points, m_indices);
-        PlaneProfile profile;
-        if (!m_points.empty() && !m_indices.empty()) {
-            produced = true;
-            profile = buildProfile(m_points, m_indices, m_tolerance);
-        }
-        const int plane = static_cast<int>(p);
-        for (const PlaneProfile::Piece& piece : profile.pieces) {
-            bvxsg::PrimitiveInfo primitive;
-            primitive.mode = bvxsg::PrimitiveInfo::MODE_LINES;
-            primitive.first = piece.first;
-            primitive.count = piece.count;
-            clipping->planeHierarchy.addChild(plane, clipping->profilePrimitives.size());
-            clipping->profiledPlanes.insert(plane);
-            clipping->profilePrimitives.insert(primitive);
-            clipping->profileRecords.push_back(piece.edge);
-        }
-        clipping->profilePoints.push_back(std::move(profile.points));
-        clipping->profileSegments.push_back(std::move(profile.indices));
-        m_points.clear();
-        m_indices.clear();
+    PlaneProfile profile;
+    if (!points.empty() && !indices.empty())
+        profile = buildProfile(points, indices, tolerance());
+    for (const PlaneProfile::Piece& piece : profile.pieces) {
+        bvxsg::PrimitiveInfo primitive;
+        primitive.mode = bvxsg::PrimitiveInfo::MODE_LINES;
+        primitive.first = piece.first;
+        primitive.count = piece.count;
+        clipping.planeHierarchy.addChild(plane, clipping.profilePrimitives.size());
+        clipping.profiledPlanes.insert(plane);
+        clipping.profilePrimitives.insert(primitive);
+        clipping.profileRecords.push_back(piece.edge);
     }
-    return produced;
+    clipping.profilePoints.push_back(std::move(profile.points));
+    clipping.profileSegments.push_back(std::move(profile.indices));
 }
 
 } // namespace bvxmeasure

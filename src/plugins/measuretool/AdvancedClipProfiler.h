@@ -5,7 +5,7 @@
 // empty when its cut left nothing, so that the lists stay aligned with the planes.
 #pragma once
 
-#include "data/IClipProfiler.h"
+#include "renderer/manip/ClipProfileBuilder.h"
 #include "data/TopologyRecords.h"
 #include "math/Tuple.h"
 
@@ -33,15 +33,12 @@ struct PlaneProfile
     std::vector<Piece> pieces;
 };
 
-class AdvancedClipProfiler : public bvxsg::IClipProfiler
+// The clip-profile builder whose planes' cuts become chained line and circle edges.
+class AdvancedClipProfiler : public bvxgl::ClipProfileBuilder
 {
 public:
     AdvancedClipProfiler(std::shared_ptr<bvx::IDocument> document, const float& tolerance);
     ~AdvancedClipProfiler() override;
-
-    // Rebuilds the clipping table's profile of every plane; false (old profile kept) without a
-    // clipping or runtime table or without meshes; else true when a plane produced segments.
-    bool create(std::shared_ptr<bvxsg::IPairFunctor> filter) override;
 
     // Orders the segments (index pairs) into chains; the index list is rewritten in chain
     // order and the end position of each chain is returned.
@@ -52,15 +49,8 @@ public:
                                      float tolerance);
 
 protected:
-    // The unordered, welded segments of the plane's cut.
-    virtual void cut(const bvxmath::Tuple<float, 4>& plane, const std::shared_ptr<bvxsg::IPairFunctor>& filter,
-                     std::vector<float>& points, std::vector<int>& indices);
-
-private:
-    std::shared_ptr<bvx::IDocument> m_document;
-    float m_tolerance;
-    std::vector<float> m_points;
-    std::vector<int> m_indices;
+    // The plane's cut built into a profile; a cut that collapses leaves the plane's lists empty.
+    void store(bvxgl::SCClipping& clipping, int plane, std::vector<float>& points, std::vector<int>& indices) override;
 };
 
 } // namespace bvxmeasure

@@ -5,8 +5,9 @@
 #include "data/Materials.h"
 #include "data/SCSceneRT.h"
 #include "framework/SchemaOf.h"
+#include "renderer/manip/CapStencil.h"
+#include "renderer/manip/RowDraw.h"
 #include "rendermodel/FilterResult.h"
-#include "rendermodel/IRenderCallback.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/MaterialRenderers.h"
 #include "rendermodel/PickNames.h"
@@ -145,9 +146,9 @@ void MultiPreClipRenderer::drawMeshes() const
         return;
     const auto strip = bvx::schema<bvxgl::SCStripRenderer>(m_document);
     const auto lists = bvx::schema<bvxgl::SCListRenderer>(m_document);
-    const bvxgl::RendererList* renderers = strip ? &strip->meshRenderers : lists ? &lists->triangleRenderers : nullptr;
-    const std::shared_ptr<bvxgl::IRenderCallback> callback = !strip && lists ? lists->triangleCallback : nullptr;
-    if (!renderers)
+    const bvxgl::manip::RowRenderers renderers =
+        bvxgl::manip::rowRenderers(strip, lists, bvxgl::manip::RowKindGL::Mesh);
+    if (!renderers.list)
         return;
     auto& pmiBits = rt->visibility.pmiVisible;
     const auto& rows = rt->mesh;
@@ -159,23 +160,8 @@ void MultiPreClipRenderer::drawMeshes() const
         if (hasBit)
             pmiBits[size_t(pmi)] = false;
         if (m_filter->apply(k)) {
-            const auto& row = rows.rows.getValue(k);
-            const int index = row.second;
-            if (index >= 0 && index < static_cast<int>(renderers->size()) && (*renderers)[size_t(index)]) {
-                const unsigned char flags = k < rows.rowFlags.size() ? rows.rowFlags.getValue(k) : 0;
-                const bool transformed = (flags & bvxsg::ROW_TRANSFORMED) != 0;
-                if (transformed) {
-                    glPushMatrix();
-                    glMultMatrixf(row.first.data());
-                }
-                if (callback)
-                    callback->pre(index);
-                (*renderers)[size_t(index)]->render();
-                if (callback)
-                    callback->post(index);
-                if (transformed)
-                    glPopMatrix();
-            }
+            const unsigned char flags = k < rows.rowFlags.size() ? rows.rowFlags.getValue(k) : 0;
+            bvxgl::manip::drawRow(renderers, rows.rows.getValue(k), flags);
         }
         if (hasBit)
             pmiBits[size_t(pmi)] = bit;
@@ -208,24 +194,10 @@ void MultiPreClipRenderer::render() const
         glEnable(GL_STENCIL_TEST);
         for (size_t j = 0; j < planeCount(c); ++j) {
             glEnable(GLenum(GL_CLIP_PLANE0 + j));  // only this plane cuts
-            // Count the surfaces behind the plane along each pixel: back faces up, front faces
-            // down. What stays non-zero lies inside a closed solid that the plane cuts.
+            // The stencil count writes no colour: only the cap quad below is seen.
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glClearStencil(0);
-            glClear(GL_STENCIL_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_FRONT);
-            glStencilFunc(GL_ALWAYS, 0, 0);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-            drawMeshes();
-            glCullFace(GL_BACK);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-            drawMeshes();
-            glEnable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
+            bvxgl::manip::markCapStencil([this] { drawMeshes(); });
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glStencilFunc(GL_NOTEQUAL, 0, ~0u);
             // The cap of one plane is cut by the other planes, never by its own.
             setPlanes(c, true, int(j));
             drawPlaneItem(c, c.planeRenderers, j);

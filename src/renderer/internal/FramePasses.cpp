@@ -8,6 +8,7 @@
 #include "datatools/DataTools.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
+#include "renderer/manip/RowDraw.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/IOverlayRenderers.h"
@@ -31,22 +32,13 @@ bool has(const C& column, int key)
 
 typedef std::vector<std::shared_ptr<IRenderer>> Renderers;
 
-// Draws renderer r of the list under the row's matrix when flag 0x1 asks for it. Rows naming
-// no renderer (a malformed key) are skipped.
+// The row through the renderers of one list (no callback): rows naming no renderer are
+// skipped.
 void drawRow(const Renderers& renderers, const bvxsg::RuntimeRow& row, unsigned char flags)
 {
-    const int r = row.second;
-    if (r < 0 || r >= static_cast<int>(renderers.size()) || !renderers[static_cast<size_t>(r)])
-        return;
-    const IRenderer& renderer = *renderers[static_cast<size_t>(r)];
-    if (flags & bvxsg::ROW_TRANSFORMED) {
-        glPushMatrix();
-        glMultMatrixf(row.first.data());
-        renderer.render();
-        glPopMatrix();
-    } else {
-        renderer.render();
-    }
+    manip::RowRenderers list;
+    list.list = &renderers;
+    manip::drawRow(list, row, flags);
 }
 
 // Applies polyline material m when it differs from the current one (which it becomes).

@@ -2,6 +2,7 @@
 
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "renderer/manip/CapStencil.h"
 #include "renderer/manip/RowDraw.h"
 
 #include "data/IPairFunctor.h"
@@ -125,24 +126,8 @@ void PreClipRenderer::render() const
     const auto renderer = bvx::schema<SCRenderer>(m_document);
     const Colour capColour = setting(renderer, &Settings::capColor, Colour(0.1f, 0.5f, 0.5f, 1.0f));
     MaterialRenderer material(capColour, false);
-    // Count the surfaces in front of the plane along each pixel: back faces up, front faces
-    // down. What stays non-zero lies inside a closed solid that the plane cuts.
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_STENCIL_TEST);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glStencilFunc(GL_ALWAYS, 0, 0);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    drawMeshes();
-    glCullFace(GL_BACK);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    drawMeshes();
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    manip::markCapStencil([this] { drawMeshes(); });
     glDisable(GL_CLIP_PLANE0);
-    glStencilFunc(GL_NOTEQUAL, 0, ~0u);
     if (m_plane && !clipping->planeMatrices.empty()) {
         glPushMatrix();
         glMultMatrixf(clipping->planeMatrices.front().data());

@@ -1,6 +1,7 @@
 #include "renderer/manip/RowDraw.h"
 
 #include "data/SCSceneRes.h"
+#include "rendertools/MatrixDraw.h"
 
 #include "rendermodel/IRenderCallback.h"
 #include "rendermodel/IRenderer.h"
@@ -39,17 +40,7 @@ void drawRow(const RowRenderers& renderers, const bvxsg::RuntimeRow& row, unsign
     if (!renderer)
         return;
     const bool transformed = (flags & bvxsg::ROW_TRANSFORMED) != 0;
-    if (transformed) {
-        glPushMatrix();
-        glMultMatrixf(row.first.data());
-    }
-    if (renderers.callback)
-        renderers.callback->pre(index);
-    renderer->render();
-    if (renderers.callback)
-        renderers.callback->post(index);
-    if (transformed)
-        glPopMatrix();
+    bvxglutils::drawUnderMatrix(transformed ? &row.first : nullptr, renderer.get(), renderers.callback, index);
 }
 
 std::unique_ptr<bvxglutils::IParallelToScreenOrigin> rowOrigins(const std::shared_ptr<bvxsg::SCSceneRes>& res,

@@ -4,6 +4,7 @@
 
 #include "data/RuntimeRecords.h"
 #include "renderer/renderer_export.h"
+#include "rendermodel/IRenderer.h"
 #include "rendermodel/SCRenderLists.h"
 #include "rendertools/TransformRenderer.h"
 
@@ -35,7 +36,7 @@ RENDERER_API RowRenderers rowRenderers(const std::shared_ptr<SCStripRenderer>& s
 
 // Draws one row under its matrix (when it has one), inside the callback's pre and post. A
 // renderer index outside the list draws nothing.
-void drawRow(const RowRenderers& renderers, const bvxsg::RuntimeRow& row, unsigned char flags);
+RENDERER_API void drawRow(const RowRenderers& renderers, const bvxsg::RuntimeRow& row, unsigned char flags);
 
 // The anchors of the screen-facing rows of a kind in the list form (the resource table's
 // primitives or texts); null without a resource table.

@@ -6,10 +6,6 @@
 
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
-#include "data/SCScene.h"
-#include "data/SCSceneRT.h"
-#include "data/SCSceneRes.h"
-#include "datatools/ProfileUtils.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
 
@@ -43,52 +39,29 @@ bool SectionActivator::execute(const int& index)
 }
 
 BasicClipProfiler::BasicClipProfiler(std::shared_ptr<bvx::IDocument> document, const float& tolerance)
-    : m_document(std::move(document)), m_tolerance(tolerance)
+    : ClipProfileBuilder(std::move(document), tolerance)
 {
 }
 BasicClipProfiler::BasicClipProfiler(const BasicClipProfiler&) = default;
 BasicClipProfiler& BasicClipProfiler::operator=(const BasicClipProfiler&) = default;
 BasicClipProfiler::~BasicClipProfiler() = default;
 
-bool BasicClipProfiler::create(std::shared_ptr<bvxsg::IPairFunctor> filter)
+void BasicClipProfiler::store(SCClipping& clipping, int plane, std::vector<float>& points, std::vector<int>& indices)
 {
-    const auto res = bvx::schema<bvxsg::SCSceneRes>(m_document);
-    const auto scene = bvx::schema<bvxsg::SCScene>(m_document);
-    const auto rt = bvx::schema<bvxsg::SCSceneRT>(m_document);
-    const auto clipping = bvx::schema<SCClipping>(m_document);
-    if (!clipping || !rt || rt->mesh.rows.empty())
-        return false;
-    // The profile lists only: the selected profile and the first pick name stay.
-    clipping->profileRecords.clear();
-    clipping->profilePoints.clear();
-    clipping->profileSegments.clear();
-    clipping->profilePrimitives.clear();
-    clipping->planeHierarchy.clear();
-    clipping->profiledPlanes.clear();
-    bool produced = false;
-    for (std::size_t i = 0; i < clipping->planes.size(); ++i) {
-        const auto& plane = clipping->planes[i];
-        if (res && !res->meshPrimitives.empty())
-            bvxsgutils::ProfileUtils::intersect(res, rt, plane, m_tolerance, filter, m_points, m_indices);
-        else if (scene && !scene->meshes.empty())
-            bvxsgutils::ProfileUtils::intersect(scene, rt, plane, m_tolerance, filter, m_points, m_indices);
-        clipping->profilePoints.push_back(m_points);
-        clipping->profileSegments.push_back(m_indices);
-        if (!m_points.empty() && !m_indices.empty()) {
-            produced = true;
-            bvxsg::PrimitiveInfo primitive;
-            primitive.mode = bvxsg::PrimitiveInfo::MODE_LINES;
-            primitive.first = 0;
-            primitive.count = static_cast<int>(m_indices.size());
-            const int key = clipping->profilePrimitives.size();
-            clipping->planeHierarchy.addChild(static_cast<int>(i), key);
-            clipping->profiledPlanes.insert(static_cast<int>(i));
-            clipping->profilePrimitives.insert(primitive);
-        }
-        m_points.clear();
-        m_indices.clear();
-    }
-    return produced;
+    const bool loop = !points.empty() && !indices.empty();
+    const int count = static_cast<int>(indices.size());
+    clipping.profilePoints.push_back(std::move(points));
+    clipping.profileSegments.push_back(std::move(indices));
+    if (!loop)
+        return;
+    bvxsg::PrimitiveInfo primitive;
+    primitive.mode = bvxsg::PrimitiveInfo::MODE_LINES;
+    primitive.first = 0;
+    primitive.count = count;
+    const int key = clipping.profilePrimitives.size();
+    clipping.planeHierarchy.addChild(plane, key);
+    clipping.profiledPlanes.insert(plane);
+    clipping.profilePrimitives.insert(primitive);
 }
 
 } // namespace bvxgl

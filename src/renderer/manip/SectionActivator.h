@@ -6,7 +6,7 @@
 #include "renderer/renderer_export.h"
 
 #include "data/IActionFunctor.h"
-#include "data/IClipProfiler.h"
+#include "renderer/manip/ClipProfileBuilder.h"
 
 #include <memory>
 #include <vector>
@@ -35,7 +35,8 @@ private:
     std::shared_ptr<bvxsg::SCPmi> m_pmi;
 };
 
-class RENDERER_API BasicClipProfiler : public bvxsg::IClipProfiler
+// Each plane's cut as it comes, one loop of line segments per plane that the cut reaches.
+class RENDERER_API BasicClipProfiler : public ClipProfileBuilder
 {
 public:
     BasicClipProfiler(std::shared_ptr<bvx::IDocument> document, const float& tolerance);
@@ -43,14 +44,8 @@ public:
     BasicClipProfiler& operator=(const BasicClipProfiler&);
     ~BasicClipProfiler() override;
 
-    // True when at least one plane produced a profile.
-    bool create(std::shared_ptr<bvxsg::IPairFunctor> filter) override;
-
-private:
-    std::shared_ptr<bvx::IDocument> m_document;
-    float m_tolerance;
-    std::vector<float> m_points;
-    std::vector<int> m_indices;
+protected:
+    void store(SCClipping& clipping, int plane, std::vector<float>& points, std::vector<int>& indices) override;
 };
 
 } // namespace bvxgl

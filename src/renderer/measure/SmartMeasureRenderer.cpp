@@ -20,6 +20,7 @@
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/ClipplaneUtils.h"
+#include "rendertools/MatrixDraw.h"
 #include "rendertools/MeasureUtils.h"
 
 #include <GL/glew.h>
@@ -265,10 +266,7 @@ void SmartMeasureRenderer::renderHighlitedEdgeCircle(const std::vector<std::shar
         const int key = keys[i];
         if (!rt || !renderers[i] || key < 0 || key >= rt->polyline.rows.size())
             continue;
-        glPushMatrix();
-        glMultMatrixf(rt->polyline.rows.getValue(key).first.data());
-        renderers[i]->render();
-        glPopMatrix();
+        bvxglutils::drawUnderMatrix(&rt->polyline.rows.getValue(key).first, renderers[i].get());
     }
     glDisable(GL_LINE_STIPPLE);
 }

@@ -8,6 +8,10 @@
 #include "ViewSetUp.h"
 
 #include "data/PMIRecords.h"
+#include "data/SCSceneRT.h"
+#include "datatools/DataTools.h"
+#include "data/SCScene.h"
+#include "data/SCSceneRes.h"
 #include "data/SchemaIds.h"
 #include "rendermodel/FilterResult.h"
 #include "data/SCPmi.h"
@@ -183,4 +187,51 @@ TEST_F(Clip, PostRendererChoosesThePlaneAndTheFirstHitProfile)
     EXPECT_TRUE(renderer->clipPlanePicked);
     post->choose(FilterResult());
     EXPECT_FALSE(renderer->clipPlanePicked);
+}
+
+// The basic profiler through the shared builder, on both geometry forms: a plane through the
+// quad gets one loop of the cut's segments, a plane beside it empty lists at its own index;
+// without mesh rows the old profile stays.
+TEST(BasicClipProfiler, GivesOneLoopPerCutPlaneAndKeepsThePlanesAligned)
+{
+    for (const auto form : {bvxtest::GeometryForm::Records, bvxtest::GeometryForm::Buffers}) {
+        SCOPED_TRACE(form == bvxtest::GeometryForm::Records ? "records" : "buffers");
+        bvxtest::DocumentBuilder b(form);
+        const int root = b.addNode(L"Root");
+        const int part = b.addNode(L"Part", root);
+        b.addTriangleStrip(part, {{-100, -100, 0}, {100, -100, 0}, {-100, 100, 0}, {100, 100, 0}}, -1,
+                           b.addMaterial(0.5f, 0.5f, 0.5f));
+        bvxtest::TestDocument td = b.build();
+        if (td.scene)
+            bvxsgutils::DataTools::populateRuntime(td.scene, td.topo, td.pmi, td.rt, td.info->rootNode, -1);
+        else
+            bvxsgutils::DataTools::populateRuntime(td.res, td.topo, td.pmi, td.rt, td.info->rootNode, -1);
+        auto doc = std::make_shared<bvx::DocumentImpl>();
+        for (const auto& e : td.schemas)
+            doc->setSchema(e.first, e.second);
+        auto clipping = std::make_shared<SCClipping>();
+        doc->setSchema(bvxsg::SID_CLIPPING, clipping);
+        clipping->planes = {bvxmath::Tuple<float, 4>(1, 0, 0, 500), bvxmath::Tuple<float, 4>(1, 0, 0, 0)};
+
+        BasicClipProfiler profiler(doc, 0.001f);
+        ASSERT_TRUE(profiler.create(nullptr));
+        ASSERT_EQ(clipping->profilePoints.size(), 2u);
+        ASSERT_EQ(clipping->profileSegments.size(), 2u);
+        EXPECT_TRUE(clipping->profilePoints[0].empty());
+        // The cut of the quad's two triangles: two segments meeting on the diagonal.
+        EXPECT_EQ(clipping->profilePoints[1].size(), 9u);
+        EXPECT_EQ(clipping->profileSegments[1].size(), 4u);
+        ASSERT_EQ(clipping->profilePrimitives.size(), 1);
+        EXPECT_EQ(clipping->profiledPlanes.getValue(0), 1);
+        EXPECT_EQ(clipping->profilePrimitives.getValue(0).first, 0);
+        EXPECT_EQ(clipping->profilePrimitives.getValue(0).count,
+                  static_cast<int>(clipping->profileSegments[1].size()));
+        ASSERT_GE(clipping->planeHierarchy.size(), 2);
+        EXPECT_EQ(clipping->planeHierarchy.getValue(1), (std::vector<int>{0}));
+
+        td.rt->mesh.rows.clear();
+        EXPECT_FALSE(profiler.create(nullptr));
+        EXPECT_EQ(clipping->profilePoints.size(), 2u);
+        EXPECT_EQ(clipping->profilePrimitives.size(), 1);
+    }
 }

@@ -72,8 +72,9 @@ TEST(BasicSectioningGui, OnePanelPerCategoryAndTheCommandsOnACube)
         host.command(st.command);
         SCOPED_TRACE(st.command);
         EXPECT_EQ(s.clipping->planes.size(), st.type < 0 ? 0u : 1u);
-        if (st.type >= 0)
+        if (st.type >= 0) {
             EXPECT_EQ(s.clipping->planeTypes.front(), st.type);
+        }
         for (unsigned int id : {CMD_SECTION, CMD_XY, CMD_YZ, CMD_ZX, CMD_CAP, CMD_FLIP, CMD_PROFILE})
             EXPECT_EQ(checked(id), std::find(st.on.begin(), st.on.end(), id) != st.on.end()) << id;
     }

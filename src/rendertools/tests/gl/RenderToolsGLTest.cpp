@@ -3,6 +3,7 @@
 // real renderer factory, and a drawn frame.
 #include "rendertools/ClipplaneUtils.h"
 #include "rendertools/ImageWriter.h"
+#include "rendertools/MatrixDraw.h"
 #include "rendertools/MeasureUtils.h"
 #include "rendertools/OverlayGeometry.h"
 #include "rendertools/PairFunctors.h"
@@ -127,6 +128,43 @@ TEST_F(RenderToolsGL, RowFunctorsRespectChainsAndBalanceTheStack)
     EXPECT_EQ(leaf->renders, 3);
     EXPECT_EQ(callback->calls, (std::vector<std::string>{"pre0", "post0"}));
     EXPECT_EQ(stackDepth(), base);
+}
+
+// The renderer sees the row's matrix on top of the model-view matrix, and only while it draws;
+// without a matrix it sees the model-view matrix as it stands; the callback pairs up even when
+// there is no renderer to draw.
+TEST_F(RenderToolsGL, DrawUnderMatrixAppliesTheMatrixOnlyWhileDrawing)
+{
+    struct SeesMatrix : bvxgl::IRenderer
+    {
+        mutable std::vector<float> seen;
+        void render() const override
+        {
+            GLfloat m[16];
+            glGetFloatv(GL_MODELVIEW_MATRIX, m);
+            seen.push_back(m[12]);
+        }
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1.0f, 0.0f, 0.0f);
+    bvxmath::Tuple<float, 16> shift = bvxmath::MatrixUtils::createIdentity();
+    shift[12] = 5.0f;
+    SeesMatrix leaf;
+    auto callback = std::make_shared<fakes::TaggedCallback>("cb");
+    const int base = stackDepth();
+    drawUnderMatrix(&shift, &leaf, callback, 3);
+    EXPECT_EQ(stackDepth(), base);
+    drawUnderMatrix(nullptr, &leaf);
+    drawUnderMatrix(&shift, nullptr, callback, 4);
+    EXPECT_EQ(stackDepth(), base);
+    ASSERT_EQ(leaf.seen.size(), 2u);
+    EXPECT_FLOAT_EQ(leaf.seen[0], 6.0f);
+    EXPECT_FLOAT_EQ(leaf.seen[1], 1.0f);
+    EXPECT_EQ(callback->calls, (std::vector<std::string>{"pre3", "post3", "pre4", "post4"}));
+    GLfloat after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    EXPECT_FLOAT_EQ(after[12], 1.0f);
 }
 
 TEST_F(RenderToolsGL, ClipPlaneSwitching)
