@@ -108,6 +108,9 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
     int firstInstance = -1;
     const bvxcad::PartDefinition* part = findPart(occurrence);
     if (part) {
+        // The part's own name, kept apart from the placement's: a list of parts names its
+        // rows after the part, whichever placement it meets first.
+        m_s.topo->nodeParts[node] = bvxsys::fromUtf8(part->name);
         const bvxcad::Cascade partCascade = bvxcad::cascade(cascade, *part, &m_model->graphics);
         const auto cached = m_partCache.find(part);
         if (cached == m_partCache.end()) {
