@@ -101,8 +101,10 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
         ASSERT_GT(p.width, 100) << names[i];
         int red = 0, green = 0, orange = 0, onEdge = 0;
         const std::string& n = names[i];
+        // The gears' row carries their part's name ("Gear z24").
+        const bool gear = n.find("Gear") != std::string::npos || n.find("gear") != std::string::npos;
         bool (*own)(const unsigned char*) = n == "Bracket" ? bracketOrange
-            : n.find("gear") != std::string::npos       ? gearRed
+            : gear                                      ? gearRed
             : n.find("Bolt") != std::string::npos       ? boltBrass
                                                         : nullptr;
         for (int y = 0; y < p.height; ++y)
@@ -123,7 +125,7 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
             EXPECT_LT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 30) << n << ": its background";
         }
         const int some = p.width * p.height / 400;
-        if (n.find("gear") == std::string::npos) {
+        if (!gear) {
             EXPECT_LT(red + green, some) << n << ": no gear in its picture";
         } else {
             EXPECT_GT(red + green, some * 10) << n << ": the gear in its picture";
