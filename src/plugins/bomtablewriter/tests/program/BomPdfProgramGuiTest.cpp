@@ -93,6 +93,8 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
         names.push_back(name);
     }
     ASSERT_GE(names.size(), 4u) << text;
+    // One row per part, under the part's name: the bolt's head and shank solids make one part.
+    EXPECT_EQ(names, (std::vector<std::string>{"Base plate", "Bracket", "Bolt M8", "Gear z24"})) << text;
     run("pdfimages '" + pdf.string() + "' '" + (folder / "item").string() + "'");
     for (std::size_t i = 0; i < names.size(); ++i) {
         char file[32];
