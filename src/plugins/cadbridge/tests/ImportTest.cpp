@@ -1,4 +1,5 @@
 // Files through the back end's importer into a document, on the test kit's synthetic models.
+#include "ComputePropTask.h"
 #include "DelayImporter.h"
 #include "ImporterDoc.h"
 #include "KitProgress.h"
@@ -268,6 +269,17 @@ TEST_F(ImportTest, InstancesOfAMultiBodyPartShareTheirBodies)
     EXPECT_EQ(bom->entryNodes[0], bolts);
     EXPECT_EQ(bom->entryNames[1], L"Gear z24");
     EXPECT_EQ(bom->entryNodes[1], gears);
+
+    // Each bolt's own node gets the properties of both its solids, each body node its own.
+    std::unique_ptr<bvx::IBackgroundTask> task(importer.postCompute());
+    ASSERT_TRUE(task);
+    const bvxcadbridge::PropertyInputs& in = *static_cast<bvxcadbridge::ComputePropTask*>(task.get())->inputs();
+    for (const int n : bolts)
+        EXPECT_EQ(in.nodeBodies.count(n) ? in.nodeBodies.at(n).size() : 0u, 2u) << n;
+    for (const int n : heads)
+        EXPECT_EQ(in.nodeBodies.count(n) ? in.nodeBodies.at(n).size() : 0u, 1u) << n;
+    for (const int n : gears)
+        EXPECT_EQ(in.nodeBodies.count(n) ? in.nodeBodies.at(n).size() : 0u, 1u) << n;
 }
 
 TEST_F(ImportTest, InchModelsAreScaledToMetres)

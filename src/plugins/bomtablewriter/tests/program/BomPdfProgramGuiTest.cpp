@@ -95,6 +95,20 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
     ASSERT_GE(names.size(), 4u) << text;
     // One row per part, under the part's name: the bolt's head and shank solids make one part.
     EXPECT_EQ(names, (std::vector<std::string>{"Base plate", "Bracket", "Bolt M8", "Gear z24"})) << text;
+    // The table as CSV holds the same rows, each part with its count and its properties (the
+    // bolt's of both its solids).
+    ASSERT_EQ(exportAndWait(folder / "sample.csv"), 0) << statusText();
+    const std::string csv = run("cat '" + (folder / "sample.csv").string() + "'");
+    const std::pair<const char*, const char*> rows[] = {{"\"1\",Base plate,\"1\",", "156984.07"},
+                                                        {"\"2\",Bracket,\"1\",", "19680.00"},
+                                                        {"\"3\",Bolt M8,\"6\",", "1393.22"},
+                                                        {"\"4\",Gear z24,\"2\",", "9313.04"}};
+    for (const auto& [start, volume] : rows) {
+        const std::size_t at = csv.find(start);
+        ASSERT_NE(at, std::string::npos) << start << "\n" << csv;
+        EXPECT_NE(csv.substr(at, csv.find('\n', at) - at).find(volume), std::string::npos) << start << "\n" << csv;
+    }
+    EXPECT_EQ(csv.find("\"5\","), std::string::npos) << csv;
     run("pdfimages '" + pdf.string() + "' '" + (folder / "item").string() + "'");
     for (std::size_t i = 0; i < names.size(); ++i) {
         char file[32];
