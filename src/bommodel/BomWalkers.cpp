@@ -21,6 +21,11 @@ void BomMerger::merge(int node)
     }
     const int opened = bom->entryCount();
     BOMUtils::addNewBomEntry(topology, bom, node, opened);
+    // An entry that stands for a part is the part's, not the first placement's: it carries
+    // the part's own name.
+    const auto part = topology->nodeParts.find(node);
+    if (part != topology->nodeParts.end() && !part->second.empty() && bom->entryCount() == opened + 1)
+        bom->entryNames.back() = part->second;
     if (node >= topology->nodePeers.size())
         return;
     // Every member of the group finds this entry first: the group's other members have no
@@ -36,15 +41,37 @@ void BomMerger::merge(int node)
     }
 }
 
+bool BomMerger::placesPart(int node) const
+{
+    return topology->nodeParts.count(node) != 0;
+}
+
 BomPART::BomPART(const std::shared_ptr<bvxsg::SCSceneTopo>& topology, std::shared_ptr<bvxsg::SCBom>& bom)
     : BomMerger(topology, bom)
 {
 }
 
+// A node that places a part is one entry however many bodies it holds: the bodies below it
+// are the part's, not parts of their own, and point at the part's entry (a body picked in
+// the view finds its part's row), without being listed in it. Parts placed below a part
+// still count.
 void BomPART::pre(const int& key, const std::vector<int>& children)
 {
-    if (children.empty())
+    if (placesPart(key)) {
         merge(key);
+        m_openParts.push_back(bom->entryOf(key));
+    } else if (!m_openParts.empty()) {
+        if (m_openParts.back() >= 0 && key < topology->nodes.size() && bom->entryOf(key) == -1)
+            bom->nodeEntries.insert(key, m_openParts.back(), -1);
+    } else if (children.empty()) {
+        merge(key);
+    }
+}
+
+void BomPART::post(const int& key, const std::vector<int>&)
+{
+    if (placesPart(key) && !m_openParts.empty())
+        m_openParts.pop_back();
 }
 
 BomTOP::BomTOP(const std::shared_ptr<bvxsg::SCSceneTopo>& topology, std::shared_ptr<bvxsg::SCBom>& bom,
@@ -67,9 +94,10 @@ BomASSMB::BomASSMB(const std::shared_ptr<bvxsg::SCSceneTopo>& topology, std::sha
 {
 }
 
+// A part's children are its bodies: a part is no sub-assembly.
 void BomASSMB::pre(const int& key, const std::vector<int>& children)
 {
-    if (!children.empty() && key != rootKey)
+    if (!children.empty() && key != rootKey && !placesPart(key))
         merge(key);
 }
 

@@ -24,6 +24,8 @@ public:
 
 protected:
     void merge(int node);
+    // The node places a part (the import noted the part's name for it).
+    bool placesPart(int node) const;
 
     const std::shared_ptr<bvxsg::SCSceneTopo>& topology;
     std::shared_ptr<bvxsg::SCBom>& bom;
@@ -32,12 +34,17 @@ private:
     std::vector<int> m_groupEntry;   // node -> entry a member of its group opened in this build
 };
 
-// Leaves, merged by instance group; a root without children is itself an entry.
+// Parts and the leaves outside any part, merged by instance group; a root without children
+// is itself an entry.
 class BOMMODEL_API BomPART : public BomMerger
 {
 public:
     BomPART(const std::shared_ptr<bvxsg::SCSceneTopo>& topology, std::shared_ptr<bvxsg::SCBom>& bom);
     void pre(const int& key, const std::vector<int>& children) override;
+    void post(const int& key, const std::vector<int>& children) override;
+
+private:
+    std::vector<int> m_openParts;   // entries of the parts on the walk's path, outermost first
 };
 
 // The root's children, merged by instance group.
@@ -52,7 +59,8 @@ private:
     const int& rootKey;
 };
 
-// Nodes with children below the root (sub-assemblies), merged by instance group.
+// Nodes with children below the root (sub-assemblies) other than parts, merged by instance
+// group.
 class BOMMODEL_API BomASSMB : public BomMerger
 {
 public:

@@ -77,6 +77,7 @@ public:
     Container<int, int> surfaceTexture;  // surface -> texture, -1
     std::set<std::wstring> names;
     std::map<int, std::wstring> nodeFiles; // node -> file whose model starts at that node
+    std::map<int, std::wstring> nodeParts; // node -> name of the part definition the node places
     Container<int, char> nodeShown;      // node -> 1 shown, 0 hidden by the source; grows with 1
     int insertNode = -1;                 // node for the next displayed external file; -1: new
     int topoValue2 = 0;                  // open

@@ -36,6 +36,8 @@ bomtest::TreeSpec treeNamed(const std::string& name)
         return bomtest::assembly();
     if (name == "lone root")
         return loneRoot();
+    if (name == "parts")
+        return bomtest::multiBodyParts();
     return brokenTree();
 }
 
@@ -67,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"assembly", bvxsg::ALL, L"SubA{1,4} Bolt{7} Bolt{2,6} Plate{3} Frame{5}"},
         BuildCase{"assembly", 5, L""},
         BuildCase{"assembly", -1, L""},
+        // A part of several bodies is one entry, named after the part, not its first placement.
+        BuildCase{"parts", bvxsg::PART, L"Bolt M8{1,4} Gear z24{7,9} Axis{10}"},
+        BuildCase{"parts", bvxsg::TOP, L"Bolt M8{1,4} Gear z24{7} Frame{8} Axis{10}"},
+        // A part's bodies do not make it a sub-assembly.
+        BuildCase{"parts", bvxsg::ASSMB, L"Frame{8}"},
+        // The structure lists each node under its own name.
+        BuildCase{"parts", bvxsg::PRODUCTSTRUCT,
+                  L"Bolt 1{1} Bolt M8{2} Bolt M8{3} Bolt 2{4} Bolt M8{5} Bolt M8{6} Drive gear{7} Frame{8} "
+                  L"Idler gear{9} Axis{10}"},
+        BuildCase{"parts", bvxsg::ALL,
+                  L"Bolt M8{1,4} Gear z24{7,9} Frame{8} Axis{10} Bolt M8{2,5} Bolt M8{3,6}"},
         BuildCase{"lone root", bvxsg::PART, L"Root{0}"},
         BuildCase{"lone root", bvxsg::TOP, L""},
         BuildCase{"lone root", bvxsg::ASSMB, L""},
@@ -85,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+TEST(BomBuild, BodiesOfAPartPointAtThePartsEntry)
+{
+    auto topo = makeTopology(bomtest::multiBodyParts());
+    auto bom = std::make_shared<bvxsg::SCBom>(topo);
+    bvxsgutils::BOMUtils::createBOM(topo, bom, 0);
+    for (int body : {2, 3, 5, 6})
+        EXPECT_EQ(bom->entryOf(body), 0) << body;
+    EXPECT_EQ(bom->entryOf(8), -1);
+    // A build at another level leaves no such note behind.
+    bvxsgutils::BOMUtils::rebuild(topo, bom, 0, bvxsg::TOP);
+    EXPECT_EQ(bom->entryOf(2), -1);
+}
 
 TEST(BomBuild, SecondBuildWithoutCleanupAddsToTheFirst)
 {

@@ -17,6 +17,7 @@ struct TreeSpec
     std::vector<std::wstring> names;                        // node key -> name
     std::vector<std::pair<int, std::vector<int>>> children; // parent -> children, stored order
     std::vector<std::vector<int>> groups;                   // instance groups (all to all)
+    std::vector<std::pair<int, std::wstring>> parts;        // node -> name of the part it places
 };
 
 inline std::shared_ptr<bvxsg::SCSceneTopo> makeTopology(const TreeSpec& spec)
@@ -34,7 +35,31 @@ inline std::shared_ptr<bvxsg::SCSceneTopo> makeTopology(const TreeSpec& spec)
             for (int b : group)
                 if (a != b)
                     topo->nodePeers.addChild(a, b);
+    for (const auto& part : spec.parts)
+        topo->nodeParts[part.first] = part.second;
     return topo;
+}
+
+// Shared parts of several bodies, as the import gives them: a part node holds its body
+// nodes, and each body joins the group of the same body in the other placements.
+//   0 Assembly
+//   +- 1 Bolt 1      places "Bolt M8", group {1, 4}
+//   |  +- 2 Bolt M8  body, group {2, 5}
+//   |  +- 3 Bolt M8  body, group {3, 6}
+//   +- 4 Bolt 2      places "Bolt M8"
+//   |  +- 5 Bolt M8
+//   |  +- 6 Bolt M8
+//   +- 7 Drive gear  places "Gear z24", group {7, 9}
+//   +- 8 Frame
+//   |  +- 9 Idler gear  places "Gear z24"
+//   +- 10 Axis       a leaf that places no part
+inline TreeSpec multiBodyParts()
+{
+    return TreeSpec{{L"Assembly", L"Bolt 1", L"Bolt M8", L"Bolt M8", L"Bolt 2", L"Bolt M8", L"Bolt M8",
+                     L"Drive gear", L"Frame", L"Idler gear", L"Axis"},
+                    {{0, {1, 4, 7, 8, 10}}, {1, {2, 3}}, {4, {5, 6}}, {8, {9}}},
+                    {{1, 4}, {2, 5}, {3, 6}, {7, 9}},
+                    {{1, L"Bolt M8"}, {4, L"Bolt M8"}, {7, L"Gear z24"}, {9, L"Gear z24"}}};
 }
 
 //   0 Root

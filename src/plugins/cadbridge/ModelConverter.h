@@ -142,6 +142,7 @@ private:
     void convertTess3DWire(int node, const bvxcad::TessWire& wire, PartGeometry& record, BufferSet& buffers,
                            const Matrix& transform);
     void registerBody(int node, const bvxcad::RepItem* body);
+    void registerPartBodies(int node, const std::vector<int>& bodyNodes);
     void classifyEdges(int firstEdge);
 
     // ---- construction planes and coordinate systems (PlaneConverter.cpp) ----

@@ -108,6 +108,9 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
     int firstInstance = -1;
     const bvxcad::PartDefinition* part = findPart(occurrence);
     if (part) {
+        // The part's own name, kept apart from the placement's: a list of parts names its
+        // rows after the part, whichever placement it meets first.
+        m_s.topo->nodeParts[node] = bvxsys::fromUtf8(part->name);
         const bvxcad::Cascade partCascade = bvxcad::cascade(cascade, *part, &m_model->graphics);
         const auto cached = m_partCache.find(part);
         if (cached == m_partCache.end()) {
@@ -118,6 +121,7 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
             m_partCache.emplace(part, record);
             m_firstInstance.emplace(part, node);
             m_firstBodies.emplace(part, childrenFrom(node, before));
+            registerPartBodies(node, childrenFrom(node, before));
             setNodeBox(node, record.box);
         } else {
             reused = true;
@@ -138,6 +142,7 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
             // Each body node joins the instance group of the first instance's body node in
             // its place: a part of several solids is one part however often it is placed.
             const std::vector<int> bodies = childrenFrom(node, before);
+            registerPartBodies(node, bodies);
             const auto firstBodies = m_firstBodies.find(part);
             if (firstBodies != m_firstBodies.end())
                 for (std::size_t i = 0; i < bodies.size() && i < firstBodies->second.size(); ++i)
@@ -168,6 +173,20 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
     }
     convertAnnotationsAndViews(occurrence, part, node, reused ? firstInstance : -1);
     return node;
+}
+
+// The part as a whole gets the properties of all its body nodes' solids: a bill of materials
+// or an analysis of the part reads them on the part's own node.
+void ModelConverter::registerPartBodies(int node, const std::vector<int>& bodyNodes)
+{
+    for (const int bodyNode : bodyNodes) {
+        const auto found = m_nodeBodies.find(bodyNode);
+        if (found == m_nodeBodies.end())
+            continue;
+        const std::vector<PropertyBody> bodies = found->second;
+        for (const PropertyBody& body : bodies)
+            registerBody(node, body.body);
+    }
 }
 
 void ModelConverter::convertAnnotationsAndViews(const bvxcad::Occurrence& occurrence, const bvxcad::PartDefinition* part,

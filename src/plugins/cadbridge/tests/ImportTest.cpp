@@ -1,4 +1,5 @@
 // Files through the back end's importer into a document, on the test kit's synthetic models.
+#include "ComputePropTask.h"
 #include "DelayImporter.h"
 #include "ImporterDoc.h"
 #include "KitProgress.h"
@@ -6,6 +7,8 @@
 #include "TestSupport.h"
 #include "framework/SchemaOf.h"
 
+#include "bommodel/BOMUtils.h"
+#include "bommodel/SCBom.h"
 #include "bvxcad/testing.h"
 #include "data/IndexInfo.h"
 #include "data/Materials.h"
@@ -26,6 +29,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -199,11 +203,12 @@ TEST_F(ImportTest, MultiBodyPartsGetOneNodePerSolid)
 
 TEST_F(ImportTest, InstancesOfAMultiBodyPartShareTheirBodies)
 {
-    // Three placed bolts of one definition with a head and a shank solid each.
+    // Three placed bolts of one definition with a head and a shank solid each, and two
+    // placed gears of one single-body definition.
     ModelBuilder b(bvxcad::Modeller::Step, 1.0, true);
     bvxcad::Occurrence& root = b.root("Assembly");
     bvxcad::Occurrence& bolt = b.prototype("Bolt M8");
-    bvxcad::PartDefinition& part = b.part(bolt);
+    bvxcad::PartDefinition& part = b.part(bolt, "Bolt M8");
     b.box(b.item(part, bvxcad::ItemKind::Brep, "Head"), {0, 0, 0}, {13, 13, 5});
     b.box(b.item(part, bvxcad::ItemKind::Brep, "Shank"), {4, 4, 5}, {9, 9, 40});
     for (int i = 0; i < 3; ++i) {
@@ -211,13 +216,17 @@ TEST_F(ImportTest, InstancesOfAMultiBodyPartShareTheirBodies)
         o.hasLocation = true;
         o.location = bvxcad::testing::translation({20.0 * i, 0, 0});
     }
+    bvxcad::Occurrence& gear = b.prototype("Gear z24");
+    b.box(b.item(b.part(gear, "Gear z24"), bvxcad::ItemKind::Brep), {0, 0, 50}, {30, 30, 60});
+    b.instance(root, gear, "Drive gear");
+    b.instance(root, gear, "Idler gear");
     kit.addFile("/m/bolts.stp", b.build());
     auto doc = open(L"/m/bolts.stp");
     ASSERT_EQ(result, 0);
     auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
-    // Root, three bolts, two bodies each.
-    ASSERT_EQ(topo->nodes.size(), 10);
-    std::vector<int> heads, shanks, bolts;
+    // Root, three bolts of two bodies each, two gears.
+    ASSERT_EQ(topo->nodes.size(), 12);
+    std::vector<int> heads, shanks, bolts, gears;
     for (int n = 0; n < topo->nodes.size(); ++n) {
         const std::wstring name = topo->nodes.getValue(n).name();
         if (name == L"Head")
@@ -226,10 +235,13 @@ TEST_F(ImportTest, InstancesOfAMultiBodyPartShareTheirBodies)
             shanks.push_back(n);
         else if (name.rfind(L"Bolt ", 0) == 0)
             bolts.push_back(n);
+        else if (name.find(L" gear") != std::wstring::npos)
+            gears.push_back(n);
     }
     ASSERT_EQ(heads.size(), 3u);
     ASSERT_EQ(shanks.size(), 3u);
     ASSERT_EQ(bolts.size(), 3u);
+    ASSERT_EQ(gears.size(), 2u);
     // Each body node is in one group with the same body of the other bolts, as the bolts are.
     for (const std::vector<int>* group : {&heads, &shanks, &bolts})
         for (const int n : *group) {
@@ -241,6 +253,33 @@ TEST_F(ImportTest, InstancesOfAMultiBodyPartShareTheirBodies)
                     others.push_back(m);
             EXPECT_EQ(peers, others) << bvxsys::toUtf8(topo->nodes.getValue(n).name());
         }
+    // The placements keep the part's own name; the bodies place no part.
+    std::map<int, std::wstring> expected;
+    for (const int n : bolts)
+        expected[n] = L"Bolt M8";
+    for (const int n : gears)
+        expected[n] = L"Gear z24";
+    EXPECT_EQ(topo->nodeParts, expected);
+
+    // The part level lists each part once, under the part's name, with all its placements.
+    auto bom = std::make_shared<bvxsg::SCBom>(topo);
+    bvxsgutils::BOMUtils::createBOM(topo, bom, bvx::schema<bvxsg::SCInfo>(*doc)->rootNode);
+    ASSERT_EQ(bom->entryCount(), 2);
+    EXPECT_EQ(bom->entryNames[0], L"Bolt M8");
+    EXPECT_EQ(bom->entryNodes[0], bolts);
+    EXPECT_EQ(bom->entryNames[1], L"Gear z24");
+    EXPECT_EQ(bom->entryNodes[1], gears);
+
+    // Each bolt's own node gets the properties of both its solids, each body node its own.
+    std::unique_ptr<bvx::IBackgroundTask> task(importer.postCompute());
+    ASSERT_TRUE(task);
+    const bvxcadbridge::PropertyInputs& in = *static_cast<bvxcadbridge::ComputePropTask*>(task.get())->inputs();
+    for (const int n : bolts)
+        EXPECT_EQ(in.nodeBodies.count(n) ? in.nodeBodies.at(n).size() : 0u, 2u) << n;
+    for (const int n : heads)
+        EXPECT_EQ(in.nodeBodies.count(n) ? in.nodeBodies.at(n).size() : 0u, 1u) << n;
+    for (const int n : gears)
+        EXPECT_EQ(in.nodeBodies.count(n) ? in.nodeBodies.at(n).size() : 0u, 1u) << n;
 }
 
 TEST_F(ImportTest, InchModelsAreScaledToMetres)

@@ -95,12 +95,15 @@ TEST(AnalysisGui, DialogOnTheSampleAssembly)
     EXPECT_TRUE(std::dynamic_pointer_cast<bvxglutils::DefFilter>(select->getCurrFilter()) == nullptr);
     host.screenshot("analysistool_gui_ribbon.png");
 
-    // Pick one bolt: a part with several instances.
+    // Pick one bolt: a part with several instances, picked on one of its solids as a click in
+    // the view picks it.
     int bolt = -1;
     for (int e = 0; e < bom->entryCount() && bolt < 0; ++e)
         if (bom->entryNodes[size_t(e)].size() >= 2)
             bolt = bom->entryNodes[size_t(e)][0];
     ASSERT_GE(bolt, 0);
+    while (bolt < sample.topo->nodeTree.size() && !sample.topo->nodeTree.getValue(bolt).empty())
+        bolt = sample.topo->nodeTree.getValue(bolt).front();
     const size_t instances = bom->entryNodes[size_t(bom->entryOf(bolt))].size();
     sample.runtime->selection.nodes.insert(bolt);
     host.hint(bvx::HINT_VISIBILITY_CHANGED);

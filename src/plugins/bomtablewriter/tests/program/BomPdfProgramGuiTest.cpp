@@ -93,6 +93,22 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
         names.push_back(name);
     }
     ASSERT_GE(names.size(), 4u) << text;
+    // One row per part, under the part's name: the bolt's head and shank solids make one part.
+    EXPECT_EQ(names, (std::vector<std::string>{"Base plate", "Bracket", "Bolt M8", "Gear z24"})) << text;
+    // The table as CSV holds the same rows, each part with its count and its properties (the
+    // bolt's of both its solids).
+    ASSERT_EQ(exportAndWait(folder / "sample.csv"), 0) << statusText();
+    const std::string csv = run("cat '" + (folder / "sample.csv").string() + "'");
+    const std::pair<const char*, const char*> rows[] = {{"\"1\",Base plate,\"1\",", "156984.07"},
+                                                        {"\"2\",Bracket,\"1\",", "19680.00"},
+                                                        {"\"3\",Bolt M8,\"6\",", "1393.22"},
+                                                        {"\"4\",Gear z24,\"2\",", "9313.04"}};
+    for (const auto& [start, volume] : rows) {
+        const std::size_t at = csv.find(start);
+        ASSERT_NE(at, std::string::npos) << start << "\n" << csv;
+        EXPECT_NE(csv.substr(at, csv.find('\n', at) - at).find(volume), std::string::npos) << start << "\n" << csv;
+    }
+    EXPECT_EQ(csv.find("\"5\","), std::string::npos) << csv;
     run("pdfimages '" + pdf.string() + "' '" + (folder / "item").string() + "'");
     for (std::size_t i = 0; i < names.size(); ++i) {
         char file[32];
@@ -101,8 +117,10 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
         ASSERT_GT(p.width, 100) << names[i];
         int red = 0, green = 0, orange = 0, onEdge = 0;
         const std::string& n = names[i];
+        // The gears' row carries their part's name ("Gear z24").
+        const bool gear = n.find("Gear") != std::string::npos || n.find("gear") != std::string::npos;
         bool (*own)(const unsigned char*) = n == "Bracket" ? bracketOrange
-            : n.find("gear") != std::string::npos       ? gearRed
+            : gear                                      ? gearRed
             : n.find("Bolt") != std::string::npos       ? boltBrass
                                                         : nullptr;
         for (int y = 0; y < p.height; ++y)
@@ -123,7 +141,7 @@ TEST_F(BomPdfProgramGui, ItemPicturesShowTheirItemAloneWithoutTheSelection)
             EXPECT_LT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 30) << n << ": its background";
         }
         const int some = p.width * p.height / 400;
-        if (n.find("gear") == std::string::npos) {
+        if (!gear) {
             EXPECT_LT(red + green, some) << n << ": no gear in its picture";
         } else {
             EXPECT_GT(red + green, some * 10) << n << ": the gear in its picture";

@@ -73,11 +73,12 @@ TEST(BomGui, PaneListsAndSavesTheSampleAssembly)
     auto lists = bvxtest::windowsBelow<wxListCtrl>(pane);
     ASSERT_EQ(lists.size(), 1u);
     wxListCtrl* list = lists[0];
-    // Part level: one row per part (the import groups the two gears as one part).
+    // Part level: one row per part under the part's name, a bolt of a head and a shank solid
+    // included, with the count of its placements.
     EXPECT_EQ(bom->strategy, bvxsg::PART);
     EXPECT_EQ(list->GetItemCount(), bom->entryCount());
-    const std::vector<wxString> quantities = column(list, 2);
-    EXPECT_TRUE(std::any_of(quantities.begin(), quantities.end(), [](const wxString& q) { return q == "2"; }));
+    EXPECT_EQ(column(list, 1), (std::vector<wxString>{"Base plate", "Bracket", "Bolt M8", "Gear z24"}));
+    EXPECT_EQ(column(list, 2), (std::vector<wxString>{"1", "1", "6", "2"}));
     host.screenshot("bomtool_gui_part_level.png");
 
     // "Top Level" with the mouse: the root's children, the six bolts in one row.
