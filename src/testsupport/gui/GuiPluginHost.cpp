@@ -97,7 +97,11 @@ GuiPluginHost::GuiPluginHost()
     m_started = true;
     bvxui::ensurePngHandler();
 
-    m_frame = new wxFrame(nullptr, wxID_ANY, "GUI plug-in host", wxDefaultPosition, wxSize(1500, 700));
+    // As wide as 1500 pixels where the screen allows: every window the plug-in opens at the
+    // view's edges stays on the screen, so a test's pointer reaches it on a small screen too.
+    const wxSize screen = wxGetDisplaySize();
+    const wxSize size(screen.x > 0 ? std::min(1500, screen.x - 20) : 1500, screen.y > 0 ? std::min(700, screen.y - 60) : 700);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "GUI plug-in host", wxDefaultPosition, size);
     m_ribbon = new wxRibbonBar(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxRIBBON_BAR_DEFAULT_STYLE & ~wxRIBBON_BAR_SHOW_PAGE_ICONS);
     addCategory(m_ribbon, "File", {"File"});
