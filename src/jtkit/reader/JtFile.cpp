@@ -1,12 +1,11 @@
 #include "jtkit/reader/JtFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bvxjt::detail {
@@ -19,35 +18,21 @@ const std::size_t kMaxFile = std::size_t(2) << 30;
 // read); -1 with a message otherwise. size receives its size.
 int openRegular(const std::string& path, std::size_t& size, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    bvxsys::FileRefusal why = bvxsys::FileRefusal::None;
+    std::uint64_t bytes = 0;
+    const int fd = bvxsys::openRegularFile(path, why, &bytes);
     if (fd < 0) {
-        error = "cannot open " + path;
+        error = why == bvxsys::FileRefusal::NotAFile ? "not a regular file: " + path : "cannot open " + path;
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = "not a regular file: " + path;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size = static_cast<std::size_t>(st.st_size);
+    size = static_cast<std::size_t>(bytes);
     return fd;
 }
 
 // Reads up to the buffer's size; what was read.
 std::size_t readAll(int fd, std::uint8_t* into, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, into + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return bvxsys::readFully(fd, reinterpret_cast<char*>(into), size);
 }
 
 bool compressedType(int type)
