@@ -443,11 +443,27 @@ TEST_F(ReaderKitTest, AReaderEndsWithTheViewersThreadThatStartedIt)
 {
     int sv[2] = {-1, -1};
     pid_t pid = -1;
+    bool answered = false;
     std::thread([&] {
         pid = spawnReader(sv, {"--viewer=" + std::to_string(::getpid())});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the reader has started
+        if (pid <= 0)
+            return;
+        // The thread ends only once the reader answers a first request: it has set up its end
+        // with this thread by then (a fixed wait lost that race on a loaded machine).
+        engine::wire::Buffer body;
+        body.put(file("missing.step").string());
+        engine::reader::putOptions(body, {});
+        if (!engine::reader::send(sv[0], engine::reader::Ask::Load, body))
+            return;
+        for (int i = 0; i < 100 && !answered; ++i) {
+            engine::reader::Message m;
+            answered = engine::reader::receive(sv[0], m, std::chrono::milliseconds(100)) == 1;
+            if (m.fd >= 0)
+                ::close(m.fd);
+        }
     }).join();
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(answered) << "the reader did not answer within 10 s";
     int status = 0;
     ASSERT_TRUE(endsWithin2s(pid, status));
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);

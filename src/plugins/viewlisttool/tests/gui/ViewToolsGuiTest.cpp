@@ -187,6 +187,7 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
             auto* dialog = dynamic_cast<wxDialog*>(top);
             if (!dialog || !dialog->IsModal())
                 continue;
+            driver.Stop();
             dialogSeen = true;
             auto* name = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(204));
             auto* value = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(205));
@@ -206,7 +207,7 @@ TEST(ViewToolsGui, AttributesAndModelViewsOverOneDocument)
             return;
         }
     });
-    driver.StartOnce(300);
+    driver.Start(100); // until the dialog shows (a one-shot missed a dialog that came late)
     wxPGProperty* addNew = grid->GetPropertyByLabel("<Add New>");
     ASSERT_NE(addNew, nullptr);
     wxRect addRect = grid->GetPropertyRect(addNew, addNew);
