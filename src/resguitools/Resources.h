@@ -9,6 +9,12 @@ constexpr const char* kPictureFolder = "share/resguitools/";
 // The module file whose string table holds the view tools' texts.
 constexpr const wchar_t* kModuleFile = L"resguitools.so";
 
+// Outlook bar tabs: the picture of the tab (24 x 24) and of its toolbar button (16 x 16).
+constexpr int kAnalyticsTabPicture = 198;
+constexpr int kAnalyticsToolbarPicture = 199;
+constexpr int kAttributesTabPicture = 200;
+constexpr int kAttributesToolbarPicture = 201;
+
 struct CursorSpot
 {
     int id;

@@ -6,6 +6,7 @@
 #include "framework/IHint.h"
 #include "framework/PluginEntry.h"
 #include "plugins/guicommon/PanePlugin.h"
+#include "resguitools/Resources.h"
 
 namespace bvxattr {
 
@@ -27,8 +28,8 @@ public:
         if (!bar || m_pane)
             return;
         m_pane = new AttributePane(bar, wxID_ANY);
-        // Its pictures are those of the Analytics tab.
-        addPaneTab(bar, m_pane, resources.get(), 194, 138, L"Attributes", 198, 199);
+        addPaneTab(bar, m_pane, resources.get(), 194, 138, L"Attributes", bvxguires::kAttributesTabPicture,
+                   bvxguires::kAttributesToolbarPicture);
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "rendermodel/PickNames.h"
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendertools/MatrixDraw.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -133,15 +134,10 @@ void PickCanvas::OnDraw() const
                     index >= static_cast<int>(points.size()) || !points[static_cast<std::size_t>(index)])
                     continue;
                 m_visitor->pre(key);
-                glPushMatrix();
-                glMultMatrixf(row.first.data());
-                // The point draws from its vertex block: the callback sets the arrays up.
-                if (s.list->pointCallback)
-                    s.list->pointCallback->pre(index);
-                points[static_cast<std::size_t>(index)]->render();
-                if (s.list->pointCallback)
-                    s.list->pointCallback->post(index);
-                glPopMatrix();
+                // Always under the row's matrix; the point draws from its vertex block, which
+                // the callback sets up.
+                bvxglutils::drawUnderMatrix(&row.first, points[static_cast<std::size_t>(index)].get(),
+                                            s.list->pointCallback, index);
                 m_visitor->post(key);
             }
         }

@@ -7,6 +7,7 @@
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
 #include "framework/SchemaOf.h"
+#include "renderer/manip/RowDraw.h"
 #include "renderer/manip/ViewState.h"
 #include "rendermodel/IRenderCallback.h"
 #include "rendermodel/IRenderer.h"
@@ -127,6 +128,7 @@ void ShadowPostRenderer::drawMeshes() const
     const std::shared_ptr<bvxgl::IRenderCallback> callback = lists ? lists->triangleCallback : nullptr;
     if (!runtime || !renderers)
         return;
+    const bvxgl::manip::RowRenderers rowRenderers{renderers, callback};
     const bvxsg::MeshRT& rows = runtime->mesh;
     const int count = rows.rows.size();
     for (int i = 0; i < count; ++i) {
@@ -135,22 +137,9 @@ void ShadowPostRenderer::drawMeshes() const
             continue;
         if (m_visibility && !m_visibility->apply(i))
             continue;
-        const bvxsg::RuntimeRow& row = rows.rows.getValue(i);
-        const int index = row.second;
-        if (index < 0 || index >= int(renderers->size()) || !(*renderers)[size_t(index)])
-            continue;
-        const bool transformed = i < rows.rowFlags.size() && (rows.rowFlags.getValue(i) & bvxsg::ROW_TRANSFORMED);
-        if (transformed) {
-            glPushMatrix();
-            glMultMatrixf(row.first.data());
-        }
-        if (callback)
-            callback->pre(index);
-        (*renderers)[size_t(index)]->render();
-        if (callback)
-            callback->post(index);
-        if (transformed)
-            glPopMatrix();
+        // Under the row's matrix only when the row is marked transformed.
+        const unsigned char flags = i < rows.rowFlags.size() ? rows.rowFlags.getValue(i) : 0;
+        bvxgl::manip::drawRow(rowRenderers, rows.rows.getValue(i), flags);
     }
 }
 
