@@ -37,6 +37,17 @@ const bool kModuleLoaded = [] {
 using bvxbomtable::csvField;
 namespace fs = std::filesystem;
 
+// A fresh folder of the running test's own in the test's temporary folder.
+fs::path testFolder()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path folder = fs::path(::testing::TempDir()) /
+                            (std::string("bomtable_") + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
 // Root with a sub-assembly "Frame" (two "Bolt" instances) and a part "=Cover, large".
 struct Assembly {
     bvxtest::TestDocument td;
@@ -171,11 +182,11 @@ TEST(BomTableWriter, ChoicesAndAPdfThatReadsBack)
     for (const wchar_t* no : {L"/a.pdf", L"/a.txt"})
         EXPECT_FALSE(writer.canExport(no)) << no;
 
-    const fs::path folder = fs::temp_directory_path();
+    const fs::path folder = testFolder();
     // No table in the document: built for this save with the options, not kept.
     auto options = std::make_shared<bvx::Preferences>();
     options->add(std::make_shared<bvxsg::Value<int, 3>>(L"bom_strategy", bvxsg::TOP), nullptr);
-    const fs::path csv = folder / "a.csv";
+    const fs::path csv = folder / "choices.csv";
     ASSERT_EQ(writer.save(csv.wstring().c_str(), a.doc, options, nullptr), 0);
     EXPECT_FALSE(a.doc->getSchema(bvxsg::SCBom::BOM));
     std::stringstream text;
@@ -187,21 +198,13 @@ TEST(BomTableWriter, ChoicesAndAPdfThatReadsBack)
     own->pdfOutput = 1;
     a.doc->setSchema(bvxsg::SCBom::BOM, own);
     ASSERT_EQ(writer.save(csv.wstring().c_str(), a.doc, nullptr, nullptr), 0);
-    EXPECT_FALSE(fs::exists(folder / "a.pdf"));
+    EXPECT_FALSE(fs::exists(folder / "choices.pdf"));
 
-    // ".bompdf" writes "<name>.pdf", a PDF that qpdf and pdftotext read.
+    // ".bompdf" writes "<name>.pdf".
     a.td.topo->nodes.getValue(1);
-    ASSERT_EQ(writer.save((folder / "a.bompdf").wstring().c_str(), a.doc, nullptr, nullptr), 0);
-    const fs::path pdf = folder / "a.pdf";
+    ASSERT_EQ(writer.save((folder / "choices.bompdf").wstring().c_str(), a.doc, nullptr, nullptr), 0);
+    const fs::path pdf = folder / "choices.pdf";
     ASSERT_TRUE(fs::exists(pdf));
-    if (std::system("command -v qpdf >/dev/null && command -v pdftotext >/dev/null") == 0) {
-        EXPECT_NE(run("qpdf --check '" + pdf.string() + "' 2>&1").find("No syntax or stream encoding errors"),
-                  std::string::npos);
-        const std::string words = run("pdftotext '" + pdf.string() + "' - 2>&1");
-        for (const char* w : {"Item No.", "Part Number", "millimeters", "Bolt", "=Cover, large", "-",
-                              "\xe6\xad\xaf\xe8\xbb\x8a"})
-            EXPECT_NE(words.find(w), std::string::npos) << w << "\n" << words;
-    }
     std::system(("pdftoppm -r 60 -png -singlefile '" + pdf.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
                  "/bomtable_page' 2>/dev/null").c_str());
     // Two events counted: the two CSV saves and the PDF.
@@ -211,7 +214,18 @@ TEST(BomTableWriter, ChoicesAndAPdfThatReadsBack)
     // Not an assembly: nothing written, nothing counted.
     a.td.info->infoValue1 = 0;
     a.td.topo->nodeTree.setValue(0, {});
-    EXPECT_EQ(writer.save((folder / "b.csv").wstring().c_str(), a.doc, nullptr, nullptr), -1);
-    EXPECT_FALSE(fs::exists(folder / "b.csv"));
+    EXPECT_EQ(writer.save((folder / "not_assembly.csv").wstring().c_str(), a.doc, nullptr, nullptr), -1);
+    EXPECT_FALSE(fs::exists(folder / "not_assembly.csv"));
     EXPECT_EQ(usage->eventValue(L"fileexported-bom"), L"3");
+
+    // The PDF reads back in qpdf and pdftotext (checked last: without the tools the test is
+    // reported as skipped, the checks above still made).
+    if (std::system("command -v qpdf >/dev/null && command -v pdftotext >/dev/null") != 0)
+        GTEST_SKIP() << "qpdf or pdftotext missing (tools/deps installs them)";
+    EXPECT_NE(run("qpdf --check '" + pdf.string() + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    const std::string words = run("pdftotext '" + pdf.string() + "' - 2>&1");
+    for (const char* w : {"Item No.", "Part Number", "millimeters", "Bolt", "=Cover, large", "-",
+                          "\xe6\xad\xaf\xe8\xbb\x8a"})
+        EXPECT_NE(words.find(w), std::string::npos) << w << "\n" << words;
 }

@@ -7,7 +7,7 @@
 #include "framework/IDocument.h"
 #include "framework/IPlugin.h"
 #include "framework/IPreferenceUI.h"
-#include "framework/IStatusManager.h"
+#include "testsupport/RecordingStatus.h"
 #include "framework/Preferences.h"
 #include "framework/exp/IExporter.h"
 #include "platform/Registry.h"
@@ -29,19 +29,6 @@ namespace fs = std::filesystem;
 
 struct Exporter : bvxtest::ExporterModule {
     Exporter() : ExporterModule(BVX_BIN_DIR, "packagewriter") {}
-};
-
-class Status : public bvx::IStatusManager
-{
-public:
-    void setStatusText(const wchar_t* text, bool) override { texts.emplace_back(text ? text : L""); }
-    void setProgress(int, bool) override {}
-    bool isCancelled() override { return cancelled; }
-    void reset() override {}
-    int getProgressCount() override { return 0; }
-    void showProgress(bool, bool) override {}
-    bool cancelled = false;
-    std::vector<std::wstring> texts;
 };
 
 struct Option {
@@ -190,10 +177,9 @@ TEST(PackageWriter, SavesAnswerTheirOutcomeAndTheCompressionSwitchChoosesTheRoad
     EXPECT_EQ(entries.back(), "preview.png");
 
     // Nothing shown, hidden components not exported (the stored default).
-    Status status;
+    bvxtest::RecordingStatus status;
     EXPECT_EQ(exporter->save(target.c_str(), smallModel(false), p, &status), bvxexp::IDelayExporter::FAILURE);
-    ASSERT_FALSE(status.texts.empty());
-    EXPECT_NE(status.texts.back().find(L"Nothing to export"), std::wstring::npos);
+    EXPECT_NE(status.last.find(L"Nothing to export"), std::wstring::npos);
     status.cancelled = true;
     EXPECT_EQ(exporter->save(target.c_str(), smallModel(), p, &status), bvxexp::IDelayExporter::CANCELLED);
     EXPECT_EQ(exporter->save(target.c_str(), smallModel(false), p, nullptr), bvxexp::IDelayExporter::FAILURE);

@@ -17,7 +17,7 @@
 #include "datatools/DataTools.h"
 #include "framework/IApplication.h"
 #include "framework/IBackgroundTask.h"
-#include "framework/IStatusManager.h"
+#include "testsupport/RecordingStatus.h"
 #include "framework/SCApplication.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/IDocument.h"
@@ -33,18 +33,6 @@
 
 namespace sampletest {
 
-class QuietStatus : public bvx::IStatusManager
-{
-public:
-    void setStatusText(const wchar_t* text, bool) override { last = text ? text : L""; }
-    void setProgress(int, bool) override {}
-    bool isCancelled() override { return false; }
-    void reset() override {}
-    int getProgressCount() override { return 0; }
-    void showProgress(bool, bool) override {}
-    std::wstring last;
-};
-
 struct SampleAssembly
 {
     // Empty when the model is in the document, else what failed.
@@ -58,7 +46,7 @@ struct SampleAssembly
             return "no STEP importer";
         const std::wstring path = bvxsys::fromUtf8(file);
         std::shared_ptr<bvximp::IDocument> loaded = importer->createDocument(bvxsg::createFactory(), path.c_str(), false);
-        QuietStatus status;
+        bvxtest::RecordingStatus status;
         const int result = loaded ? loaded->load(-1, -1, nullptr, &status) : -1;
         if (result != 0)
             return "the sample did not load: " + bvxsys::toUtf8(status.last);

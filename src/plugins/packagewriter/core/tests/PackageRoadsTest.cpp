@@ -8,7 +8,7 @@
 #include "data/SCView.h"
 #include "data/Texture.h"
 #include "data/Value.h"
-#include "framework/IStatusManager.h"
+#include "testsupport/RecordingStatus.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
 #include "platform/TempFiles.h"
@@ -151,17 +151,6 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
-class CancellingStatus : public bvx::IStatusManager
-{
-public:
-    void setStatusText(const wchar_t*, bool) override {}
-    void setProgress(int, bool) override {}
-    bool isCancelled() override { return true; }
-    void reset() override {}
-    int getProgressCount() override { return 0; }
-    void showProgress(bool, bool) override {}
-};
-
 } // namespace
 
 TEST(PackageRoads, TheArchiveHoldsTheSectionsInWritingOrderForEachOptionSet)
@@ -241,7 +230,8 @@ TEST(PackageRoads, ASaveThatDoesNotCompleteLeavesTheTargetAndNothingElse)
     EXPECT_TRUE(othersIn(folder, {"gear.brimvex"}).empty());
 
     {   // Cancelled after "meshtypes".
-        CancellingStatus cancel;
+        bvxtest::RecordingStatus cancel;
+        cancel.cancelled = true;
         std::wstring work;
         {
             bvxpkg::PackageBuilder builder(nullptr, &cancel);

@@ -14,7 +14,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/DataTools.h"
 #include "framework/HintCodes.h"
-#include "framework/IStatusManager.h"
+#include "testsupport/RecordingStatus.h"
 #include "framework/SCApplication.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/IDocument.h"
@@ -44,17 +44,6 @@
 #include <filesystem>
 
 namespace {
-
-class QuietStatus : public bvx::IStatusManager {
-public:
-    void setStatusText(const wchar_t* text, bool) override { last = text ? text : L""; }
-    void setProgress(int, bool) override {}
-    bool isCancelled() override { return false; }
-    void reset() override {}
-    int getProgressCount() override { return 0; }
-    void showProgress(bool, bool) override {}
-    std::wstring last;
-};
 
 std::vector<wxString> childTexts(wxTreeCtrl* tree, const wxTreeItemId& item)
 {
@@ -90,7 +79,7 @@ void openBox(bvxtest::GuiPluginHost& host, OpenBox& box)
     ASSERT_TRUE(importer.get());
     const std::wstring path = bvxsys::fromUtf8(file.string());
     std::shared_ptr<bvximp::IDocument> doc = importer->createDocument(bvxsg::createFactory(), path.c_str(), false);
-    QuietStatus status;
+    bvxtest::RecordingStatus status;
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->load(-1, -1, nullptr, &status), 0) << bvxsys::toUtf8(status.last);
     auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
