@@ -23,12 +23,15 @@ Result loadMesh(const std::filesystem::path& path, const LoadOptions& options, P
 
 // The 3D streams of a PDF's 3D annotations, in page order, known by their dictionaries; with
 // data, each unpacked within pdfStreamLimit() (a larger one fails the call); firstOnly stops at
-// the first stream.
+// the first stream. A stream of a kind no reader here reads is left out unread; when nothing
+// else is left (or it is the first and firstOnly), the call answers NoReader for its kind.
 Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData = true,
                   bool firstOnly = false);
 // A U3D file, or a 3D PDF's first 3D stream when it is U3D, read in memory (engine-free).
 Result loadU3d(const std::filesystem::path& path, ProgressRelay& progress, std::shared_ptr<const ModelFile>& out);
 Result loadPdf(const std::filesystem::path& path, ProgressRelay& progress, std::shared_ptr<const ModelFile>& out);
+// The display name of a 3D stream's kind when no reader here reads it, else an empty text.
+std::string unreadStreamFormat(Stream3D::Kind kind);
 // Setting "ReaderStreamMaxMB" below the limits key, 1 GB by default.
 std::uint64_t pdfStreamLimit();
 

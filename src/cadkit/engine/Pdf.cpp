@@ -2,6 +2,8 @@
 // is installed, else found by a scan for a 3D annotation (no stream data then).
 #include "cadkit/engine/Loaders.h"
 
+#include "cadkit/engine/Formats.h"
+
 #include "platform/Limits.h"
 
 #include <fstream>
@@ -77,6 +79,7 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
         pdf.setSuppressWarnings(true);
         pdf.processFile(utf8(path).c_str());
         const std::uint64_t limit = pdfStreamLimit();
+        std::string unread; // the first kind no reader here reads
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
             QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
             if (!annots.isArray())
@@ -100,6 +103,16 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
                     s.kind = Stream3D::U3d;
                 else
                     continue;
+                // A kind no reader here reads is neither unpacked nor given out: a stream can
+                // inflate far past its file, and only the reason is wanted.
+                const std::string unreadable = unreadStreamFormat(s.kind);
+                if (!unreadable.empty()) {
+                    if (unread.empty())
+                        unread = unreadable;
+                    if (firstOnly)
+                        break;
+                    continue;
+                }
                 if (withData) {
                     LimitedBytes sink(s.bytes, limit);
                     bool filtered = false;
@@ -114,7 +127,11 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
                 if (firstOnly)
                     return {};
             }
+            if (firstOnly && !unread.empty())
+                break;
         }
+        if (out.empty() && !unread.empty())
+            return {Status::NoReader, noReaderMessage(unread)};
     } catch (const std::exception& e) {
         out.clear();
         return {Status::ReadFailed, std::string("The PDF file could not be read: ") + e.what()};
@@ -126,6 +143,12 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
         out.push_back(Stream3D{Stream3D::U3d, {}});
 #endif
     return {};
+}
+
+std::string unreadStreamFormat(Stream3D::Kind kind)
+{
+    const FormatInfo format = formatOf(kind == Stream3D::U3d ? "stream.u3d" : "stream.prc");
+    return format.format == Format::NoReader ? format.name : std::string();
 }
 
 std::uint64_t pdfStreamLimit() { return bvxsys::limitSettingBytes(L"ReaderStreamMaxMB", 1024); }

@@ -44,19 +44,15 @@ Result loadU3d(const std::filesystem::path& path, ProgressRelay& progress, std::
 Result loadPdf(const std::filesystem::path& path, ProgressRelay& progress, std::shared_ptr<const ModelFile>& out)
 {
     std::vector<Stream3D> streams;
-    Result r = pdfStreams(path, streams, false, true); // the kind first: a PRC stream is not unpacked
+    // The first stream's kind is known before its data: a PRC stream answers NoReader unpacked.
+    const Result r = pdfStreams(path, streams, true, true);
     if (r.status != Status::Ok)
         return r;
     if (streams.empty()) {
         out = newModel(std::make_shared<ModelStore>(), path);
         return {};
     }
-    if (streams[0].kind == Stream3D::Prc)
-        return {Status::NoReader, noReaderMessage("PRC")};
-    r = pdfStreams(path, streams, true, true);
-    if (r.status != Status::Ok)
-        return r;
-    if (streams.empty() || streams[0].bytes.empty())
+    if (streams[0].bytes.empty())
         return {Status::ReadFailed, "The PDF file's 3D data could not be unpacked."};
     return readStream(streams[0].bytes, path, progress, out);
 }

@@ -156,7 +156,15 @@ TEST_F(CadkitTest, PdfGivesItsThreeDStreamsOrAnEmptyModel)
         EXPECT_EQ(r.status, c.status) << c.kind;
         EXPECT_EQ(r.message, c.message);
         EXPECT_FALSE(m);
-        ASSERT_EQ(kit->pdf3DStreams(p, streams).status, Status::Ok) << c.kind;
+        const Result s = kit->pdf3DStreams(p, streams);
+        if (c.status == Status::NoReader) {
+            // A stream no reader reads is not given out: the answer is the same as the open's.
+            EXPECT_EQ(s.status, Status::NoReader) << c.kind;
+            EXPECT_EQ(s.message, c.message);
+            EXPECT_TRUE(streams.empty()) << c.kind;
+            continue;
+        }
+        ASSERT_EQ(s.status, Status::Ok) << c.kind;
         ASSERT_EQ(streams.size(), 1u) << c.kind;
         EXPECT_EQ(streams[0].kind, c.expected);
         EXPECT_EQ(std::string(streams[0].bytes.begin(), streams[0].bytes.end()),

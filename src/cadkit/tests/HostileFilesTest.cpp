@@ -342,5 +342,28 @@ TEST_F(HostileFiles, AThreeDStreamNoReaderReadsIsNotCopiedIntoTheViewer)
     EXPECT_TRUE(streams.empty());
 }
 
+// A PRC stream that would unpack far past the limit is never unpacked, in this process or in a
+// reader: the answer is that no reader reads it, not that it is too large.
+TEST_F(HostileFiles, AThreeDStreamNoReaderReadsIsNotUnpacked)
+{
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 16));
+    put(model / "prc-bomb.pdf", pdfWithPacked3d("PRC", 40u << 20));
+    auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    for (Kit* k : {kit.get(), reader.get()}) {
+        SCOPED_TRACE(k == kit.get() ? "in this process" : "in a reader process");
+        std::vector<Stream3D> streams;
+        const Result s = k->pdf3DStreams(model / "prc-bomb.pdf", streams);
+        EXPECT_EQ(s.status, Status::NoReader) << s.message;
+        EXPECT_EQ(s.message, "Reading PRC files needs a reader that is not installed.");
+        EXPECT_TRUE(streams.empty());
+        std::shared_ptr<const ModelFile> m;
+        const Result r = k->load(model / "prc-bomb.pdf", {}, nullptr, m);
+        EXPECT_EQ(r.status, Status::NoReader) << r.message;
+        EXPECT_EQ(r.message, "Reading PRC files needs a reader that is not installed.");
+        EXPECT_FALSE(m);
+    }
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 0));
+}
+
 } // namespace
 } // namespace bvxcad::test
