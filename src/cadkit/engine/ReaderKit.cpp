@@ -376,11 +376,11 @@ public:
             const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(data.get<std::uint64_t>(), SIZE_MAX));
             // A stream can be far larger than its PDF file (it is inflated): one that would only
             // be refused is not copied into this process.
-            const std::string unreadable = unreadStreamFormat(s.kind);
-            if (!unreadable.empty()) {
+            const FormatInfo format = formatOf(s.kind == Stream3D::U3d ? "stream.u3d" : "stream.prc");
+            if (format.format == Format::NoReader) {
                 data.skip(size);
                 if (unread.empty())
-                    unread = unreadable;
+                    unread = format.name;
                 continue;
             }
             if (data.take(size, s.bytes))
