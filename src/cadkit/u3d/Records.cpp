@@ -113,15 +113,25 @@ private:
             return nullptr;
         const Mesh& m = mesh->second;
         const std::vector<std::uint16_t> st = styles(m.shadings.size(), node.shaders.empty() ? m.shaders : node.shaders);
-        auto key = std::make_pair(node.resource, st);
+        return partOnce(node.resource, st, ItemKind::PolyBrep, [&](RepItem& item) {
+            item.tess = tessellation(m, st);
+            if (item.tess->faces.size() == 1)
+                item.graphics.style = item.tess->faces[0].styles[0];
+        });
+    }
+
+    // The part of one resource in one set of styles, made once: fill gives its one item.
+    template <class Fill>
+    const PartDefinition* partOnce(const std::string& resource, const std::vector<std::uint16_t>& st, ItemKind kind,
+                                   Fill fill)
+    {
+        auto key = std::make_pair(resource, st);
         auto known = m_parts.find(key);
         if (known != m_parts.end())
             return known->second;
-        PartDefinition& p = m_store.part(node.resource);
-        RepItem& item = m_store.item(ItemKind::PolyBrep, node.resource);
-        item.tess = tessellation(m, st);
-        if (item.tess->faces.size() == 1)
-            item.graphics.style = item.tess->faces[0].styles[0];
+        PartDefinition& p = m_store.part(resource);
+        RepItem& item = m_store.item(kind, resource);
+        fill(item);
         p.items.push_back(&item);
         m_parts[key] = &p;
         return &p;
@@ -133,29 +143,22 @@ private:
         if (set.primitives.empty())
             return nullptr;
         const std::vector<std::uint16_t> st = styles(set.shadings.size(), node.shaders.empty() ? set.shaders : node.shaders);
-        auto key = std::make_pair(node.resource, st);
-        auto known = m_parts.find(key);
-        if (known != m_parts.end())
-            return known->second;
-        PartDefinition& p = m_store.part(node.resource);
-        RepItem& item = m_store.item(set.lines ? ItemKind::PolyWire : ItemKind::PointSet, node.resource);
-        if (set.lines) {
-            auto wire = std::make_shared<TessWire>();
-            for (const Vec3f& v : set.positions)
-                wire->coords.insert(wire->coords.end(), {v[0], v[1], v[2]});
-            for (const PointLineSet::Primitive& l : set.primitives)
-                wire->sizesAndIndices.insert(wire->sizesAndIndices.end(), {2u, l.a, l.b});
-            item.wire = std::move(wire);
-        } else {
-            for (const PointLineSet::Primitive& pt : set.primitives) {
-                const Vec3f& v = set.positions[pt.a];
-                item.points.push_back({v[0], v[1], v[2]});
+        return partOnce(node.resource, st, set.lines ? ItemKind::PolyWire : ItemKind::PointSet, [&](RepItem& item) {
+            if (set.lines) {
+                auto wire = std::make_shared<TessWire>();
+                for (const Vec3f& v : set.positions)
+                    wire->coords.insert(wire->coords.end(), {v[0], v[1], v[2]});
+                for (const PointLineSet::Primitive& l : set.primitives)
+                    wire->sizesAndIndices.insert(wire->sizesAndIndices.end(), {2u, l.a, l.b});
+                item.wire = std::move(wire);
+            } else {
+                for (const PointLineSet::Primitive& pt : set.primitives) {
+                    const Vec3f& v = set.positions[pt.a];
+                    item.points.push_back({v[0], v[1], v[2]});
+                }
             }
-        }
-        item.graphics.style = st.empty() ? kNone : st[set.primitives[0].shading];
-        p.items.push_back(&item);
-        m_parts[key] = &p;
-        return &p;
+            item.graphics.style = st.empty() ? kNone : st[set.primitives[0].shading];
+        });
     }
 
     std::shared_ptr<Tess3D> tessellation(const Mesh& m, const std::vector<std::uint16_t>& st)
