@@ -47,12 +47,20 @@
 #include "rendertools/PickFilters.h"
 #include "rendertools/VecOps.h"
 
+#include <cstdlib>
+
 namespace bvxmarkup {
 
 using namespace bvxglutils::vec;
 using bvxgl::CONSUMED;
 using bvxgl::FrameStatus;
 using bvxgl::NOT_CONSUMED;
+
+namespace {
+// How far the pointer goes with the button held on a label before the markup follows it: a
+// hand's tremble during a click does not move the markup.
+const int kDragStart = 3;
+} // namespace
 
 unsigned short pickFlagsOf(unsigned short f)
 {
@@ -125,6 +133,7 @@ MarkupManipulator::MarkupManipulator(std::shared_ptr<bvx::IDocument> document, s
     : bvxgl::IMarkupManipulator(cursors ? cursors : std::make_shared<bvxgl::Cursor>()), m_document(std::move(document)),
       m_rendererFactory(bvxgl::createRendererFactory()),
       m_highlightFilter(std::make_shared<bvxglutils::SmartHighlightFilter>(static_cast<bvxgl::PICKFLAGS>(63))),
+      m_labelFilter(std::make_shared<bvxglutils::SmartHighlightFilter>(static_cast<bvxgl::PICKFLAGS>(63))),
       m_updater(std::move(updater)), m_dialog(std::move(dialog))
 {
     bvxsg::Font face;
@@ -198,7 +207,64 @@ bool MarkupManipulator::setCursor()
 FrameStatus MarkupManipulator::mouseButtonDown(FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
                                                int x, int y)
 {
-    return IManipulator::mouseButtonDown(status, keyFlags, button, x, y) == CONSUMED ? CONSUMED : NOT_CONSUMED;
+    m_pressedOnMarkup = false;
+    m_dragging = false;
+    if (IManipulator::mouseButtonDown(status, keyFlags, button, x, y) == CONSUMED)
+        return CONSUMED;
+    // Idle, a left press on a stored markup may start a drag of it. One being carried by the
+    // click road is dragged on; another one is not taken over.
+    if (button == bvxgl::BUTTON_LEFT && m_mode == -1 && !(keyFlags & (bvxgl::KEYFLAG_CONTROL | bvxgl::KEYFLAG_SHIFT))) {
+        const Tables t(m_document);
+        Pick pick;
+        if (t.markup && !fields::markupList(*t.markup).empty() && storedMarkupAt(keyFlags, x, y, pick)) {
+            const auto& picked = fields::pickedEntities(*t.markup);
+            if (picked.empty() || (picked.size() == 1 && picked.getValue(0).first == pick.first &&
+                                      picked.getValue(0).second == pick.second)) {
+                m_pressedOn = pick;
+                m_pressedOnMarkup = true;
+                m_pressX = x;
+                m_pressY = y;
+            }
+        }
+    }
+    return NOT_CONSUMED;
+}
+
+bool MarkupManipulator::storedMarkupAt(unsigned int keyFlags, int x, int y, Pick& out)
+{
+    const Tables t(m_document);
+    if (!t.renderer || !t.markup)
+        return false;
+    bvxgl::PickingHelper::pick(t.renderer->pickCanvas, m_labelFilter, nullptr, keyFlags, x, y,
+                               fields::pickSize(*t.markup));
+    for (const int name : m_labelFilter->get().objects) {
+        const Pick pick = makePick(PICK_NAMED, name);
+        if (storedMarkup(t, pick)) {
+            out = pick;
+            return true;
+        }
+    }
+    return false;
+}
+
+FrameStatus MarkupManipulator::dragMarkup(int x, int y)
+{
+    if (!m_dragging && std::abs(x - m_pressX) + std::abs(y - m_pressY) < kDragStart)
+        return CONSUMED;
+    const Tables t(m_document);
+    if (!t.markup || !storedMarkup(t, m_pressedOn)) {
+        m_pressedOnMarkup = false;
+        m_dragging = false;
+        return NOT_CONSUMED;
+    }
+    auto& picked = fields::pickedEntities(*t.markup);
+    if (!m_dragging) {
+        m_dragging = true;
+        picked.clear();
+        picked.insert(m_pressedOn);
+    }
+    moveMarkup(x, y, m_pressedOn, true);
+    return CONSUMED;
 }
 
 bool MarkupManipulator::getFilteredEntity(const bvxgl::FilterResult& result, Pick& out) const
@@ -304,10 +370,17 @@ void MarkupManipulator::previewPlane(int x, int y)
 
 FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
 {
-    if (IManipulator::mouseMotion(keyFlags, x, y) == CONSUMED)
+    if (IManipulator::mouseMotion(keyFlags, x, y) == CONSUMED) {
+        // The button went up where no event reached the view: a drag ends where it got to.
+        if (m_dragging)
+            dropDragged(x, y);
+        m_pressedOnMarkup = false;
         return NOT_CONSUMED;
+    }
     if (pressedButton() != -1) {
         m_movedSinceUp = true;
+        if (pressedButton() == bvxgl::BUTTON_LEFT && m_pressedOnMarkup)
+            return dragMarkup(x, y);
         return NOT_CONSUMED;
     }
     const Tables t(m_document);
@@ -332,6 +405,23 @@ FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
     return result;
 }
 
+void MarkupManipulator::dropDragged(int x, int y)
+{
+    m_dragging = false;
+    m_pressedOnMarkup = false;
+    const Tables t(m_document);
+    if (!t.markup)
+        return;
+    fields::measuredValue(*t.markup) = 0;
+    auto& picked = fields::pickedEntities(*t.markup);
+    if (picked.size() == 1) {
+        m_markupManager.discard();
+        moveMarkup(x, y, picked.getValue(0), false);
+    }
+    resetPicks();
+    m_movedSinceUp = false;
+}
+
 void MarkupManipulator::resetPicks()
 {
     const Tables t(m_document);
@@ -347,6 +437,9 @@ FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
                                              int x, int y)
 {
     const FrameStatus base = IManipulator::mouseButtonUp(status, keyFlags, button, x, y);
+    const bool dragged = m_dragging && button == bvxgl::BUTTON_LEFT;
+    m_pressedOnMarkup = false;
+    m_dragging = false;
     if (base == CONSUMED)
         return CONSUMED;
     const Tables t(m_document);
@@ -355,7 +448,12 @@ FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
     FrameStatus result = base;
     auto& picked = fields::pickedEntities(*t.markup);
     auto& hover = fields::hoverPicks(*t.markup);
-    if (button == bvxgl::BUTTON_LEFT) {
+    if (button == bvxgl::BUTTON_LEFT && dragged) {
+        // The drag's release drops the markup; the select tool after this one must not take
+        // the release for a click on the label.
+        dropDragged(x, y);
+        result = CONSUMED;
+    } else if (button == bvxgl::BUTTON_LEFT) {
         fields::measuredValue(*t.markup) = 0;
         if (picked.size() == 1)
             m_markupManager.discard();
@@ -423,6 +521,8 @@ FrameStatus MarkupManipulator::keyDown(FrameStatus, unsigned int key, unsigned i
     auto& hover = fields::hoverPicks(*t.markup);
     if (key == bvxgl::KEY_ESCAPE) {
         m_size = -1.0f;
+        m_dragging = false;
+        m_pressedOnMarkup = false;
         cleanGraphics(t);
         m_mode = -1;
         if (!hover.empty()) {

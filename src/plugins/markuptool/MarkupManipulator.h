@@ -1,8 +1,9 @@
 // The view input handler of the markup tool. In a markup mode it highlights the entity under
 // the pointer (snapping edges to their ends, middles and centres), previews the annotation
 // plane, collects the picks of a note with a leader and hands over to the note builder on the
-// final click. Idle (mode -1), it drags the one stored markup picked, puts it back on Escape,
-// deletes it on Delete and edits a note on a double click.
+// final click. Idle (mode -1), it moves a stored markup either by a drag with the left button
+// held from its label, or by a click on the label (which selects it), moves that carry it and a
+// click that drops it; Escape puts it back, Delete deletes it and a double click edits a note.
 //
 // Modes: -1 none, 0 note, 1 note with a leader, 3 dimension (the measuring tool makes it); 2,
 // 4, 5 and 8 (balloon, datum feature, datum target, feature control frame) highlight and
@@ -93,6 +94,13 @@ private:
     void createMarkup(int x, int y, bool preview);
     void moveMarkup(int x, int y, const Pick& pick, bool preview);
     void editNote(int x, int y);
+    // The shown stored markup whose label or lines lie under (x, y).
+    bool storedMarkupAt(unsigned int keyFlags, int x, int y, Pick& out);
+    // A left-button motion after a press on a stored markup's label: CONSUMED, so the view
+    // does not turn; past a few pixels the markup follows the pointer.
+    bvxgl::FrameStatus dragMarkup(int x, int y);
+    // Ends a drag: the markup re-shaped for good at (x, y) and no longer selected.
+    void dropDragged(int x, int y);
     // Re-layout of a dragged dimension or point label.
     void updateP2P(int x, int y, const MarkupPtr& markup, bool preview);
     void updateSingleEntity(int x, int y, const MarkupPtr& markup, bool preview);
@@ -113,6 +121,13 @@ private:
     std::shared_ptr<bvxgl::SmartMeasureManipulator> m_snapper;  // the edge and profile snap rules
     Vec3 m_anchorPoint;
     bool m_movedSinceUp = false;
+    // A press of the left button on a stored markup: the markup, where, and whether the
+    // pointer has since gone far enough to drag it.
+    Pick m_pressedOn;
+    bool m_pressedOnMarkup = false;
+    bool m_dragging = false;
+    int m_pressX = 0, m_pressY = 0;
+    std::shared_ptr<bvxglutils::SmartHighlightFilter> m_labelFilter;
     unsigned short m_entityFilter = 0;
     int m_mode = -1;
     std::shared_ptr<bvx::IApplication> m_application;

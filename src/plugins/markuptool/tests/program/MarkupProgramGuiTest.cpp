@@ -1,7 +1,9 @@
 // The markup tool in the running program on the sample assembly: the "Note" button pressed
 // with the pointer, a click on the model, the note dialog typed into and confirmed, and the
-// note shown in the view and stored as PMI; a click on the note's label then selects it (the pick in the real window). Saves markup_program_note.png and
-// markup_program_note_selected.png.
+// note shown in the view and stored as PMI; a click on the note's label then selects it (the pick
+// in the real window), and a drag with the button held from the label moves the note while the
+// view stays. Saves markup_program_note.png, markup_program_note_selected.png,
+// markup_program_note_dragged.png and markup_program_note_dropped.png.
 #include "FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
@@ -9,12 +11,14 @@
 
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
+#include "rendermodel/Camera.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
 #include "rendertools/PmiColumns.h"
 #include "uikit/RibbonTools.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <wx/dialog.h>
@@ -37,6 +41,56 @@ using bvxtest::openDialog;
 class MarkupProgramGui : public guitest::ProgramTest
 {
 protected:
+    // The sample opened, Note pressed with the pointer, a click in the middle of the view and
+    // the note dialog answered with text: the note's label begins at at (screen point).
+    void placeNote(const char* text, wxPoint& at)
+    {
+        start({kSample});
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+        // Wide enough for every panel of Home at full size (a collapsed panel opens as a pop-up).
+        m_frame->SetSize(1560, 760);
+        pumpFor(500);
+        wxRibbonButtonBar* bar = markupBar();
+        ASSERT_TRUE(bar) << "no Markup panel on the active page";
+        // Home holds: Text With Leader, Note, Dimension, Add View, Add Section.
+        ASSERT_GE(bar->GetButtonCount(), 2u);
+        const int note = bar->GetItemId(bar->GetItem(1));
+        wxUIActionSimulator sim;
+        const wxRect r = bar->GetItemRect(note);
+        sim.MouseMove(bar->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
+        pumpFor(200);
+        sim.MouseClick();
+        pumpFor(300);
+
+        // The dialog opens from the click in the view: answer it when it shows.
+        bool answered = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* dialog = openDialog("Add Markup");
+            if (!dialog)
+                return;
+            timer.Stop();
+            const std::vector<wxTextCtrl*> texts = bvxtest::windowsBelow<wxTextCtrl>(dialog);
+            for (wxTextCtrl* t : texts)
+                if (t->IsMultiLine()) {
+                    t->SetFocus();
+                    pumpFor(100);
+                    wxUIActionSimulator().Text(text);
+                    pumpFor(200);
+                }
+            answered = true;
+            dialog->EndModal(wxID_OK);
+        });
+        timer.Start(100);
+        wxWindow* view = m_frame->view();
+        at = view->ClientToScreen(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+        sim.MouseMove(at);
+        pumpFor(300);
+        sim.MouseClick();
+        ASSERT_TRUE(pumpUntil([&] { return answered; }, 10000)) << "no note dialog";
+        pumpFor(500);
+    }
     // The Markup panel's buttons on the active (Home) page.
     wxRibbonButtonBar* markupBar()
     {
@@ -53,51 +107,10 @@ protected:
 
 TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-    // Wide enough for every panel of Home at full size (a collapsed panel opens as a pop-up).
-    m_frame->SetSize(1560, 760);
-    pumpFor(500);
-    wxRibbonButtonBar* bar = markupBar();
-    ASSERT_TRUE(bar) << "no Markup panel on the active page";
-    // Home holds: Text With Leader, Note, Dimension, Add View, Add Section.
-    ASSERT_GE(bar->GetButtonCount(), 2u);
-    const int note = bar->GetItemId(bar->GetItem(1));
+    wxPoint at;
+    ASSERT_NO_FATAL_FAILURE(placeNote("Check bore", at));
     wxUIActionSimulator sim;
-    const wxRect r = bar->GetItemRect(note);
-    sim.MouseMove(bar->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
-    pumpFor(200);
-    sim.MouseClick();
-    pumpFor(300);
-
-    // The dialog opens from the click in the view: answer it when it shows.
-    bool answered = false;
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxDialog* dialog = openDialog("Add Markup");
-        if (!dialog)
-            return;
-        timer.Stop();
-        const std::vector<wxTextCtrl*> texts = bvxtest::windowsBelow<wxTextCtrl>(dialog);
-        for (wxTextCtrl* t : texts)
-            if (t->IsMultiLine()) {
-                t->SetFocus();
-                pumpFor(100);
-                wxUIActionSimulator().Text("Check bore");
-                pumpFor(200);
-            }
-        answered = true;
-        dialog->EndModal(wxID_OK);
-    });
-    timer.Start(100);
-    wxWindow* view = m_frame->view();
-    const wxPoint at = view->ClientToScreen(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
-    sim.MouseMove(at);
-    pumpFor(300);
-    sim.MouseClick();
-    ASSERT_TRUE(pumpUntil([&] { return answered; }, 10000)) << "no note dialog";
-    pumpFor(500);
 
     auto doc = &m_app->core().document();
     auto markup = bvx::schema<bvxgl::SCMarkup>(doc);
@@ -152,4 +165,78 @@ TEST_F(MarkupProgramGui, NotePlacedWithThePointerAndTyped)
         return n;
     };
     EXPECT_GT(highlighted(selected) - highlighted(image), 20) << "the selected note looks as before";
+}
+
+namespace {
+
+// Where a model point shows in the view's client area, through the camera's matrices (OpenGL,
+// column major).
+wxPoint onScreen(const bvxgl::Camera& camera, const wxSize& view, const bvxmath::Tuple<float, 3>& p)
+{
+    const auto& mv = camera.modelView();
+    const auto& pr = camera.projection();
+    float e[4], c[4];
+    for (int r = 0; r < 4; ++r)
+        e[r] = mv[r] * p[0] + mv[4 + r] * p[1] + mv[8 + r] * p[2] + mv[12 + r];
+    for (int r = 0; r < 4; ++r)
+        c[r] = pr[r] * e[0] + pr[4 + r] * e[1] + pr[8 + r] * e[2] + pr[12 + r] * e[3];
+    return wxPoint(int(std::lround((c[0] / c[3] + 1.0) * 0.5 * view.x)),
+                   int(std::lround((1.0 - c[1] / c[3]) * 0.5 * view.y)));
+}
+
+} // namespace
+
+TEST_F(MarkupProgramGui, ANoteIsDraggedWithTheButtonHeldAndTheViewStays)
+{
+    wxPoint at;
+    ASSERT_NO_FATAL_FAILURE(placeNote("Drag me", at));
+    auto doc = &m_app->core().document();
+    const auto markup = bvx::schema<bvxgl::SCMarkup>(doc);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(doc);
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+    ASSERT_TRUE(markup && renderer && renderer->camera && pmi);
+    ASSERT_EQ(markup->markups.size(), 1u);
+    const auto note = markup->markups[0];
+    ASSERT_FALSE(note->m_texts.empty());
+    const int pmis = pmi->pmis.size();
+    wxWindow* view = m_frame->view();
+    auto labelAt = [&] {
+        const auto& m = note->m_texts[0].placement;
+        return onScreen(*renderer->camera, view->GetClientSize(), {m[12], m[13], m[14]});
+    };
+    const wxPoint before = labelAt();
+    const auto modelView = renderer->camera->modelView();
+    pumpFor(700);  // past the double-click time of the click that placed the note
+
+    // Press on the label, move with the button held in small steps, release.
+    const wxPoint press = at + wxPoint(15, 0);
+    const wxPoint release = press + wxPoint(8 * 12, 8 * 6);
+    wxUIActionSimulator sim;
+    sim.MouseMove(press);
+    pumpFor(300);
+    sim.MouseDown();
+    pumpFor(150);
+    for (int step = 1; step <= 8; ++step) {
+        sim.MouseMove(press + wxPoint(12 * step, 6 * step));
+        pumpFor(80);
+    }
+    shot("markup_program_note_dragged");
+    sim.MouseUp();
+    pumpFor(500);
+    shot("markup_program_note_dropped");
+
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(renderer->camera->modelView()[i], modelView[i]) << "the view turned, element " << i;
+    const wxPoint after = labelAt();
+    const wxPoint moved = after - before, pointer = release - press;
+    EXPECT_LT(std::abs(moved.x - pointer.x) + std::abs(moved.y - pointer.y), 30)
+        << "the label went by " << moved.x << ", " << moved.y << " where the pointer went by " << pointer.x << ", "
+        << pointer.y;
+    EXPECT_FALSE(note->preview) << "the note is still being moved";
+    EXPECT_TRUE(markup->firstSelection.empty()) << "the release did not drop the note";
+    // Re-shaped, not filed again.
+    EXPECT_EQ(markup->markups.size(), 1u);
+    EXPECT_EQ(pmi->pmis.size(), pmis);
+    ASSERT_FALSE(note->m_texts.empty());
+    EXPECT_EQ(std::wstring(note->m_texts[0].get()), L"Drag me");
 }
