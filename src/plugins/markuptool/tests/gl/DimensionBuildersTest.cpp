@@ -18,6 +18,8 @@
 #include "math/PlaneUtils.h"
 #include "rendertools/VecOps.h"
 
+#include <functional>
+
 using namespace bvxmarkup;
 using namespace markuptest;
 using namespace bvxglutils::vec;
@@ -171,30 +173,60 @@ TEST_F(Dimensions, StoredDimensionDraggedKeepsItsSizes)
     saveFrame("dimension_dragged");
 }
 
-TEST_F(Dimensions, StoredRadiusDraggedShowsOnlyItsOwnLabel)
+TEST_F(Dimensions, AStoredDimensionOfEachKindDraggedShowsOneLabel)
 {
     start();
-    // A stored radius markup of the cube's circular edge (the edge made a circle for the test).
-    auto m = attachedToEdge(*this, bvxsg::Edge::KIND_CIRCLE, bvxgl::MeasureRT::MT_RADIAL);
-    int x, y;
-    window(V3(0.09f, 0.09f, 0.1f), x, y);
-    ASSERT_TRUE(relayoutSingle(context(), m, x, y, false));
-    ASSERT_EQ(fields::markupKind(*m), KIND_RADIAL);
-    d.markup->markups.push_back(m);
-    pickStored(0);
-    // While the pointer carries it the markup renderer draws it re-shaped, facing the viewer; a
-    // preview left in the measure table would be drawn by the measuring renderer as a second
-    // label in the plane of the circle.
-    for (int step = 0; step < 5; ++step) {
-        move(V3(0.09f, 0.08f - 0.005f * static_cast<float>(step), 0.1f));
-        ASSERT_FALSE(m->m_texts.empty()) << step;
-        EXPECT_EQ(std::wstring(m->m_texts[0].get()).rfind(L"R ", 0), 0u) << step;
-        for (const auto& r : d.measure->tmpRenderers)
-            EXPECT_FALSE(r) << "a measuring preview beside the dragged markup, step " << step;
+    struct Case
+    {
+        const char* what;
+        std::function<MarkupPtr()> make;
+        const wchar_t* labelStart;
+    };
+    const V3 a(0.02f, 0.02f, 0.1f), b(0.08f, 0.02f, 0.1f);
+    const std::vector<Case> cases = {
+        // A radius of the cube's circular edge (the edge made a circle for the test).
+        {"radius",
+         [&] { return attachedToEdge(*this, bvxsg::Edge::KIND_CIRCLE, bvxgl::MeasureRT::MT_RADIAL); }, L"R "},
+        {"edge length",
+         [&] { return attachedToEdge(*this, bvxsg::Edge::KIND_LINE, bvxgl::MeasureRT::MT_LINEAR); }, nullptr},
+        {"point to point",
+         [&] {
+             auto m = linear(a, b);
+             m->points = {a, b};
+             return m;
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        d.markup->markups.clear();
+        auto m = c.make();
+        int x, y;
+        window(V3(0.09f, 0.09f, 0.1f), x, y);
+        if (!fields::attachedEntities(*m).empty()) {
+            ASSERT_TRUE(relayoutSingle(context(), m, x, y, false)) << c.what;
+        }
+        d.markup->markups.push_back(m);
+        pickStored(0);
+        // While the pointer carries it the markup renderer draws it re-shaped, facing the
+        // viewer; a preview left in the measure table would be drawn by the measuring renderer
+        // as a second label (for a radius, in the plane of the circle).
+        for (int step = 0; step < 5; ++step) {
+            move(V3(0.09f, 0.08f - 0.005f * static_cast<float>(step), 0.1f));
+            ASSERT_EQ(m->m_texts.size(), 1u) << c.what << " step " << step;
+            if (c.labelStart) {
+                EXPECT_EQ(std::wstring(m->m_texts[0].get()).rfind(c.labelStart, 0), 0u) << c.what;
+            }
+            for (const auto& r : d.measure->tmpRenderers)
+                EXPECT_FALSE(r) << "a measuring preview beside the dragged " << c.what << ", step " << step;
+            EXPECT_FALSE(d.measure->tmpResult) << c.what;
+            EXPECT_FALSE(d.markup->tmpRenderers[2]) << "a markup preview label beside the dragged " << c.what;
+        }
+        const float value = m->value;
+        click(V3(0.09f, 0.06f, 0.1f));
+        EXPECT_TRUE(fields::pickedEntities(*d.markup).empty()) << c.what;
+        EXPECT_NEAR(m->value, value, 1e-5f) << c.what;
+        EXPECT_EQ(m->m_texts.size(), 1u) << c.what;
     }
-    click(V3(0.09f, 0.06f, 0.1f));
-    EXPECT_TRUE(fields::pickedEntities(*d.markup).empty());
-    EXPECT_NEAR(m->value, 0.02f, 1e-5f);
 }
 
 TEST_F(Dimensions, CoincidentPointsAbortTheDrag)
