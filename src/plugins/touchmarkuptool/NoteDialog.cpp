@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -50,7 +51,8 @@ void OnScreenKeyboard::close()
 TouchMarkupDialog::TouchMarkupDialog(wxWindow* owner, const wxPoint& tap, const wxRect& view,
                                      const wxString& proposedName)
     : wxDialog(owner, wxID_ANY, wxString(touchText(320, L"Add markup")), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU)
+               wxCAPTION | wxSYSTEM_MENU),
+      m_tap(tap), m_view(view)
 {
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString(touchText(325, L"Text")));
     auto* grid = new wxFlexGridSizer(2, 8, 8);
@@ -80,6 +82,18 @@ TouchMarkupDialog::TouchMarkupDialog(wxWindow* owner, const wxPoint& tap, const 
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     Move(dialogCorner(tap, view, GetSize()));
+    // The window manager's frame (title bar, borders) is known only once the dialog is on the
+    // screen, and it makes the dialog larger than when it was placed: placed again then.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown())
+            CallAfter([this] { keepInside(); });
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        if (IsShown())
+            CallAfter([this] { keepInside(); });
+    });
 
     m_description->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
         m_keyboard.show();
@@ -100,6 +114,16 @@ TouchMarkupDialog::TouchMarkupDialog(wxWindow* owner, const wxPoint& tap, const 
     });
 }
 
+void TouchMarkupDialog::keepInside()
+{
+    const wxRect placed = GetScreenRect();
+    if (m_view.Contains(placed))
+        return;
+    const wxPoint corner = dialogCorner(m_tap, m_view, placed.GetSize());
+    if (corner != placed.GetPosition())
+        Move(corner);
+}
+
 wxString TouchMarkupDialog::name() const { return m_name->GetValue(); }
 
 wxString TouchMarkupDialog::description() const { return m_description->GetValue(); }
@@ -116,6 +140,12 @@ bool WxNoteDialog::ask(const NoteDialogPlace& place, const std::wstring& propose
         const double scale = view->GetContentScaleFactor() > 0 ? view->GetContentScaleFactor() : 1.0;
         tap = view->ClientToScreen(wxPoint(int(place.x / scale), int(place.y / scale)));
         area = wxRect(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
+        // A view reaching past the screen's usable area (a window larger than the screen)
+        // keeps the dialog on the screen all the same.
+        const int display = wxDisplay::GetFromWindow(view);
+        const wxRect usable = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+        if (usable.Intersects(area))
+            area.Intersect(usable);
         owner = wxGetTopLevelParent(view);
     }
     // The dialog runs its own loop inside the view's button-up handling: nothing may keep the

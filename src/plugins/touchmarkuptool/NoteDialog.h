@@ -46,6 +46,11 @@ public:
     wxTextCtrl* descriptionBox() const { return m_description; }
 
 private:
+    // Moves the dialog, its window frame included, back inside the view when it reaches out.
+    void keepInside();
+
+    wxPoint m_tap;
+    wxRect m_view;
     wxTextCtrl* m_name = nullptr;
     wxTextCtrl* m_description = nullptr;
     OnScreenKeyboard m_keyboard;

@@ -1,8 +1,10 @@
 // The touch tool in the shared test host: the load gate, the Touch category with its panels and
 // the Touch button on the category in front, the commands as the ribbon runs them, the colour
-// palette and the size menu. Saves touch_host_category.png and touch_host_brush.png.
+// palette and the size menu; the note dialog placed again inside the view when it grows on the
+// screen. Saves touch_host_category.png and touch_host_brush.png.
 #include "../TouchTestDoc.h"
 
+#include "NoteDialog.h"
 #include "TouchMarkupTool.h"
 
 #include "framework/HintCodes.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/image.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -155,4 +158,34 @@ TEST(TouchHostGui, PaletteAndSizeMenu)
     EXPECT_TRUE(bvxtest::sameImage(before, bvxtest::buttonImage(size.bar, size.id)));
     host.updateRibbon();
     EXPECT_TRUE(host.screenshot("touch_host_brush.png"));
+}
+
+// The window manager adds its frame only once the dialog is on the screen, making it larger
+// than when it was placed: it moves back inside the view then.
+TEST(TouchHostGui, NoteDialogGrownOnTheScreenMovesBackInsideTheView)
+{
+    if (!bvxtest::GuiPluginHost::hasDisplay())
+        GTEST_SKIP() << "no display";
+    bvxtest::GuiPluginHost host;
+    wxWindow* area = host.viewArea();
+    ASSERT_TRUE(area);
+    host.pump();
+    const wxRect view(area->ClientToScreen(wxPoint(0, 0)), area->GetClientSize());
+    ASSERT_GT(view.height, 300);
+    const wxPoint tap = view.GetBottomRight() - wxPoint(20, 20);
+    TouchMarkupDialog dialog(host.frame(), tap, view, "Note(0)");
+    dialog.Show();
+    host.pump(60);
+    EXPECT_TRUE(view.Contains(dialog.GetScreenRect()));
+    // A title bar and borders as a window manager adds them.
+    dialog.SetSize(dialog.GetSize() + wxSize(8, 40));
+    bool inside = false;
+    for (int i = 0; i < 50 && !inside; ++i) {
+        host.pump();
+        inside = view.Contains(dialog.GetScreenRect());
+    }
+    const wxRect r = dialog.GetScreenRect();
+    EXPECT_TRUE(inside) << "dialog " << r.x << ", " << r.y << " " << r.width << " x " << r.height << " outside the view "
+                        << view.x << ", " << view.y << " " << view.width << " x " << view.height;
+    dialog.Hide();
 }

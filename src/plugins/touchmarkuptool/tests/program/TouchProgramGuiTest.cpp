@@ -4,7 +4,8 @@
 // and Save Image writes a PNG through the picture writer. Saves touch_program_home.png,
 // touch_program_category.png, touch_program_stroke.png, touch_program_dialog.png,
 // touch_program_note.png and touch_program_saved.png. A tap that shakes a little near the view's
-// corner opens the note dialog, kept inside the view.
+// corner opens the note dialog, kept inside the view, off the status bar and on the screen; every
+// one of eleven taps in note mode opens the dialog.
 #include "FrameTestSupport.h"
 #include "testsupport/gui/Clicks.h"
 
@@ -13,12 +14,14 @@
 #include "data/SchemaIds.h"
 #include "uikit/RibbonTools.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/modalhook.h>
 #include <wx/filedlg.h>
 #include <wx/ribbon/bar.h>
@@ -243,4 +246,64 @@ TEST_F(TouchProgramGui, AShakyTapNearTheCornerOpensTheNoteDialogInsideTheView)
     EXPECT_TRUE(inside.Contains(placed)) << "dialog " << placed.x << ", " << placed.y << " " << placed.width << " x "
                                          << placed.height << " outside the view " << inside.x << ", " << inside.y
                                          << " " << inside.width << " x " << inside.height;
+    EXPECT_FALSE(placed.Intersects(m_frame->statusBar()->GetScreenRect())) << "the dialog covers the status bar";
+    // On a screen narrower than the window the view reaches past the screen's edge: the
+    // dialog stays on the screen all the same.
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(screen.Contains(placed)) << "dialog " << placed.x << ", " << placed.y << " " << placed.width << " x "
+                                         << placed.height << " off the screen " << screen.width << " x "
+                                         << screen.height;
+}
+
+TEST_F(TouchProgramGui, EveryTapInNoteModeOpensTheNoteDialog)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    m_frame->SetSize(1560, 760);
+    pumpFor(500);
+    clickButton(bvxui::FindElement(activePage(), "Touch", "Touch"));
+    ASSERT_EQ(activePage()->GetLabel(), "Touch");
+
+    // Eleven taps over the model and beside it, as a finger makes them: still, shaking by a
+    // pixel or three, quick or slow. Note mode ends after each note, so Note is pressed before
+    // every tap.
+    struct Tap
+    {
+        double fx, fy;
+        wxPoint shake;
+        int holdMs;
+    };
+    const std::vector<Tap> taps = {
+        {0.30, 0.40, {0, 0}, 60},  {0.45, 0.50, {1, 0}, 60},   {0.55, 0.35, {2, 1}, 120}, {0.20, 0.70, {0, 2}, 30},
+        {0.65, 0.60, {3, 2}, 60},  {0.10, 0.15, {1, 1}, 200},  {0.75, 0.25, {0, 0}, 20},  {0.50, 0.85, {2, -2}, 60},
+        {0.35, 0.55, {-3, 1}, 90}, {0.05, 0.90, {1, -1}, 60}, {0.80, 0.80, {-2, -3}, 150},
+    };
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    wxUIActionSimulator sim;
+    int opened = 0;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        const Tap& t = taps[i];
+        clickButton(bvxui::FindElement(activePage(), "Text markup", "Note"));
+        bvxtest::WhenDialogShown cancel([] { return openDialog("Add markup"); },
+                                        [](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
+        wxPoint at = viewPoint(t.fx, t.fy);
+        at.x = std::min(at.x, screen.GetRight() - 10);
+        sim.MouseMove(at);
+        pumpFor(250);
+        sim.MouseDown();
+        pumpFor(t.holdMs / 2);
+        if (t.shake != wxPoint(0, 0)) {
+            sim.MouseMove(at + t.shake);
+            pumpFor(t.holdMs / 2);
+        }
+        sim.MouseUp();
+        if (pumpUntil([&] { return cancel.done; }, 5000))
+            ++opened;
+        else
+            ADD_FAILURE() << "tap " << i << " at " << t.fx << ", " << t.fy << " opened no note dialog";
+        cancel.Stop();
+        pumpFor(300);
+    }
+    EXPECT_EQ(opened, int(taps.size()));
 }
