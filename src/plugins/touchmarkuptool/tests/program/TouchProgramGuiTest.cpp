@@ -103,6 +103,17 @@ protected:
         sim.MouseClick();
         pumpFor(400);
     }
+    // The sample opened and the Touch category brought to the front with its button.
+    void openTouchCategory()
+    {
+        start({kSample});
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+        m_frame->SetSize(1560, 760);
+        pumpFor(500);
+        clickButton(bvxui::FindElement(activePage(), "Touch", "Touch"));
+        ASSERT_EQ(activePage()->GetLabel(), "Touch");
+    }
     wxPoint viewPoint(double fx, double fy)
     {
         wxWindow* view = m_frame->view();
@@ -212,13 +223,7 @@ TEST_F(TouchProgramGui, StrokeNoteAndImageWithThePointer)
 
 TEST_F(TouchProgramGui, AShakyTapNearTheCornerOpensTheNoteDialogInsideTheView)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-    m_frame->SetSize(1560, 760);
-    pumpFor(500);
-    clickButton(bvxui::FindElement(activePage(), "Touch", "Touch"));
-    ASSERT_EQ(activePage()->GetLabel(), "Touch");
+    ASSERT_NO_FATAL_FAILURE(openTouchCategory());
     clickButton(bvxui::FindElement(activePage(), "Text markup", "Note"));
 
     wxWindow* view = m_frame->view();
@@ -257,13 +262,7 @@ TEST_F(TouchProgramGui, AShakyTapNearTheCornerOpensTheNoteDialogInsideTheView)
 
 TEST_F(TouchProgramGui, EveryTapInNoteModeOpensTheNoteDialog)
 {
-    start({kSample});
-    ASSERT_TRUE(m_frame);
-    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-    m_frame->SetSize(1560, 760);
-    pumpFor(500);
-    clickButton(bvxui::FindElement(activePage(), "Touch", "Touch"));
-    ASSERT_EQ(activePage()->GetLabel(), "Touch");
+    ASSERT_NO_FATAL_FAILURE(openTouchCategory());
 
     // Eleven taps over the model and beside it, as a finger makes them: still, shaking by a
     // pixel or three, quick or slow. Note mode ends after each note, so Note is pressed before
