@@ -2,9 +2,12 @@
 // with the pointer, a click on the model, the note dialog typed into and confirmed, and the
 // note shown in the view and stored as PMI; a click on the note's label then selects it (the pick
 // in the real window), and a drag with the button held from the label moves the note while the
-// view stays. Saves markup_program_note.png, markup_program_note_selected.png,
-// markup_program_note_dragged.png and markup_program_note_dropped.png.
+// view stays. A button's tooltip opened over the view leaves no trace there after a click in the
+// view or on the button. Saves markup_program_note.png, markup_program_note_selected.png,
+// markup_program_note_dragged.png, markup_program_note_dropped.png and
+// markup_program_after_tooltip.png.
 #include "FrameTestSupport.h"
+#include "XScreen.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "testsupport/gui/Clicks.h"
@@ -41,16 +44,21 @@ using bvxtest::openDialog;
 class MarkupProgramGui : public guitest::ProgramTest
 {
 protected:
-    // The sample opened, Note pressed with the pointer, a click in the middle of the view and
-    // the note dialog answered with text: the note's label begins at at (screen point).
-    void placeNote(const char* text, wxPoint& at)
+    // The sample opened in a window wide enough for every panel of Home at full size (a
+    // collapsed panel opens as a pop-up).
+    void openSample()
     {
         start({kSample});
         ASSERT_TRUE(m_frame);
         ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-        // Wide enough for every panel of Home at full size (a collapsed panel opens as a pop-up).
         m_frame->SetSize(1560, 760);
         pumpFor(500);
+    }
+    // The sample opened, Note pressed with the pointer, a click in the middle of the view and
+    // the note dialog answered with text: the note's label begins at at (screen point).
+    void placeNote(const char* text, wxPoint& at)
+    {
+        ASSERT_NO_FATAL_FAILURE(openSample());
         wxRibbonButtonBar* bar = markupBar();
         ASSERT_TRUE(bar) << "no Markup panel on the active page";
         // Home holds: Text With Leader, Note, Dimension, Add View, Add Section.
@@ -239,4 +247,58 @@ TEST_F(MarkupProgramGui, ANoteIsDraggedWithTheButtonHeldAndTheViewStays)
     EXPECT_EQ(pmi->pmis.size(), pmis);
     ASSERT_FALSE(note->m_texts.empty());
     EXPECT_EQ(std::wstring(note->m_texts[0].get()), L"Drag me");
+}
+
+
+TEST_F(MarkupProgramGui, AButtonsTooltipOverTheViewLeavesNoTraceAfterAClick)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    wxRibbonButtonBar* bar = markupBar();
+    ASSERT_TRUE(bar) << "no Markup panel on the active page";
+    // Text With Leader: a large button in the bottom row of the ribbon, whose tooltip opens
+    // over the top of the view.
+    const wxRect item = bar->GetItemRect(bar->GetItemId(bar->GetItem(0)));
+    const wxRect button(bar->ClientToScreen(item.GetPosition()), item.GetSize());
+    wxWindow* view = m_frame->view();
+    const wxRect viewRect(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
+    const wxRect strip = wxRect(button.x - 100, viewRect.y, button.width + 200, 80).Intersect(viewRect);
+    const wxPoint empty = view->ClientToScreen(wxPoint(viewRect.width - 40, viewRect.height - 40));
+    auto differing = [](const wxImage& a, const wxImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.GetHeight(); ++y)
+            for (int x = 0; x < a.GetWidth(); ++x)
+                if (std::abs(a.GetRed(x, y) - b.GetRed(x, y)) + std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) +
+                        std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 30)
+                    ++n;
+        return n;
+    };
+    struct Road
+    {
+        const char* what;
+        bool onButton;
+    };
+    // A click on the button last: it starts a note with a leader.
+    for (const Road& road : {Road{"a click in the view", false}, Road{"a click on the button", true}}) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(empty);
+        pumpFor(600);
+        const wxImage before = xScreen(strip);
+        ASSERT_TRUE(before.IsOk()) << "the screen cannot be read";
+        const wxPoint over(button.x + button.width / 2, button.GetBottom() - 3);
+        sim.MouseMove(over);
+        pumpFor(100);
+        sim.MouseMove(over + wxPoint(1, 0));
+        ASSERT_TRUE(pumpUntil([&] { return differing(before, xScreen(strip)) > 200; }, 5000))
+            << road.what << ": no tooltip opened over the view";
+        if (!road.onButton) {
+            sim.MouseMove(empty);
+            pumpFor(200);
+        }
+        sim.MouseClick();
+        const bool clean = pumpUntil([&] { return differing(before, xScreen(strip)) < 20; }, 3000);
+        const wxImage after = xScreen(strip);
+        after.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/markup_program_after_tooltip.png", wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(clean) << road.what << ": " << differing(before, after)
+                           << " pixels of the view still differ where the tooltip was";
+    }
 }
