@@ -212,8 +212,10 @@ FrameStatus MarkupManipulator::mouseButtonDown(FrameStatus status, unsigned int 
     if (IManipulator::mouseButtonDown(status, keyFlags, button, x, y) == CONSUMED)
         return CONSUMED;
     // Idle, a left press on a stored markup may start a drag of it. One being carried by the
-    // click road is dragged on; another one is not taken over.
-    if (button == bvxgl::BUTTON_LEFT && m_mode == -1 && !(keyFlags & (bvxgl::KEYFLAG_CONTROL | bvxgl::KEYFLAG_SHIFT))) {
+    // click road is dragged on; another one is not taken over. A finger's drag stays the touch
+    // tools' (strokes, gestures).
+    if (button == bvxgl::BUTTON_LEFT && m_mode == -1 && !bvxgl::isTouchGenerated(keyFlags) &&
+        !(keyFlags & (bvxgl::KEYFLAG_CONTROL | bvxgl::KEYFLAG_SHIFT))) {
         const Tables t(m_document);
         Pick pick;
         if (t.markup && !fields::markupList(*t.markup).empty() && storedMarkupAt(keyFlags, x, y, pick)) {

@@ -111,14 +111,23 @@ void MarkupRenderer::drawPick(const Pick& pick) const
         break;
     }
     case PICK_EDGE:
-        rows.drawEdge(pick.second);
+    case PICK_FACE: {
+        // A face or an edge is part of the model: what lies in front of it hides its highlight
+        // as it hides the entity itself (the markups themselves are drawn over everything).
+        glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        if (kindOf(pick) == PICK_EDGE) {
+            rows.drawEdge(pick.second);
+        } else {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, 1.0f);
+            rows.drawFace(pick.second);
+        }
+        glPopAttrib();
         break;
-    case PICK_FACE:
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, 1.0f);
-        rows.drawFace(pick.second);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        break;
+    }
     default:
         break;
     }

@@ -10,10 +10,14 @@
 #include "rendertools/VecOps.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/PickNames.h"
+#include "rendermodel/MeasureSettings.h"
 #include "rendermodel/Settings.h"
 #include "rendertools/PickFilters.h"
+#include "rendertools/RenderDataTools.h"
+#include "rendermodel/SCRenderLists.h"
 
 #include <cstdlib>
+#include <functional>
 
 using namespace bvxmarkup;
 using namespace markuptest;
@@ -155,4 +159,70 @@ TEST_F(MarkupFrames, SelectedNoteIsDrawnInTheHighlightColour)
     fields::pickedEntities(*d.markup).clear();
     EXPECT_GT(drawRed(), red / 2);
     EXPECT_EQ(count(255, 0, 255), 0);
+}
+
+// Highlighted faces and edges are parts of the model: what lies in front of them hides their
+// highlight as it hides them (a highlight over everything paints a far face over the near parts).
+TEST_F(MarkupFrames, HighlightedEntitiesAreHiddenByWhatLiesInFront)
+{
+    const bvxmath::Tuple<float, 4> pick = bvxgl::MeasureSettings().pickColor;
+    // The model's rows drawn as the view draws them, so that a highlight can draw them again.
+    ASSERT_TRUE(d.td.scene);
+    auto strip = std::make_shared<bvxgl::SCStripRenderer>();
+    bvxglutils::RenderDataTools::optimize(factory, d.td.scene, strip);
+    d.doc->setSchema(strip->type(), strip);
+    auto highlighted = [&](bool covered) {
+        clear();
+        if (covered) {
+            // A grey sheet just behind the near plane, in front of the whole model.
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glColor3f(0.5f, 0.5f, 0.5f);
+            glBegin(GL_QUADS);
+            glVertex3f(-1, -1, -0.99f);
+            glVertex3f(1, -1, -0.99f);
+            glVertex3f(1, 1, -0.99f);
+            glVertex3f(-1, 1, -0.99f);
+            glEnd();
+            glDisable(GL_DEPTH_TEST);
+        }
+        factory->createCameraRenderer(d.renderer->camera)->render();
+        tool->markupRenderer()->render();
+        glFinish();
+        const auto p = pixels();
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < p.size(); i += 4)
+            if (std::abs(p[i] - pick[0] * 255) < 30 && std::abs(p[i + 1] - pick[1] * 255) < 30 &&
+                std::abs(p[i + 2] - pick[2] * 255) < 30)
+                ++n;
+        return n;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+    };
+    const std::vector<Case> cases = {
+        {"hovered face", [&] { hover(PICK_FACE, frontRow); }},
+        {"hovered edge", [&] { hover(PICK_EDGE, edgeRow); }},
+        {"face picked for a markup", [&] { fields::pickedEntities(*d.markup).insert(makePick(PICK_FACE, frontRow)); }},
+        {"face of the selected markup",
+         [&] {
+             fields::attachedEntities(*note).insert(makePick(PICK_FACE, frontRow));
+             fields::markupsByName(*d.markup)[7] = note;
+             fields::pickedEntities(*d.markup).insert(makePick(PICK_NAMED, 7));
+         }},
+    };
+    for (const Case& c : cases) {
+        hover(0, 0);
+        fields::pickedEntities(*d.markup).clear();
+        fields::attachedEntities(*note).clear();
+        c.set();
+        EXPECT_GT(highlighted(false), 20) << c.what << " is not highlighted in the open";
+        EXPECT_EQ(highlighted(true), 0) << c.what << " is highlighted through what lies in front of it";
+    }
 }

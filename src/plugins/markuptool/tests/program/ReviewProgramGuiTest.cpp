@@ -4,16 +4,19 @@
 // by a capped and outlined XY plane, stored with Add Section, the cut removed, and the stored
 // section view switched on again in the model-views pane, which brings back its plane with its
 // cap and outline; and a filed dimension picked by its label, carried by the pointer and dropped by
-// a click. Saves review_program_*.png after each step.
+// a click, or dragged by its label with the button held. Saves review_program_*.png after each
+// step.
 #include "FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
 #include "data/SCPmi.h"
 #include "data/SCView.h"
+#include "rendermodel/Camera.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCMeasure.h"
+#include "rendermodel/SCRenderer.h"
 #include "uikit/BrimvexCategory.h"
 #include "uikit/CBOutlookTabCtrl.h"
 #include "uikit/RibbonTools.h"
@@ -130,6 +133,7 @@ protected:
         clickView(0.22, 0.55);
         ASSERT_TRUE(pumpUntil([&] { return !markup->markups.empty(); }, 3000)) << "no dimension markup";
     }
+    void moveFiledDimension(bool held);
     // A click in the view at a point given as fractions of its size.
     void clickView(double fx, double fy)
     {
@@ -239,37 +243,53 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     EXPECT_TRUE(clipping->profile);
 }
 
-TEST_F(ReviewProgramGui, AFiledDimensionIsPickedCarriedAndDroppedWithThePointer)
+// The filed dimension moved up by its label, either picked by a click, carried by the pointer and
+// dropped by a click, or dragged with the left button held: the label goes up with the pointer,
+// alone (no second label beside it), the measured value unchanged, and the view does not turn.
+void ReviewProgramGui::moveFiledDimension(bool held)
 {
     ASSERT_NO_FATAL_FAILURE(openSample());
     const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
     const auto measure = bvx::schema<bvxgl::SCMeasure>(doc());
-    ASSERT_TRUE(markup && measure);
+    const auto renderer = bvx::schema<bvxgl::SCRenderer>(doc());
+    ASSERT_TRUE(markup && measure && renderer && renderer->camera);
     ASSERT_NO_FATAL_FAILURE(fileDimension());
     const auto dimension = markup->markups[0];
     ASSERT_EQ(dimension->points.size(), 3u);
     const auto placedAt = dimension->points[2];
     shot("dimension_move_filed");
 
-    // A click on the label picks the stored dimension; the pointer then carries it.
     pumpFor(700);
+    const auto modelView = renderer->camera->modelView();
     wxWindow* view = m_frame->view();
     const wxSize size = view->GetClientSize();
     const wxPoint label(int(size.x * 0.22), int(size.y * 0.55));
     wxUIActionSimulator mouse;
     mouse.MouseMove(view->ClientToScreen(label));
     pumpFor(250);
-    mouse.MouseClick();
-    ASSERT_TRUE(pumpUntil([&] { return !markup->firstSelection.empty(); }, 3000)) << "the dimension was not picked";
+    if (held) {
+        mouse.MouseDown();
+        pumpFor(150);
+    } else {
+        // A click on the label picks the stored dimension; the pointer then carries it.
+        mouse.MouseClick();
+        ASSERT_TRUE(pumpUntil([&] { return !markup->firstSelection.empty(); }, 3000))
+            << "the dimension was not picked";
+    }
     for (int step = 1; step <= 6; ++step) {
         mouse.MouseMove(view->ClientToScreen(label + wxPoint(0, -10 * step)));
         pumpFor(120);
+        for (const auto& r : measure->tmpRenderers)
+            EXPECT_FALSE(r) << "a measuring preview beside the moved dimension, step " << step;
+        EXPECT_EQ(dimension->m_texts.size(), 1u) << step;
     }
-    shot("dimension_move_carried");
-    mouse.MouseClick();
-    ASSERT_TRUE(pumpUntil([&] { return markup->firstSelection.empty(); }, 3000)) << "the click did not drop it";
-    shot("dimension_move_dropped");
-    // The label went up with the pointer, the measured value with it unchanged.
+    shot(held ? "dimension_drag_held" : "dimension_move_carried");
+    if (held)
+        mouse.MouseUp();
+    else
+        mouse.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return markup->firstSelection.empty(); }, 3000)) << "the dimension was not dropped";
+    shot(held ? "dimension_drag_dropped" : "dimension_move_dropped");
     ASSERT_EQ(dimension->points.size(), 3u);
     EXPECT_GT(std::fabs(dimension->points[2][0] - placedAt[0]) + std::fabs(dimension->points[2][1] - placedAt[1]) +
                   std::fabs(dimension->points[2][2] - placedAt[2]),
@@ -277,4 +297,17 @@ TEST_F(ReviewProgramGui, AFiledDimensionIsPickedCarriedAndDroppedWithThePointer)
         << "the label stayed where it was filed";
     ASSERT_FALSE(dimension->m_texts.empty());
     EXPECT_EQ(std::wstring(dimension->m_texts[0].get()), L"5.000 mm");
+    EXPECT_FALSE(dimension->preview) << "still being moved";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(renderer->camera->modelView()[i], modelView[i]) << "the view turned, element " << i;
+}
+
+TEST_F(ReviewProgramGui, AFiledDimensionIsPickedCarriedAndDroppedWithThePointer)
+{
+    moveFiledDimension(false);
+}
+
+TEST_F(ReviewProgramGui, AFiledDimensionIsDraggedWithTheButtonHeld)
+{
+    moveFiledDimension(true);
 }
