@@ -1,14 +1,17 @@
 // Frames of the markup renderer on the headless context: stored notes in their colour facing
-// the viewer, hidden notes picked but not drawn, a moving note left to its preview.
+// the viewer, hidden notes picked but not drawn, a moving note left to its preview, highlights
+// hidden by what lies in front of them, and a note dragged from its label found by the real pick.
 #include "MarkupScene.h"
 
 #include "renderer/manip/PickingHelper.h"
+#include "renderer/manip/InputFlags.h"
 #include "renderer/manip/UCPickCanvas.h"
 
 #include "math/MatrixUtils.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendertools/VecOps.h"
 #include "rendermodel/FilterResult.h"
+#include "rendermodel/InputCodes.h"
 #include "rendermodel/PickNames.h"
 #include "rendermodel/MeasureSettings.h"
 #include "rendermodel/Settings.h"
@@ -16,6 +19,7 @@
 #include "rendertools/RenderDataTools.h"
 #include "rendermodel/SCRenderLists.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -224,5 +228,64 @@ TEST_F(MarkupFrames, HighlightedEntitiesAreHiddenByWhatLiesInFront)
         c.set();
         EXPECT_GT(highlighted(false), 20) << c.what << " is not highlighted in the open";
         EXPECT_EQ(highlighted(true), 0) << c.what << " is highlighted through what lies in front of it";
+    }
+}
+
+// A press on the note's label found by the real pick, then motions with the left button held and
+// a release: past a few pixels the note follows and the release drops it; the motions are taken
+// (the view does not turn) from the press on. A press elsewhere, with Ctrl or Shift, or from a
+// finger leaves the motions to the view.
+TEST_F(MarkupFrames, ANoteIsDraggedFromItsLabelWithTheButtonHeld)
+{
+    auto canvas = std::make_shared<bvxgl::RBOPickCanvas>(nullptr, d.doc);
+    canvas->OnSize(0, 0, kW, kH);
+    d.renderer->pickCanvas = canvas;
+    d.renderer->cameraRenderer = factory->createCameraRenderer(d.renderer->camera);
+    const unsigned int held = bvxgl::KEYFLAG_LBUTTON;
+    struct Case
+    {
+        const char* what;
+        unsigned int pressFlags;
+        int pressX, pressY;  // offsets from the label
+        int dx, dy;          // where the motions end, from the press
+        bool escape;
+        bvxgl::FrameStatus motion, release;
+        bool moved;
+    };
+    const std::vector<Case> cases = {
+        {"a drag", 0, 0, 0, 60, 40, false, bvxgl::CONSUMED, bvxgl::CONSUMED, true},
+        {"a tremble", 0, 0, 0, 1, 1, false, bvxgl::CONSUMED, bvxgl::NOT_CONSUMED, false},
+        {"a drag put back by Escape", 0, 0, 0, 60, 40, true, bvxgl::NOT_CONSUMED, bvxgl::NOT_CONSUMED, false},
+        {"a drag off the label", 0, 150, 120, 60, 40, false, bvxgl::NOT_CONSUMED, bvxgl::NOT_CONSUMED, false},
+        {"a drag with Ctrl", bvxgl::KEYFLAG_CONTROL, 0, 0, 60, 40, false, bvxgl::NOT_CONSUMED, bvxgl::NOT_CONSUMED,
+         false},
+        {"a finger's drag", bvxgl::KEYFLAG_TOUCH, 0, 0, 60, 40, false, bvxgl::NOT_CONSUMED, bvxgl::NOT_CONSUMED,
+         false},
+    };
+    for (const Case& c : cases) {
+        canvas->Invalidate();
+        const auto before = note->m_texts[0].placement;
+        // Just inside the label's first line, wherever an earlier case left it.
+        int px, py;
+        window(V3(before[12], before[13], before[14]), px, py);
+        px += 3 + c.pressX;
+        py += -3 + c.pressY;
+        tool->mouseButtonDown(bvxgl::NOT_CONSUMED, c.pressFlags | held, bvxgl::BUTTON_LEFT, px, py);
+        bvxgl::FrameStatus motion = bvxgl::NOT_CONSUMED;
+        for (int step = 1; step <= 4; ++step) {
+            motion = tool->mouseMotion(c.pressFlags | held, px + c.dx * step / 4, py + c.dy * step / 4);
+            if (step == 2 && c.escape)
+                tool->keyDown(bvxgl::NOT_CONSUMED, bvxgl::KEY_ESCAPE, 1, 0);
+        }
+        EXPECT_EQ(motion, c.motion) << c.what;
+        EXPECT_EQ(tool->mouseButtonUp(bvxgl::NOT_CONSUMED, c.pressFlags, bvxgl::BUTTON_LEFT, px + c.dx, py + c.dy),
+                  c.release)
+            << c.what;
+        const float shift = std::fabs(note->m_texts[0].placement[12] - before[12]) +
+                            std::fabs(note->m_texts[0].placement[13] - before[13]);
+        EXPECT_EQ(shift > 1e-4f, c.moved) << c.what << ": moved by " << shift;
+        EXPECT_FALSE(fields::moving(*note)) << c.what;
+        EXPECT_TRUE(fields::pickedEntities(*d.markup).empty()) << c.what;
+        EXPECT_EQ(d.markup->markups.size(), 1u) << c.what;
     }
 }
