@@ -8,6 +8,7 @@
 #include "app/core/CanvasFactories.h"
 #include "app/core/CoreStatusManager.h"
 #include "app/core/DisplaySteps.h"
+#include "app/core/ExtFileDisplayer.h"
 #include "app/core/ExportFileData.h"
 #include "app/core/FilterStrings.h"
 #include "app/core/GUIResourceManager.h"
@@ -776,6 +777,8 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
         if (!reason.empty())
             because = reason;
+        else if (auto* ext = dynamic_cast<ExtFileDisplayer*>(displayer.get()))
+            because = ext->message();
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
         finishing = true;

@@ -17,6 +17,8 @@
 #include "data/SCSceneTopo.h"
 #include "framework/imp/ImportFactoryManager.h"
 #include "framework/ui/Frame.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -268,4 +270,55 @@ TEST(Insert, SeveralChosenFilesAreEachInsertedAndLoadedOneAfterAnother)
     EXPECT_EQ(std::wstring(topo->nodes.getValue(1).name()), L"Models");
     EXPECT_EQ(topo->nodeTree.getValue(1).front(), 0);
     EXPECT_EQ(s.view.count(8), 1);
+}
+
+// Every other node of a part's name shares the subtree its file loaded, so the model has the
+// users times the subtree's nodes (a shared sub-assembly inside counted at every use). Past the
+// part limit the display ends with the reason and the other users stay empty; below it they
+// share the subtree.
+TEST(Insert, SharingALoadedPartPastThePartLimitEndsTheDisplayWithTheReason)
+{
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 1000));
+    struct Case {
+        int levels; // levels below the loaded root, each holding the next one twice
+        int result;
+    };
+    for (const Case c : {Case{3, 2}, Case{12, -2}}) {
+        SCOPED_TRACE(c.levels);
+        Assembly a;
+        std::vector<int> users;
+        bvxsg::ExtFile record;
+        record.path = L"/parts/bolt.jt";
+        const int file = a.ext->files.insert(record);
+        for (int i = 0; i < 4; ++i) {
+            users.push_back(a.node(L"bolt"));
+            a.ext->nodeFile.insert(users.back(), file, -1);
+            a.ext->fileNodes.addChild(file, users.back());
+        }
+        a.topo->insertNode = users[0];
+        ShownDocument shown(a);
+        ExtFileDisplayer displayer;
+        ASSERT_EQ(displayer.display(0, &shown.helper, &shown.helper, shown.frame), 1);
+        ASSERT_EQ(shown.helper.getOption(), users[0]);
+        // The part's file loads under its first user, as its importer fills the staged tables.
+        auto staged = bvx::schema<bvxsg::SCSceneTopo>(shown.helper.getDocument());
+        ASSERT_TRUE(staged);
+        int below = users[0];
+        for (int level = 0; level < c.levels; ++level) {
+            const int next = staged->nodes.insert(bvxsg::Node());
+            staged->nodeTree.addChild(below, level == 0 ? std::vector<int>{next} : std::vector<int>{next, next});
+            below = next;
+        }
+        EXPECT_EQ(displayer.display(0, &shown.helper, &shown.helper, shown.frame), c.result);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(shown.doc);
+        ASSERT_TRUE(topo);
+        const std::vector<int> shared = topo->nodeTree.getValue(users[0]);
+        for (std::size_t i = 1; i < users.size(); ++i) {
+            const int user = users[i];
+            const std::vector<int> children =
+                user < topo->nodeTree.size() ? topo->nodeTree.getValue(user) : std::vector<int>();
+            EXPECT_EQ(children, c.result == 2 ? shared : std::vector<int>()) << "user " << i;
+        }
+        EXPECT_EQ(displayer.message(), c.result == 2 ? L"" : L"The model has more than 1000 parts");
+    }
 }
