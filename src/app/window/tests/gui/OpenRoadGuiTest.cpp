@@ -1,0 +1,98 @@
+// A model whose folder and name are written in other scripts, opened along the whole road: the
+// command line, the loader thread, the importer plug-in, the import back end, the kit (a reader
+// process for STEP, this process for a small STL) and the display; the window, the tree, the
+// document's file and the recent documents all name the file as it is on disk.
+#include "app/core/BvxsApp.h"
+#include "app/core/BvxsDoc.h"
+#include "app/core/RecentFileList.h"
+#include "app/window/ComponentPane.h"
+#include "app/window/MainFrame.h"
+#include "app/window/SceneTree.h"
+#include "data/SCInfo.h"
+#include "data/SCSceneTopo.h"
+#include "framework/SchemaOf.h"
+#include "platform/TextCodec.h"
+#include "rendermodel/SCRenderer.h"
+
+#include "FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/treectrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::pumpFor;
+using guitest::pumpUntil;
+
+const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
+
+class OpenRoadGuiTest : public guitest::ProgramTest
+{
+protected:
+    bool treeHas(const wxString& text)
+    {
+        const wxTreeCtrl& tree = m_frame->components()->tree();
+        std::vector<wxTreeItemId> items{tree.GetRootItem()};
+        while (!items.empty()) {
+            const wxTreeItemId item = items.back();
+            items.pop_back();
+            if (!item.IsOk())
+                continue;
+            if (tree.GetItemText(item).Contains(text))
+                return true;
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk(); c = tree.GetNextChild(item, cookie))
+                items.push_back(c);
+        }
+        return false;
+    }
+    // The document has read `file` and shows it under its own name.
+    void expectShown(const fs::path& file, const char* part)
+    {
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+        const std::wstring wide = bvxsys::fromUtf8(file.string());
+        auto renderer = m_app->core().document().rendererSchema();
+        EXPECT_TRUE(renderer && !renderer->canvases.empty()) << statusText();
+        EXPECT_TRUE(treeHas(wxString(part))) << statusText();
+        auto info = bvx::schema<bvxsg::SCInfo>(document());
+        ASSERT_TRUE(info);
+        EXPECT_EQ(bvxsys::toUtf8(info->file()), file.string());
+        EXPECT_EQ(bvxsys::toUtf8(m_app->core().document().GetPathName()), file.string());
+        EXPECT_NE(m_frame->GetTitle().Find(wxString::FromUTF8(file.stem().string())), wxNOT_FOUND)
+            << m_frame->GetTitle();
+        EXPECT_TRUE(statusText().Contains(wxString::FromUTF8(file.filename().string()))) << statusText();
+        ASSERT_FALSE(core().recentFiles().entries().empty());
+        EXPECT_EQ(core().recentFiles().entries().front(), wide);
+    }
+};
+
+TEST_F(OpenRoadGuiTest, AModelInAFolderOfOtherScriptsOpensAlongTheWholeRoad)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    // Greek, Cyrillic and Japanese folders; Chinese and Arabic file names.
+    const fs::path folder = fs::path(tmp && *tmp ? tmp : "/tmp") / "Μοντέλα" / "Сборка" / "部品";
+    fs::create_directories(folder);
+    const fs::path step = folder / "组装体.step";
+    fs::copy_file(kSample, step, fs::copy_options::overwrite_existing);
+    const fs::path stl = folder / "مثلث.stl";
+    std::ofstream(stl) << "solid треугольник\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 10 0 0\n"
+                          "   vertex 0 10 0\n  endloop\n endfacet\nendsolid треугольник\n";
+
+    start({step.string()});
+    ASSERT_TRUE(m_frame);
+    expectShown(step, "Gear train");
+
+    // A second file through the program's open, while the first is shown.
+    ASSERT_TRUE(core().OpenDocumentFile(bvxsys::fromUtf8(stl.string()).c_str()));
+    pumpFor(200);
+    expectShown(stl, "треугольник");
+}
+
+} // namespace
