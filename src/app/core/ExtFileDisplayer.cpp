@@ -7,6 +7,7 @@
 #include "framework/imp/ImportCodes.h"
 
 #include "data/IPairFunctor.h"
+#include "data/SCAttributes.h"
 #include "data/SCExtFile.h"
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
@@ -14,6 +15,7 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/BBoxUtils.h"
+#include "datatools/ExtFileDataDuplicator.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
@@ -237,12 +239,31 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
                 ext->files.setValue(record, file);
             }
         }
+        // The file was loaded under its first user; the other nodes that use it get copies of
+        // what it loaded (sharing its geometry), within the part limit. (A file filled into
+        // existing nodes shares its subtree with the nodes of its name instead, below.)
+        std::vector<int> copiedUsers;
+        if (!filling && topo && status == bvximp::IMPORT_OK && record >= 0 && record < ext->fileNodes.size() &&
+            ext->fileNodes.getValue(record).size() > 1) {
+            bvxsgutils::ExtFileDataDuplicator duplicator(topo, ext, bvx::schema<bvxsg::SCAttributes>(document),
+                                                         bvx::schema<bvxsg::SCPmi>(document));
+            if (duplicator.execute(record)) {
+                copiedUsers.assign(ext->fileNodes.getValue(record).begin() + 1, ext->fileNodes.getValue(record).end());
+                m_expanded += static_cast<std::uint64_t>(topo->nodes.size() - m_nodes);
+                m_nodes = topo->nodes.size();
+            } else if (!duplicator.message().empty()) {
+                m_message = bvxsys::fromUtf8(duplicator.message());
+                refused = true;
+            }
+        }
         // The table's predicate over file keys chooses the records whose passes are shown.
         const bool chosen = !ext->functor || ext->functor->apply(record);
         if (visible && chosen && filling && node >= 0 && node < topo->nodes.size() && !countSharing(*topo, node))
             refused = true;
         if (visible && chosen && !refused) {
             displaysteps::optimise(document, node);
+            for (int user : copiedUsers)
+                displaysteps::optimise(document, user);
             if (filling) {
                 const bool linked = linkSameName(*topo, node);
                 if (linked)
