@@ -11,6 +11,8 @@
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"
 #include "framework/SchemaOf.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/SCRenderer.h"
 
@@ -93,6 +95,79 @@ TEST_F(OpenRoadGuiTest, AModelInAFolderOfOtherScriptsOpensAlongTheWholeRoad)
     ASSERT_TRUE(core().OpenDocumentFile(bvxsys::fromUtf8(stl.string()).c_str()));
     pumpFor(200);
     expectShown(stl, "треугольник");
+}
+
+// An assembly of twenty uses of one part whose JT file holds a small assembly: every use gets
+// the part's nodes. With a part limit that the uses together pass, the open ends with the
+// reason in the status bar instead of multiplying the part's nodes.
+TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
+{
+    const char* conrod = "/usr/share/assimp/models/JT/conrod.jt";
+    if (!fs::exists(conrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path folder = fs::path(tmp && *tmp ? tmp : "/tmp") / "shared";
+    fs::create_directories(folder / "sub");
+    fs::copy_file(conrod, folder / "sub" / "bolt.jt", fs::copy_options::overwrite_existing);
+    std::string uses, refs;
+    for (int i = 1; i <= 20; ++i) {
+        refs += (i > 1 ? " i" : "i") + std::to_string(i);
+        uses += "<Instance id=\"i" + std::to_string(i) + "\" partRef=\"#p1\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 " +
+                std::to_string(i * 300) + " 0 0 1</Transform></Instance>";
+    }
+    const fs::path structure = folder / "bolts.plmxml";
+    std::ofstream(structure) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
+                                "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"i0\">"
+                                "<Instance id=\"i0\" partRef=\"#p0\"/><Part id=\"p0\" name=\"rack\" instanceRefs=\""
+                             << refs << "\"/>" << uses
+                             << "<Part id=\"p1\" name=\"bolt\"><Representation format=\"JT\" location=\"sub/bolt.jt\"/>"
+                                "</Part></InstanceGraph></ProductDef></PLMXML>\n";
+    // Opened once the view is made (a first pass that comes before it has nothing to display on).
+    start({});
+    ASSERT_TRUE(m_frame);
+    auto open = [this, &structure](std::uint32_t limit) {
+        EXPECT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", limit));
+        EXPECT_TRUE(core().OpenDocumentFile(bvxsys::fromUtf8(structure.string()).c_str()));
+        pumpFor(200);
+        EXPECT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    };
+    // The uses of the part, those that hold nodes, and the part file's roots.
+    struct Count {
+        int nodes = 0, used = 0, filled = 0, parts = 0;
+    };
+    auto count = [this] {
+        Count n;
+        if (auto topo = bvx::schema<bvxsg::SCSceneTopo>(document())) {
+            n.nodes = topo->nodes.size();
+            for (int node = 0; node < topo->nodes.size(); ++node) {
+                const std::wstring name = topo->nodes.getValue(node).name();
+                n.parts += name == L"conrod.asm";
+                if (name == L"bolt") {
+                    ++n.used;
+                    n.filled += node < topo->nodeTree.size() && !topo->nodeTree.getValue(node).empty();
+                }
+            }
+        }
+        return n;
+    };
+
+    open(0);
+    const Count all = count();
+    EXPECT_EQ(all.used, 20);
+    EXPECT_EQ(all.filled, 20) << statusText();
+    EXPECT_EQ(all.parts, 20);
+    EXPECT_TRUE(statusText().Contains("opened")) << statusText();
+
+    // A limit that the structure and one load of the part file fit in, and the copies do not.
+    const int structureNodes = 2 + 20;
+    const int partNodes = (all.nodes - structureNodes) / 20;
+    ASSERT_GT(partNodes, 1);
+    open(static_cast<std::uint32_t>(structureNodes + partNodes + 1));
+    EXPECT_TRUE(statusText().Contains(
+        "The model has more than " + std::to_string(structureNodes + partNodes + 1) + " parts"))
+        << statusText();
+    EXPECT_EQ(count().parts, 0);
 }
 
 } // namespace
