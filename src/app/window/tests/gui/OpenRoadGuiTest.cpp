@@ -123,12 +123,14 @@ TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
                              << refs << "\"/>" << uses
                              << "<Part id=\"p1\" name=\"bolt\"><Representation format=\"JT\" location=\"sub/bolt.jt\"/>"
                                 "</Part></InstanceGraph></ProductDef></PLMXML>\n";
-    // Opened once the view is made (a first pass that comes before it has nothing to display on).
-    start({});
-    ASSERT_TRUE(m_frame);
+    // From the command line first: the structure reads faster than the window shows itself,
+    // and its first pass waits for the view.
     auto open = [this, &structure](std::uint32_t limit) {
         EXPECT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", limit));
-        EXPECT_TRUE(core().OpenDocumentFile(bvxsys::fromUtf8(structure.string()).c_str()));
+        if (!m_frame)
+            start({structure.string()});
+        else
+            EXPECT_TRUE(core().OpenDocumentFile(bvxsys::fromUtf8(structure.string()).c_str()));
         pumpFor(200);
         EXPECT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
     };
@@ -153,6 +155,7 @@ TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
     };
 
     open(0);
+    ASSERT_TRUE(m_frame);
     const Count all = count();
     EXPECT_EQ(all.used, 20);
     EXPECT_EQ(all.filled, 20) << statusText();
