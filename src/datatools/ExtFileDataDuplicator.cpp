@@ -5,6 +5,7 @@
 #include "data/SCPmi.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/KeyLookup.h"
+#include "platform/Limits.h"
 
 #include <unordered_set>
 #include <utility>
@@ -41,6 +42,7 @@ ExtFileDataDuplicator::~ExtFileDataDuplicator() = default;
 
 bool ExtFileDataDuplicator::execute(const int& key)
 {
+    m_message.clear();
     if (!m_topology || !m_extFiles)
         return false;
     const std::vector<int>& users = listOf(m_extFiles->fileNodes, key);
@@ -52,24 +54,48 @@ bool ExtFileDataDuplicator::execute(const int& key)
     const int source = rootChildren[0];
     if (source < 0 || source >= m_topology->nodes.size())
         return false;
-    bool copied = false;
-    for (std::size_t i = 1; i < users.size(); ++i) {
-        if (users[i] < 0)
-            continue;
-        perform(source, users[i]);
-        copied = true;
+    std::vector<int> targets;
+    for (std::size_t i = 1; i < users.size(); ++i)
+        if (users[i] >= 0)
+            targets.push_back(users[i]);
+    if (targets.empty())
+        return false;
+    // Every further user receives as many nodes as one walk of the source makes: the count
+    // stops as soon as the copies would not fit below the limit.
+    const std::uint64_t limit = bvxsys::modelPartLimit();
+    const std::uint64_t existing = static_cast<std::uint64_t>(m_topology->nodes.size());
+    const std::uint64_t room = existing < limit ? limit - existing : 0;
+    const std::uint64_t perUser = room / targets.size();
+    std::uint64_t nodes = 0;
+    walk(source, 0, [&nodes, perUser](int, int) { return ++nodes <= perUser ? 0 : -1; });
+    if (nodes > perUser) {
+        m_message = bvxsys::tooManyPartsMessage(limit);
+        return false;
     }
-    return copied;
+    for (int target : targets)
+        perform(source, target);
+    return true;
 }
 
 void ExtFileDataDuplicator::perform(const int& source, const int& parent)
 {
-    // Only nodes that existed before this copy began are copied: a user node that lies inside the
-    // source subtree (a file that refers to itself) would otherwise receive copies of its own
-    // copies without end. A child already on the path from the source (a cycle in the tree) is
-    // not entered again. The walk keeps its own stack, so deep trees cannot overflow the
-    // thread's.
     bvxsg::SCSceneTopo& topo = *m_topology;
+    walk(source, parent, [this, &topo](int node, int under) {
+        const int copy = topo.nodes.insert(bvxsg::Node());
+        topo.nodeTree.addChild(under, copy);
+        performNode(node, copy);
+        return copy;
+    });
+}
+
+void ExtFileDataDuplicator::walk(int source, int parent, const std::function<int(int, int)>& visit) const
+{
+    // Only nodes that existed before the walk began are entered: a user node that lies inside
+    // the source subtree (a file that refers to itself) would otherwise receive copies of its
+    // own copies without end. A child already on the path from the source (a cycle in the
+    // tree) is not entered again. The walk keeps its own stack, so deep trees cannot overflow
+    // the thread's.
+    const bvxsg::SCSceneTopo& topo = *m_topology;
     const int original = topo.nodes.size();
     struct Step
     {
@@ -87,9 +113,9 @@ void ExtFileDataDuplicator::perform(const int& source, const int& parent)
             onPath.erase(path.back());
             path.pop_back();
         }
-        const int copy = topo.nodes.insert(bvxsg::Node());
-        topo.nodeTree.addChild(step.parent, copy);
-        performNode(step.source, copy);
+        const int copy = visit(step.source, step.parent);
+        if (copy < 0)
+            return;
         path.push_back(step.source);
         onPath.insert(step.source);
 

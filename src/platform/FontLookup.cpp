@@ -73,6 +73,12 @@ bool anyFontInstalled()
     return any;
 }
 
+bool addProcessFonts(const std::string& folder)
+{
+    FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str()));
+    return anyFontInstalled();
+}
+
 bool findFont(const std::wstring& face, bool bold, bool italic, FontFile& found, char32_t character)
 {
     FcPattern* pattern = FcPatternCreate();

@@ -29,4 +29,8 @@ PLATFORM_API bool findFont(const std::wstring& face, bool bold, bool italic, Fon
 // toolkit's texts measure as boxes and the window cannot lay itself out).
 PLATFORM_API bool anyFontInstalled();
 
+// Adds the fonts of folder to this process's font configuration, for the toolkit's texts too
+// when called before its first text; true when fontconfig then lists a font.
+PLATFORM_API bool addProcessFonts(const std::string& folder);
+
 } // namespace bvxsys

@@ -18,4 +18,14 @@ std::uint64_t limitSettingBytes(const wchar_t* nameMB, std::uint64_t fallbackMB)
     return limitSetting(nameMB, fallbackMB) << 20;
 }
 
+std::uint64_t modelPartLimit()
+{
+    return limitSetting(L"ModelMaxParts", 1000000);
+}
+
+std::string tooManyPartsMessage(std::uint64_t limit)
+{
+    return "The model has more than " + std::to_string(limit) + " parts";
+}
+
 } // namespace bvxsys

@@ -6,6 +6,7 @@
 #include "platform/platform_export.h"
 
 #include <cstdint>
+#include <string>
 
 namespace bvxsys {
 
@@ -18,5 +19,13 @@ PLATFORM_API std::uint64_t limitSetting(const wchar_t* name, std::uint64_t fallb
 
 // A limit in megabytes, answered in bytes.
 PLATFORM_API std::uint64_t limitSettingBytes(const wchar_t* nameMB, std::uint64_t fallbackMB);
+
+// The most nodes a model may have, counting a shared part or sub-assembly once at every place
+// that uses it: setting "ModelMaxParts" (default 1,000,000, more than a real assembly reaches;
+// a few shared sub-assemblies nested in each other would make more than memory holds).
+PLATFORM_API std::uint64_t modelPartLimit();
+
+// What a model past that limit is refused with: "The model has more than N parts".
+PLATFORM_API std::string tooManyPartsMessage(std::uint64_t limit);
 
 } // namespace bvxsys

@@ -8,6 +8,7 @@
 #include "app/core/CanvasFactories.h"
 #include "app/core/CoreStatusManager.h"
 #include "app/core/DisplaySteps.h"
+#include "app/core/ExtFileDisplayer.h"
 #include "app/core/ExportFileData.h"
 #include "app/core/FilterStrings.h"
 #include "app/core/GUIResourceManager.h"
@@ -50,7 +51,6 @@
 #include "framework/imp/ImportFactoryManager.h"
 #include "framework/ui/Frame.h"
 #include "framework/ui/Hint.h"
-#include "platform/FontLookup.h"
 #include "platform/RegisteredMessage.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/SCFactory.h"
@@ -108,11 +108,6 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
 {
     if (!m_startTick)
         markStartTick();
-    // Without any font no text can be drawn and the window cannot lay itself out: said first,
-    // so that the reason is known whatever the window then shows.
-    if (!bvxsys::anyFontInstalled())
-        std::fprintf(stderr, "brimvex: no font is installed (fontconfig lists none), so no text can be drawn; "
-                             "install a font package such as fonts-dejavu-core\n");
     // The companion notification program's messages take their numbers for the whole process.
     bvxsys::registerMessage(bvxui::kNotifyFromServiceMessage);
     bvxsys::registerMessage(bvxui::kNotifyToServiceMessage);
@@ -776,6 +771,8 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
         if (!reason.empty())
             because = reason;
+        else if (auto* ext = dynamic_cast<ExtFileDisplayer*>(displayer.get()))
+            because = ext->message();
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
         finishing = true;

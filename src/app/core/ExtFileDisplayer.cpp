@@ -7,6 +7,7 @@
 #include "framework/imp/ImportCodes.h"
 
 #include "data/IPairFunctor.h"
+#include "data/SCAttributes.h"
 #include "data/SCExtFile.h"
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
@@ -14,16 +15,63 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/BBoxUtils.h"
+#include "datatools/ExtFileDataDuplicator.h"
 #include "framework/HintCodes.h"
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
 #include "framework/imp/CopyDocument.h"
 #include "framework/imp/IDisplayHelper.h"
 #include "framework/imp/ILoadHelper.h"
+#include "platform/Limits.h"
+#include "platform/TextCodec.h"
 
 #include <cwchar>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
+
+// The nodes a walk of node's subtree meets below node, a shared child once for every path to
+// it (a child already on the path is not entered again); more than cap is answered as cap + 1.
+std::uint64_t nodesBelow(const bvxsg::SCSceneTopo& topo, int node, std::uint64_t cap)
+{
+    const std::uint64_t most = cap + 1;
+    auto add = [most](std::uint64_t a, std::uint64_t b) { return a >= most || b >= most - a ? most : a + b; };
+    struct Frame
+    {
+        int node;
+        std::size_t next;
+        std::uint64_t below;
+    };
+    std::unordered_map<int, std::uint64_t> known;
+    std::unordered_set<int> open{node};
+    std::vector<Frame> stack{{node, 0, 0}};
+    while (!stack.empty()) {
+        const int at = stack.back().node;
+        const std::vector<int>* children = at < topo.nodeTree.size() ? &topo.nodeTree.getValue(at) : nullptr;
+        if (children && stack.back().next < children->size() && stack.back().below < most) {
+            const int child = (*children)[stack.back().next++];
+            if (child < 0 || child >= topo.nodes.size() || open.count(child))
+                continue;
+            const auto k = known.find(child);
+            if (k != known.end()) {
+                stack.back().below = add(stack.back().below, add(1, k->second));
+                continue;
+            }
+            open.insert(child);
+            stack.push_back({child, 0, 0});
+            continue;
+        }
+        const std::uint64_t below = stack.back().below;
+        stack.pop_back();
+        open.erase(at);
+        known[at] = below;
+        if (!stack.empty())
+            stack.back().below = add(stack.back().below, add(1, below));
+    }
+    return known[node];
+}
 
 // Links `node` with every other node of the same name (both ways, and with the nodes already
 // linked to it); true when any was linked.
@@ -119,6 +167,27 @@ int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared
 
 } // namespace
 
+bool ExtFileDisplayer::countSharing(const bvxsg::SCSceneTopo& topo, int node)
+{
+    // linkSameName gives every other node of node's name node's children.
+    const std::wstring name = topo.nodes.getValue(node).name();
+    std::uint64_t peers = 0;
+    for (int other = 0; other < topo.nodes.size(); ++other)
+        peers += other != node && name == topo.nodes.getValue(other).name();
+    if (peers == 0)
+        return true;
+    const std::uint64_t limit = bvxsys::modelPartLimit();
+    const std::uint64_t room = m_expanded < limit ? limit - m_expanded : 0;
+    const std::uint64_t perPeer = room / peers;
+    const std::uint64_t below = nodesBelow(topo, node, perPeer);
+    if (below > perPeer) {
+        m_message = bvxsys::fromUtf8(bvxsys::tooManyPartsMessage(limit));
+        return false;
+    }
+    m_expanded += peers * below;
+    return true;
+}
+
 int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
                               std::shared_ptr<bvx::IFrame> frame)
 {
@@ -136,7 +205,12 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
         return bvximp::DISPLAY_NOTHING;
 
     const int node = display->getOption();
+    bool refused = false;
     if (node == -1) {
+        // The assembly's own tree: its populator made a node for every use of a part.
+        m_message.clear();
+        m_nodes = topo ? topo->nodes.size() : 0;
+        m_expanded = static_cast<std::uint64_t>(m_nodes);
         displaysteps::optimise(document, -1);
         displaysteps::initVisibility(document);
         displaysteps::sendHint(frame, bvx::HINT_DOCUMENT_DISPLAYED);
@@ -144,6 +218,12 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
         const bool filling = topo && topo->insertNode != -1;
         if (filling)
             topo->insertNode = node;
+        if (topo) {
+            // The nodes the file's load added (its importer kept them within the limit).
+            if (topo->nodes.size() > m_nodes)
+                m_expanded += static_cast<std::uint64_t>(topo->nodes.size() - m_nodes);
+            m_nodes = topo->nodes.size();
+        }
         const int records = ext->files.size();
         bool visible = false;
         if (++m_counter >= records / 10) {
@@ -159,10 +239,31 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
                 ext->files.setValue(record, file);
             }
         }
+        // The file was loaded under its first user; the other nodes that use it get copies of
+        // what it loaded (sharing its geometry), within the part limit. (A file filled into
+        // existing nodes shares its subtree with the nodes of its name instead, below.)
+        std::vector<int> copiedUsers;
+        if (!filling && topo && status == bvximp::IMPORT_OK && record >= 0 && record < ext->fileNodes.size() &&
+            ext->fileNodes.getValue(record).size() > 1) {
+            bvxsgutils::ExtFileDataDuplicator duplicator(topo, ext, bvx::schema<bvxsg::SCAttributes>(document),
+                                                         bvx::schema<bvxsg::SCPmi>(document));
+            if (duplicator.execute(record)) {
+                copiedUsers.assign(ext->fileNodes.getValue(record).begin() + 1, ext->fileNodes.getValue(record).end());
+                m_expanded += static_cast<std::uint64_t>(topo->nodes.size() - m_nodes);
+                m_nodes = topo->nodes.size();
+            } else if (!duplicator.message().empty()) {
+                m_message = bvxsys::fromUtf8(duplicator.message());
+                refused = true;
+            }
+        }
         // The table's predicate over file keys chooses the records whose passes are shown.
         const bool chosen = !ext->functor || ext->functor->apply(record);
-        if (visible && chosen) {
+        if (visible && chosen && filling && node >= 0 && node < topo->nodes.size() && !countSharing(*topo, node))
+            refused = true;
+        if (visible && chosen && !refused) {
             displaysteps::optimise(document, node);
+            for (int user : copiedUsers)
+                displaysteps::optimise(document, user);
             if (filling) {
                 const bool linked = linkSameName(*topo, node);
                 if (linked)
@@ -184,6 +285,19 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
         helper->clearStaging();
     else
         display->getDocument()->clear();
+
+    if (refused) {
+        // The files not loaded yet are not read: the model as a whole is refused.
+        for (int key = 0; key < ext->files.size(); ++key) {
+            bvxsg::ExtFile file = ext->files.getValue(key);
+            if (file.status == bvxsg::ExtFile::EF_NOT_LOADED) {
+                file.status = bvxsg::ExtFile::EF_FAILED;
+                ext->files.setValue(key, file);
+            }
+        }
+        topo->insertNode = -1;
+        return bvximp::DISPLAY_FAILED;
+    }
 
     auto firstUser = [&ext](int record) {
         return record < ext->fileNodes.size() && !ext->fileNodes.getValue(record).empty()

@@ -2,7 +2,18 @@
 // Displays an assembly whose parts live in files of their own: first the assembly tree, then
 // each referenced file, loaded one after another on the loader thread through the same
 // load-and-display helper. The view is updated every tenth of the files and at the end.
+//
+// The nodes that use a loaded file share its subtree: the model then has as many nodes as a walk
+// from its roots meets. That count is kept against the part limit (bvxsys::modelPartLimit); a
+// file whose sharing would pass it ends the display with "The model has more than N parts".
 #include "framework/imp/IDisplayer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace bvxsg {
+class SCSceneTopo;
+}
 
 class ExtFileDisplayer : public bvximp::IDisplayer {
 public:
@@ -12,7 +23,16 @@ public:
                 std::shared_ptr<bvx::IFrame> frame) override;
 
     int counter() const { return m_counter; }
+    // Why the display failed, when it was this displayer's own refusal; empty otherwise.
+    const std::wstring& message() const { return m_message; }
 
 private:
+    // False (with the message) when sharing node's subtree with its peers would take the model
+    // past the part limit.
+    bool countSharing(const bvxsg::SCSceneTopo& topo, int node);
+
     int m_counter = 0; // files displayed since the last visible update
+    std::uint64_t m_expanded = 0; // nodes of the model, shared subtrees counted at every use
+    int m_nodes = 0;              // rows of the node table when last counted
+    std::wstring m_message;
 };

@@ -3,18 +3,44 @@
 #include "app/core/AutomationService.h"
 #include "app/core/BvxsCmdLineInfo.h"
 #include "app/core/IAppCore.h"
+#include "app/core/PluginLoader.h"
 #include "app/window/MainWindowFactory.h"
 #include "app/window/ToolkitPaths.h"
 #include "framework/CrashDumper.h"
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
 #include "framework/IUpdater.h"
+#include "platform/FontLookup.h"
+#include "platform/TextCodec.h"
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Without any font the toolkit measures every text absurdly tall (a line of the status bar
+// some hundred thousand pixels high): the ribbon or the status bar takes the whole window and
+// the tree and the view get no room. The program's own face (share/fonts in its folder) then
+// serves the window and the model's texts; without that either, start-up ends and says why.
+bool startWithAFont()
+{
+    if (bvxsys::anyFontInstalled())
+        return true;
+    if (bvxsys::addProcessFonts(bvxsys::toUtf8(bvxapp::programFolder()) + "share/fonts")) {
+        std::fprintf(stderr, "brimvex: no font is installed (fontconfig lists none), so the program's own font "
+                             "(DejaVu Sans) shows every text; install a font package such as fonts-dejavu-core\n");
+        return true;
+    }
+    std::fprintf(stderr, "brimvex: no font is installed (fontconfig lists none) and the program's own font is "
+                         "missing, so no text can be drawn and the window cannot be laid out; install a font "
+                         "package such as fonts-dejavu-core\n");
+    return false;
+}
+
+} // namespace
 
 BvxsWxApp::BvxsWxApp() = default;
 BvxsWxApp::~BvxsWxApp() = default;
@@ -23,6 +49,9 @@ bool BvxsWxApp::OnInit()
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
+    // Before the first window measures a text.
+    if (!startWithAFont())
+        return false;
     static CrashMDumper crashDumper(L"Brimvex");
     m_core = createAppCore();
     m_core->markStartTick();

@@ -5,6 +5,7 @@
 #include "app/core/GUIHelper.h"
 #include "app/core/GUIResourceManager.h"
 #include "app/core/IAppCore.h"
+#include "app/core/Messages.h"
 #include "app/core/PluginLoader.h"
 #include "app/core/RecentFileList.h"
 #include "app/window/AnnotationList.h"
@@ -30,6 +31,7 @@
 #include "resbrimvex/Pictures.h"
 
 #include <wx/aui/tabart.h>
+#include <wx/timer.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/ribbon/bar.h>
@@ -240,9 +242,17 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
             m_resources->notify();
             return 0;
         }
+        if (m.id == WM_LOADER_IMPORTDONE && (!m_earlyAnswers.empty() || !viewReady())) {
+            m_earlyAnswers.push_back(m);
+            if (!m_answerTimer->IsRunning())
+                m_answerTimer->Start(20);
+            return 0;
+        }
         return m_app.handleMessage(m);
     });
     m_queue->setWake([this] { CallAfter([this] { m_queue->drain(); }); });
+    m_answerTimer = std::make_unique<wxTimer>(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { passEarlyAnswers(); }, m_answerTimer->GetId());
 
     m_aui.SetManagedWindow(this);
     BvxsDoc& doc = m_app.document();
@@ -352,8 +362,27 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
     }
 }
 
+bool CMainFrame::viewReady() const
+{
+    return !m_view || m_view->isCreated() || m_view->creationFailed();
+}
+
+void CMainFrame::passEarlyAnswers()
+{
+    if (!viewReady() && ++m_answerWaits < 250)
+        return;
+    m_answerTimer->Stop();
+    m_answerWaits = 0;
+    std::vector<bvxsys::Message> answers;
+    answers.swap(m_earlyAnswers);
+    for (const bvxsys::Message& m : answers)
+        m_app.handleMessage(m);
+}
+
 CMainFrame::~CMainFrame()
 {
+    if (m_answerTimer)
+        m_answerTimer->Stop();
     sendFrameHint(bvx::HINT_FRAME_DESTROYED);
     m_app.setMainWindow(nullptr);
     m_app.document().removeView(m_outlook);

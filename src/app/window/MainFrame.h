@@ -25,6 +25,7 @@ class IUpdater;
 }
 class wxMenu;
 class wxRibbonBar;
+class wxTimer;
 class wxRibbonButtonBar;
 class wxRibbonButtonBarEvent;
 class wxUpdateUIEvent;
@@ -134,6 +135,13 @@ public:
     FrameDialogs& dialogs() { return m_dialogs; }
 
 private:
+    // The loader's answers to an import that come before the view has made its GL context (a
+    // small model given on the command line reads faster than the window shows itself): they
+    // wait, in order, until the view is made or cannot be, for at most five seconds; the
+    // display step of an answer needs the view's context.
+    bool viewReady() const;
+    void passEarlyAnswers();
+
     void initializeRibbon();
     void onCommand(wxCommandEvent& event);
     void onClose(wxCloseEvent& event);
@@ -181,6 +189,9 @@ private:
     std::shared_ptr<bvxui::GUIResourceManager> m_resources;
     std::shared_ptr<bvxui::GUIManager> m_gui;
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
+    std::vector<bvxsys::Message> m_earlyAnswers;
+    std::unique_ptr<wxTimer> m_answerTimer;
+    int m_answerWaits = 0;
     wxSplashScreen* m_splash = nullptr;
     wxPrintData m_printData;  // the printer and paper chosen last
     FrameDialogs m_dialogs = FrameDialogs::standard();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <system_error>
 #include <thread>
 
 namespace bvxcad::engine {
@@ -31,8 +32,14 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_queue.push_back(std::move(object));
-            if (!m_worker.joinable())
-                m_worker = std::thread([this] { run(); });
+            // A worker that cannot be started (no room for its stack under a memory limit)
+            // leaves the object queued for the next add, or for the end of the process.
+            if (!m_worker.joinable()) {
+                try {
+                    m_worker = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                }
+            }
         }
         m_wake.notify_one();
     }

@@ -90,8 +90,14 @@ ReadPositionWatch::ReadPositionWatch(ProgressRelay& relay, const std::filesystem
 {
     std::error_code ec;
     const std::filesystem::path canonical = std::filesystem::canonical(file, ec);
-    if (!ec)
-        m_thread = std::thread([this, canonical, from, to] { run(canonical, from, to); });
+    // Without a thread of its own (none can be started under the memory limit) the read goes
+    // on without these steps.
+    if (!ec) {
+        try {
+            m_thread = std::thread([this, canonical, from, to] { run(canonical, from, to); });
+        } catch (const std::system_error&) {
+        }
+    }
 }
 
 ReadPositionWatch::~ReadPositionWatch()

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -435,6 +436,51 @@ TEST_F(ReaderKitTest, AnStlLargerThanAReadersMemorySaysSo)
     EXPECT_NE(r.message.find("is larger than the memory a reader may use (64 MB"), std::string::npos) << r.message;
     EXPECT_FALSE(m);
     fs::remove(big);
+}
+
+// STL files sent to a reader (above a twentieth of its memory) under the smaller memory
+// settings: the weld's helper threads may find no room for their stacks, which must not end
+// the reader; the file opens, or the reader says that it ran out of memory.
+TEST_F(ReaderKitTest, StlFilesUnderSmallReaderMemoryOpenOrSaySo)
+{
+    struct Case {
+        std::uint32_t limitMB;
+        std::uint32_t fileMB;
+    };
+    for (const Case c : {Case{512, 30}, Case{512, 50}, Case{1024, 55}}) {
+        SCOPED_TRACE(std::to_string(c.limitMB) + " MB reader, " + std::to_string(c.fileMB) + " MB file");
+        setLimit(L"ReaderMemoryMaxMB", c.limitMB);
+        const fs::path stl = file("reader-mid-" + std::to_string(::getpid()) + ".stl");
+        const std::uint32_t triangles = (c.fileMB << 20) / 50;
+        {
+            // A grid of points, each triangle on its own corners: the weld has every corner to
+            // look up and most of them to keep.
+            std::ofstream out(stl, std::ios::binary | std::ios::trunc);
+            char header[80] = {};
+            out.write(header, sizeof header);
+            out.write(reinterpret_cast<const char*>(&triangles), 4);
+            std::vector<char> facet(50, 0);
+            const std::uint32_t side = 2048;
+            for (std::uint32_t t = 0; t < triangles; ++t) {
+                const float x = float(t % side), y = float(t / side);
+                const float v[12] = {0, 0, 1, x, y, 0, x + 1, y, 0, x, y + 1, 0.5f * float(t & 7)};
+                std::memcpy(facet.data(), v, sizeof v);
+                out.write(facet.data(), 50);
+            }
+            ASSERT_TRUE(out.good());
+        }
+        std::shared_ptr<const ModelFile> m;
+        const Result r = readerLoad(stl, m);
+        fs::remove(stl);
+        if (r.status == Status::Ok) {
+            EXPECT_TRUE(m && !m->roots.empty());
+        } else {
+            EXPECT_EQ(r.status, Status::ReadFailed);
+            EXPECT_NE(r.message.find("out of memory"), std::string::npos) << r.message;
+        }
+        EXPECT_EQ(r.message.find("crashed"), std::string::npos) << r.message;
+    }
+    expectGoodFileOpens();
 }
 
 // A reader told its viewer ends with the viewer's thread that started it, even while its socket

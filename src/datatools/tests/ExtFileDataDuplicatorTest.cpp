@@ -6,6 +6,8 @@
 #include "data/SCExtFile.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneTopo.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,53 @@ TEST_F(ExtFileDataDuplicatorTest, SelfReferenceAndCyclesEnd)
     // Each copy: 4, 5 with the earlier copy 7 -> {8, 9} below it, and 6 without 4 again.
     EXPECT_EQ(topo->nodes.size(), 10 + 2 * 6);
     EXPECT_TRUE(children(15).empty());
+}
+
+// Copies are counted against the part limit before any is made: the users times the nodes a
+// walk of the loaded subtree makes. A subtree whose levels each hold the next level twice
+// (a shared sub-assembly in a sub-assembly ...) is walked once per path and grows by powers of
+// two; it is refused with the message, and nothing is added.
+TEST_F(ExtFileDataDuplicatorTest, CopiesPastThePartLimitAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t limit;   // 0: the default
+        int levels;            // doubled levels below node 4
+        bool copied;
+    };
+    const Case cases[] = {
+        {"two users of three nodes fit in 13", 13, 0, true},
+        {"two users of three nodes pass 12", 12, 0, false},
+        {"1,023 nodes per user pass 100", 100, 8, false},
+        {"2^40 nodes per user pass the default", 0, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        topo = std::make_shared<bvxsg::SCSceneTopo>();
+        ext = std::make_shared<bvxsg::SCExtFile>();
+        attrs = std::make_shared<bvxsg::SCAttributes>();
+        pmi = std::make_shared<bvxsg::SCPmi>();
+        SetUp();
+        ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", c.limit));
+        int below = 5;
+        for (int level = 0; level < c.levels; ++level) {
+            const int next = topo->nodes.insert(bvxsg::Node());
+            topo->nodeTree.addChild(below, std::vector<int>{next, next});
+            below = next;
+        }
+        const int before = topo->nodes.size();
+        ExtFileDataDuplicator d = duplicator();
+        EXPECT_EQ(d.execute(0), c.copied);
+        if (c.copied) {
+            EXPECT_EQ(topo->nodes.size(), 13);
+            EXPECT_TRUE(d.message().empty()) << d.message();
+        } else {
+            EXPECT_EQ(topo->nodes.size(), before);
+            EXPECT_TRUE(children(2).empty());
+            const std::uint64_t limit = c.limit ? c.limit : 1000000;
+            EXPECT_EQ(d.message(), "The model has more than " + std::to_string(limit) + " parts");
+        }
+    }
 }
 
 TEST(ExtFileFunctors, EqualPathsAndStatus)

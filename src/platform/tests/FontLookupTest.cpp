@@ -65,8 +65,9 @@ TEST(FontLookupTest, CharacterSelectsAFaceThatHoldsIt)
 
 } // namespace
 
-// With an empty font configuration nothing is listed; with the machine's, something is.
-TEST(FontLookupTest, AnEmptyFontConfigurationListsNoFont)
+// With an empty font configuration nothing is listed; with the machine's, something is. A folder
+// of fonts added to the process then is listed, and found by name.
+TEST(FontLookupTest, AnEmptyFontConfigurationListsNoFontUntilTheProcessAddsSome)
 {
     EXPECT_TRUE(bvxsys::anyFontInstalled());
     const std::string folder = ::testing::TempDir() + "/nofonts-" + std::to_string(::getpid());
@@ -78,10 +79,20 @@ TEST(FontLookupTest, AnEmptyFontConfigurationListsNoFont)
     if (child == 0) {
         ::setenv("FONTCONFIG_FILE", (folder + "/fonts.conf").c_str(), 1);
         FcInitReinitialize();
-        ::_exit(bvxsys::anyFontInstalled() ? 1 : 0);
+        if (bvxsys::anyFontInstalled())
+            ::_exit(1);
+        if (bvxsys::addProcessFonts(folder + "/missing"))
+            ::_exit(2);
+        std::filesystem::create_directories(folder + "/own");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder + "/own/DejaVuSans.ttf");
+        if (!bvxsys::addProcessFonts(folder + "/own"))
+            ::_exit(3);
+        bvxsys::FontFile found;
+        ::_exit(bvxsys::findFont(L"Tahoma", false, false, found) && found.family == "DejaVu Sans" ? 0 : 4);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a font listed, 2: a missing folder added, 3: no font added, 4: not found";
     std::filesystem::remove_all(folder);
 }

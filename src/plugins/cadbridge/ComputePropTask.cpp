@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 namespace bvxcadbridge {
@@ -72,11 +73,17 @@ void compute(bvxcad::Kit& kit, std::vector<BodyResult>& bodies, unsigned threads
         return;
     }
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < n; ++t)
-        pool.emplace_back([&] {
-            bvxsys::prepareThreadSignalStack();
-            work();
-        });
+    try {
+        for (unsigned t = 0; t < n; ++t)
+            pool.emplace_back([&] {
+                bvxsys::prepareThreadSignalStack();
+                work();
+            });
+    } catch (const std::system_error&) {
+        // Fewer threads than asked could be started: this one takes a share of the bodies too.
+    }
+    if (pool.size() < n)
+        work();
     for (std::thread& t : pool)
         t.join();
 }

@@ -7,6 +7,7 @@
 #include "data/Schema.h"
 #include "data/SchemaIds.h"
 #include "platform/TempFiles.h"
+#include "platform/TextCodec.h"
 
 #include <cstdlib>
 
@@ -55,7 +56,9 @@ std::shared_ptr<bvximp::IDocument> DelayImporter::createDocument(std::shared_ptr
     // One task per import, holding that import's own inputs.
     auto properties = std::make_shared<PropertyInputs>();
     m_task = std::make_unique<ComputePropTask>(m_kit, properties);
-    auto doc = std::make_shared<ImporterDoc>(m_kit, path, flag, m_languageFolder, folder, properties);
+    // The file's path takes the form the kit reads once, here where it enters this back end.
+    auto doc = std::make_shared<ImporterDoc>(m_kit, std::filesystem::path(bvxsys::toUtf8(path ? path : L"")), flag,
+                                             m_languageFolder, folder, properties);
     for (short id : {bvxsg::SID_SCENE_RES, bvxsg::SID_SCENE_TOPO, bvxsg::SID_INFO, bvxsg::SID_PMI, bvxsg::SID_ATTRIBUTES,
                      bvxsg::SID_ANIMATION, bvxsg::SID_VIEW})
         doc->setSchema(id, factory->create(id));

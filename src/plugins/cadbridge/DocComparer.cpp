@@ -184,7 +184,8 @@ std::shared_ptr<bvx::IDocument> DocComparer::doComparision(std::shared_ptr<bvxsg
     }
 
     // The new result replaces the last one, with the models it was made from.
-    m_result = std::make_shared<ImporterDoc>(m_kit, first, true, m_languageFolder, std::filesystem::path());
+    const std::filesystem::path firstPath(bvxsys::toUtf8(first));
+    m_result = std::make_shared<ImporterDoc>(m_kit, firstPath, true, m_languageFolder, std::filesystem::path());
     m_models = std::make_unique<Models>(Models{a.model, b.model, compared});
     for (short id : {bvxsg::SID_SCENE_RES, bvxsg::SID_SCENE_TOPO, bvxsg::SID_INFO, bvxsg::SID_PMI, bvxsg::SID_ATTRIBUTES,
                      bvxsg::SID_ANIMATION, bvxsg::SID_VIEW})
@@ -197,7 +198,7 @@ std::shared_ptr<bvx::IDocument> DocComparer::doComparision(std::shared_ptr<bvxsg
     if (!s.res || !s.topo || !s.pmi || !s.info)
         return answer(NO_RESULT);
     {
-        ModelConverter converter(*m_kit, first, s, bvximp::LOAD_MODE_COMPARISON, std::filesystem::path());
+        ModelConverter converter(*m_kit, firstPath, s, bvximp::LOAD_MODE_COMPARISON, std::filesystem::path());
         if (converter.convertComparison(compared, -1) != ModelConverter::OK)
             return answer(NO_RESULT);
     }

@@ -76,9 +76,10 @@ bool hasBody(const std::map<int, std::vector<PropertyBody>>& nodeBodies, const b
 
 } // namespace
 
-ImporterDoc::ImporterDoc(std::shared_ptr<bvxcad::Kit> kit, const wchar_t* path, bool, const std::wstring& languageFolder,
-                         std::filesystem::path importFolder, std::shared_ptr<PropertyInputs> properties)
-    : m_kit(std::move(kit)), m_path(path ? path : L""), m_languageFolder(bvxsys::toUtf8(languageFolder)),
+ImporterDoc::ImporterDoc(std::shared_ptr<bvxcad::Kit> kit, std::filesystem::path path, bool,
+                         const std::wstring& languageFolder, std::filesystem::path importFolder,
+                         std::shared_ptr<PropertyInputs> properties)
+    : m_kit(std::move(kit)), m_path(std::move(path)), m_languageFolder(bvxsys::toUtf8(languageFolder)),
       m_folder(std::move(importFolder)), m_properties(std::move(properties))
 {
 }
@@ -134,7 +135,7 @@ int ImporterDoc::load(const int& option, const int& loadMode, const std::shared_
     if (option == -1 && result == ModelConverter::OK) {
         if (auto view = bvx::schema<bvxsg::SCView>(*this))
             addStandardViews(*view, info->viewCode);
-        info->setFile(m_path.c_str());
+        info->setFile(bvxsys::fromUtf8(m_path.string()).c_str());
         finishBoxes(*res, *topo, *info);
     }
     m_loaded = true;

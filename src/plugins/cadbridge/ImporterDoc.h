@@ -21,8 +21,9 @@ public:
     // importFolder: this import's own folder for pictures and extracted streams (may be empty).
     // properties: filled after a successful load with what the physical-properties task of this
     // import reads (may be null).
-    ImporterDoc(std::shared_ptr<bvxcad::Kit> kit, const wchar_t* path, bool flag, const std::wstring& languageFolder,
-                std::filesystem::path importFolder, std::shared_ptr<PropertyInputs> properties = {});
+    ImporterDoc(std::shared_ptr<bvxcad::Kit> kit, std::filesystem::path path, bool flag,
+                const std::wstring& languageFolder, std::filesystem::path importFolder,
+                std::shared_ptr<PropertyInputs> properties = {});
     ~ImporterDoc() override;
 
     // 0 success, 1 cancelled, -1 the file could not be read or converted (see message()).
@@ -36,7 +37,7 @@ public:
 
 private:
     std::shared_ptr<bvxcad::Kit> m_kit;
-    std::wstring m_path;
+    std::filesystem::path m_path;
     bool m_loaded = false;
     std::string m_languageFolder;   // UTF-8, handed to the kit as its font folder
     std::filesystem::path m_folder;

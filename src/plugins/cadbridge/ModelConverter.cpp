@@ -20,13 +20,14 @@ namespace bvxcadbridge {
 
 namespace {
 
-std::wstring lowerExtension(const std::wstring& path)
+// The file name's ending from its last dot on, in lower case ("" without a dot).
+std::wstring lowerExtension(const std::filesystem::path& path)
 {
-    const std::size_t slash = path.find_last_of(L'/');
-    const std::size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+    const std::wstring name = bvxsys::fromUtf8(path.filename().string());
+    const std::size_t dot = name.find_last_of(L'.');
+    if (dot == std::wstring::npos)
         return std::wstring();
-    std::wstring ext = path.substr(dot);
+    std::wstring ext = name.substr(dot);
     for (wchar_t& c : ext)
         c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     return ext;
@@ -49,7 +50,7 @@ std::size_t countOccurrences(const std::vector<const bvxcad::Occurrence*>& roots
     return total;
 }
 
-ModelConverter::ModelConverter(bvxcad::Kit& kit, std::wstring path, ConverterSchemas schemas, int loadMode,
+ModelConverter::ModelConverter(bvxcad::Kit& kit, std::filesystem::path path, ConverterSchemas schemas, int loadMode,
                                std::filesystem::path importFolder)
     : m_kit(kit), m_path(std::move(path)), m_s(std::move(schemas)), m_tables(m_s.res), m_folder(std::move(importFolder)),
       m_attributes(std::make_shared<AttributeManager>(m_s.attributes)), m_loadMode(loadMode)
@@ -97,7 +98,7 @@ int ModelConverter::loadModel(int parent, const std::string& fontFolder, bool ne
         m_meshFlag = true;
         m_s.info->viewCode = 24;
     }
-    const std::wstring fileName = bvxsys::fromUtf8(std::filesystem::path(bvxsys::toUtf8(m_path)).filename().string());
+    const std::wstring fileName = bvxsys::fromUtf8(m_path.filename().string());
     KitProgress progress(status, fileName);
     std::shared_ptr<const bvxcad::ModelFile> model;
     bvxcad::Result result;
@@ -147,13 +148,13 @@ int ModelConverter::loadModel(int parent, const std::string& fontFolder, bool ne
 bvxcad::Result ModelConverter::readFile(const bvxcad::LoadOptions& options, bvxcad::Progress* progress,
                                         std::shared_ptr<const bvxcad::ModelFile>& model)
 {
-    return m_kit.load(std::filesystem::path(bvxsys::toUtf8(m_path)), options, progress, model);
+    return m_kit.load(m_path, options, progress, model);
 }
 
 bvxcad::Result ModelConverter::readPdf(const bvxcad::LoadOptions& options, bvxcad::Progress* progress,
                                        std::shared_ptr<const bvxcad::ModelFile>& model)
 {
-    const std::filesystem::path source(bvxsys::toUtf8(m_path));
+    const std::filesystem::path& source = m_path;
     std::vector<bvxcad::Stream3D> streams;
     bvxcad::Result result = m_kit.pdf3DStreams(source, streams);
     if (result.status != bvxcad::Status::Ok || streams.empty())
@@ -201,7 +202,7 @@ void ModelConverter::traverse(int parent, bool newNode, bvx::IStatusManager* sta
     // document has one root node (the scene starts its walks there).
     if (parent < 0 && newNode && model.roots.size() > 1) {
         bvxcad::Entity file;
-        file.name = model.source.empty() ? std::filesystem::path(bvxsys::toUtf8(m_path)).stem().string()
+        file.name = model.source.empty() ? m_path.stem().string()
                                          : model.source.stem().string();
         parent = addNode(-1, file, true);
         addBox(parent);

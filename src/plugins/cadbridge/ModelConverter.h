@@ -56,7 +56,7 @@ public:
     enum { OK = 0, CANCELLED = 1, FAILED = -1 };
 
     // importFolder: this import's own folder for texture pictures and extracted 3D streams.
-    ModelConverter(bvxcad::Kit& kit, std::wstring path, ConverterSchemas schemas, int loadMode,
+    ModelConverter(bvxcad::Kit& kit, std::filesystem::path path, ConverterSchemas schemas, int loadMode,
                    std::filesystem::path importFolder);
     ~ModelConverter();
     ModelConverter(const ModelConverter&) = delete;
@@ -151,7 +151,7 @@ private:
     void convertPlane(int node, const bvxcad::RepItem& item, MeshBuffer& buffer, const bvxsg::BBox& modelBox);
 
     bvxcad::Kit& m_kit;
-    std::wstring m_path;
+    std::filesystem::path m_path;
     ConverterSchemas m_s;
     GraphicsTables m_tables;
     std::filesystem::path m_folder;

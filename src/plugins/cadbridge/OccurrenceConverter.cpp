@@ -17,6 +17,7 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cwctype>
 
 namespace bvxcadbridge {
@@ -37,13 +38,14 @@ const bvxcad::PartDefinition* findPart(const bvxcad::Occurrence& occurrence)
     return nullptr;
 }
 
-bool endsWithSldprt(const std::wstring& path)
+bool endsWithSldprt(const std::filesystem::path& path)
 {
-    static const std::wstring ext = L".sldprt";
-    if (path.size() < ext.size())
+    static const std::string ext = ".sldprt";
+    const std::string& name = path.native();
+    if (name.size() < ext.size())
         return false;
     for (std::size_t i = 0; i < ext.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(path[path.size() - ext.size() + i])) != static_cast<wint_t>(ext[i]))
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i])
             return false;
     return true;
 }

@@ -31,9 +31,6 @@ namespace {
 
 // Assemblies nest deeper than this only in a broken or hostile file.
 constexpr int kMaxDepth = 4096;
-// A real assembly has fewer nodes than this; a few shared sub-assemblies nested in each other
-// would make more than memory holds.
-constexpr std::uint64_t kDefaultPartLimit = 1000000;
 // Attributes per node on average that a model may reach.
 constexpr std::uint64_t kAttributesPerPart = 16;
 
@@ -85,7 +82,7 @@ JTDataPopulator::~JTDataPopulator() = default;
 
 std::uint64_t JTDataPopulator::partLimit()
 {
-    return bvxsys::limitSetting(L"ModelMaxParts", kDefaultPartLimit);
+    return bvxsys::modelPartLimit();
 }
 
 JTDataPopulator::Expansion JTDataPopulator::expansion(const bvxjt::JtkHierarchy& entity, std::uint64_t cap, int depth)
@@ -144,7 +141,7 @@ int JTDataPopulator::populate(const int& parentKey, bool externalFileFlag)
         const Expansion e = expansion(root, m_pass.structure ? room + 1 : limit + 1, 0);
         m_expansions.clear();
         if (m_pass.structure && e.nodes > room) {
-            m_message = "The model has more than " + std::to_string(limit) + " parts";
+            m_message = bvxsys::tooManyPartsMessage(limit);
             return -1;
         }
         if (m_pass.structure && e.attributes > limit * kAttributesPerPart) {

@@ -36,9 +36,6 @@ namespace fs = std::filesystem;
 
 // Instances nest deeper than this only in a broken or hostile file (or a cycle of references).
 constexpr int kMaxDepth = 1024;
-// A real assembly has fewer nodes than this; a few shared sub-assemblies nested in each other
-// would make more than memory holds.
-constexpr std::uint64_t kDefaultPartLimit = 1000000;
 
 std::shared_ptr<wchar_t> copyText(const std::wstring& text)
 {
@@ -186,7 +183,7 @@ PXDataPopulator::PXDataPopulator(const PlmXmlDocument& doc, std::string baseFold
 
 std::uint64_t PXDataPopulator::partLimit()
 {
-    return bvxsys::limitSetting(L"ModelMaxParts", kDefaultPartLimit);
+    return bvxsys::modelPartLimit();
 }
 
 std::uint64_t PXDataPopulator::expansion(const pugi::xml_node& usage, std::uint64_t cap, int depth)
@@ -230,7 +227,7 @@ int PXDataPopulator::populate(const pugi::xml_node& usage, int parentKey)
     const std::uint64_t nodes = expansion(usage, room + 1, 0);
     m_expansions.clear();
     if (nodes > room) {
-        m_message = "The model has more than " + std::to_string(limit) + " parts";
+        m_message = bvxsys::tooManyPartsMessage(limit);
         return -1;
     }
     return walk(usage, parentKey, 0);

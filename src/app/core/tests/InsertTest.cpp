@@ -17,12 +17,15 @@
 #include "data/SCSceneTopo.h"
 #include "framework/imp/ImportFactoryManager.h"
 #include "framework/ui/Frame.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using namespace apptest;
 namespace fs = std::filesystem;
@@ -268,4 +271,113 @@ TEST(Insert, SeveralChosenFilesAreEachInsertedAndLoadedOneAfterAnother)
     EXPECT_EQ(std::wstring(topo->nodes.getValue(1).name()), L"Models");
     EXPECT_EQ(topo->nodeTree.getValue(1).front(), 0);
     EXPECT_EQ(s.view.count(8), 1);
+}
+
+// Four nodes "bolt" of an assembly that use one part file, shown; the assembly's own pass has
+// asked for the file under the first of them. `load` then stands for the file's importer: it
+// adds a root named `root` under that node and below it `levels` levels, each holding the next
+// one twice (a shared sub-assembly inside a shared sub-assembly).
+struct SharedPartFile {
+    explicit SharedPartFile(bool filling)
+    {
+        bvxsg::ExtFile record;
+        record.path = L"/parts/bolt.jt";
+        const int file = a.ext->files.insert(record);
+        for (int i = 0; i < 4; ++i) {
+            users.push_back(a.node(L"bolt"));
+            a.ext->nodeFile.insert(users.back(), file, -1);
+            a.ext->fileNodes.addChild(file, users.back());
+        }
+        a.topo->insertNode = filling ? users[0] : -1;
+        shown = std::make_unique<ShownDocument>(a);
+        first = displayer.display(0, &shown->helper, &shown->helper, shown->frame);
+    }
+    // The node count of the staged tables after the load.
+    int load(int levels, const wchar_t* root)
+    {
+        auto staged = bvx::schema<bvxsg::SCSceneTopo>(shown->helper.getDocument());
+        int below = users[0];
+        for (int level = 0; staged && level <= levels; ++level) {
+            bvxsg::Node n;
+            n.setName(level == 0 ? root : L"level");
+            const int next = staged->nodes.insert(n);
+            staged->nodeTree.addChild(below, level == 0 ? std::vector<int>{next} : std::vector<int>{next, next});
+            below = next;
+        }
+        return staged ? staged->nodes.size() : -1;
+    }
+    int next() { return displayer.display(0, &shown->helper, &shown->helper, shown->frame); }
+    std::vector<int> children(int node)
+    {
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(shown->doc);
+        return topo && node < topo->nodeTree.size() ? topo->nodeTree.getValue(node) : std::vector<int>();
+    }
+
+    Assembly a;
+    std::vector<int> users;
+    std::unique_ptr<ShownDocument> shown;
+    ExtFileDisplayer displayer;
+    int first = 0;
+};
+
+// Filled into existing nodes, every other node of a part's name shares the subtree its file
+// loaded, so the model has the users times the subtree's nodes (a shared sub-assembly inside
+// counted at every use). Past the part limit the display ends with the reason and the other
+// users stay empty; below it they share the subtree.
+TEST(Insert, SharingALoadedPartPastThePartLimitEndsTheDisplayWithTheReason)
+{
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 1000));
+    struct Case {
+        int levels;
+        int result;
+    };
+    for (const Case c : {Case{2, 2}, Case{11, -2}}) {
+        SCOPED_TRACE(c.levels);
+        SharedPartFile s(true);
+        ASSERT_EQ(s.first, 1);
+        ASSERT_EQ(s.shown->helper.getOption(), s.users[0]);
+        s.load(c.levels, L"bolt.asm");
+        EXPECT_EQ(s.next(), c.result);
+        const std::vector<int> shared = s.children(s.users[0]);
+        for (std::size_t i = 1; i < s.users.size(); ++i)
+            EXPECT_EQ(s.children(s.users[i]), c.result == 2 ? shared : std::vector<int>()) << "user " << i;
+        EXPECT_EQ(s.displayer.message(), c.result == 2 ? L"" : L"The model has more than 1000 parts");
+    }
+}
+
+// A structure whose nodes use one part file (not filled into existing nodes): the file loads
+// under its first user and every other user gets a copy of what it loaded. Copies that would
+// pass the part limit are not made: the display ends with the reason.
+TEST(Insert, EveryUseOfALoadedPartFileGetsItsNodesWithinThePartLimit)
+{
+    struct Case {
+        std::uint32_t limit;
+        int levels;
+        int result;
+    };
+    for (const Case c : {Case{0, 2, 2}, Case{100, 6, -2}}) {
+        SCOPED_TRACE(c.levels);
+        ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", c.limit));
+        SharedPartFile s(false);
+        ASSERT_EQ(s.first, 1);
+        const int loaded = s.load(c.levels, L"bolt.asm");
+        EXPECT_EQ(s.next(), c.result);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(s.shown->doc);
+        ASSERT_TRUE(topo);
+        if (c.result == 2) {
+            // Each further user: the root, then 2 + 4 nodes, walked path by path.
+            EXPECT_EQ(topo->nodes.size(), loaded + 3 * 7);
+            for (std::size_t i = 1; i < s.users.size(); ++i) {
+                const std::vector<int> copies = s.children(s.users[i]);
+                ASSERT_EQ(copies.size(), 1u) << "user " << i;
+                EXPECT_STREQ(topo->nodes.getValue(copies.front()).name(), L"bolt.asm");
+            }
+            EXPECT_EQ(s.displayer.message(), L"");
+        } else {
+            EXPECT_EQ(topo->nodes.size(), loaded);
+            for (std::size_t i = 1; i < s.users.size(); ++i)
+                EXPECT_TRUE(s.children(s.users[i]).empty());
+            EXPECT_EQ(s.displayer.message(), L"The model has more than 100 parts");
+        }
+    }
 }
