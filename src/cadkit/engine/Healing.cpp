@@ -11,7 +11,10 @@
 #include <ShapeAlgo.hxx>
 #include <ShapeAlgo_AlgoContainer.hxx>
 #include <ShapeAlgo_ToolContainer.hxx>
+#include <ShapeAnalysis_Wire.hxx>
+#include <ShapeAnalysis_WireOrder.hxx>
 #include <ShapeExtend_MsgRegistrator.hxx>
+#include <ShapeExtend_WireData.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Solid.hxx>
@@ -190,6 +193,25 @@ std::string wireDoubt(const TopoDS_Face& face, const TopoDS_Shape& wire, bool pl
     return {};
 }
 
+// The mesher orders each wire of a curved face by its edges' curves on the face (the face taken
+// forward, as it meshes it): curves that do not follow each other there (shifted by a period,
+// turned) fail or spoil its mesh. The same check as the mesher's.
+std::string pcurveOrderDoubt(const TopoDS_Face& face)
+{
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    for (TopoDS_Iterator w(forward); w.More(); w.Next()) {
+        Handle(ShapeExtend_WireData) data =
+            new ShapeExtend_WireData(TopoDS::Wire(w.Value()), Standard_True, Standard_False);
+        ShapeAnalysis_Wire check(data, forward, Precision::Confusion());
+        ShapeAnalysis_WireOrder order;
+        check.CheckOrder(order, Standard_True, Standard_False);
+        if (check.LastCheckStatus(ShapeExtend_FAIL) || check.LastCheckStatus(ShapeExtend_DONE3) ||
+            order.NbEdges() != data->NbEdges())
+            return "the curves of a wire's edges on its face do not follow each other";
+    }
+    return {};
+}
+
 // Each non-degenerated edge of a solid's shell used once forward and once reversed.
 std::string shellDoubt(const TopoDS_Shape& shell)
 {
@@ -348,6 +370,9 @@ std::string healingDoubt(const TopoDS_Shape& shape)
             }
             if (!wires)
                 return "a face has no wire";
+            if (!plane)
+                if (const std::string d = pcurveOrderDoubt(face); !d.empty())
+                    return d;
         }
         for (TopExp_Explorer sh(s.Current(), TopAbs_SHELL); sh.More(); sh.Next()) {
             const std::string d = shellDoubt(sh.Current());
