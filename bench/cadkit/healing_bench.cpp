@@ -3,7 +3,7 @@
 // faces, a socket of 64 pin holes, drilled blocks as a compound and as parts, the sample
 // assembly, with one face turned over and inside out). Each round reads the file with the light
 // healing, then with the full one, through the kit in this process; the counters give the best
-// of the rounds for each and their ratio (light / full: never above 1), and how many shapes the
+// of five rounds for each and their ratio (light / full: never above 1), and how many shapes the
 // light reading gave the full healing. Under the ctest run (tiny min time) only the small files.
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/Fixtures.h"
@@ -154,7 +154,7 @@ void BM_LightAgainstFullHealing(benchmark::State& state, Entry* e)
     int repairs = 0, none = 0;
     readOnce(false, repairs); // warm-up: the engine's tables and the file in the page cache
     double light = 1e300, full = 1e300;
-    const int rounds = 3;
+    const int rounds = 5;
     for (auto _ : state) {
         double whole = 0;
         for (int i = 0; i < rounds; ++i) {
