@@ -86,10 +86,11 @@ void BM_ForkedStepTransfer(benchmark::State& state)
     const int workers = int(state.range(0));
     double parse = 0, transfer = 0, handBack = 0, whole = 0;
     std::size_t solids = 0, bytes = 0;
+    const std::string file = blockParts().string(); // written before the clock starts
     for (auto _ : state) {
         const auto t0 = Clock::now();
         STEPControl_Reader reader;
-        if (reader.ReadFile(blockParts().string().c_str()) != IFSelect_RetDone) {
+        if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) {
             state.SkipWithError("the file could not be read");
             return;
         }

@@ -841,7 +841,7 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     progress.reach(0.6);
 
     // The conversion and meshing; done again once the solids whose meshes show a doubt are
-    // repaired in the document (meshes of faces the repair kept are kept).
+    // repaired in the document (only the repaired parts are meshed again).
     const Modeller modeller = model->modeller;
     const double unitMm = model->unitMm;
     const bool unitFromFile = model->unitFromFile;
