@@ -5,6 +5,7 @@
 #include "bvxcad/testing.h"
 #include "cadkit/engine/Healing.h"
 #include "cadkit/engine/ProgressRelay.h"
+#include "cadkit/engine/Shapes.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -374,6 +375,16 @@ TEST_F(CadkitTest, AFlatCompoundMovesTheBarThroughoutItsReading)
     ASSERT_EQ(m->roots.size(), 1u);
     ASSERT_TRUE(m->roots[0]->part);
     EXPECT_EQ(m->roots[0]->part->items.size(), 120u);
+}
+
+// A shape meshed before keeps its triangles when meshed again, and that is no trouble: the
+// light reading takes mesher trouble for a doubt on the solid.
+TEST(MeshShape, MeshingAgainReusesTheTrianglesWithoutTrouble)
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+    EXPECT_TRUE(engine::meshShape(box, 2, true));
+    EXPECT_TRUE(engine::meshShape(box, 2, true));
+    EXPECT_TRUE(engine::meshShape(box, 1, false)); // a finer mesh there already
 }
 
 // What cadkit-dump prints of a file (with the full healing only, or light first), without the
