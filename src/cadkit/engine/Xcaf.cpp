@@ -871,26 +871,66 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
         if (model->roots.empty())
             return {Status::ReadFailed, "The file holds no shapes that could be read."};
 
-        // Mesh each part definition once (instances share it), faces in parallel.
+        // Mesh each part definition once (instances share it): a part of many faces meshes its
+        // faces in parallel, one such part after the other; the small ones (the parts of an
+        // assembly) each on one thread, many at once, when no other part holds their faces or
+        // edges (the mesher writes into both).
         auto& parts = conv->parts();
-        std::size_t done = 0;
         partial = r;
         std::vector<char> failed(parts.size(), 0); // parts the mesher met trouble on
-        for (auto& job : parts) {
-            if (progress.cancelled())
-                return cancelledResult();
+        std::vector<std::size_t> small, large;
+        {
+            constexpr int kSmallPart = 64; // faces
+            NCollection_DataMap<Handle(TopoDS_TShape), std::size_t> owner;
+            std::vector<char> shared(parts.size(), 0);
+            std::vector<int> faces(parts.size(), 0);
+            std::vector<std::size_t> meshed;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const Converter::PartJob& job = parts[i];
+                if (job.shape.IsNull() || (format == Format::Vrml && hasMesh(job.shape)) ||
+                    (round > 0 && !repairedLabels.Contains(job.label)))
+                    continue;
+                meshed.push_back(i);
+                for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE})
+                    for (TopExp_Explorer x(job.shape, kind); x.More(); x.Next()) {
+                        faces[i] += kind == TopAbs_FACE;
+                        if (const std::size_t* o = owner.Seek(x.Current().TShape())) {
+                            if (*o != i)
+                                shared[i] = shared[*o] = 1;
+                        } else {
+                            owner.Bind(x.Current().TShape(), i);
+                        }
+                    }
+            }
+            for (std::size_t i : meshed)
+                (parallel && faces[i] <= kSmallPart && !shared[i] ? small : large).push_back(i);
+        }
+        std::atomic<std::size_t> done{parts.size() - small.size() - large.size()};
+        std::mutex failure;
+        auto meshPart = [&](std::size_t i, bool facesInParallel, const Message_ProgressRange& range) {
             try {
-                Handle(Indicator) ind = new Indicator(progress, 0.6 + 0.3 * double(done) / double(parts.size()),
-                                                      0.6 + 0.3 * double(done + 1) / double(parts.size()));
-                if (!job.shape.IsNull() && (format != Format::Vrml || !hasMesh(job.shape)) &&
-                    (round == 0 || repairedLabels.Contains(job.label)))
-                    failed[done] = !meshShape(job.shape, options.quality, parallel, ind->Start());
+                failed[i] = !meshShape(parts[i].shape, options.quality, facesInParallel, range);
             } catch (const Standard_Failure& e) {
+                std::lock_guard<std::mutex> lock(failure);
                 partial = {Status::Partial,
                            std::string("Some faces could not be meshed: ") + e.GetMessageString() + "."};
             }
             progress.reach(0.6 + 0.3 * double(++done) / double(parts.size()));
+        };
+        progress.reach(0.6 + 0.3 * double(done) / double(parts.size()));
+        OSD_Parallel::For(0, static_cast<int>(small.size()), [&](int k) {
+            if (!progress.cancelled())
+                meshPart(small[static_cast<std::size_t>(k)], false, Message_ProgressRange());
+        });
+        for (std::size_t i : large) {
+            if (progress.cancelled())
+                break;
+            const double at = 0.6 + 0.3 * double(done) / double(parts.size());
+            Handle(Indicator) ind = new Indicator(progress, at, at + 0.3 / double(parts.size()));
+            meshPart(i, parallel, ind->Start());
         }
+        if (progress.cancelled())
+            return cancelledResult();
         if (!lightHealing)
             break;
         // Read again with the full healing when the mesher failed; repair the solids of the parts

@@ -245,35 +245,41 @@ TEST_F(CadkitTest, SampleAssemblyHasNamedColouredLayeredParts)
     EXPECT_EQ(own, 1);
 }
 
-// The items of a load are built on several threads: records, their order and the shapes behind
-// the face records match a load on one thread, and a load straight after another works.
+// The parts of a load are meshed and its items built on several threads (many small parts at
+// once, a part of many faces face by face): records, their order, the meshes and the shapes
+// behind the face records match a load on one thread, and a load straight after another works.
 TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad)
 {
-    const std::filesystem::path sample =
-        std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
-    LoadOptions serialOpts, parallelOpts;
-    serialOpts.threads = 1;
-    std::shared_ptr<const ModelFile> serial, parallel;
-    ASSERT_EQ(load(sample, serial, nullptr, serialOpts).status, Status::Ok);
-    ASSERT_EQ(load(sample, parallel, nullptr, parallelOpts).status, Status::Ok);
-    const auto a = items(*serial, ItemKind::Brep), b = items(*parallel, ItemKind::Brep);
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_GE(a.size(), 5u);
-    std::size_t planes = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ASSERT_TRUE(b[i]->brep);
-        expectSameRecords(*a[i], *b[i]);
-        // The kit finds the engine face behind each record of the parallel load.
-        for (const Face& fb : b[i]->brep->faces)
-            if (fb.surface == Face::Plane) {
-                ++planes;
-                const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
-                ASSERT_TRUE(plane);
-                for (int k = 0; k < 3; ++k)
-                    EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
-            }
+    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("parallel-parts.step"), 60, true), "");
+    ASSERT_EQ(engine::fixtures::writeSocketBlock(file("parallel-socket.step")), "");
+    for (const std::filesystem::path& path :
+         {std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step", file("parallel-parts.step"),
+          file("parallel-socket.step")}) {
+        SCOPED_TRACE(path.string());
+        LoadOptions serialOpts, parallelOpts;
+        serialOpts.threads = 1;
+        std::shared_ptr<const ModelFile> serial, parallel;
+        ASSERT_EQ(load(path, serial, nullptr, serialOpts).status, Status::Ok);
+        ASSERT_EQ(load(path, parallel, nullptr, parallelOpts).status, Status::Ok);
+        const auto a = items(*serial, ItemKind::Brep), b = items(*parallel, ItemKind::Brep);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        std::size_t planes = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_TRUE(b[i]->brep);
+            expectSameRecords(*a[i], *b[i]);
+            // The kit finds the engine face behind each record of the parallel load.
+            for (const Face& fb : b[i]->brep->faces)
+                if (fb.surface == Face::Plane && planes < 200) {
+                    ++planes;
+                    const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
+                    ASSERT_TRUE(plane);
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
+                }
+        }
+        EXPECT_GT(planes, 0u);
     }
-    EXPECT_GT(planes, 0u);
 }
 
 namespace {
