@@ -42,6 +42,7 @@
 #include <cmath>
 #include <fstream>
 #include <regex>
+#include <iterator>
 #include <sstream>
 
 namespace bvxcad::engine::fixtures {
@@ -566,6 +567,42 @@ std::string writeTorusStl(const std::filesystem::path& file, int n, int m, bool 
     else
         out << "endsolid torus\n";
     return out ? std::string() : "cannot write " + file.string();
+}
+
+std::string writeTurnedFaces(const std::filesystem::path& from, const std::filesystem::path& to, bool all)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return "cannot read " + from.string();
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    std::smatch shell;
+    if (!std::regex_search(text, shell, std::regex(R"(CLOSED_SHELL\('[^']*',\(([^)]*)\)\))")))
+        return "no closed shell in " + from.string();
+    const std::string list = shell.str(1);
+    std::vector<std::string> ids;
+    const std::regex id("#[0-9]+");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), id); it != std::sregex_iterator(); ++it)
+        ids.push_back(it->str());
+    if (!all && !ids.empty())
+        ids.resize(1);
+    for (const std::string& face : ids) {
+        std::smatch f;
+        const std::regex advanced(face + R"(\s*=\s*ADVANCED_FACE\('[^']*',\([^)]*\),#[0-9]+,\.([TF])\.\))");
+        if (!std::regex_search(text, f, advanced))
+            return "face " + face + " is not an advanced face";
+        const std::size_t at = std::size_t(f.position(1));
+        text[at] = text[at] == 'T' ? 'F' : 'T';
+    }
+    const std::filesystem::path part = to.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out)
+            return "cannot write " + part.string();
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, to, ec);
+    return ec ? "cannot write " + to.string() : std::string();
 }
 
 } // namespace bvxcad::engine::fixtures

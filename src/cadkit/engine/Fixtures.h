@@ -44,5 +44,9 @@ std::string writeDimensionedBox(const std::filesystem::path& file, Vec3 size);
 std::string writeViewedBox(const std::filesystem::path& file);
 // A torus of n x m quads (2 n m triangles) as binary or ASCII STL.
 std::string writeTorusStl(const std::filesystem::path& file, int n, int m, bool binary);
+// A STEP file `from` written again as `to` with faces of its first closed shell turned over
+// (each face's sense against its surface flipped): its first face (the shell then no longer uses
+// each edge both ways) or all of them (the solid inside out).
+std::string writeTurnedFaces(const std::filesystem::path& from, const std::filesystem::path& to, bool all);
 
 } // namespace bvxcad::engine::fixtures

@@ -6,7 +6,23 @@
 #include <Interface_Static.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Resource_Manager.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <Precision.hxx>
+#include <ShapeAlgo.hxx>
+#include <ShapeAlgo_AlgoContainer.hxx>
+#include <ShapeAlgo_ToolContainer.hxx>
+#include <ShapeAnalysis_Wire.hxx>
+#include <ShapeAnalysis_WireOrder.hxx>
+#include <ShapeExtend_MsgRegistrator.hxx>
+#include <ShapeExtend_WireData.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <ShapeProcess.hxx>
 #include <ShapeProcess_Context.hxx>
+#include <ShapeProcess_ShapeContext.hxx>
+#include <ShapeProcess_UOperator.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
@@ -19,12 +35,17 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace bvxcad::engine {
 namespace {
 
 const char* const kLightSequence = "LightFromSTEP";
+// The sequence the light reading names: one operator that picks the light or the full sequence
+// for each shape the transfer heals.
+const char* const kChoosingSequence = "LightOrFullFromSTEP";
+const char* const kChoosingOperator = "FixShapeOrSolids";
 
 // The shape-level fixes of the engine's default reading (same parameter, vertex tolerances,
 // free shells, faces and wires) without the walk of each solid.
@@ -37,9 +58,94 @@ const std::pair<const char*, const char*> kLightKeys[] = {
     {"FixShape.CreateOpenSolidMode", "0"},
     {"FixShape.FixEdgeSameParameterMode", "0"},
 };
+const std::pair<const char*, const char*> kChoosingKeys[] = {
+    {"exec.op", kChoosingOperator},
+    {"FixShapeOrSolids.Tolerance3d", "&Runtime.Tolerance"},
+    {"FixShapeOrSolids.MaxTolerance3d", "&Runtime.MaxTolerance"},
+};
+
+StepHealingRecord* g_record = nullptr; // of the light reading under way (under the reader mutex)
+
+// Runs `sequence` on the context's shape from the resource's top scope: the operator is called
+// in "<choosing sequence>.<operator>", restored afterwards.
+bool performFromTop(const Handle(ShapeProcess_Context) & context, const char* sequence,
+                    const Message_ProgressRange& range)
+{
+    context->UnSetScope();
+    context->UnSetScope();
+    const bool done = ShapeProcess::Perform(context, sequence, range);
+    context->SetScope(kChoosingSequence);
+    context->SetScope(kChoosingOperator);
+    return done;
+}
+
+// The full healing of the context's shape as the transfer gives it: the full sequence when the
+// resource names it, else the fixes the transfer makes for a sequence it does not find (the
+// engine's default reading: every fix of the shape and its solids, without same parameter on
+// wires and without making open shells solids). `fromOperator`: called from within the choosing
+// operator.
+bool healFully(const Handle(ShapeProcess_ShapeContext) & ctx, const char* fullSequence, double tolerance,
+               double maxTolerance, bool fromOperator, const Message_ProgressRange& range)
+{
+    const Handle(Resource_Manager) rc = ctx->ResourceManager();
+    if (!rc.IsNull() && rc->Find((std::string(fullSequence) + ".exec.op").c_str()))
+        return fromOperator ? performFromTop(ctx, fullSequence, range)
+                            : ShapeProcess::Perform(ctx, fullSequence, range);
+    const TopoDS_Shape shape = ctx->Result();
+    Handle(ShapeExtend_MsgRegistrator) msg = new ShapeExtend_MsgRegistrator;
+    Handle(ShapeFix_Shape) sfs = ShapeAlgo::AlgoContainer()->ToolContainer()->FixShape();
+    sfs->Init(shape);
+    sfs->SetMsgRegistrator(msg);
+    sfs->SetPrecision(tolerance);
+    sfs->SetMaxTolerance(maxTolerance);
+    sfs->FixFaceTool()->FixWireTool()->FixSameParameterMode() = Standard_False;
+    sfs->FixSolidTool()->CreateOpenSolidMode() = Standard_False;
+    sfs->Perform(range);
+    const TopoDS_Shape result = sfs->Shape();
+    if (result.IsNull() || result == shape)
+        return false;
+    ctx->RecordModification(sfs->Context(), msg);
+    ctx->SetResult(result);
+    return true;
+}
+
+// The choosing operator: the full healing for a shape whose solids show what it repairs (as the
+// full reading heals that shape), else the light sequence.
+Standard_Boolean fixShapeOrSolids(const Handle(ShapeProcess_Context) & context, const Message_ProgressRange& range)
+{
+    const Handle(ShapeProcess_ShapeContext) ctx = Handle(ShapeProcess_ShapeContext)::DownCast(context);
+    if (ctx.IsNull() || !g_record)
+        return Standard_False;
+    const bool doubt = !healingDoubt(ctx->Result()).empty();
+    StepHealingRecord::Tolerances tol;
+    tol.tolerance = ctx->RealVal("Tolerance3d", Precision::Confusion());
+    tol.maxTolerance = ctx->RealVal("MaxTolerance3d", Precision::Confusion());
+    const bool done = doubt ? healFully(ctx, g_record->fullSequence.c_str(), tol.tolerance, tol.maxTolerance, true, range)
+                            : performFromTop(context, kLightSequence, range);
+    for (TopExp_Explorer s(ctx->Result(), TopAbs_SOLID); s.More(); s.Next()) {
+        if (doubt)
+            g_record->fullyHealed.Add(s.Current().TShape());
+        else
+            g_record->light.Bind(s.Current().TShape(), tol);
+    }
+    if (doubt)
+        ++g_record->repairs;
+    return done;
+}
+
+void addKeys(const Handle(Resource_Manager) & rc, const char* sequence,
+             const std::pair<const char*, const char*>* keys, std::size_t n)
+{
+    const std::string prefix = std::string(sequence) + ".";
+    if (rc->Find((prefix + "exec.op").c_str()))
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+        rc->SetResource((prefix + keys[i].first).c_str(), keys[i].second);
+}
 
 std::atomic<bool> g_full{false};
 std::atomic<bool> g_lastLight{false};
+std::atomic<int> g_lastRepairs{0};
 
 bool isPlane(const TopoDS_Face& f)
 {
@@ -84,6 +190,25 @@ std::string wireDoubt(const TopoDS_Face& face, const TopoDS_Shape& wire, bool pl
         return "a wire is empty";
     if (!previous.IsSame(first))
         return "a wire does not close";
+    return {};
+}
+
+// The mesher orders each wire of a curved face by its edges' curves on the face (the face taken
+// forward, as it meshes it): curves that do not follow each other there (shifted by a period,
+// turned) fail or spoil its mesh. The same check as the mesher's.
+std::string pcurveOrderDoubt(const TopoDS_Face& face)
+{
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    for (TopoDS_Iterator w(forward); w.More(); w.Next()) {
+        Handle(ShapeExtend_WireData) data =
+            new ShapeExtend_WireData(TopoDS::Wire(w.Value()), Standard_True, Standard_False);
+        ShapeAnalysis_Wire check(data, forward, Precision::Confusion());
+        ShapeAnalysis_WireOrder order;
+        check.CheckOrder(order, Standard_True, Standard_False);
+        if (check.LastCheckStatus(ShapeExtend_FAIL) || check.LastCheckStatus(ShapeExtend_DONE3) ||
+            order.NbEdges() != data->NbEdges())
+            return "the curves of a wire's edges on its face do not follow each other";
+    }
     return {};
 }
 
@@ -136,24 +261,82 @@ double meshVolume6(const TopoDS_Shape& solid, std::string& doubt)
 
 } // namespace
 
-LightStepHealing::LightStepHealing()
+LightStepHealing::LightStepHealing(StepHealingRecord& record)
 {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        ShapeProcess::RegisterOperator(kChoosingOperator, new ShapeProcess_UOperator(fixShapeOrSolids));
+    });
     const char* name = Interface_Static::CVal("read.step.resource.name");
+    record.resource = name && *name ? name : "STEP";
     ShapeProcess_Context context;
-    const Handle(Resource_Manager) rc = context.LoadResourceManager(name && *name ? name : "STEP");
-    // The engine keeps the manager it loaded last: add the sequence when it is not there (a read
-    // of another format may have replaced it). Should it not take the keys, the reader finds no
-    // sequence of that name and heals with its full default.
-    const std::string prefix = std::string(kLightSequence) + ".";
-    if (!rc.IsNull() && !rc->Find((prefix + "exec.op").c_str()))
-        for (const auto& [key, value] : kLightKeys)
-            rc->SetResource((prefix + key).c_str(), value);
+    const Handle(Resource_Manager) rc = context.LoadResourceManager(record.resource.c_str());
     const char* seq = Interface_Static::CVal("read.step.sequence");
     m_sequence = seq ? seq : "FromSTEP";
-    Interface_Static::SetCVal("read.step.sequence", kLightSequence);
+    record.fullSequence = m_sequence;
+    // The engine keeps the manager it loaded last: add the sequences when they are not there (a
+    // read of another format may have replaced it). Should it not take them, the reader finds no
+    // sequence of that name and heals with its full default.
+    if (rc.IsNull())
+        return;
+    addKeys(rc, kLightSequence, kLightKeys, std::size(kLightKeys));
+    addKeys(rc, kChoosingSequence, kChoosingKeys, std::size(kChoosingKeys));
+    g_record = &record;
+    m_set = true;
+    Interface_Static::SetCVal("read.step.sequence", kChoosingSequence);
 }
 
-LightStepHealing::~LightStepHealing() { Interface_Static::SetCVal("read.step.sequence", m_sequence.c_str()); }
+LightStepHealing::~LightStepHealing()
+{
+    if (!m_set)
+        return;
+    g_record = nullptr;
+    Interface_Static::SetCVal("read.step.sequence", m_sequence.c_str());
+}
+
+bool repairSolid(const StepHealingRecord& record, const TopoDS_Shape& solid, TopoDS_Shape& result,
+                 TopTools_DataMapOfShapeShape& history)
+{
+    const StepHealingRecord::Tolerances* tol = record.light.Seek(solid.TShape());
+    if (!tol || record.fullyHealed.Contains(solid.TShape()))
+        return false;
+    Handle(ShapeProcess_ShapeContext) context = new ShapeProcess_ShapeContext(solid, record.resource.c_str());
+    context->SetDetalisation(TopAbs_EDGE);
+    const Handle(Resource_Manager) rc = context->ResourceManager();
+    if (rc.IsNull())
+        return false;
+    // As the transfer sets them for each shape it heals.
+    rc->SetResource("Runtime.Tolerance", tol->tolerance);
+    rc->SetResource("Runtime.MaxTolerance", tol->maxTolerance);
+    healFully(context, record.fullSequence.c_str(), tol->tolerance, tol->maxTolerance, false,
+              Message_ProgressRange());
+    result = context->Result();
+    if (result.IsNull() || result.IsEqual(solid))
+        return false;
+    for (TopTools_DataMapOfShapeShape::Iterator it(context->Map()); it.More(); it.Next())
+        history.Bind(it.Key(), it.Value());
+    return true;
+}
+
+TopoDS_Shape healedShape(const TopTools_DataMapOfShapeShape& history, const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return shape;
+    if (const TopoDS_Shape* found = history.Seek(shape))
+        return *found;
+    if (!shape.Location().IsIdentity()) {
+        const TopoDS_Shape* found = history.Seek(shape.Located(TopLoc_Location()));
+        return found ? *found : shape;
+    }
+    BRepTools_ReShape edges;
+    bool any = false;
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next())
+        if (const TopoDS_Shape* found = history.Seek(e.Current())) {
+            edges.Replace(e.Current(), *found);
+            any = true;
+        }
+    return any ? edges.Apply(shape) : shape;
+}
 
 bool lightStepHealingAllowed()
 {
@@ -165,6 +348,8 @@ bool lightStepHealingAllowed()
 void setFullStepHealing(bool full) { g_full = full; }
 bool lastStepReadKeptLightHealing() { return g_lastLight; }
 void noteStepHealing(bool light) { g_lastLight = light; }
+int lastStepReadRepairs() { return g_lastRepairs; }
+void noteStepRepairs(int repairs) { g_lastRepairs = repairs; }
 
 std::string healingDoubt(const TopoDS_Shape& shape)
 {
@@ -185,6 +370,9 @@ std::string healingDoubt(const TopoDS_Shape& shape)
             }
             if (!wires)
                 return "a face has no wire";
+            if (!plane)
+                if (const std::string d = pcurveOrderDoubt(face); !d.empty())
+                    return d;
         }
         for (TopExp_Explorer sh(s.Current(), TopAbs_SHELL); sh.More(); sh.Next()) {
             const std::string d = shellDoubt(sh.Current());

@@ -4,6 +4,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <IMeshData_Status.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
@@ -149,7 +150,10 @@ bool meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Mess
     p.InParallel = parallel;
     p.Relative = false;
     BRepMesh_IncrementalMesh mesher(shape, p, range);
-    return mesher.GetStatusFlags() == 0;
+    // Reused or finer triangulations and edges refined on the way are no trouble.
+    constexpr int kTrouble = IMeshData_OpenWire | IMeshData_SelfIntersectingWire | IMeshData_Failure |
+                             IMeshData_UnorientedWire | IMeshData_TooFewPoints;
+    return (mesher.GetStatusFlags() & kTrouble) == 0;
 }
 
 bool hasMesh(const TopoDS_Shape& shape)

@@ -10,6 +10,7 @@
 #include "cadkit/engine/VrmlLines.h"
 
 #include <BRepTools.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESCAFControl_Reader.hxx>
@@ -28,9 +29,11 @@
 #include <TColStd_HSequenceOfExtendedString.hxx>
 #include <TColStd_SequenceOfAsciiString.hxx>
 #include <TDF_ChildIterator.hxx>
+#include <TDF_LabelMap.hxx>
 #include <TDF_LabelMapHasher.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDataStd_Name.hxx>
+#include <TNaming_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -209,6 +212,7 @@ public:
         TopoDS_Shape shape;
         std::vector<RepItem*> items;
         FaceStyles styles;
+        TDF_Label label;
     };
     std::vector<PartJob>& parts() { return m_parts; }
 
@@ -286,6 +290,7 @@ private:
             addValidationProperties(l, p);
         PartJob job;
         job.shape = shape;
+        job.label = l;
         TDF_LabelSequence subs;
         XCAFDoc_ShapeTool::GetSubShapes(l, subs);
         TopTools_DataMapOfShapeInteger subLayers;
@@ -493,7 +498,7 @@ void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Do
 
 Result readStep(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                 Handle(TDocStd_Document) & doc, ModelFile& model, ModelStore& store, EntityNumbers& numbers,
-                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep, bool lightHealing,
+                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep, StepHealingRecord* lightHealing,
                 Handle(XSControl_WorkSession) & session)
 {
     std::optional<LightStepHealing> healing; // for the transfer
@@ -524,7 +529,7 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
         },
         [&](STEPCAFControl_Reader& rd) {
             if (lightHealing)
-                healing.emplace();
+                healing.emplace(*lightHealing);
             // The engine's view reader follows every part of a camera model without a check: a file
             // that leaves one out is read without its views.
             if (!options.views || rd.ChangeReader().WS().IsNull())
@@ -733,23 +738,61 @@ Result readVrml(const std::filesystem::path& path, ProgressRelay& progress,
 
 namespace {
 
-// Whether a solid of the document's parts (each once, however often it is placed) shows what
-// the full healing repairs.
-bool healingDoubted(const Handle(TDocStd_Document) & doc)
+// Gives the full healing to the solids of the part labels whose meshes show a doubt (all their
+// solids for a label flagged so: the mesher met trouble on it), each solid once however many
+// labels share it, in the document itself: each label takes its repaired
+// shape, and its sub-shape labels (the colours, names and layers of faces and edges, the
+// references of GD&T and views) the shapes the healing's history made of theirs. How many solids
+// were repaired; the labels that took a new shape go into `changed`.
+int repairMeshDoubts(const Handle(TDocStd_Document) & doc, const std::vector<std::pair<TDF_Label, bool>>& labels,
+                     const StepHealingRecord& record, TDF_LabelMap& changed)
 {
-    TDF_LabelSequence labels;
-    XCAFDoc_DocumentTool::ShapeTool(doc->Main())->GetShapes(labels);
-    for (int i = 1; i <= labels.Length(); ++i)
-        if (!XCAFDoc_ShapeTool::IsAssembly(labels.Value(i)) &&
-            !healingDoubt(XCAFDoc_ShapeTool::GetShape(labels.Value(i))).empty())
-            return true;
-    return false;
+    const Handle(XCAFDoc_ShapeTool) st = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+    TopTools_DataMapOfShapeShape history;
+    BRepTools_ReShape solids;
+    NCollection_Map<Handle(TopoDS_TShape)> tried;
+    int repaired = 0;
+    for (const auto& [l, all] : labels)
+        for (TopExp_Explorer s(XCAFDoc_ShapeTool::GetShape(l), TopAbs_SOLID); s.More(); s.Next()) {
+            if (!tried.Add(s.Current().TShape()) || (!all && meshDoubt(s.Current()).empty()))
+                continue;
+            TopoDS_Shape result;
+            if (repairSolid(record, s.Current(), result, history)) {
+                // Meshed again from the repaired geometry, as the full reading meshes it.
+                BRepTools::Clean(result);
+                solids.Replace(s.Current(), result);
+                ++repaired;
+            }
+        }
+    if (repaired == 0)
+        return 0;
+    for (const auto& [l, all] : labels) {
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(l);
+        const TopoDS_Shape healed = solids.Apply(shape);
+        if (healed.IsEqual(shape))
+            continue;
+        TDF_LabelSequence subs;
+        XCAFDoc_ShapeTool::GetSubShapes(l, subs);
+        for (int i = 1; i <= subs.Length(); ++i) {
+            const TopoDS_Shape old = XCAFDoc_ShapeTool::GetShape(subs.Value(i));
+            const TopoDS_Shape now = healedShape(history, old);
+            if (!now.IsNull() && !now.IsEqual(old)) {
+                TNaming_Builder name(subs.Value(i));
+                name.Generated(now);
+            }
+        }
+        st->SetShape(l, healed);
+        changed.Add(l);
+    }
+    st->UpdateAssemblies();
+    return repaired;
 }
 
 // One read: STEP with the light or the full shape healing. With the light one, `sound` tells
-// whether the result shows nothing the full one would have repaired. `session` is the file as
-// parsed before (or none); it is kept on return when the light reading's shapes show what the
-// full healing repairs, for the full reading.
+// whether the result was kept (the shapes that show what the full healing repairs repaired
+// with it); it is not when the reading left something out or the mesher met trouble. `session`
+// is the file as parsed before (or none); it is kept on return when the light reading left
+// something out, for the full reading.
 Result loadOnce(const std::filesystem::path& path, Format format, const LoadOptions& options,
                 ProgressRelay& progress, std::shared_ptr<const ModelFile>& out, bool lightHealing, bool& sound,
                 Handle(XSControl_WorkSession) & session)
@@ -760,6 +803,7 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     EntityNumbers numbers;
     std::vector<FileCamera> cameras;
     std::shared_ptr<void> reader; // freed in the background once the read is done
+    StepHealingRecord healing;
     Result r;
     try {
         std::lock_guard<std::mutex> lock(readerMutex());
@@ -767,13 +811,14 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
         switch (format) {
         case Format::Step:
             r = readStep(path, options, progress, store->doc, *model, *store, numbers, cameras, reader,
-                         lightHealing, session);
+                         lightHealing ? &healing : nullptr, session);
             break;
         case Format::Iges: r = readIges(path, progress, store->doc, *model, reader); break;
         case Format::Brep: r = readBrep(path, progress, store->doc); break;
         default: r = readVrml(path, progress, store->doc); break;
         }
-        if (lightHealing && r.status == Status::Ok && healingDoubted(store->doc)) {
+        // A light reading that left something out is read again whole, from the parsed file.
+        if (lightHealing && r.status == Status::Partial) {
             disposeInBackground(std::move(reader));
             return r;
         }
@@ -793,50 +838,129 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     disposeInBackground(std::move(reader));
     if (r.status != Status::Ok && r.status != Status::Partial)
         return r;
-    // A light reading that left something out is read again whole.
-    if (lightHealing && r.status != Status::Ok)
-        return r;
     progress.reach(0.6);
 
-    Converter conv(*store, *model, store->doc, format == Format::Vrml, options.attributes, numbers);
-    try {
-        conv.run();
-    } catch (const Standard_Failure& e) {
-        return {Status::ReadFailed,
-                std::string("The file's structure could not be read: ") + e.GetMessageString() + "."};
-    }
-    if (model->roots.empty())
-        return {Status::ReadFailed, "The file holds no shapes that could be read."};
-
-    // Mesh each part definition once (instances share it), faces in parallel.
-    auto& parts = conv.parts();
-    const bool parallel = options.threads != 1;
-    std::size_t done = 0;
+    // The conversion and meshing; done again once the solids whose meshes show a doubt are
+    // repaired in the document (only the repaired parts are meshed again).
+    const Modeller modeller = model->modeller;
+    const double unitMm = model->unitMm;
+    const bool unitFromFile = model->unitFromFile;
+    const std::uint32_t firstId = store->nextId;
+    std::optional<Converter> conv;
     Result partial = r; // a read that left something out
-    bool meshed = true;
-    for (auto& job : parts) {
+    const bool parallel = options.threads != 1;
+    TDF_LabelMap repairedLabels; // the second round meshes only these
+    for (int round = 0;; ++round) {
+        if (round > 0) {
+            auto again = std::make_shared<ModelStore>();
+            again->doc = store->doc;
+            store = again;
+            model = newModel(store, path);
+            model->modeller = modeller;
+            model->unitMm = unitMm;
+            model->unitFromFile = unitFromFile;
+        }
+        store->nextId = firstId;
+        conv.emplace(*store, *model, store->doc, format == Format::Vrml, options.attributes, numbers);
+        try {
+            conv->run();
+        } catch (const Standard_Failure& e) {
+            return {Status::ReadFailed,
+                    std::string("The file's structure could not be read: ") + e.GetMessageString() + "."};
+        }
+        if (model->roots.empty())
+            return {Status::ReadFailed, "The file holds no shapes that could be read."};
+
+        // Mesh each part definition once (instances share it): a part of many faces meshes its
+        // faces in parallel, one such part after the other; the small ones (the parts of an
+        // assembly) each on one thread, many at once, when no other part holds their faces or
+        // edges (the mesher writes into both).
+        auto& parts = conv->parts();
+        partial = r;
+        std::vector<char> failed(parts.size(), 0); // parts the mesher met trouble on
+        std::vector<std::size_t> small, large;
+        {
+            constexpr int kSmallPart = 64; // faces
+            NCollection_DataMap<Handle(TopoDS_TShape), std::size_t> owner;
+            std::vector<char> shared(parts.size(), 0);
+            std::vector<int> faces(parts.size(), 0);
+            std::vector<std::size_t> meshed;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const Converter::PartJob& job = parts[i];
+                if (job.shape.IsNull() || (format == Format::Vrml && hasMesh(job.shape)) ||
+                    (round > 0 && !repairedLabels.Contains(job.label)))
+                    continue;
+                meshed.push_back(i);
+                for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE})
+                    for (TopExp_Explorer x(job.shape, kind); x.More(); x.Next()) {
+                        faces[i] += kind == TopAbs_FACE;
+                        if (const std::size_t* o = owner.Seek(x.Current().TShape())) {
+                            if (*o != i)
+                                shared[i] = shared[*o] = 1;
+                        } else {
+                            owner.Bind(x.Current().TShape(), i);
+                        }
+                    }
+            }
+            for (std::size_t i : meshed)
+                (parallel && faces[i] <= kSmallPart && !shared[i] ? small : large).push_back(i);
+        }
+        std::atomic<std::size_t> done{parts.size() - small.size() - large.size()};
+        std::mutex failure;
+        auto meshPart = [&](std::size_t i, bool facesInParallel, const Message_ProgressRange& range) {
+            try {
+                failed[i] = !meshShape(parts[i].shape, options.quality, facesInParallel, range);
+            } catch (const Standard_Failure& e) {
+                std::lock_guard<std::mutex> lock(failure);
+                partial = {Status::Partial,
+                           std::string("Some faces could not be meshed: ") + e.GetMessageString() + "."};
+            }
+            progress.reach(0.6 + 0.3 * double(++done) / double(parts.size()));
+        };
+        progress.reach(0.6 + 0.3 * double(done) / double(parts.size()));
+        OSD_Parallel::For(0, static_cast<int>(small.size()), [&](int k) {
+            if (!progress.cancelled())
+                meshPart(small[static_cast<std::size_t>(k)], false, Message_ProgressRange());
+        });
+        for (std::size_t i : large) {
+            if (progress.cancelled())
+                break;
+            const double at = 0.6 + 0.3 * double(done) / double(parts.size());
+            Handle(Indicator) ind = new Indicator(progress, at, at + 0.3 / double(parts.size()));
+            meshPart(i, parallel, ind->Start());
+        }
         if (progress.cancelled())
             return cancelledResult();
-        try {
-            Handle(Indicator) ind = new Indicator(progress, 0.6 + 0.3 * double(done) / double(parts.size()),
-                                                  0.6 + 0.3 * double(done + 1) / double(parts.size()));
-            if (!job.shape.IsNull() && (format != Format::Vrml || !hasMesh(job.shape)))
-                meshed = meshShape(job.shape, options.quality, parallel, ind->Start()) && meshed;
-        } catch (const Standard_Failure& e) {
-            partial = {Status::Partial,
-                       std::string("Some faces could not be meshed: ") + e.GetMessageString() + "."};
-        }
-        progress.reach(0.6 + 0.3 * double(++done) / double(parts.size()));
-    }
-    if (lightHealing) {
-        // Read again with the full healing when the mesher met trouble or a mesh shows what it
-        // repairs; the records are built from the result kept.
-        sound = meshed && partial.status == Status::Ok;
-        for (std::size_t i = 0; sound && i < parts.size(); ++i)
-            sound = parts[i].shape.IsNull() || meshDoubt(parts[i].shape).empty();
+        if (!lightHealing)
+            break;
+        // Read again with the full healing when the mesher failed; repair the solids of the parts
+        // it met trouble on and those whose meshes show what the full healing repairs.
+        sound = partial.status == Status::Ok;
         if (!sound)
             return partial;
+        if (round > 0)
+            break;
+        std::vector<std::pair<TDF_Label, bool>> doubted; // label, all its solids
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (!parts[i].shape.IsNull() && (failed[i] || !meshDoubt(parts[i].shape).empty()))
+                doubted.push_back({parts[i].label, failed[i] != 0});
+        if (doubted.empty())
+            break;
+        int repaired = 0;
+        try {
+            std::lock_guard<std::mutex> lock(readerMutex());
+            repaired = repairMeshDoubts(store->doc, doubted, healing, repairedLabels);
+        } catch (const Standard_Failure&) {
+            sound = false; // the full reading repairs what it can
+            return partial;
+        }
+        if (repaired == 0)
+            break;
+        healing.repairs += repaired;
     }
+    if (lightHealing)
+        noteStepRepairs(healing.repairs);
+    auto& parts = conv->parts();
     // Topology and tessellation of each item in parallel; the engine shapes behind the face and
     // edge records go into the store's maps afterwards, in item order.
     struct ItemJob {
@@ -908,6 +1032,8 @@ Result loadCad(const std::filesystem::path& path, Format format, const LoadOptio
 {
     bool sound = false;
     Handle(XSControl_WorkSession) session; // the file as the light reading parsed it
+    if (format == Format::Step)
+        noteStepRepairs(0);
     if (format == Format::Step && lightStepHealingAllowed()) {
         const Result r = loadOnce(path, format, options, progress, out, true, sound, session);
         if (sound || r.status == Status::Cancelled) {

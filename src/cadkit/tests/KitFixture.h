@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -67,6 +68,21 @@ inline std::vector<const RepItem*> items(const ModelFile& m, ItemKind kind)
             for (const RepItem* r : o->part->items)
                 if (r->kind == kind && seen.insert(r).second)
                     out.push_back(r);
+    return out;
+}
+
+// The markups of the model's occurrences and part definitions, each once.
+inline std::vector<const Markup*> markupsOf(const ModelFile& m)
+{
+    std::vector<const Markup*> out;
+    for (const Occurrence* o : occurrences(m)) {
+        std::vector<const Annotation*> all(o->annotations.begin(), o->annotations.end());
+        if (o->part)
+            all.insert(all.end(), o->part->annotations.begin(), o->part->annotations.end());
+        for (const Annotation* a : all)
+            if (a && a->markup && std::find(out.begin(), out.end(), a->markup) == out.end())
+                out.push_back(a->markup);
+    }
     return out;
 }
 

@@ -12,20 +12,6 @@
 namespace bvxcad::test {
 namespace {
 
-std::vector<const Markup*> markupsOf(const ModelFile& m)
-{
-    std::vector<const Markup*> out;
-    for (const Occurrence* o : occurrences(m)) {
-        std::vector<const Annotation*> all(o->annotations.begin(), o->annotations.end());
-        if (o->part)
-            all.insert(all.end(), o->part->annotations.begin(), o->part->annotations.end());
-        for (const Annotation* a : all)
-            if (a->markup && std::find(out.begin(), out.end(), a->markup) == out.end())
-                out.push_back(a->markup);
-    }
-    return out;
-}
-
 const Markup* firstOfKind(const std::vector<const Markup*>& ms, MarkupKind kind, bool withText)
 {
     for (const Markup* m : ms) {

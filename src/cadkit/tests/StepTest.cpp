@@ -5,6 +5,7 @@
 #include "bvxcad/testing.h"
 #include "cadkit/engine/Healing.h"
 #include "cadkit/engine/ProgressRelay.h"
+#include "cadkit/engine/Shapes.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -243,35 +245,41 @@ TEST_F(CadkitTest, SampleAssemblyHasNamedColouredLayeredParts)
     EXPECT_EQ(own, 1);
 }
 
-// The items of a load are built on several threads: records, their order and the shapes behind
-// the face records match a load on one thread, and a load straight after another works.
+// The parts of a load are meshed and its items built on several threads (many small parts at
+// once, a part of many faces face by face): records, their order, the meshes and the shapes
+// behind the face records match a load on one thread, and a load straight after another works.
 TEST_F(CadkitTest, ParallelLoadGivesTheRecordsOfASerialLoad)
 {
-    const std::filesystem::path sample =
-        std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step";
-    LoadOptions serialOpts, parallelOpts;
-    serialOpts.threads = 1;
-    std::shared_ptr<const ModelFile> serial, parallel;
-    ASSERT_EQ(load(sample, serial, nullptr, serialOpts).status, Status::Ok);
-    ASSERT_EQ(load(sample, parallel, nullptr, parallelOpts).status, Status::Ok);
-    const auto a = items(*serial, ItemKind::Brep), b = items(*parallel, ItemKind::Brep);
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_GE(a.size(), 5u);
-    std::size_t planes = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ASSERT_TRUE(b[i]->brep);
-        expectSameRecords(*a[i], *b[i]);
-        // The kit finds the engine face behind each record of the parallel load.
-        for (const Face& fb : b[i]->brep->faces)
-            if (fb.surface == Face::Plane) {
-                ++planes;
-                const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
-                ASSERT_TRUE(plane);
-                for (int k = 0; k < 3; ++k)
-                    EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
-            }
+    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("parallel-parts.step"), 60, true), "");
+    ASSERT_EQ(engine::fixtures::writeSocketBlock(file("parallel-socket.step")), "");
+    for (const std::filesystem::path& path :
+         {std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step", file("parallel-parts.step"),
+          file("parallel-socket.step")}) {
+        SCOPED_TRACE(path.string());
+        LoadOptions serialOpts, parallelOpts;
+        serialOpts.threads = 1;
+        std::shared_ptr<const ModelFile> serial, parallel;
+        ASSERT_EQ(load(path, serial, nullptr, serialOpts).status, Status::Ok);
+        ASSERT_EQ(load(path, parallel, nullptr, parallelOpts).status, Status::Ok);
+        const auto a = items(*serial, ItemKind::Brep), b = items(*parallel, ItemKind::Brep);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        std::size_t planes = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_TRUE(b[i]->brep);
+            expectSameRecords(*a[i], *b[i]);
+            // The kit finds the engine face behind each record of the parallel load.
+            for (const Face& fb : b[i]->brep->faces)
+                if (fb.surface == Face::Plane && planes < 200) {
+                    ++planes;
+                    const auto plane = kit->recognisePlane(*parallel, fb, 1e-6);
+                    ASSERT_TRUE(plane);
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_NEAR(plane->normal[std::size_t(k)], fb.plane.normal[std::size_t(k)], 1e-9);
+                }
+        }
+        EXPECT_GT(planes, 0u);
     }
-    EXPECT_GT(planes, 0u);
 }
 
 namespace {
@@ -375,47 +383,84 @@ TEST_F(CadkitTest, AFlatCompoundMovesTheBarThroughoutItsReading)
     EXPECT_EQ(m->roots[0]->part->items.size(), 120u);
 }
 
-// STEP files are read with a light shape healing and kept only when they show nothing the full
-// healing repairs: the records, meshes, areas and volumes are those of the full healing's
-// reading, and a file that needs the repair (a face turned the wrong way round in its solid, the
-// occt-misc parts) is read again with the full healing.
-TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
+// A shape meshed before keeps its triangles when meshed again, and that is no trouble: the
+// light reading takes mesher trouble for a doubt on the solid.
+TEST(MeshShape, MeshingAgainReusesTheTrianglesWithoutTrouble)
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+    EXPECT_TRUE(engine::meshShape(box, 2, true));
+    EXPECT_TRUE(engine::meshShape(box, 2, true));
+    EXPECT_TRUE(engine::meshShape(box, 1, false)); // a finer mesh there already
+}
+
+// What cadkit-dump prints of a file (with the full healing only, or light first), without the
+// lines that tell times and the healing used.
+std::string dumpOf(const std::filesystem::path& path, bool fullHealing)
+{
+    const std::string command = std::string("'") + BVX_BIN_DIR + "/cadkit-dump' " +
+                                (fullHealing ? "--full-healing '" : "'") + path.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return "cannot run " + command;
+    std::string out, line;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        line = buffer;
+        if (line.rfind("load:", 0) != 0 && line.rfind("progress:", 0) != 0 && line.rfind("healing:", 0) != 0)
+            out += line;
+    }
+    ::pclose(pipe);
+    return out;
+}
+
+// STEP files are read with a light shape healing: a shape whose solids show what the full
+// healing repairs gets the full healing in the transfer, a solid whose mesh shows it (turned
+// inside out) is repaired alone afterwards, and the rest of the light reading is kept. The
+// records, meshes, colours of faces and bodies, layers, GD&T links, areas and volumes are those
+// of the full healing's reading, and the file is never read again.
+TEST_F(CadkitTest, LightShapeHealingRepairsWhatNeedsItAndKeepsTheFullHealingsReading)
 {
     namespace fx = engine::fixtures;
     ASSERT_EQ(fx::writeManyFaces(file("heal-many.step"), 300), "");
     ASSERT_EQ(fx::writeTwoInstanceAssembly(file("heal-pair.step")), "");
     ASSERT_EQ(fx::writeCylinder(file("heal-cylinder.step"), 5, 12), "");
     ASSERT_EQ(fx::writeDimensionedBox(file("heal-dimensioned.step"), {100, 50, 20}), "");
-    // One face of a box turned over: its solid's shell no longer uses each edge both ways.
-    auto turnFace = [&](const std::string& from, const std::string& to) {
-        std::ifstream in(file(from), std::ios::binary);
-        std::string text(std::istreambuf_iterator<char>(in), {});
-        const std::regex face(R"((ADVANCED_FACE\('[^']*',\([^)]*\),#[0-9]+,)\.([TF])\.\))");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(text, m, face));
-        text.replace(std::size_t(m.position(0)), std::size_t(m.length(0)),
-                     m.str(1) + (m.str(2) == "T" ? ".F.)" : ".T.)"));
-        write(to, text);
+    ASSERT_EQ(fx::writeSampleAssembly(file("heal-sample.step")), "");
+    // One face of a solid turned over: its shell no longer uses each edge both ways. All of
+    // them: the solid is inside out, which only its mesh shows.
+    auto turnOne = [&](const std::string& from, const std::string& to) {
+        ASSERT_EQ(fx::writeTurnedFaces(file(from), file(to), false), "");
+    };
+    auto turnAll = [&](const std::string& from, const std::string& to) {
+        ASSERT_EQ(fx::writeTurnedFaces(file(from), file(to), true), "");
     };
     ASSERT_EQ(fx::writeBox(file("heal-box.step"), {10, 20, 30}), "");
-    turnFace("heal-box.step", "heal-turned.step");
-    turnFace("heal-pair.step", "heal-turned-pair.step");
+    turnOne("heal-box.step", "heal-turned.step");
+    turnOne("heal-pair.step", "heal-turned-pair.step");
+    turnOne("heal-sample.step", "heal-turned-sample.step");
+    turnAll("heal-box.step", "heal-inside-out.step");
+    turnAll("heal-sample.step", "heal-inside-out-sample.step");
+    turnAll("heal-dimensioned.step", "heal-inside-out-dimensioned.step");
 
     struct Case {
         std::filesystem::path path;
-        bool light;
+        bool repaired; // some shape given the full healing
     };
-    std::vector<Case> cases = {{std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step", true},
-                               {file("heal-many.step"), true},
-                               {file("heal-pair.step"), true},
-                               {file("heal-cylinder.step"), true},
-                               {file("heal-dimensioned.step"), true},
-                               {file("heal-turned.step"), false},
-                               {file("heal-turned-pair.step"), false}};
+    std::vector<Case> cases = {{std::filesystem::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step", false},
+                               {file("heal-many.step"), false},
+                               {file("heal-pair.step"), false},
+                               {file("heal-cylinder.step"), false},
+                               {file("heal-dimensioned.step"), false},
+                               {file("heal-turned.step"), true},
+                               {file("heal-turned-pair.step"), true},
+                               {file("heal-turned-sample.step"), true},
+                               {file("heal-inside-out.step"), true},
+                               {file("heal-inside-out-sample.step"), true},
+                               {file("heal-inside-out-dimensioned.step"), true}};
     for (const char* name : {"screw.step", "linkrods.step"}) {
         const std::filesystem::path p = std::filesystem::path("/usr/share/opencascade/data/step") / name;
         if (std::filesystem::exists(p))
-            cases.push_back({p, false});
+            cases.push_back({p, true});
     }
     struct Reset {
         ~Reset() { engine::setFullStepHealing(false); }
@@ -426,10 +471,12 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
         engine::setFullStepHealing(true);
         ASSERT_EQ(load(c.path, full).status, Status::Ok);
         EXPECT_FALSE(engine::lastStepReadKeptLightHealing());
+        EXPECT_EQ(engine::lastStepReadRepairs(), 0);
         engine::setFullStepHealing(false);
         CountingProgress progress;
         ASSERT_EQ(load(c.path, light, &progress).status, Status::Ok);
-        EXPECT_EQ(engine::lastStepReadKeptLightHealing(), c.light);
+        EXPECT_TRUE(engine::lastStepReadKeptLightHealing());
+        EXPECT_EQ(engine::lastStepReadRepairs() > 0, c.repaired) << engine::lastStepReadRepairs();
         EXPECT_EQ(progress.steps, engine::ProgressRelay::kSteps);
         EXPECT_EQ(progress.ends, 1);
         const auto a = items(*full, ItemKind::Brep), b = items(*light, ItemKind::Brep);
@@ -437,14 +484,14 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
         ASSERT_FALSE(a.empty());
         for (std::size_t i = 0; i < a.size(); ++i) {
             expectSameRecords(*a[i], *b[i]);
+            EXPECT_EQ(a[i]->graphics.style, b[i]->graphics.style);
+            EXPECT_EQ(a[i]->graphics.layer, b[i]->graphics.layer);
             PhysicalProps pa, pb;
             ASSERT_EQ(kit->physicalProperties(*full, *a[i], pa).status, Status::Ok);
             ASSERT_EQ(kit->physicalProperties(*light, *b[i], pb).status, Status::Ok);
             EXPECT_NEAR(pb.area, pa.area, 1e-9 * std::abs(pa.area));
             EXPECT_NEAR(pb.volume, pa.volume, 1e-9 * std::abs(pa.volume));
-            if (c.path.filename() == "heal-turned.step") {
-                EXPECT_NEAR(pb.volume, 6000, 1e-6); // the repair is kept
-            }
+            EXPECT_GT(pb.volume, 0); // the repair is kept
         }
         const auto oa = occurrences(*full), ob = occurrences(*light);
         ASSERT_EQ(oa.size(), ob.size());
@@ -455,6 +502,33 @@ TEST_F(CadkitTest, LightShapeHealingKeepsTheFullHealingsReadingOrReadsAgain)
             EXPECT_EQ(oa[i]->graphics.layer, ob[i]->graphics.layer);
         }
         EXPECT_EQ(full->graphics.layers, light->graphics.layers);
+        EXPECT_EQ(full->graphics.colours, light->graphics.colours);
+        const std::string dumped = dumpOf(c.path, true);
+        EXPECT_NE(dumped.find("status: Ok"), std::string::npos) << dumped;
+        EXPECT_EQ(dumpOf(c.path, false), dumped);
+        // GD&T links to the same faces of the same bodies (by position in their records).
+        auto faceIndex = [](const TopoLink& l) -> std::ptrdiff_t {
+            if (!l.body || !l.body->brep || !l.face)
+                return -1;
+            const auto& faces = l.body->brep->faces;
+            for (std::size_t k = 0; k < faces.size(); ++k)
+                if (&faces[k] == l.face)
+                    return std::ptrdiff_t(k);
+            return -2;
+        };
+        auto links = [&](const ModelFile& m) {
+            std::vector<std::pair<std::string, std::ptrdiff_t>> out;
+            for (const Markup* mk : markupsOf(m))
+                for (const TopoLink& l : mk->links)
+                    out.emplace_back(l.body ? l.body->name : "-", faceIndex(l));
+            return out;
+        };
+        EXPECT_EQ(links(*full), links(*light));
+        EXPECT_EQ(markupsOf(*full).size(), markupsOf(*light).size());
+        if (c.path.filename() == "heal-inside-out-dimensioned.step") {
+            EXPECT_EQ(markupsOf(*light).size(), 2u);
+            EXPECT_FALSE(links(*light).empty());
+        }
     }
 }
 

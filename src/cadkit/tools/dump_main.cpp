@@ -1,6 +1,9 @@
-// cadkit-dump FILE: what the CAD kit reads from a file (tree, names, colours, layers, counts,
-// unit, area and volume, timings, the longest wait for a progress step), for developers.
+// cadkit-dump [--full-healing] FILE [quality 1-3]: what the CAD kit reads from a file (tree,
+// names, colours, layers, counts, unit, area and volume, timings, the longest wait for a progress
+// step), for developers. --full-healing reads STEP with the full shape healing only; the output
+// then names the healing ("healing: full", else "healing: light, N repaired") after the load time.
 #include "cadkit/engine/Engine.h"
+#include "cadkit/engine/Healing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -187,8 +190,14 @@ private:
 
 int main(int argc, char** argv)
 {
+    const bool full = argc > 1 && std::string(argv[1]) == "--full-healing";
+    if (full) {
+        --argc;
+        ++argv;
+        bvxcad::engine::setFullStepHealing(true);
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: cadkit-dump FILE [quality 1-3]\n");
+        std::fprintf(stderr, "usage: cadkit-dump [--full-healing] FILE [quality 1-3]\n");
         return 2;
     }
     auto kit = bvxcad::engine::makeKit();
@@ -229,6 +238,12 @@ int main(int argc, char** argv)
         }
     std::printf("area: %.15g  volume: %.15g\n", area, volume);
     std::printf("load: %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (model->modeller == Modeller::Step) {
+        if (bvxcad::engine::lastStepReadKeptLightHealing())
+            std::printf("healing: light, %d repaired\n", bvxcad::engine::lastStepReadRepairs());
+        else
+            std::printf("healing: full\n");
+    }
     std::printf("progress: %d steps; longest waits:", gaps.steps);
     for (const auto& [ms, at] : gaps.waits)
         std::printf(" %.1f ms before step %d", ms, at);
