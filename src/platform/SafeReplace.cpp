@@ -156,6 +156,17 @@ void SafeReplace::fail(int error)
 
 bool SafeReplace::write(const void* data, std::size_t size)
 {
+    return put(data, size, -1);
+}
+
+bool SafeReplace::writeAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    return put(data, size, static_cast<std::int64_t>(offset));
+}
+
+// At the end of what was written (offset < 0) or over the bytes at offset.
+bool SafeReplace::put(const void* data, std::size_t size, std::int64_t offset)
+{
     if (m_fd < 0 || m_failed) {
         if (m_fd < 0)
             record(m_error);
@@ -163,7 +174,7 @@ bool SafeReplace::write(const void* data, std::size_t size)
     }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, p, size);
+        const ssize_t n = offset < 0 ? ::write(m_fd, p, size) : ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -175,6 +186,8 @@ bool SafeReplace::write(const void* data, std::size_t size)
             return false;
         }
         p += n;
+        if (offset >= 0)
+            offset += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
@@ -182,6 +195,8 @@ bool SafeReplace::write(const void* data, std::size_t size)
 
 bool SafeReplace::complete()
 {
+    if (m_completed)
+        return !m_failed;
     if (m_fd < 0 || m_done || m_failed) {
         if (!m_failed)
             record(m_error);
@@ -195,6 +210,7 @@ bool SafeReplace::complete()
     if (::close(m_fd) != 0 && !m_failed)
         record(errno);
     m_fd = -1;
+    m_completed = !m_failed;
     return !m_failed;
 }
 

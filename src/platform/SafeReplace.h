@@ -15,6 +15,7 @@
 #include "platform/platform_export.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // when they could not all be written.
     bool write(const void* data, std::size_t size);
     bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // Overwrites bytes written before, at offset from the file's start (a size or count known
+    // only at the end); the end of what was written stays where it was.
+    bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
     // Marks the writer failed with an errno value (0 for a failure without one, e.g. a codec's
     // own): commit() then keeps the target as it was.
     void fail(int error);
@@ -58,8 +62,9 @@ public:
     // succeeded. On failure the temporary file is removed.
     bool commit();
     // commit() in two steps, for files that replace their targets together: complete() syncs
-    // and closes the temporary file (false when anything written so far failed), place()
-    // renames it onto the target. A file completed but never placed is removed.
+    // and closes the temporary file (false when anything written so far failed; once done,
+    // it answers again what it answered), place() renames it onto the target. A file
+    // completed but never placed is removed.
     bool complete();
     bool place();
     // Removes the temporary file; the target is untouched.
@@ -68,6 +73,7 @@ public:
 private:
     void open(int newMode);
     void record(int error);
+    bool put(const void* data, std::size_t size, std::int64_t offset);
 
     int m_dirFd = -1;
     bool m_ownDir = false;
@@ -79,6 +85,7 @@ private:
     bool m_failed = false;
     int m_error = 0;
     bool m_done = false;
+    bool m_completed = false;
 };
 
 // Several files written together (a model and its companion files): no target is replaced

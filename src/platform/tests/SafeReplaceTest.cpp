@@ -112,8 +112,12 @@ TEST(SafeReplace, ASetReplacesNoTargetUnlessEveryFileIsComplete)
     const std::map<std::string, std::string> old{{"model.mtl", "old mtl"}, {"model.obj", "old obj"}};
     EXPECT_EQ(bvxtest::folderSnapshot(dir), old);
 
+    // A file completed early (its descriptor closed while others are still written) is placed
+    // with the set; bytes overwritten at an offset leave the end where it was.
     SafeReplaceSet set;
-    set.add((dir / "model.mtl").string()).write("new mtl");
+    SafeReplace& mtl = set.add((dir / "model.mtl").string());
+    ASSERT_TRUE(mtl.write("new ???") && mtl.writeAt(4, "mtl", 3) && mtl.complete());
+    EXPECT_EQ(bvxtest::folderSnapshot(dir).at("model.mtl"), "old mtl") << "not before the set's commit";
     set.add((dir / "model.obj").string()).write("new obj");
     ASSERT_TRUE(set.commit());
     const std::map<std::string, std::string> written{{"model.mtl", "new mtl"}, {"model.obj", "new obj"}};
