@@ -18,6 +18,8 @@ constexpr std::size_t kRandomChars = 6;
 // A temporary file younger than this is never taken for a left-over one: its writer may have
 // created it and not locked it yet.
 constexpr std::time_t kStaleAge = 10;
+// The disk is set to write a file's bytes in steps of this many while the file is written.
+constexpr std::uint64_t kWritebackStep = 8u << 20;
 
 std::string tempPrefix(const std::string& name)
 {
@@ -156,7 +158,21 @@ void SafeReplace::fail(int error)
 
 bool SafeReplace::write(const void* data, std::size_t size)
 {
-    return put(data, size, -1);
+    if (!put(data, size, -1))
+        return false;
+    m_end += size;
+    startWriteback(m_end);
+    return true;
+}
+
+void SafeReplace::startWriteback(std::uint64_t end)
+{
+    // Only files that complete() syncs; the start is a hint, its failure changes nothing.
+    if (m_fd < 0 || !m_ownDir || end < m_writebackFrom + kWritebackStep)
+        return;
+    ::sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(end - m_writebackFrom),
+                      SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = end;
 }
 
 bool SafeReplace::writeAt(std::uint64_t offset, const void* data, std::size_t size)

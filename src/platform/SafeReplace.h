@@ -50,6 +50,11 @@ public:
     // Overwrites bytes written before, at offset from the file's start (a size or count known
     // only at the end); the end of what was written stays where it was.
     bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
+    // Starts the disk's writing of the bytes up to end (counted from the file's start) once
+    // enough have come since the last start, so that the sync of complete() has little left to
+    // wait for: the disk works while the rest is made. write() does this itself; a caller that
+    // writes through a descriptor or stream of its own tells the size written so far.
+    void startWriteback(std::uint64_t end);
     // Marks the writer failed with an errno value (0 for a failure without one, e.g. a codec's
     // own): commit() then keeps the target as it was.
     void fail(int error);
@@ -86,6 +91,8 @@ private:
     int m_error = 0;
     bool m_done = false;
     bool m_completed = false;
+    std::uint64_t m_end = 0;            // bytes appended by write()
+    std::uint64_t m_writebackFrom = 0;  // where the next start of writing to disk begins
 };
 
 // Several files written together (a model and its companion files): no target is replaced

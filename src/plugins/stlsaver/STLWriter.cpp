@@ -77,7 +77,10 @@ STLWriter::STLWriter(const std::wstring& path, bool binary)
     open();
 }
 
-STLWriter::~STLWriter() = default;
+STLWriter::~STLWriter()
+{
+    waitForWriting();
+}
 
 int STLWriter::open()
 {
@@ -123,7 +126,21 @@ int STLWriter::writeFacet(const float* corners, const float* normal)
 
 void STLWriter::flushFacets()
 {
-    const std::size_t facets = m_facets.size() / 12;
+    waitForWriting();
+    m_handedOver.swap(m_facets);
+    m_facets.clear();
+    m_writing = std::thread([this] { writeHandedOver(); });
+}
+
+void STLWriter::waitForWriting()
+{
+    if (m_writing.joinable())
+        m_writing.join();
+}
+
+void STLWriter::writeHandedOver()
+{
+    const std::size_t facets = m_handedOver.size() / 12;
     const std::size_t chunks = (facets + kChunkFacets - 1) / kChunkFacets;
     while (m_chunks.size() < chunks)
         m_chunks.emplace_back(new char[kChunkFacets * kMaxFacetText]);   // pages are touched as written
@@ -134,13 +151,12 @@ void STLWriter::flushFacets()
             char* out = begin;
             const std::size_t end = std::min(facets, (c + 1) * kChunkFacets);
             for (std::size_t f = c * kChunkFacets; f < end; ++f)
-                out = putFacet(out, m_facets.data() + 12 * f);
+                out = putFacet(out, m_handedOver.data() + 12 * f);
             m_chunkSizes[c] = static_cast<std::size_t>(out - begin);
         }
     });
     for (std::size_t c = 0; c < chunks; ++c)
         m_file.write(m_chunks[c].get(), m_chunkSizes[c]);
-    m_facets.clear();
 }
 
 bool STLWriter::finish()
@@ -158,6 +174,7 @@ bool STLWriter::finish()
         m_file.write(count, 4);
     } else {
         flushFacets();
+        waitForWriting();
         m_file.write(std::string("endsolid\r\n"));
     }
     return m_file.commit();
