@@ -60,24 +60,37 @@ void removeLeftOvers(int dirFd, const std::string& name)
 
 } // namespace
 
-SafeReplace::SafeReplace(const std::string& target, int newMode) : m_target(target)
+SafeReplace::Place SafeReplace::placeOf(const std::string& target)
 {
+    Place p;
     const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    m_name = slash == std::string::npos ? target : target.substr(slash + 1);
+    p.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    p.prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    p.name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return p;
+}
+
+SafeReplace::SafeReplace(const std::string& target, int newMode) : SafeReplace(target, -1, newMode)
+{
+}
+
+SafeReplace::SafeReplace(const std::string& target, int folderFd, int newMode)
+    : m_closeDir(folderFd < 0), m_userFile(true), m_target(target)
+{
+    const Place place = placeOf(target);
+    m_name = place.name;
     if (m_name.empty() || m_name == "." || m_name == "..") {
         m_error = EISDIR;
         return;
     }
-    m_dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    m_ownDir = true;
+    m_dirFd = folderFd >= 0 ? folderFd : ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_dirFd < 0) {
         m_error = errno;
         return;
     }
     open(newMode);
     if (m_fd >= 0)
-        m_temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + m_tempName;
+        m_temp = place.prefix + m_tempName;
 }
 
 SafeReplace::SafeReplace(int folderFd, const std::string& name, int newMode)
@@ -104,7 +117,7 @@ void SafeReplace::open(int newMode)
     // A target given by its path is a file of the user's: what a killed earlier write of it
     // left goes now. (Targets named in an open folder are the many files of an unpacking,
     // into a folder made for it.)
-    if (m_ownDir)
+    if (m_userFile)
         removeLeftOvers(m_dirFd, m_name);
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
@@ -140,7 +153,7 @@ SafeReplace::~SafeReplace()
 {
     if (!m_done)
         discard();
-    if (m_ownDir && m_dirFd >= 0)
+    if (m_closeDir && m_dirFd >= 0)
         ::close(m_dirFd);
 }
 
@@ -168,7 +181,7 @@ bool SafeReplace::write(const void* data, std::size_t size)
 void SafeReplace::startWriteback(std::uint64_t end)
 {
     // Only files that complete() syncs; the start is a hint, its failure changes nothing.
-    if (m_fd < 0 || !m_ownDir || end < m_writebackFrom + kWritebackStep)
+    if (m_fd < 0 || !m_userFile || end < m_writebackFrom + kWritebackStep)
         return;
     ::sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(end - m_writebackFrom),
                       SYNC_FILE_RANGE_WRITE);
@@ -220,7 +233,7 @@ bool SafeReplace::complete()
     }
     // A user's file reaches the disk before it takes the target's place (the files of an
     // unpacking, named in an open folder, are only needed while the program runs).
-    if (m_ownDir && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+    if (m_userFile && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         record(errno);
     // The lock goes with the descriptor; the file is renamed or removed by this writer next.
     if (::close(m_fd) != 0 && !m_failed)
@@ -267,11 +280,29 @@ void SafeReplace::discard()
 }
 
 SafeReplaceSet::SafeReplaceSet() = default;
-SafeReplaceSet::~SafeReplaceSet() = default;
+
+SafeReplaceSet::~SafeReplaceSet()
+{
+    m_files.clear();   // the files first: they name their folders by these descriptors
+    for (const auto& [folder, fd] : m_folders)
+        ::close(fd);
+}
 
 SafeReplace& SafeReplaceSet::add(const std::string& target, int newMode)
 {
-    m_files.push_back(std::make_unique<SafeReplace>(target, newMode));
+    // The files of one folder share one descriptor of it, so that a set of many files holds
+    // few descriptors: each file's own is closed once the file is complete.
+    const std::string folder = SafeReplace::placeOf(target).folder;
+    auto known = m_folders.find(folder);
+    if (known == m_folders.end()) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            m_files.push_back(std::make_unique<SafeReplace>(target, newMode));   // tells why
+            return *m_files.back();
+        }
+        known = m_folders.emplace(folder, fd).first;
+    }
+    m_files.push_back(std::unique_ptr<SafeReplace>(new SafeReplace(target, known->second, newMode)));
     return *m_files.back();
 }
 

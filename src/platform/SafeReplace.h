@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,12 +77,22 @@ public:
     void discard();
 
 private:
+    friend class SafeReplaceSet;
+    // A target's folder (for opening), the path's part before the name and the name.
+    struct Place {
+        std::string folder, prefix, name;
+    };
+    static Place placeOf(const std::string& target);
+    // The target given by its path, in a folder already open as folderFd (kept open by the
+    // caller until this writer is gone; -1: opened and closed by this writer).
+    SafeReplace(const std::string& target, int folderFd, int newMode);
     void open(int newMode);
     void record(int error);
     bool put(const void* data, std::size_t size, std::int64_t offset);
 
     int m_dirFd = -1;
-    bool m_ownDir = false;
+    bool m_closeDir = false;   // the folder descriptor is this writer's own
+    bool m_userFile = false;   // a target given by its path: synced, left-overs removed
     std::string m_target;
     std::string m_name;      // the target's name in the folder
     std::string m_tempName;  // the temporary file's name in the folder
@@ -97,7 +108,9 @@ private:
 
 // Several files written together (a model and its companion files): no target is replaced
 // until every file of the set is complete; a failure or a set that is never committed leaves
-// every target as it was.
+// every target as it was. The files of one folder share one descriptor of it, and a file
+// completed early holds none of its own: a set of thousands of files stays within the
+// process's limit of open files.
 class PLATFORM_API SafeReplaceSet
 {
 public:
@@ -121,6 +134,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<SafeReplace>> m_files;
+    std::map<std::string, int> m_folders;   // the folders' descriptors, by path
     int m_error = 0;
     std::string m_failedTarget;
 };

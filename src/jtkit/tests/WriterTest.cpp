@@ -20,6 +20,8 @@
 #include <set>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace bvxjt;
 namespace fs = std::filesystem;
 
@@ -253,6 +255,37 @@ TEST(JtWriter, PartFilesUnderPartitions)
     std::string file;
     ASSERT_TRUE(part->getJtFileName(file));
     EXPECT_EQ(fs::path(file).filename(), "Bracket.jt");
+}
+
+// A file per part for many parts: each part file is complete (and closed) before the next is
+// made, so the export needs few open files however many parts there are.
+TEST(JtWriter, ManyPartFilesStayWithinTheOpenFileLimit)
+{
+    JtkHandle<JtkAssembly> model(JtkEntityFactory::createAssembly("Many"));
+    for (int p = 0; p < 300; ++p) {
+        JtkPart* part = JtkEntityFactory::createPart("part" + std::to_string(p));
+        JtkTriStripSet* strips = JtkEntityFactory::createTriStripSet();
+        const float v[9] = {0, 0, float(p), 1, 0, float(p), 0, 1, float(p)};
+        strips->addPrimitive(v, 3, nullptr, 0, nullptr, 0, nullptr, 0);
+        part->addPolyShape(strips, 0);
+        model->addChild(part);
+    }
+    const fs::path dir = scratch("many");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit few = old;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::string error;
+    const bool written = write(model.get(), dir / "many.jt", 12, &error);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 301);
+    auto part = readBack(dir / "part299.jt");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(positions(*dynamic_cast<JtkPart*>(part.get())->getPolyShape(0, 0), 0)[2], 299.0f);
 }
 
 TEST(JtWriter, FailedWritesTouchNoFile)

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -324,7 +325,9 @@ TEST(STLSaver, AsciiBatchesKeepTheFacetOrder)
         const std::size_t line = text.find("vertex", at);
         const std::size_t end = text.find('\r', line);
         const std::string corner = text.substr(line, end - line);
-        const float z = std::stof(corner.substr(corner.find_last_of(' ') + 1));
+        const std::string number = corner.substr(corner.find_last_of(' ') + 1);
+        float z = -1.0f;
+        std::from_chars(number.data(), number.data() + number.size(), z);   // in any locale
         ordered = ordered && facet < count && z == floatAt(binary, 84 + 50 * static_cast<std::size_t>(facet) + 20);
         ++facet;
     }
