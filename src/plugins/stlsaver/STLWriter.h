@@ -40,6 +40,7 @@ private:
     void writeHandedOver();
     void waitForWriting();
 
+    std::vector<unsigned char> m_records;   // binary: records not yet given to the file
     std::vector<float> m_facets;   // ASCII: collected facets, normal then corners (12 floats each)
     std::vector<float> m_handedOver;   // ASCII: the batch the writing thread works on
     std::thread m_writing;
