@@ -281,10 +281,9 @@ struct NodeRec {
     std::int32_t vertices = 0;
 };
 
-// What failed while the files of an export were written: the errno value and the file.
+// What failed first while the files of an export were written: its errno value.
 struct WriteFailure {
     int error = 0;
-    std::string path;
 };
 
 // Builds one file of an export and writes it as it goes (see SegmentFile); the part files of a
@@ -308,10 +307,8 @@ public:
                 error = "model too large for one JT file";
                 return false;
             }
-            if (!writeFailure.error) {
+            if (!writeFailure.error)
                 writeFailure.error = out.error();
-                writeFailure.path = path;
-            }
             error = "cannot write " + path + ": " + std::strerror(out.error());
             return false;
         };
