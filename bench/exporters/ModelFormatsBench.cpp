@@ -5,6 +5,7 @@
 // The ctest run (tiny min time) uses 200k triangles. With BENCH_KEEP set, the files stay in TMPDIR.
 #include "ExportModel.h"
 #include "MinTime.h"
+#include "PeakMemory.h"
 
 #include "Exporter3ds.h"
 #include "JTWriteBridge.h"
@@ -30,22 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-// Starts a new peak: the kernel's high-water mark of the resident set is set to what is
-// resident now.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using benchsupport::resetPeak;
+using benchsupport::statusKb;
 
 std::shared_ptr<bvx::IDocument> model()
 {

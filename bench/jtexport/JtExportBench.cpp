@@ -2,7 +2,9 @@
 // export back end, then read back by the JT library with every shape decoded: the time of
 // each, the file size and the peak resident memory. The triangles come as strips (as mesh
 // formats give them) or as triangle lists (as the tessellation of a STEP or IGES model gives
-// them: a grid of quads, each two triangles, every triangle with corners of its own).
+// them: a grid of quads, each two triangles, every triangle with corners of its own). The
+// export's peak is also set against the memory before it (target: at most 1.25 times).
+#include "../PeakMemory.h"
 #include "JTWriteBridge.h"
 
 #include "data/SCInfo.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,16 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-long peakKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 fs::path target()
 {
@@ -79,13 +72,23 @@ void writeMillion(benchmark::State& state, bool lists)
 {
     auto doc = bigDocument(lists);
     const std::wstring path = bvxsys::fromUtf8(target().string());
+    const long peakBefore = benchsupport::statusKb("VmHWM:");
+    double ratio = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        benchsupport::resetPeak();
+        const long before = benchsupport::statusKb("VmRSS:");
+        state.ResumeTiming();
         bvxjtwrite::JTWriteBridge bridge(false);
         if (bridge.save(path.c_str(), doc, nullptr, nullptr) != 0)
             state.SkipWithError("the export failed");
+        state.PauseTiming();
+        ratio = before > 0 ? double(benchsupport::statusKb("VmHWM:")) / double(before) : 0;
+        state.ResumeTiming();
     }
     state.counters["file_MB"] = double(fs::file_size(target())) / 1e6;
-    state.counters["peak_MB"] = double(peakKb()) / 1024.0;
+    state.counters["peak_MB"] = double(std::max(peakBefore, benchsupport::statusKb("VmHWM:"))) / 1024.0;
+    state.counters["peak_over_before"] = ratio;
 }
 
 void WriteMillionTriangles(benchmark::State& state)
@@ -118,7 +121,7 @@ void readBack(benchmark::State& state)
                 }
     }
     state.counters["triangles"] = double(triangles);
-    state.counters["peak_MB"] = double(peakKb()) / 1024.0;
+    state.counters["peak_MB"] = double(benchsupport::statusKb("VmHWM:")) / 1024.0;
 }
 
 void ReadMillionTriangles(benchmark::State& state)

@@ -35,10 +35,7 @@ void JtkCADExporter::setExportOption(int option)
 int JtkCADExporter::exportJt(JtkHierarchy* root)
 {
     error.clear();
-    std::vector<detail::OutputFile> files;
-    if (!detail::buildJtFiles(root, exportPath, single, files, error) || !detail::commitFiles(files, error))
-        return 0;
-    return 1;
+    return detail::writeJtFiles(root, exportPath, single, error) ? 1 : 0;
 }
 
 int JtkTraverser::traverseGraph(JtkHierarchy* root, JtkClientData* data)

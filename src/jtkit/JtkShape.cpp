@@ -18,12 +18,24 @@ bool JtkShape::isOfSubType(int type) const { return type == JtkSHAPE || JtkRefCo
 
 void JtkShape::ensureLoaded() const
 {
-    if (!loader)
+    if (!loader || loaded)
         return;
-    auto pending = std::move(loader);
+    loaded = true;
+    // A loader that runs once is let go before it runs.
+    std::unique_ptr<detail::ShapeLoader> pending = loader->reloadable() ? nullptr : std::move(loader);
+    detail::ShapeLoader& source = pending ? *pending : *loader;
     auto* self = const_cast<JtkShape*>(this);
-    if (!pending->load(*self, error))
+    if (!source.load(*self, error))
         strips.clear();  // a broken segment gives no strips, never half of them
+}
+
+void JtkShape::unload()
+{
+    if (!loader || !loaded)
+        return;
+    std::vector<Strip>().swap(strips);
+    error.clear();
+    loaded = false;
 }
 
 int JtkShape::numOfSets() const
@@ -81,7 +93,11 @@ void JtkShape::setMaterial(JtkMaterial* m)
     material = m;
 }
 
-void JtkShape::setLoader(std::unique_ptr<detail::ShapeLoader> l) { loader = std::move(l); }
+void JtkShape::setLoader(std::unique_ptr<detail::ShapeLoader> l)
+{
+    loader = std::move(l);
+    loaded = false;
+}
 
 const std::string& JtkShape::loadError() const
 {

@@ -20,6 +20,9 @@ public:
     virtual ~ShapeLoader() = default;
     // Appends the strips to the shape; false with a message on broken data.
     virtual bool load(JtkShape& shape, std::string& error) = 0;
+    // True when load() can run again and give the same strips (their source stays): the shape
+    // may then drop its strips (JtkShape::unload) and load them again when asked.
+    virtual bool reloadable() const { return false; }
 };
 } // namespace detail
 
@@ -45,8 +48,11 @@ public:
     JtkMaterial* getMaterial() const { return material; }
     void setMaterial(JtkMaterial* m);
 
-    // Lazy data: the loader runs once, on the first query of strips.
+    // Lazy data: the loader runs on the first query of strips (once, unless it is reloadable).
     void setLoader(std::unique_ptr<detail::ShapeLoader> loader);
+    // Drops the strips of a reloadable loader (they are loaded again on the next query), so
+    // that a writer holds one shape's strips at a time; nothing happens otherwise.
+    void unload();
     // The message of a failed decode; empty when the shape is sound.
     const std::string& loadError() const;
     // Number of vertices over all strips.
@@ -60,6 +66,7 @@ private:
     mutable std::vector<Strip> strips;
     JtkMaterial* material = nullptr;
     mutable std::unique_ptr<detail::ShapeLoader> loader;
+    mutable bool loaded = false;
     mutable std::string error;
 };
 

@@ -18,6 +18,8 @@ constexpr std::size_t kRandomChars = 6;
 // A temporary file younger than this is never taken for a left-over one: its writer may have
 // created it and not locked it yet.
 constexpr std::time_t kStaleAge = 10;
+// The disk is set to write a file's bytes in steps of this many while the file is written.
+constexpr std::uint64_t kWritebackStep = 8u << 20;
 
 std::string tempPrefix(const std::string& name)
 {
@@ -58,24 +60,37 @@ void removeLeftOvers(int dirFd, const std::string& name)
 
 } // namespace
 
-SafeReplace::SafeReplace(const std::string& target, int newMode) : m_target(target)
+SafeReplace::Place SafeReplace::placeOf(const std::string& target)
 {
+    Place p;
     const std::size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    m_name = slash == std::string::npos ? target : target.substr(slash + 1);
+    p.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    p.prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    p.name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return p;
+}
+
+SafeReplace::SafeReplace(const std::string& target, int newMode) : SafeReplace(target, -1, newMode)
+{
+}
+
+SafeReplace::SafeReplace(const std::string& target, int folderFd, int newMode)
+    : m_closeDir(folderFd < 0), m_userFile(true), m_target(target)
+{
+    const Place place = placeOf(target);
+    m_name = place.name;
     if (m_name.empty() || m_name == "." || m_name == "..") {
         m_error = EISDIR;
         return;
     }
-    m_dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    m_ownDir = true;
+    m_dirFd = folderFd >= 0 ? folderFd : ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_dirFd < 0) {
         m_error = errno;
         return;
     }
     open(newMode);
     if (m_fd >= 0)
-        m_temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + m_tempName;
+        m_temp = place.prefix + m_tempName;
 }
 
 SafeReplace::SafeReplace(int folderFd, const std::string& name, int newMode)
@@ -102,7 +117,7 @@ void SafeReplace::open(int newMode)
     // A target given by its path is a file of the user's: what a killed earlier write of it
     // left goes now. (Targets named in an open folder are the many files of an unpacking,
     // into a folder made for it.)
-    if (m_ownDir)
+    if (m_userFile)
         removeLeftOvers(m_dirFd, m_name);
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
@@ -138,7 +153,7 @@ SafeReplace::~SafeReplace()
 {
     if (!m_done)
         discard();
-    if (m_ownDir && m_dirFd >= 0)
+    if (m_closeDir && m_dirFd >= 0)
         ::close(m_dirFd);
 }
 
@@ -156,6 +171,31 @@ void SafeReplace::fail(int error)
 
 bool SafeReplace::write(const void* data, std::size_t size)
 {
+    if (!put(data, size, -1))
+        return false;
+    m_end += size;
+    startWriteback(m_end);
+    return true;
+}
+
+void SafeReplace::startWriteback(std::uint64_t end)
+{
+    // Only files that complete() syncs; the start is a hint, its failure changes nothing.
+    if (m_fd < 0 || !m_userFile || end < m_writebackFrom + kWritebackStep)
+        return;
+    ::sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(end - m_writebackFrom),
+                      SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = end;
+}
+
+bool SafeReplace::writeAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    return put(data, size, static_cast<std::int64_t>(offset));
+}
+
+// At the end of what was written (offset < 0) or over the bytes at offset.
+bool SafeReplace::put(const void* data, std::size_t size, std::int64_t offset)
+{
     if (m_fd < 0 || m_failed) {
         if (m_fd < 0)
             record(m_error);
@@ -163,7 +203,7 @@ bool SafeReplace::write(const void* data, std::size_t size)
     }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, p, size);
+        const ssize_t n = offset < 0 ? ::write(m_fd, p, size) : ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -175,6 +215,8 @@ bool SafeReplace::write(const void* data, std::size_t size)
             return false;
         }
         p += n;
+        if (offset >= 0)
+            offset += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
@@ -182,6 +224,8 @@ bool SafeReplace::write(const void* data, std::size_t size)
 
 bool SafeReplace::complete()
 {
+    if (m_completed)
+        return !m_failed;
     if (m_fd < 0 || m_done || m_failed) {
         if (!m_failed)
             record(m_error);
@@ -189,12 +233,13 @@ bool SafeReplace::complete()
     }
     // A user's file reaches the disk before it takes the target's place (the files of an
     // unpacking, named in an open folder, are only needed while the program runs).
-    if (m_ownDir && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+    if (m_userFile && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         record(errno);
     // The lock goes with the descriptor; the file is renamed or removed by this writer next.
     if (::close(m_fd) != 0 && !m_failed)
         record(errno);
     m_fd = -1;
+    m_completed = !m_failed;
     return !m_failed;
 }
 
@@ -235,11 +280,29 @@ void SafeReplace::discard()
 }
 
 SafeReplaceSet::SafeReplaceSet() = default;
-SafeReplaceSet::~SafeReplaceSet() = default;
+
+SafeReplaceSet::~SafeReplaceSet()
+{
+    m_files.clear();   // the files first: they name their folders by these descriptors
+    for (const auto& [folder, fd] : m_folders)
+        ::close(fd);
+}
 
 SafeReplace& SafeReplaceSet::add(const std::string& target, int newMode)
 {
-    m_files.push_back(std::make_unique<SafeReplace>(target, newMode));
+    // The files of one folder share one descriptor of it, so that a set of many files holds
+    // few descriptors: each file's own is closed once the file is complete.
+    const std::string folder = SafeReplace::placeOf(target).folder;
+    auto known = m_folders.find(folder);
+    if (known == m_folders.end()) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            m_files.push_back(std::make_unique<SafeReplace>(target, newMode));   // tells why
+            return *m_files.back();
+        }
+        known = m_folders.emplace(folder, fd).first;
+    }
+    m_files.push_back(std::unique_ptr<SafeReplace>(new SafeReplace(target, known->second, newMode)));
     return *m_files.back();
 }
 

@@ -15,6 +15,8 @@
 #include "platform/platform_export.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,14 @@ public:
     // when they could not all be written.
     bool write(const void* data, std::size_t size);
     bool write(const std::string& text) { return write(text.data(), text.size()); }
+    // Overwrites bytes written before, at offset from the file's start (a size or count known
+    // only at the end); the end of what was written stays where it was.
+    bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
+    // Starts the disk's writing of the bytes up to end (counted from the file's start) once
+    // enough have come since the last start, so that the sync of complete() has little left to
+    // wait for: the disk works while the rest is made. write() does this itself; a caller that
+    // writes through a descriptor or stream of its own tells the size written so far.
+    void startWriteback(std::uint64_t end);
     // Marks the writer failed with an errno value (0 for a failure without one, e.g. a codec's
     // own): commit() then keeps the target as it was.
     void fail(int error);
@@ -58,19 +68,31 @@ public:
     // succeeded. On failure the temporary file is removed.
     bool commit();
     // commit() in two steps, for files that replace their targets together: complete() syncs
-    // and closes the temporary file (false when anything written so far failed), place()
-    // renames it onto the target. A file completed but never placed is removed.
+    // and closes the temporary file (false when anything written so far failed; once done,
+    // it answers again what it answered), place() renames it onto the target. A file
+    // completed but never placed is removed.
     bool complete();
     bool place();
     // Removes the temporary file; the target is untouched.
     void discard();
 
 private:
+    friend class SafeReplaceSet;
+    // A target's folder (for opening), the path's part before the name and the name.
+    struct Place {
+        std::string folder, prefix, name;
+    };
+    static Place placeOf(const std::string& target);
+    // The target given by its path, in a folder already open as folderFd (kept open by the
+    // caller until this writer is gone; -1: opened and closed by this writer).
+    SafeReplace(const std::string& target, int folderFd, int newMode);
     void open(int newMode);
     void record(int error);
+    bool put(const void* data, std::size_t size, std::int64_t offset);
 
     int m_dirFd = -1;
-    bool m_ownDir = false;
+    bool m_closeDir = false;   // the folder descriptor is this writer's own
+    bool m_userFile = false;   // a target given by its path: synced, left-overs removed
     std::string m_target;
     std::string m_name;      // the target's name in the folder
     std::string m_tempName;  // the temporary file's name in the folder
@@ -79,11 +101,16 @@ private:
     bool m_failed = false;
     int m_error = 0;
     bool m_done = false;
+    bool m_completed = false;
+    std::uint64_t m_end = 0;            // bytes appended by write()
+    std::uint64_t m_writebackFrom = 0;  // where the next start of writing to disk begins
 };
 
 // Several files written together (a model and its companion files): no target is replaced
 // until every file of the set is complete; a failure or a set that is never committed leaves
-// every target as it was.
+// every target as it was. The files of one folder share one descriptor of it, and a file
+// completed early holds none of its own: a set of thousands of files stays within the
+// process's limit of open files.
 class PLATFORM_API SafeReplaceSet
 {
 public:
@@ -107,6 +134,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<SafeReplace>> m_files;
+    std::map<std::string, int> m_folders;   // the folders' descriptors, by path
     int m_error = 0;
     std::string m_failedTarget;
 };

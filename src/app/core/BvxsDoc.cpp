@@ -197,9 +197,7 @@ void BvxsDoc::SaveCompleted(const int& status, const wchar_t* path, bvx::IApplic
         text = bvxapp::formatString(bvxapp::IDS_SAVED, name);
         break;
     case -1:
-        text = bvxapp::formatString(bvxapp::IDS_SAVE_FAILED, name);
-        if (const std::wstring reason = bvxexp::exportFailure(); !reason.empty())
-            text += L": " + reason;
+        text = bvxexp::failedSaveText(name);
         break;
     case 2:
         text = bvxapp::formatString(bvxapp::IDS_NO_CHANGES, name);

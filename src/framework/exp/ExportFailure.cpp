@@ -30,6 +30,19 @@ std::wstring writeFailureText(int error)
     }
 }
 
+std::wstring failedSaveText(const std::wstring& name)
+{
+    std::wstring text = bvx::frameworkString(127, L"Failed to save %s");
+    const std::size_t at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, name);
+    else
+        text += L" " + name;
+    if (const std::wstring reason = exportFailure(); !reason.empty())
+        text += L": " + reason;
+    return text;
+}
+
 void setExportFailure(const std::wstring& reason)
 {
     std::lock_guard<std::mutex> lock(g_lock);

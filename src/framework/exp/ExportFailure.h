@@ -11,6 +11,10 @@ namespace bvxexp {
 /// "no permission to write there", "the folder is read-only", ...).
 FRAMEWORK_API std::wstring writeFailureText(int error);
 
+/// The text of a failed save of the file shown as name, in the user's language ("Failed to save
+/// <name>"), with the recorded reason when there is one (": the disk is full").
+FRAMEWORK_API std::wstring failedSaveText(const std::wstring& name);
+
 /// Records why the export running now fails (the first reason recorded stays).
 FRAMEWORK_API void setExportFailure(const std::wstring& reason);
 /// The same for a write that failed with an errno value.

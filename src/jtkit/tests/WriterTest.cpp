@@ -6,9 +6,12 @@
 #include "jtkit/reader/ByteReader.h"
 #include "jtkit/reader/Int32Codec.h"
 #include "jtkit/writer/ByteWriter.h"
+#include "jtkit/writer/JtWriter.h"
+#include "testsupport/WriteFailure.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,8 @@
 #include <map>
 #include <set>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace bvxjt;
 namespace fs = std::filesystem;
@@ -252,6 +257,37 @@ TEST(JtWriter, PartFilesUnderPartitions)
     EXPECT_EQ(fs::path(file).filename(), "Bracket.jt");
 }
 
+// A file per part for many parts: each part file is complete (and closed) before the next is
+// made, so the export needs few open files however many parts there are.
+TEST(JtWriter, ManyPartFilesStayWithinTheOpenFileLimit)
+{
+    JtkHandle<JtkAssembly> model(JtkEntityFactory::createAssembly("Many"));
+    for (int p = 0; p < 300; ++p) {
+        JtkPart* part = JtkEntityFactory::createPart("part" + std::to_string(p));
+        JtkTriStripSet* strips = JtkEntityFactory::createTriStripSet();
+        const float v[9] = {0, 0, float(p), 1, 0, float(p), 0, 1, float(p)};
+        strips->addPrimitive(v, 3, nullptr, 0, nullptr, 0, nullptr, 0);
+        part->addPolyShape(strips, 0);
+        model->addChild(part);
+    }
+    const fs::path dir = scratch("many");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit few = old;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::string error;
+    const bool written = write(model.get(), dir / "many.jt", 12, &error);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 301);
+    auto part = readBack(dir / "part299.jt");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(positions(*dynamic_cast<JtkPart*>(part.get())->getPolyShape(0, 0), 0)[2], 299.0f);
+}
+
 TEST(JtWriter, FailedWritesTouchNoFile)
 {
     JtkHandle<JtkAssembly> model(bracketModel());
@@ -281,6 +317,97 @@ TEST(JtWriter, FailedWritesTouchNoFile)
     std::string text;
     in >> text;
     EXPECT_EQ(text, "old");
+}
+
+namespace {
+
+// Strips made on demand, as a writer's view of a document gives them: a fan of quads around
+// the shape's own offset, counting how often they were made.
+class CountingLoader : public detail::ShapeLoader {
+public:
+    CountingLoader(float offset, int vertices, int& loads) : offset(offset), vertices(vertices), loads(loads) {}
+    bool reloadable() const override { return true; }
+    bool load(JtkShape& shape, std::string&) override
+    {
+        ++loads;
+        std::vector<float> v, n;
+        for (int i = 0; i < vertices; ++i) {
+            v.insert(v.end(), {offset + static_cast<float>(i / 2), static_cast<float>(i % 2), 0.0f});
+            n.insert(n.end(), {0.0f, 0.0f, 1.0f});
+        }
+        return shape.addPrimitive(v.data(), vertices, n.data(), vertices, nullptr, 0, nullptr, 0);
+    }
+
+private:
+    float offset;
+    int vertices;
+    int& loads;
+};
+
+// A part of count shapes whose strips come from CountingLoaders.
+JtkPart* loadedPart(int count, int vertices, int& loads)
+{
+    JtkPart* part = JtkEntityFactory::createPart("Loaded");
+    for (int s = 0; s < count; ++s) {
+        JtkTriStripSet* shape = JtkEntityFactory::createTriStripSet();
+        shape->setLoader(std::make_unique<CountingLoader>(1000.0f * static_cast<float>(s), vertices, loads));
+        part->addPolyShape(shape, 0);
+    }
+    return part;
+}
+
+} // namespace
+
+// The writer makes each shape's strips once and lets them go after writing them, so that an
+// export holds one shape at a time; what it wrote reads back as the strips asked for again.
+TEST(JtWriter, ShapesOfALoaderAreWrittenOneAtATime)
+{
+    int loads = 0;
+    JtkHandle<JtkPart> part(loadedPart(5, 8, loads));
+    const fs::path target = scratch("loaded.jt");
+    ASSERT_TRUE(write(part.get(), target));
+    EXPECT_EQ(loads, 5) << "each shape made once for the file";
+    auto root = readBack(target);
+    ASSERT_TRUE(root);
+    auto* read = dynamic_cast<JtkPart*>(root.get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->numPolyShapes(0), 5);
+    for (int s = 0; s < 5; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(positions(*read->getPolyShape(0, s), 0), positions(*part->getPolyShape(0, s), 0));
+    }
+    EXPECT_EQ(loads, 10) << "the written strips were let go and are made again when asked for";
+
+    // A shape without strips is left out; a shape that loads once keeps its strips.
+    JtkTriStripSet* empty = JtkEntityFactory::createTriStripSet();
+    part->addPolyShape(empty, 0);
+    ASSERT_TRUE(write(part.get(), target));
+    auto again = readBack(target);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(dynamic_cast<JtkPart*>(again.get())->numPolyShapes(0), 5);
+}
+
+// A write that fails part way through (the file size limit stands for a full disk) keeps the
+// old file byte for byte, leaves no temporary file and tells the reason.
+TEST(JtWriter, AWriteFailingPartWayKeepsTheOldFile)
+{
+    int loads = 0;
+    JtkHandle<JtkPart> part(loadedPart(40, 4000, loads));  // about 3.8 MB of vertex records
+    const fs::path dir = scratch("partway");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    { std::ofstream(dir / "model.jt") << "the old model"; }
+    const auto before = bvxtest::folderSnapshot(dir);
+    std::string error;
+    {
+        bvxtest::FileSizeLimit limit(2u << 20);
+        EXPECT_FALSE(write(part.get(), dir / "model.jt", 16, &error));
+    }
+    EXPECT_EQ(detail::lastWriteError(), EFBIG);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+    ASSERT_TRUE(write(part.get(), dir / "model.jt"));
+    EXPECT_GT(fs::file_size(dir / "model.jt"), 3u << 20);
 }
 
 TEST(JtWriter, BitlengthPacketsDecodeToTheirValues)

@@ -42,7 +42,7 @@ bool atomsEnd(const std::vector<std::uint8_t>& lsg, std::size_t& at)
 bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
                   std::string& error, const JtkHierarchy* added)
 {
-    OutputFile out{target, {}, {}};
+    OutputFile out{target, {}};
     return updatedJtBytes(source, edits, error, added, out.bytes) && commitFiles({std::move(out)}, error);
 }
 

@@ -37,12 +37,6 @@ const char* unitName(int code)
     return code >= 1 && code <= 11 ? kNames[code] : kNames[0];
 }
 
-struct Segment {
-    Guid id;
-    int type = 0;
-    std::vector<std::uint8_t> body;  // after the segment header
-};
-
 class GuidSource {
 public:
     GuidSource()
@@ -112,40 +106,24 @@ std::vector<std::uint8_t> shapeElement(const JtkShape& shape, Box& box, int& ver
     const bool lines = shape.typeID() == JtkLINE_STRIP_SET;
     const int sets = shape.numOfSets();
     bool hasN = sets > 0, hasC = sets > 0, hasT = sets > 0;
-    for (int s = 0; s < sets; ++s) {
-        const float *v, *n, *c, *t;
-        int vc, nc, cc, tc;
-        if (!shape.getInternal(s, v, vc, n, nc, c, cc, t, tc))
-            continue;
-        if (vc <= 0)
-            continue;
-        hasN = hasN && nc == vc;
-        hasC = hasC && cc == vc;
-        hasT = hasT && tc == vc;
-    }
-    const std::uint32_t binding = (hasN ? kBindNormal : 0u) | (hasT ? kBindTexture : 0u) | (hasC ? kBindColour : 0u);
     std::vector<std::int32_t> bounds{0};
-    ByteWriter raw;
     vertices = 0;
     for (int s = 0; s < sets; ++s) {
         const float *v, *n, *c, *t;
         int vc, nc, cc, tc;
         if (!shape.getInternal(s, v, vc, n, nc, c, cc, t, tc) || vc <= 0)
             continue;
-        for (int i = 0; i < vc; ++i) {
-            if (hasT)
-                raw.raw(t + 2 * i, 8);
-            if (hasC)
-                raw.raw(c + 3 * i, 12);
-            if (hasN)
-                raw.raw(n + 3 * i, 12);
-            raw.raw(v + 3 * i, 12);
-            box.add(v + 3 * i);
-        }
+        hasN = hasN && nc == vc;
+        hasC = hasC && cc == vc;
+        hasT = hasT && tc == vc;
         vertices += vc;
         bounds.push_back(vertices);
     }
+    const std::uint32_t binding = (hasN ? kBindNormal : 0u) | (hasT ? kBindTexture : 0u) | (hasC ? kBindColour : 0u);
+    const std::size_t stride = 12 + (hasT ? 8 : 0) + (hasC ? 12 : 0) + (hasN ? 12 : 0);
+    const std::size_t rawSize = stride * static_cast<std::size_t>(vertices);
     ByteWriter w;
+    w.bytes().reserve(rawSize + 64 + 4 * bounds.size());
     const std::size_t at = beginElement(w, lines ? guids::PolylineSetShapeLOD : guids::TriStripSetShapeLOD, kBaseShapeLOD);
     w.i16(1);
     w.u32(binding);
@@ -157,12 +135,139 @@ std::vector<std::uint8_t> shapeElement(const JtkShape& shape, Box& box, int& ver
     w.u8(0);
     w.u32(0);
     writeInt32Packet(w, bounds.size() > 1 ? bounds : std::vector<std::int32_t>{}, 1);
-    w.i32(static_cast<std::int32_t>(raw.size()));
+    w.i32(static_cast<std::int32_t>(rawSize));
     w.i32(0);  // stored, not compressed
-    w.raw(raw.bytes().data(), raw.size());
+    // Per vertex: texture coordinate, colour, normal, position.
+    for (int s = 0; s < sets; ++s) {
+        const float *v, *n, *c, *t;
+        int vc, nc, cc, tc;
+        if (!shape.getInternal(s, v, vc, n, nc, c, cc, t, tc) || vc <= 0)
+            continue;
+        for (int i = 0; i < vc; ++i) {
+            if (hasT)
+                w.raw(t + 2 * i, 8);
+            if (hasC)
+                w.raw(c + 3 * i, 12);
+            if (hasN)
+                w.raw(n + 3 * i, 12);
+            w.raw(v + 3 * i, 12);
+            box.add(v + 3 * i);
+        }
+    }
     endElement(w, at);
     return std::move(w.bytes());
 }
+
+// One JT file written while it is made: the header first, each segment as soon as it is
+// encoded, then the scene graph segment (which needs what the others found) and the table of
+// contents; the header's offset of the table and its name of the scene graph segment are
+// filled in last. The table lists the scene graph segment first. Small segments are gathered
+// into larger writes.
+class SegmentFile {
+public:
+    explicit SegmentFile(bvxsys::SafeReplace& file) : out(file) {}
+
+    void begin()
+    {
+        ByteWriter w;
+        std::string version = "Version 8.1 JT";
+        version.resize(80, ' ');
+        w.raw(version.data(), 80);
+        w.u8(0);  // little-endian
+        w.i32(0);
+        w.i32(0);          // the table of contents' offset and
+        w.guid(Guid{});    // the scene graph segment's name, both filled in by finish()
+        put(w.bytes());
+    }
+
+    // False when the file failed or the segment would take it past the format's 2 GB.
+    bool segment(const Guid& id, int type, const std::vector<std::uint8_t>& body)
+    {
+        const std::int64_t length = 24 + static_cast<std::int64_t>(body.size());
+        if (offset + length > kMaxSize) {
+            tooLarge = true;
+            return false;
+        }
+        if (out.failed())
+            return false;
+        toc.push_back({id, offset, length, type});
+        ByteWriter header;
+        header.guid(id);
+        header.i32(type);
+        header.i32(static_cast<std::int32_t>(length));
+        put(header.bytes());
+        put(body);
+        return !out.failed();
+    }
+
+    bool finish(const Guid& lsgId, const std::vector<std::uint8_t>& lsgBody)
+    {
+        const std::size_t others = toc.size();
+        if (!segment(lsgId, SegLSG, lsgBody))
+            return false;
+        const std::int64_t tocOffset = offset;
+        if (tocOffset + 4 + 28 * static_cast<std::int64_t>(toc.size()) > kMaxSize) {
+            tooLarge = true;
+            return false;
+        }
+        ByteWriter w;
+        w.i32(static_cast<std::int32_t>(toc.size()));
+        auto entry = [&](const Entry& e) {
+            w.guid(e.id);
+            w.i32(static_cast<std::int32_t>(e.offset));
+            w.i32(static_cast<std::int32_t>(e.length));
+            w.u32(static_cast<std::uint32_t>(e.type) << 24);
+        };
+        entry(toc[others]);
+        for (std::size_t i = 0; i < others; ++i)
+            entry(toc[i]);
+        put(w.bytes());
+        flush();
+        ByteWriter at;
+        at.i32(static_cast<std::int32_t>(tocOffset));
+        at.guid(lsgId);
+        return out.writeAt(kTocOffsetAt, at.bytes().data(), at.size()) && !out.failed();
+    }
+
+    bool failed() const { return tooLarge || out.failed(); }
+    bool tooLarge = false;
+
+private:
+    static constexpr std::int64_t kMaxSize = 0x7fffffff;
+    static constexpr std::uint64_t kTocOffsetAt = 80 + 1 + 4;
+    static constexpr std::size_t kBuffer = 1u << 20;
+
+    void put(const std::vector<std::uint8_t>& bytes)
+    {
+        offset += static_cast<std::int64_t>(bytes.size());
+        if (bytes.size() >= kBuffer) {
+            flush();
+            out.write(bytes.data(), bytes.size());
+            return;
+        }
+        if (buffer.size() + bytes.size() > kBuffer)
+            flush();
+        buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+    }
+
+    void flush()
+    {
+        if (!buffer.empty())
+            out.write(buffer.data(), buffer.size());
+        buffer.clear();
+    }
+
+    struct Entry {
+        Guid id;
+        std::int64_t offset;
+        std::int64_t length;
+        int type;
+    };
+    bvxsys::SafeReplace& out;
+    std::vector<std::uint8_t> buffer;
+    std::int64_t offset = 0;
+    std::vector<Entry> toc;
+};
 
 struct NodeRec {
     Guid type;
@@ -176,24 +281,50 @@ struct NodeRec {
     std::int32_t vertices = 0;
 };
 
+// What failed first while the files of an export were written: its errno value.
+struct WriteFailure {
+    int error = 0;
+};
+
+// Builds one file of an export and writes it as it goes (see SegmentFile); the part files of a
+// multi-file export are built by builders of their own, into the same set of files.
 class FileBuilder {
 public:
     FileBuilder(GuidSource& g, bool single, std::string folder, std::map<const JtkHierarchy*, std::string>& files,
-                std::vector<OutputFile>& outFiles)
-        : guidSource(g), oneFile(single), dir(std::move(folder)), partFiles(files), output(outFiles) {}
+                bvxsys::SafeReplaceSet& outFiles, WriteFailure& failure)
+        : guidSource(g), oneFile(single), dir(std::move(folder)), partFiles(files), output(outFiles),
+          writeFailure(failure) {}
 
-    bool build(JtkHierarchy* root, const std::string& fileName, OutputFile& file, std::string& error)
+    // Writes the file at path and completes it (synced and closed; the set puts it in place).
+    bool build(JtkHierarchy* root, const std::string& fileName, const std::string& path, std::string& error)
     {
         ownName = fileName;
-        if (visit(root, 0, true) < 0) {
+        bvxsys::SafeReplace& out = output.add(path);
+        SegmentFile segments(out);
+        file = &segments;
+        const auto writeFailed = [&] {
+            if (segments.tooLarge) {
+                error = "model too large for one JT file";
+                return false;
+            }
+            if (!writeFailure.error)
+                writeFailure.error = out.error();
+            error = "cannot write " + path + ": " + std::strerror(out.error());
+            return false;
+        };
+        if (!out.isOpen())
+            return writeFailed();
+        segments.begin();
+        const bool visited = visit(root, 0, true) >= 0;
+        if (!firstError.empty() || !visited) {
             error = firstError.empty() ? "nothing to export" : firstError;
             return false;
         }
-        if (!firstError.empty()) {
-            error = firstError;
-            return false;
-        }
-        assemble(file);
+        if (segments.failed())
+            return writeFailed();
+        std::vector<std::uint8_t> lsg = sceneGraph();
+        if (!segments.finish(guidSource.next(), lsg) || !out.complete())
+            return writeFailed();
         return true;
     }
 
@@ -420,19 +551,24 @@ private:
     // The node's PMI as a PMI segment named by the element's late-loaded property.
     void pmi(const JtkHierarchy& h, std::int32_t element)
     {
-        Segment seg;
-        if (!pmiSegmentBody(h, seg.body))
+        std::vector<std::uint8_t> body;
+        if (!pmiSegmentBody(h, body))
             return;
-        seg.id = guidSource.next();
-        seg.type = SegPMI;
+        const Guid id = guidSource.next();
         const std::int32_t late = newId();
-        appendLateLoadedAtom(atoms, late, seg.id, seg.type);
+        appendLateLoadedAtom(atoms, late, id, SegPMI);
         property(element, "JT_LLPROP_PMI", late);
-        segments.push_back(std::move(seg));
+        file->segment(id, SegPMI, body);
     }
 
-    std::int32_t shapeNode(const JtkShape& shape, Box& partBox)
+    // The shape's node, its segment written at once; -1 for a shape without strips or once the
+    // file failed. A shape that can give its strips again lets them go when they are written.
+    std::int32_t shapeNode(JtkShape& shape, Box& partBox)
     {
+        if (file->failed() || shape.numOfSets() == 0) {
+            shape.unload();
+            return -1;
+        }
         NodeRec rec;
         rec.kind = NodeRec::Shape;
         rec.base = kBaseShape;
@@ -440,17 +576,15 @@ private:
         rec.id = newId();
         if (const JtkMaterial* m = shape.getMaterial())
             rec.attributes.push_back(material(*m));
-        Segment seg;
-        seg.id = guidSource.next();
-        seg.type = SegShapeLOD0;
+        const Guid id = guidSource.next();
         int vertices = 0;
-        seg.body = shapeElement(shape, rec.box, vertices);
+        file->segment(id, SegShapeLOD0, shapeElement(shape, rec.box, vertices));
+        shape.unload();
         rec.vertices = vertices;
         partBox.add(rec.box);
         const std::int32_t late = newId();
-        appendLateLoadedAtom(atoms, late, seg.id, seg.type);
+        appendLateLoadedAtom(atoms, late, id, SegShapeLOD0);
         property(rec.id, "JT_LLPROP_SHAPEIMPL", late);
-        segments.push_back(std::move(seg));
         add(rec);
         return rec.id;
     }
@@ -470,16 +604,10 @@ private:
         for (int n = 2; usedNames().count(name); ++n)
             name = stem + "_" + std::to_string(n) + ".jt";
         partFiles[part] = name;
-        OutputFile f;
-        f.path = (std::filesystem::path(dir) / name).string();
-        FileBuilder sub(guidSource, true, dir, partFiles, output);
+        FileBuilder sub(guidSource, true, dir, partFiles, output, writeFailure);
         std::string error;
-        if (!sub.build(part, name, f, error)) {
-            if (firstError.empty())
-                firstError = error;
-        } else {
-            output.push_back(std::move(f));
-        }
+        if (!sub.build(part, name, (std::filesystem::path(dir) / name).string(), error) && firstError.empty())
+            firstError = error;
         return name;
     }
 
@@ -540,7 +668,8 @@ private:
         endElement(w, at);
     }
 
-    void assemble(OutputFile& file)
+    // The body of the scene graph segment: the nodes, attributes, property atoms and table.
+    std::vector<std::uint8_t> sceneGraph()
     {
         ByteWriter lsg;
         for (const auto& n : nodes)
@@ -550,56 +679,16 @@ private:
         lsg.raw(atoms.bytes().data(), atoms.size());
         endOfElements(lsg);
         appendPropertyTable(lsg, 1, table);
-        Segment s;
-        s.id = guidSource.next();
-        s.type = SegLSG;
-        s.body = lsgSegmentBody(lsg.bytes());
-        segments.insert(segments.begin(), std::move(s));
-        container(file);
-    }
-
-    // The file header and table of contents as file.bytes, then each segment's header and body
-    // as pieces of their own (the bodies moved, not copied).
-    void container(OutputFile& file)
-    {
-        ByteWriter w;
-        std::string version = "Version 8.1 JT";
-        version.resize(80, ' ');
-        w.raw(version.data(), 80);
-        w.u8(0);  // little-endian
-        w.i32(0);
-        const std::int32_t tocOffset = 80 + 1 + 4 + 4 + 16;
-        w.i32(tocOffset);
-        w.guid(segments.front().id);
-        w.i32(static_cast<std::int32_t>(segments.size()));
-        std::int64_t offset = tocOffset + 4 + 28 * static_cast<std::int64_t>(segments.size());
-        for (const auto& s : segments) {
-            const std::int64_t length = 24 + static_cast<std::int64_t>(s.body.size());
-            w.guid(s.id);
-            w.i32(static_cast<std::int32_t>(offset));
-            w.i32(static_cast<std::int32_t>(length));
-            w.u32(static_cast<std::uint32_t>(s.type) << 24);
-            offset += length;
-        }
-        file.bytes = std::move(w.bytes());
-        file.pieces.clear();
-        file.pieces.reserve(2 * segments.size());
-        for (auto& s : segments) {
-            ByteWriter header;
-            header.guid(s.id);
-            header.i32(s.type);
-            header.i32(static_cast<std::int32_t>(24 + s.body.size()));
-            file.pieces.push_back(std::move(header.bytes()));
-            file.pieces.push_back(std::move(s.body));
-        }
-        segments.clear();
+        return lsgSegmentBody(lsg.bytes());
     }
 
     GuidSource& guidSource;
     bool oneFile;
     std::string dir;
     std::map<const JtkHierarchy*, std::string>& partFiles;
-    std::vector<OutputFile>& output;
+    bvxsys::SafeReplaceSet& output;
+    WriteFailure& writeFailure;
+    SegmentFile* file = nullptr;
     std::string ownName;
     std::int32_t nextId = 1;
     std::vector<NodeRec> nodes;
@@ -608,7 +697,6 @@ private:
     ByteWriter attrs, atoms;
     std::map<std::string, std::int32_t> texts;
     std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> table;
-    std::vector<Segment> segments;
     std::string firstError;
 };
 
@@ -672,38 +760,6 @@ std::vector<std::uint8_t> lsgSegmentBody(const std::vector<std::uint8_t>& elemen
     return std::move(body.bytes());
 }
 
-bool buildJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::vector<OutputFile>& out,
-                  std::string& error)
-{
-    out.clear();
-    if (!root) {
-        error = "nothing to export";
-        return false;
-    }
-    if (path.empty()) {
-        error = "no export path";
-        return false;
-    }
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    GuidSource guidSource;
-    std::map<const JtkHierarchy*, std::string> partFiles;
-    std::vector<OutputFile> parts;
-    FileBuilder main(guidSource, oneFile, target.parent_path().string(), partFiles, parts);
-    OutputFile f;
-    f.path = path;
-    if (!main.build(root, target.filename().string(), f, error))
-        return false;
-    if (f.size() > 0x7fffffffu) {
-        error = "model too large for one JT file";
-        return false;
-    }
-    out.push_back(std::move(f));
-    for (auto& p : parts)
-        out.push_back(std::move(p));
-    return true;
-}
-
 namespace {
 thread_local int t_lastWriteError = 0;
 } // namespace
@@ -713,16 +769,42 @@ int lastWriteError()
     return t_lastWriteError;
 }
 
+bool writeJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::string& error)
+{
+    t_lastWriteError = 0;
+    if (!root) {
+        error = "nothing to export";
+        return false;
+    }
+    if (path.empty()) {
+        error = "no export path";
+        return false;
+    }
+    const std::filesystem::path target(path);
+    GuidSource guidSource;
+    std::map<const JtkHierarchy*, std::string> partFiles;
+    bvxsys::SafeReplaceSet files;
+    WriteFailure failure;
+    FileBuilder main(guidSource, oneFile, target.parent_path().string(), partFiles, files, failure);
+    if (!main.build(root, target.filename().string(), path, error)) {
+        t_lastWriteError = failure.error;
+        return false;
+    }
+    if (!files.commit()) {
+        t_lastWriteError = files.error();
+        error = "cannot write " + files.failedTarget() + ": " + std::strerror(t_lastWriteError);
+        return false;
+    }
+    return true;
+}
+
 bool commitFiles(const std::vector<OutputFile>& files, std::string& error)
 {
     t_lastWriteError = 0;
     bvxsys::SafeReplaceSet set;
     for (const auto& f : files) {
         bvxsys::SafeReplace& out = set.add(f.path);
-        bool written = out.write(f.bytes.data(), f.bytes.size());
-        for (std::size_t i = 0; written && i < f.pieces.size(); ++i)
-            written = out.write(f.pieces[i].data(), f.pieces[i].size());
-        if (!written) {
+        if (!out.write(f.bytes.data(), f.bytes.size())) {
             t_lastWriteError = out.error();
             error = "cannot write " + f.path + ": " + std::strerror(t_lastWriteError);
             return false;

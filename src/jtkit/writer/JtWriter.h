@@ -31,30 +31,24 @@ JTKIT_API void appendPropertyTable(ByteWriter& w, std::int16_t version,
 // The compressed body of a scene graph segment (after the segment header).
 JTKIT_API std::vector<std::uint8_t> lsgSegmentBody(const std::vector<std::uint8_t>& elements);
 
+// A file of bytes made whole in memory (the update road), for commitFiles.
 struct OutputFile {
     std::string path;
     std::vector<std::uint8_t> bytes;
-    // Further bytes written after bytes, in order: a file's segments stay the pieces they were
-    // encoded in rather than being copied into one buffer.
-    std::vector<std::vector<std::uint8_t>> pieces;
-    std::size_t size() const
-    {
-        std::size_t n = bytes.size();
-        for (const auto& p : pieces)
-            n += p.size();
-        return n;
-    }
 };
 
-// The files of an export: the file at path, and with oneFile false a file per part beside it
-// (the parts then stand in the main file as partitions naming them).
-JTKIT_API bool buildJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::vector<OutputFile>& out,
-                            std::string& error);
+// Writes the export of root: the file at path, and with oneFile false a file per part beside it
+// (the parts then stand in the main file as partitions naming them). Each file is written while
+// it is made, under a temporary name beside its target, and all are renamed onto their targets
+// once all are complete; on failure no target is touched and no temporary file is left.
+// Shapes whose strips can be loaded again let them go once written.
+JTKIT_API bool writeJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::string& error);
 
 // Writes every file under a temporary name beside its target and renames them all once all
 // are complete; on failure no target is touched and no temporary file is left.
 JTKIT_API bool commitFiles(const std::vector<OutputFile>& files, std::string& error);
-// The errno value of the last commitFiles failure on this thread (0 when it had none).
+// The errno value of the last writeJtFiles or commitFiles failure on this thread (0 when it had
+// none).
 JTKIT_API int lastWriteError();
 
 } // namespace bvxjt::detail

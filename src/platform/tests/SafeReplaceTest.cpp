@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace bvxsys;
@@ -112,12 +113,45 @@ TEST(SafeReplace, ASetReplacesNoTargetUnlessEveryFileIsComplete)
     const std::map<std::string, std::string> old{{"model.mtl", "old mtl"}, {"model.obj", "old obj"}};
     EXPECT_EQ(bvxtest::folderSnapshot(dir), old);
 
+    // A file completed early (its descriptor closed while others are still written) is placed
+    // with the set; bytes overwritten at an offset leave the end where it was.
     SafeReplaceSet set;
-    set.add((dir / "model.mtl").string()).write("new mtl");
+    SafeReplace& mtl = set.add((dir / "model.mtl").string());
+    ASSERT_TRUE(mtl.write("new ???") && mtl.writeAt(4, "mtl", 3) && mtl.complete());
+    EXPECT_EQ(bvxtest::folderSnapshot(dir).at("model.mtl"), "old mtl") << "not before the set's commit";
     set.add((dir / "model.obj").string()).write("new obj");
     ASSERT_TRUE(set.commit());
     const std::map<std::string, std::string> written{{"model.mtl", "new mtl"}, {"model.obj", "new obj"}};
     EXPECT_EQ(bvxtest::folderSnapshot(dir), written);
+}
+
+// Many files of one set, each completed as soon as it is written (as the part files of a model
+// are), need few open descriptors: far more files than the process may hold open at once are
+// replaced together.
+TEST(SafeReplace, ASetOfManyFilesStaysWithinTheOpenFileLimit)
+{
+    const fs::path dir = freshFolder("many");
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    bool committed = false;
+    {
+        rlimit few = old;
+        few.rlim_cur = 64;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+        SafeReplaceSet set;
+        bool written = true;
+        for (int i = 0; i < 300 && written; ++i) {
+            SafeReplace& f = set.add((dir / ("part" + std::to_string(i) + ".jt")).string());
+            written = f.write("part " + std::to_string(i)) && f.complete();
+        }
+        EXPECT_TRUE(written);
+        committed = set.commit();
+        ::setrlimit(RLIMIT_NOFILE, &old);
+    }
+    EXPECT_TRUE(committed);
+    const auto files = bvxtest::folderSnapshot(dir);
+    EXPECT_EQ(files.size(), 300u);
+    EXPECT_EQ(files.at("part299.jt"), "part 299");
 }
 
 TEST(SafeReplace, TemporaryFilesOfAKilledWriterGoWithTheNextWrite)

@@ -10,6 +10,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/SelectionUtils.h"
 #include "framework/FilePath.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/FileUtils.h"
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
@@ -195,7 +196,7 @@ std::wstring exportedText(int status, const std::wstring& path, bool pdf)
     const std::wstring name = bvx::FileUtils::getStatusFileName(shown.c_str());
     switch (status) {
     case 0: return name + text(T_SAVED);
-    case -1: return text(T_SAVE_FAILED) + name;
+    case -1: return bvxexp::failedSaveText(name);
     case 1: return text(T_INTERRUPTED) + name;
     case 2: return text(T_NO_CHANGES) + name;
     default: return name;

@@ -364,9 +364,29 @@ struct CornerKey {
 
 } // namespace
 
-JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
+namespace {
+
+// The strips of a shape made from the document's meshes when the writer asks for them, so
+// that the export holds one shape's strips at a time rather than a copy of the whole model.
+class MeshStripLoader : public bvxjt::detail::ShapeLoader {
+public:
+    MeshStripLoader(std::shared_ptr<bvxsg::SCScene> s, std::shared_ptr<bvxsg::SCSceneRes> r, float factor,
+                    std::vector<int> keys)
+        : scene(std::move(s)), res(std::move(r)), unitFactor(factor), meshes(std::move(keys))
+    {
+    }
+    bool reloadable() const override { return true; }
+    bool load(JtkShape& shape, std::string& error) override;
+
+private:
+    std::shared_ptr<bvxsg::SCScene> scene;
+    std::shared_ptr<bvxsg::SCSceneRes> res;
+    float unitFactor;
+    std::vector<int> meshes;
+};
+
+bool MeshStripLoader::load(JtkShape& shape, std::string& /*error*/)
 {
-    JtkTriStripSet* set = held(JtkEntityFactory::createTriStripSet(1, 0, 0));
     std::vector<float> v, n, t;
     auto flush = [&] {
         if (v.empty())
@@ -374,18 +394,18 @@ JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
         const int count = static_cast<int>(v.size() / 3);
         const bool withNormals = n.size() == v.size();
         const bool withTextures = t.size() / 2 == v.size() / 3 && !t.empty();
-        set->addPrimitive(v.data(), count, withNormals ? n.data() : nullptr, withNormals ? count : 0, nullptr, 0,
-                          withTextures ? t.data() : nullptr, withTextures ? count : 0);
+        shape.addPrimitive(v.data(), count, withNormals ? n.data() : nullptr, withNormals ? count : 0, nullptr, 0,
+                           withTextures ? t.data() : nullptr, withTextures ? count : 0);
         v.clear(), n.clear(), t.clear();
     };
     for (int key : meshes) {
         bvxmesh::MeshVertices mesh;
-        if (m_scene && !m_scene->meshes.empty()) {
-            if (key < 0 || key >= m_scene->meshes.size() || !m_scene->meshes.getValue(key))
+        if (scene && !scene->meshes.empty()) {
+            if (key < 0 || key >= scene->meshes.size() || !scene->meshes.getValue(key))
                 continue;
-            mesh = bvxmesh::MeshVertices::ofRecord(*m_scene->meshes.getValue(key));
-        } else if (!m_res->meshPrimitives.empty()) {
-            mesh = bvxmesh::MeshVertices::ofPrimitive(*m_res, key);
+            mesh = bvxmesh::MeshVertices::ofRecord(*scene->meshes.getValue(key));
+        } else if (!res->meshPrimitives.empty()) {
+            mesh = bvxmesh::MeshVertices::ofPrimitive(*res, key);
         }
         if (!mesh.valid())
             continue;
@@ -393,7 +413,7 @@ JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
         auto put = [&](int vertex) {
             const auto p = mesh.position(vertex);
             for (unsigned char k = 0; k < 3; ++k)
-                v.push_back(p[k] * m_unitFactor);
+                v.push_back(p[k] * unitFactor);
             if (mesh.hasNormals()) {
                 const auto q = mesh.normal(vertex);
                 n.insert(n.end(), q.data(), q.data() + 3);
@@ -458,10 +478,15 @@ JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
             }
         }
     }
-    if (set->numOfSets() == 0) {
-        set->unref();
-        return nullptr;
-    }
+    return true;
+}
+
+} // namespace
+
+JtkShape* JTSceneWriter::triStrips(const std::vector<int>& meshes, int material)
+{
+    JtkTriStripSet* set = held(JtkEntityFactory::createTriStripSet(1, 0, 0));
+    set->setLoader(std::make_unique<MeshStripLoader>(m_scene, m_res, m_unitFactor, meshes));
     if (material != -1)
         set->setMaterial(meshMaterial(material));
     return handOver(set);

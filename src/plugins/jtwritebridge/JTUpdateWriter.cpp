@@ -179,7 +179,7 @@ bool JTUpdateWriter::run(const std::wstring& path)
         std::error_code ec;
         if (!changed && fs::equivalent(source, target, ec))
             continue;
-        bvxjt::detail::OutputFile o{target.string(), {}, {}};
+        bvxjt::detail::OutputFile o{target.string(), {}};
         if (changed) {
             static const std::vector<bvxjt::detail::NodeEdit> kNone;
             if (!bvxjt::detail::updatedJtBytes(source.string(), fileEdits != edits.end() ? fileEdits->second : kNone,

@@ -16,6 +16,7 @@
 #include "framework/IDocument.h"
 #include "framework/IHint.h"
 #include "framework/Preferences.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/ui/IResourceManager.h"
 #include "platform/TextCodec.h"
 #include "plugins/guicommon/GuiResources.h"
@@ -168,7 +169,9 @@ void AdvanceMeasure::report(const std::shared_ptr<bvx::IApplication>& app,
     };
     auto pictures = makeRendererPictures(document);
     int missing = 0;
-    const ReportStatus status = writeFaceReport(document, path, pictures.get(), calls, &measureText, &missing);
+    int writeError = 0;
+    const ReportStatus status =
+        writeFaceReport(document, path, pictures.get(), calls, &measureText, &missing, &writeError);
     pictures.reset();   // the view's render context goes back before anything else draws
     progress.Update(100);
     switch (status) {
@@ -182,7 +185,8 @@ void AdvanceMeasure::report(const std::shared_ptr<bvx::IApplication>& app,
         app->setStatusText(measureText(190).c_str());
         break;
     case ReportStatus::CANNOT_CREATE:
-        wxMessageBox(text(191) + "\n" + dialog.GetPath(), text(193), wxOK | wxICON_ERROR);
+        wxMessageBox(text(191) + "\n" + dialog.GetPath() + ": " + wxString(bvxexp::writeFailureText(writeError)), text(193),
+                     wxOK | wxICON_ERROR);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "datatools/InfoUtils.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
+#include "platform/SafeReplace.h"
 #include "platform/TextCodec.h"
 #include "renderer/ImageRenderer.h"
 #include "renderer/ViewThreadDrawing.h"
@@ -85,21 +86,6 @@ std::wstring textOr(const Texts& texts, unsigned int id, const wchar_t* fallback
 {
     std::wstring text = texts ? texts(id) : std::wstring();
     return text.empty() || text.find(L'/') != std::wstring::npos ? fallback : text;
-}
-
-// Writes all of data; false on a write error.
-bool writeAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The user's face visibility, put back when the report ends in any way.
@@ -206,10 +192,12 @@ bool hasReportFaces(const std::shared_ptr<bvx::IDocument>& document)
 
 ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, const std::string& csvPath,
                              FacePictures* pictures, const ReportCalls& calls, const Texts& texts,
-                             int* missingPictures)
+                             int* missingPictures, int* writeError)
 {
     if (missingPictures)
         *missingPictures = 0;
+    if (writeError)
+        *writeError = 0;
     if (!hasReportFaces(document))
         return ReportStatus::NO_FACES;
     namespace fs = std::filesystem;
@@ -236,19 +224,18 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
     for (const NodeFaces& n : nodes)
         total += static_cast<int>(n.faces.size());
 
-    // The CSV goes to a new file beside the target first: when that cannot be made, nothing of
-    // the report is written.
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return ReportStatus::CANNOT_CREATE;
-    ::fchmod(fd, 0644);
-    bool ok = true;
+    // The CSV goes to a new file beside the target first, which takes the target's place only
+    // when complete: when it cannot be made, nothing of the report is written.
+    bvxsys::SafeReplace csv(csvPath, 0644);
     auto fail = [&](ReportStatus status) {
-        ::close(fd);
-        ::unlink(temp.c_str());
+        if (writeError && status == ReportStatus::CANNOT_CREATE)
+            *writeError = csv.error();
+        csv.discard();
         return status;
     };
+    if (!csv.isOpen())
+        return fail(ReportStatus::CANNOT_CREATE);
+    bool ok = true;
     if (pictures && calls.replacePictures) {
         bool exists = false;
         std::error_code ec;
@@ -264,7 +251,7 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
     head += lines(texts(TITLE));
     for (unsigned int id : {NODE_ID, NODE_NAME, FACE_ID, AREA, PERIMETER})
         head += lines(texts(id));
-    ok = writeAll(fd, head);
+    ok = csv.write(head);
     int done = 0;
     int missing = 0;
     for (const NodeFaces& n : nodes) {
@@ -286,16 +273,12 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
             perimeter = perimeter * factor;
             row += std::to_string(f) + "," + number(area) + "," + number(perimeter) + "\r\n,,";
         }
-        ok = writeAll(fd, row);
+        ok = csv.write(row);
     }
     if (calls.progress && ok)
         calls.progress(total, total);
-    if (!ok || ::fsync(fd) != 0)
+    if (!ok || !csv.commit())
         return fail(ReportStatus::CANNOT_CREATE);
-    if (::close(fd) != 0 || std::rename(temp.c_str(), csvPath.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return ReportStatus::CANNOT_CREATE;
-    }
     if (missingPictures)
         *missingPictures = missing;
     return missing > 0 ? ReportStatus::PICTURES_MISSING : ReportStatus::WRITTEN;

@@ -51,9 +51,10 @@ bool hasReportFaces(const std::shared_ptr<bvx::IDocument>& document);
 // Writes the report for csvPath (UTF-8, CRLF line ends, numbers in the C locale) and the
 // pictures into its folder (the current folder when the path has none). pictures may be null
 // (no pictures). missingPictures, when given, receives the number of faces whose picture
-// could not be made.
+// could not be made; writeError, when given, the errno value of a CSV that could not be
+// written (0 when the failure had none).
 ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, const std::string& csvPath,
                              FacePictures* pictures, const ReportCalls& calls, const Texts& texts,
-                             int* missingPictures = nullptr);
+                             int* missingPictures = nullptr, int* writeError = nullptr);
 
 } // namespace bvxmeasure

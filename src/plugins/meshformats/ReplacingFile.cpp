@@ -1,5 +1,6 @@
 #include "ReplacingFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ bool ReplacingFile::write(const void* data, std::size_t size)
         m_failed = true;
         m_error = errno;
     }
+    // The disk starts on what the stream has passed on while the rest is made.
+    m_written += size;
+    if (!m_failed)
+        m_replace.startWriteback(m_written - std::min<std::uint64_t>(m_written, BUFSIZ));
     return !m_failed;
 }
 

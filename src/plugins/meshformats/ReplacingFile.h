@@ -6,6 +6,7 @@
 
 #include "platform/SafeReplace.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -57,6 +58,7 @@ private:
     std::FILE* m_file = nullptr;
     bool m_failed = false;
     int m_error = 0;
+    std::uint64_t m_written = 0;   // bytes given to the stream
 };
 
 } // namespace bvxmesh

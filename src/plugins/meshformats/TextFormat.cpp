@@ -41,23 +41,27 @@ char* putFixedWidth(char* out, float value, int width)
     }
     // Rounded to nearest, ties to even, as the decimal conversion rounds an exact half.
     const long long units = std::llrint(std::fabs(scaled));
-    char digits[24];
-    int n = 0;
-    long long rest = units;
-    do {
-        digits[n++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0 || n < 7);   // at least one digit before the six decimals
-    const int length = n + 1 + (std::signbit(value) ? 1 : 0);
-    for (int pad = width - length; pad > 0; --pad)
+    const long long whole = units / 1000000;
+    const int fraction = static_cast<int>(units % 1000000);
+    int wholeDigits = 1;
+    for (long long rest = whole; rest >= 10; rest /= 10)
+        ++wholeDigits;
+    const bool negative = std::signbit(value);
+    for (int pad = width - (wholeDigits + 7 + (negative ? 1 : 0)); pad > 0; --pad)
         *out++ = ' ';
-    if (std::signbit(value))
+    if (negative)
         *out++ = '-';
-    while (n > 6)
-        *out++ = digits[--n];
+    out = std::to_chars(out, out + wholeDigits, whole).ptr;
     *out++ = '.';
-    while (n > 0)
-        *out++ = digits[--n];
+    // The six decimals two at a time.
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+    const int pairs[3] = {fraction / 10000, fraction / 100 % 100, fraction % 100};
+    for (int pair : pairs) {
+        *out++ = kPairs[2 * pair];
+        *out++ = kPairs[2 * pair + 1];
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "data/SchemaIds.h"
 #include "datatools/ResourceLoader.h"
 #include "framework/FilePath.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/FileUtils.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
@@ -153,6 +154,8 @@ std::wstring saveStatusText(const ShareKind& kind, int status, const std::wstrin
     case 2: id = kind.unchanged; break;
     default: break;
     }
+    if (status == -1 && id)
+        return bvxexp::failedSaveText(bvx::FileUtils::getStatusFileName(target.c_str()));
     std::wstring lead = id ? text(id) : std::wstring();
     if (status == 0 && !lead.empty() && lead.back() != L' ')
         lead += L' ';   // " saved" and the name apart

@@ -29,6 +29,8 @@ void putFloat(unsigned char* out, float f)
     putU32(out, bits);
 }
 
+// Binary facet records: their size, and how many are given to the file at a time.
+constexpr std::size_t kRecordSize = 50, kBatchRecords = 1u << 12;
 // ASCII facets are collected this many at a time, and formatted this many to a task.
 constexpr std::size_t kBatchFacets = 1u << 15, kChunkFacets = 1u << 12;
 // The longest text of one facet: twelve numbers of at most 64 characters and the fixed words.
@@ -77,7 +79,10 @@ STLWriter::STLWriter(const std::wstring& path, bool binary)
     open();
 }
 
-STLWriter::~STLWriter() = default;
+STLWriter::~STLWriter()
+{
+    waitForWriting();
+}
 
 int STLWriter::open()
 {
@@ -100,14 +105,20 @@ int STLWriter::writeFacet(const float* corners, const float* normal)
     if (!m_file.isOpen())
         return 1;
     if (m_binary) {
-        unsigned char record[50];
+        // Records are given to the file many at a time.
+        const std::size_t at = m_records.size();
+        m_records.resize(at + kRecordSize);
+        unsigned char* record = m_records.data() + at;
         for (int i = 0; i < 3; ++i)
             putFloat(record + 4 * i, normal[i]);
         for (int i = 0; i < 9; ++i)
             putFloat(record + 12 + 4 * i, corners[i]);
         record[48] = static_cast<unsigned char>(kAttribute & 0xFF);
         record[49] = static_cast<unsigned char>(kAttribute >> 8);
-        m_file.write(record, sizeof record);
+        if (m_records.size() >= kBatchRecords * kRecordSize) {
+            m_file.write(m_records.data(), m_records.size());
+            m_records.clear();
+        }
         ++m_facetCount;
         return 0;
     }
@@ -123,7 +134,21 @@ int STLWriter::writeFacet(const float* corners, const float* normal)
 
 void STLWriter::flushFacets()
 {
-    const std::size_t facets = m_facets.size() / 12;
+    waitForWriting();
+    m_handedOver.swap(m_facets);
+    m_facets.clear();
+    m_writing = std::thread([this] { writeHandedOver(); });
+}
+
+void STLWriter::waitForWriting()
+{
+    if (m_writing.joinable())
+        m_writing.join();
+}
+
+void STLWriter::writeHandedOver()
+{
+    const std::size_t facets = m_handedOver.size() / 12;
     const std::size_t chunks = (facets + kChunkFacets - 1) / kChunkFacets;
     while (m_chunks.size() < chunks)
         m_chunks.emplace_back(new char[kChunkFacets * kMaxFacetText]);   // pages are touched as written
@@ -134,13 +159,12 @@ void STLWriter::flushFacets()
             char* out = begin;
             const std::size_t end = std::min(facets, (c + 1) * kChunkFacets);
             for (std::size_t f = c * kChunkFacets; f < end; ++f)
-                out = putFacet(out, m_facets.data() + 12 * f);
+                out = putFacet(out, m_handedOver.data() + 12 * f);
             m_chunkSizes[c] = static_cast<std::size_t>(out - begin);
         }
     });
     for (std::size_t c = 0; c < chunks; ++c)
         m_file.write(m_chunks[c].get(), m_chunkSizes[c]);
-    m_facets.clear();
 }
 
 bool STLWriter::finish()
@@ -148,6 +172,8 @@ bool STLWriter::finish()
     if (!m_file.isOpen())
         return false;
     if (m_binary) {
+        m_file.write(m_records.data(), m_records.size());
+        m_records.clear();
         unsigned char count[4];
         putU32(count, m_facetCount);
         std::FILE* f = m_file.stream();
@@ -158,6 +184,7 @@ bool STLWriter::finish()
         m_file.write(count, 4);
     } else {
         flushFacets();
+        waitForWriting();
         m_file.write(std::string("endsolid\r\n"));
     }
     return m_file.commit();

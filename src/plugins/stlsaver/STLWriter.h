@@ -1,6 +1,7 @@
 // Writes one STL file, binary or ASCII, facet by facet. The file appears under its name only
 // when finish() succeeds (it is written beside the target first). ASCII facets are collected
-// and their text made in chunks on several threads, then written in order.
+// in batches; a thread of its own makes a batch's text (in chunks on several threads) and
+// writes it while the next batch is collected.
 #pragma once
 
 #include "ReplacingFile.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bvxstl {
@@ -31,10 +33,17 @@ public:
 
 private:
     int open();
-    // Formats and writes the collected ASCII facets.
+    // Hands the collected ASCII facets to the writing thread (once it is done with the batch
+    // before, so that the file keeps the facets' order).
     void flushFacets();
+    // Makes the text of the handed-over facets and writes it (on the writing thread).
+    void writeHandedOver();
+    void waitForWriting();
 
+    std::vector<unsigned char> m_records;   // binary: records not yet given to the file
     std::vector<float> m_facets;   // ASCII: collected facets, normal then corners (12 floats each)
+    std::vector<float> m_handedOver;   // ASCII: the batch the writing thread works on
+    std::thread m_writing;
     std::vector<std::unique_ptr<char[]>> m_chunks;   // ASCII: text room per chunk of facets
     std::vector<std::size_t> m_chunkSizes;
     std::uint32_t m_facetCount = 0;

@@ -27,6 +27,8 @@ namespace bvx3ds {
 namespace {
 
 constexpr std::size_t kMaxIndices = 65535;
+// A place's meshes are made on several threads from this many vertices in all.
+constexpr std::size_t kParallelVertices = 100000;
 
 int entry(const bvxsg::Container<int, int>& column, int key)
 {
@@ -209,7 +211,13 @@ std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place, bo
     std::vector<MeshRecord> made(jobs.size());
     std::vector<std::size_t> leftOut(jobs.size(), 0);
     std::vector<char> drawn(jobs.size(), 0);
-    bvxheutils::forRanges(jobs.size(), 1, [&](std::size_t first, std::size_t last) {
+    // The meshes are made on several threads only when there is enough of them to pay for the
+    // threads: a place of a few small meshes is made on this one.
+    std::size_t vertices = 0;
+    for (const auto& job : jobs)
+        vertices += static_cast<std::size_t>(std::max(0, meshOf(job.first).size()));
+    const std::size_t grain = vertices >= kParallelVertices ? 1 : std::max<std::size_t>(1, jobs.size());
+    bvxheutils::forRanges(jobs.size(), grain, [&](std::size_t first, std::size_t last) {
         for (std::size_t j = first; j < last; ++j) {
             drawn[j] = addPrimitive(jobs[j].first, placement, made[j], leftOut[j]) ? 1 : 0;
             made[j].material = jobs[j].second;
@@ -223,19 +231,21 @@ std::vector<MeshRecord> SceneWriter::collect(const bvxmesh::NodePlace& place, bo
     return out;
 }
 
+bvxmesh::MeshVertices SceneWriter::meshOf(int m) const
+{
+    if (!m_tables.scene)
+        return bvxmesh::MeshVertices::ofPrimitive(*m_tables.res, m);
+    const auto& meshes = m_tables.scene->meshes;
+    if (m < 0 || m >= meshes.size() || !meshes.getValue(m))
+        return bvxmesh::MeshVertices();
+    return bvxmesh::MeshVertices::ofRecord(*meshes.getValue(m));
+}
+
 bool SceneWriter::addPrimitive(int m, const bvxmesh::Placement& placement, MeshRecord& r,
                                std::size_t& leftOut) const
 {
-    bvxmesh::MeshVertices mesh;
+    const bvxmesh::MeshVertices mesh = meshOf(m);
     const bool records = m_tables.scene != nullptr;
-    if (records) {
-        const auto& meshes = m_tables.scene->meshes;
-        if (m < 0 || m >= meshes.size() || !meshes.getValue(m))
-            return false;
-        mesh = bvxmesh::MeshVertices::ofRecord(*meshes.getValue(m));
-    } else {
-        mesh = bvxmesh::MeshVertices::ofPrimitive(*m_tables.res, m);
-    }
     if (!mesh.valid())
         return false;
     const bool textured = mesh.hasTexCoords();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Names.h"
+#include "MeshSource.h"
 #include "SceneAccess.h"
 #include "TextureCopy.h"
 
@@ -63,6 +64,8 @@ private:
     // triangles left out for a corner that is not finite. Reads the tables only, so that the
     // meshes of a place are made on several threads.
     bool addPrimitive(int mesh, const bvxmesh::Placement& placement, MeshRecord& out, std::size_t& leftOut) const;
+    // The document's mesh of that key (not valid when there is none).
+    bvxmesh::MeshVertices meshOf(int mesh) const;
     std::wstring materialFor(int material, int texture);
     void writeMaterial(const std::wstring& name, int material, int texture);
     void writeObject(const std::wstring& name, const MeshRecord& record, const FaceGroups& groups);

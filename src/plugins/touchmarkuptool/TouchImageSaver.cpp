@@ -6,6 +6,7 @@
 #include "data/SCInfo.h"
 #include "data/SchemaIds.h"
 #include "framework/FilePath.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/FileUtils.h"
 #include "framework/IApplication.h"
 #include "framework/IFrame.h"
@@ -109,7 +110,7 @@ std::wstring imageSavedText(int status, const std::wstring& path)
     const std::wstring name = bvx::FileUtils::getStatusFileName(path.c_str());
     switch (status) {
     case 0: return name + touchText(303, L" saved");
-    case -1: return touchText(304, L"Failed to save ") + name;
+    case -1: return bvxexp::failedSaveText(name);
     case 2: return touchText(305, L"No changes to save in file ") + name;
     case 1: return touchText(306, L"User Interrupted saving ") + name;
     default: return name;

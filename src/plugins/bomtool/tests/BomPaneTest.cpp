@@ -9,8 +9,11 @@
 #include "data/SCScene2D.h"
 #include "data/SCSceneRT.h"
 #include "framework/ui/CmdUI.h"
+#include "framework/exp/ExportFailure.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace bvxbom {
 namespace {
@@ -159,6 +162,7 @@ TEST_F(BomPane, SaveNamesTargetsAndEndTexts)
     view.answer = L"/out/table";
     pane.save(false);
     EXPECT_EQ(g.app.exports.back(), L"/out/table.csv");
+    bvxexp::clearExportFailure();
     g.app.finish(-1);
     EXPECT_EQ(g.app.statusText(), L"Failed to save /out/table.csv");
     setExportEndListener(nullptr);
@@ -167,6 +171,10 @@ TEST_F(BomPane, SaveNamesTargetsAndEndTexts)
         {1, L"User Interupted saving /out/t.csv"}, {2, L"No changes to save in file /out/t.csv"}, {7, L"/out/t.csv"}};
     for (const auto& e : ends)
         EXPECT_EQ(exportedText(e.status, L"/out/t.csv", false), e.text) << e.status;
+    // A failed save says why, as its exporter recorded it.
+    bvxexp::setExportWriteFailure(EACCES);
+    EXPECT_EQ(exportedText(-1, L"/out/t.csv", true), L"Failed to save /out/t.pdf: no permission to write there");
+    bvxexp::clearExportFailure();
 }
 
 TEST_F(BomPane, ToolShowsTheTabForAssembliesOnlyAndCountsActivations)

@@ -5,9 +5,11 @@
 #include "MeasureDocument.h"
 
 #include "data/SCInfo.h"
+#include "testsupport/WriteFailure.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -196,6 +198,31 @@ TEST(FaceReport, NothingIsWrittenWhenTheCsvCannotBeMade)
               ReportStatus::CANNOT_CREATE);
     EXPECT_TRUE(pictures.faces.empty());
     EXPECT_TRUE(fs::is_empty(m.folder));
+}
+
+// A CSV that cannot be written whole (the file size limit stands for a full disk) leaves the
+// report that was there byte for byte, nothing beside it, and tells why; a link at the CSV's
+// name is replaced, never written through.
+TEST(FaceReport, AFailedCsvKeepsTheOldReportAndSaysWhy)
+{
+    ReportModel m;
+    const fs::path csv = m.folder / "report.csv";
+    std::ofstream(csv, std::ios::binary) << "the old report";
+    const auto before = bvxtest::folderSnapshot(m.folder);
+    int error = 0;
+    {
+        bvxtest::FileSizeLimit limit(20);
+        EXPECT_EQ(writeFaceReport(m.doc, csv.string(), nullptr, {}, english, nullptr, &error),
+                  ReportStatus::CANNOT_CREATE);
+    }
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(bvxtest::folderSnapshot(m.folder), before);
+
+    std::ofstream(m.folder / "victim.txt") << "victim";
+    fs::create_symlink(m.folder / "victim.txt", m.folder / "linked.csv");
+    ASSERT_EQ(writeFaceReport(m.doc, (m.folder / "linked.csv").string(), nullptr, {}, english), ReportStatus::WRITTEN);
+    EXPECT_FALSE(fs::is_symlink(m.folder / "linked.csv"));
+    EXPECT_EQ(read(m.folder / "victim.txt"), "victim");
 }
 
 TEST(FaceReport, AsksOnceBeforeReplacingPictures)

@@ -9,10 +9,13 @@
 #include "framework/IHint.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Hint.h"
+#include "framework/exp/ExportFailure.h"
 #include "platform/TextCodec.h"
 #include "testsupport/FakeApplication.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -113,6 +116,7 @@ TEST(ShareTool, SaveStatusTextsOwnerMarkAndCancel)
         {mobileKind(), 1, L"User interrupted saving "}, {mobileKind(), 2, L"No changes to save in file "},
         {slidesKind(), 0, L" Saved "},              {slidesKind(), 1, L""},
     };
+    bvxexp::clearExportFailure();
     for (const Case& c : cases) {
         Tool tool(c.kind);
         auto app = std::make_shared<App>();
@@ -127,6 +131,21 @@ TEST(ShareTool, SaveStatusTextsOwnerMarkAndCancel)
         EXPECT_EQ(app->ownerDuringExport[0], c.kind.marksOwner ? 1 : 0);
         EXPECT_EQ(app->info->owner, 0) << "the mark goes with the export's answer";
     }
+    // A failed save says why, as its exporter recorded it.
+    for (const ShareKind* kind : {&mobileKind(), &slidesKind()}) {
+        Tool tool(*kind);
+        auto app = std::make_shared<App>();
+        app->exportStatus = -1;
+        h.chosen = (fs::temp_directory_path() / "gear").wstring();
+        bvxexp::clearExportFailure();
+        bvxexp::setExportWriteFailure(ENOSPC);
+        tool.OnCommand(nullptr, kSaveCommand, app);
+        bvxexp::clearExportFailure();
+        ASSERT_EQ(app->exports.size(), 1u);
+        EXPECT_EQ(app->statusText(),
+                  L"Failed to save " + bvx::FileUtils::getStatusFileName(app->exports[0].c_str()) + L": the disk is full");
+    }
+
     // A cancelled dialog exports nothing and leaves no mark.
     Tool tool(mobileKind());
     auto app = std::make_shared<App>();

@@ -51,6 +51,8 @@
 #include <system_error>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +69,36 @@ const std::uintmax_t kTextureLimit = 256u * 1024u * 1024u;
 fs::path pathOf(const std::wstring& path)
 {
     return fs::path(bvxsys::toUtf8(path));
+}
+
+// The bytes of a file the builder made, written to out; false (out marked failed) when they
+// could not all be read or written.
+bool copyInto(const std::string& source, bvxsys::SafeReplace& out)
+{
+    const int fd = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        out.fail(errno);
+        return false;
+    }
+    std::vector<char> buffer(1u << 20);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.fail(errno);
+            ok = false;
+        }
+        if (n <= 0)
+            break;
+        if (!out.write(buffer.data(), static_cast<std::size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 std::wstring wideOf(const fs::path& path)
@@ -157,11 +189,10 @@ PackageBuilder::PackageBuilder(const std::shared_ptr<bvx::Preferences>& preferen
 
 PackageBuilder::PackageBuilder(const std::wstring& target, const std::shared_ptr<bvx::Preferences>& preferences,
                                bvx::IStatusManager* status)
-    : m_status(status)
+    : PackageBuilder(preferences, status)
 {
     const fs::path folder = pathOf(target).parent_path();
-    m_workFolder = folder.empty() ? L"." : wideOf(folder);
-    readOptions(preferences);
+    m_targetFolder = folder.empty() ? L"." : wideOf(folder);
 }
 
 PackageBuilder::~PackageBuilder()
@@ -232,6 +263,7 @@ std::vector<std::wstring> PackageBuilder::copyTextures(const bvxsg::SCScene& sce
         }
         const fs::path target = pathOf(m_workFolder) / (std::to_string(i) + fs::path(source).extension().string());
         if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec) || ec) {
+            m_writeError = ec.value();
             ok = false;
             return copies;
         }
@@ -278,7 +310,7 @@ bool PackageBuilder::writeItemPictures(const std::shared_ptr<bvx::IDocument>& do
                                        std::vector<std::wstring>& paths, unsigned int width, unsigned int height)
 {
     paths.clear();
-    if (!m_folderCreated || !document)
+    if (!m_folderCreated || !m_targetFolder.empty() || !document)
         return false;
     // The entries are read from a table of the picture's own (the open document's may be
     // rebuilt meanwhile, and one that has none does not get one).
@@ -396,8 +428,10 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
         files.push_back(section.path);
     if (written.cancelled)
         return fail(PackageFailure::CANCELLED);
-    if (!written.ok)
+    if (!written.ok) {
+        m_writeError = written.sections.empty() ? 0 : written.sections.back().error;
         return fail(PackageFailure::WRITE_FAILED);
+    }
 
     const auto exportScene = bvx::schema<bvxsg::SCScene>(*in.exported);
     const auto exportPmi = bvx::schema<bvxsg::SCPmi>(*in.exported);
@@ -439,7 +473,7 @@ bool PackageBuilder::writeFiles(const std::shared_ptr<bvx::IDocument>& document,
 bool PackageBuilder::writeArchive(const std::wstring& target, const std::shared_ptr<bvx::IDocument>& document)
 {
     m_failure = PackageFailure::NONE;
-    if (!m_folderCreated) {
+    if (!m_folderCreated || !m_targetFolder.empty()) {
         m_failure = PackageFailure::NO_WORK_FOLDER;
         return false;
     }
@@ -489,8 +523,37 @@ bool PackageBuilder::writeArchive(const std::wstring& target, const std::shared_
 bool PackageBuilder::writeFolder(const std::shared_ptr<bvx::IDocument>& document)
 {
     m_failure = PackageFailure::NONE;
+    if (!m_folderCreated || m_targetFolder.empty()) {
+        m_failure = PackageFailure::NO_WORK_FOLDER;
+        return false;
+    }
     std::vector<std::wstring> files;
-    return writeFiles(document, false, files);
+    const bool complete = writeFiles(document, false, files);
+    m_written.insert(m_written.end(), files.begin(), files.end());
+    if (!complete)
+        return false;
+    // Each file goes beside the file of its name in the target folder and takes its place only
+    // when every file of the package is complete.
+    bvxsys::SafeReplaceSet set;
+    for (const std::wstring& file : files) {
+        bvxsys::SafeReplace& out = set.add((pathOf(m_targetFolder) / pathOf(file).filename()).string());
+        if (!out.isOpen()) {
+            m_failure = PackageFailure::TARGET_NOT_WRITABLE;
+            m_writeError = out.error();
+            return false;
+        }
+        if (!copyInto(pathOf(file).string(), out)) {
+            m_failure = PackageFailure::WRITE_FAILED;
+            m_writeError = out.error();
+            return false;
+        }
+    }
+    if (!set.commit()) {
+        m_failure = PackageFailure::WRITE_FAILED;
+        m_writeError = set.error();
+        return false;
+    }
+    return true;
 }
 
 } // namespace bvxpkg

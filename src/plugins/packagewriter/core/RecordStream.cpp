@@ -3,6 +3,8 @@
 #include "platform/TextCodec.h"
 #include "plugins/packagewriter/core/SkipLog.h"
 
+#include <cerrno>
+
 namespace bvxpkg {
 
 std::string toUtf8(const wchar_t* text, std::size_t length)
@@ -17,7 +19,14 @@ void RecordStream::bytes(const void* data, std::size_t size)
     if (!m_ok || size == 0)
         return;
     if (std::fwrite(data, 1, size, m_stream) != size)
-        m_ok = false;
+        failed();
+}
+
+void RecordStream::failed()
+{
+    if (m_ok)
+        m_error = errno;
+    m_ok = false;
 }
 
 void RecordStream::text(const std::string& utf8)
@@ -38,7 +47,7 @@ std::int64_t RecordStream::position()
         return -1;
     const long p = std::ftell(m_stream);
     if (p < 0)
-        m_ok = false;
+        failed();
     return p;
 }
 
@@ -47,7 +56,7 @@ void RecordStream::seek(std::int64_t position)
     if (!m_ok)
         return;
     if (std::fseek(m_stream, static_cast<long>(position), SEEK_SET) != 0)
-        m_ok = false;
+        failed();
 }
 
 FlagTable::FlagTable(RecordStream& out, int n, std::uint32_t word) : m_out(out), m_count(n > 0 ? n : 0)

@@ -26,6 +26,8 @@ public:
 
     bool ok() const { return m_ok; }
     void fail() { m_ok = false; }
+    // The errno value of the write or seek that failed, 0 when there was none or it had none.
+    int error() const { return m_error; }
 
     void bytes(const void* data, std::size_t size);
     void i32(std::int32_t v) { bytes(&v, sizeof v); }
@@ -59,8 +61,12 @@ private:
         bytes(f, sizeof f);
     }
 
+    // Marks the stream failed with the errno value of the call that just failed.
+    void failed();
+
     std::FILE* m_stream;
     bool m_ok;
+    int m_error = 0;
 };
 
 // An int32 count n, n int64 positions, then n records back to back. Records are written by

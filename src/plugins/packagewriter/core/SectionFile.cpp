@@ -18,18 +18,20 @@ std::wstring joined(const std::wstring& folder, const wchar_t* name)
     return path + name;
 }
 
-std::FILE* openForWriting(const std::wstring& path)
+std::FILE* openForWriting(const std::wstring& path, int& error)
 {
     std::FILE* f = std::fopen(bvxsys::toUtf8(path).c_str(), "wb");
-    if (!f)
+    if (!f) {
+        error = errno;
         logSkip("cannot create the section file %s: %s", bvxsys::toUtf8(path).c_str(), std::strerror(errno));
+    }
     return f;
 }
 
 } // namespace
 
 SectionFile::SectionFile(const std::wstring& folder, const wchar_t* name) :
-    m_path(joined(folder, name)), m_stream(openForWriting(m_path)), m_out(m_stream)
+    m_path(joined(folder, name)), m_stream(openForWriting(m_path, m_openError)), m_out(m_stream)
 { }
 
 SectionFile::SectionFile(std::FILE* stream, const std::wstring& path) :
@@ -47,11 +49,17 @@ Section SectionFile::finish()
     Section s;
     s.path = m_path;
     bool ok = m_out.ok();
+    s.error = m_stream ? m_out.error() : m_openError;
     if (m_stream) {
+        const auto failed = [&] {
+            if (ok)
+                s.error = errno;
+            ok = false;
+        };
         if (std::fflush(m_stream) != 0 || std::ferror(m_stream))
-            ok = false;
+            failed();
         if (std::fclose(m_stream) != 0)
-            ok = false;
+            failed();
         m_stream = nullptr;
     }
     if (!ok)

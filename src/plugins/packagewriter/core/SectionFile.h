@@ -10,10 +10,12 @@
 
 namespace bvxpkg {
 
-// What a section wrapper answers: the file's full path, and whether it was written whole.
+// What a section wrapper answers: the file's full path, whether it was written whole, and
+// else the errno value of the failure (0 when it had none).
 struct Section {
     std::wstring path;
     bool ok = false;
+    int error = 0;
 };
 
 class SectionFile {
@@ -31,6 +33,7 @@ public:
 
 private:
     std::wstring m_path;
+    int m_openError = 0;
     std::FILE* m_stream;
     RecordStream m_out;
 };

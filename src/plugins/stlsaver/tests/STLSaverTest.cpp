@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -294,6 +295,56 @@ TEST(STLSaver, AFailedSaveChangesNoByteAndSaysWhy)
         return exportTo(target, doc, true) == -1 && bvxexp::exportFailure() == L"no permission to write there" ? 0 : 1;
     });
     EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
+}
+
+// An ASCII file of several batches (their text made and written on a thread of its own while
+// the next batch is collected) keeps the facets' order and matches the binary file; a write
+// that fails in a later batch leaves the old file and says why.
+TEST(STLSaver, AsciiBatchesKeepTheFacetOrder)
+{
+    const int count = 100000;
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    std::vector<P3> corners;
+    for (int i = 0; i < count; ++i) {
+        const float z = static_cast<float>(i) * 0.25f;
+        corners.insert(corners.end(), {{0, 0, z}, {1, 0, z}, {0, 1, z}});
+    }
+    b.addTriangles(root, corners);
+    const bvxtest::TestDocument doc = b.build();
+    ASSERT_EQ(exportTo(outPath("batches.stl"), doc, true), 0);
+    const std::string binary = meshtest::readFile(outPath("batches.stl"));
+    ASSERT_EQ(facetCount(binary), static_cast<std::uint32_t>(count));
+    ASSERT_EQ(exportTo(outPath("batches.stl"), doc, false), 0);
+    const std::string text = meshtest::readFile(outPath("batches.stl"));
+    int facet = 0;
+    bool ordered = true;
+    for (std::size_t at = text.find("outer loop"); at != std::string::npos; at = text.find("outer loop", at + 1)) {
+        // The first corner's z of this facet, as text and in the binary record.
+        const std::size_t line = text.find("vertex", at);
+        const std::size_t end = text.find('\r', line);
+        const std::string corner = text.substr(line, end - line);
+        const std::string number = corner.substr(corner.find_last_of(' ') + 1);
+        float z = -1.0f;
+        std::from_chars(number.data(), number.data() + number.size(), z);   // in any locale
+        ordered = ordered && facet < count && z == floatAt(binary, 84 + 50 * static_cast<std::size_t>(facet) + 20);
+        ++facet;
+    }
+    EXPECT_EQ(facet, count);
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(text.compare(text.size() - 10, 10, "endsolid\r\n"), 0);
+
+    const std::filesystem::path dir = std::filesystem::path(meshtest::tempDir()) / "batchfail";
+    std::filesystem::create_directories(dir);
+    meshtest::writeFile((dir / "out.stl").string(), "old");
+    const auto before = bvxtest::folderSnapshot(dir);
+    {
+        bvxexp::clearExportFailure();
+        bvxtest::FileSizeLimit limit(text.size() / 2);
+        EXPECT_EQ(exportTo((dir / "out.stl").string(), doc, false), -1);
+        EXPECT_EQ(bvxexp::exportFailure(), L"the file is too large");
+    }
     EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
 }
 

@@ -9,9 +9,12 @@
 #include "framework/HintCodes.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Hint.h"
+#include "framework/exp/ExportFailure.h"
 #include "renderer/manip/CameraManipulator.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 
@@ -57,11 +60,18 @@ TEST(TouchImageSaver, StatusTexts)
                  {2, L"No changes to save in file /tmp/a.png"},
                  {1, L"User Interrupted saving /tmp/a.png"},
                  {7, L"/tmp/a.png"}};
+    bvxexp::clearExportFailure();
     for (const auto& c : cases) {
         bvxtest::FakeApplication app;
         onImageSaved(c.status, L"/tmp/a.png", &app);
         EXPECT_EQ(app.statusText(), c.text) << "status " << c.status;
     }
+    // A failed save says why, as its exporter recorded it.
+    bvxexp::setExportWriteFailure(EROFS);
+    bvxtest::FakeApplication app;
+    onImageSaved(-1, L"/tmp/a.png", &app);
+    bvxexp::clearExportFailure();
+    EXPECT_EQ(app.statusText(), L"Failed to save /tmp/a.png: the folder is read-only");
 }
 
 TEST(TouchImageSaver, TheChosenNameDecidesWhatIsExported)

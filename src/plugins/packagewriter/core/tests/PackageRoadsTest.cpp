@@ -9,6 +9,7 @@
 #include "data/Texture.h"
 #include "data/Value.h"
 #include "testsupport/RecordingStatus.h"
+#include "testsupport/WriteFailure.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
 #include "platform/TempFiles.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <cerrno>
 #include <sys/stat.h>
 
 using bvxtest::DocumentBuilder;
@@ -365,10 +367,9 @@ TEST(PackageRoads, TheFolderRoadWritesTheFilesBesideTheTarget)
     std::ofstream(folder / "keep.txt") << "the user's";
     {
         bvxpkg::PackageBuilder builder(bvxsys::fromUtf8((folder / "gear.brimvex").string()), nullptr, nullptr);
-        EXPECT_FALSE(builder.folderCreated());
         ASSERT_TRUE(builder.writeFolder(documentOf(model())));
         std::vector<std::wstring> pictures;
-        EXPECT_FALSE(builder.writeItemPictures(documentOf(model()), pictures, 10, 10)) << "no folder of its own";
+        EXPECT_FALSE(builder.writeItemPictures(documentOf(model()), pictures, 10, 10)) << "pictures are no package files";
     }
     std::set<std::string> expected;
     for (const auto& n : join({kHead, kMiddle, kAttributes, {"property"}, kViews, {"preview.png", "mvimages-0.png", "keep.txt"}}))
@@ -378,6 +379,48 @@ TEST(PackageRoads, TheFolderRoadWritesTheFilesBesideTheTarget)
         EXPECT_TRUE(fs::exists(folder / n)) << n << " stays after the builder";
     SectionReader meshes(readFile((folder / "meshes").string()));
     EXPECT_EQ(meshes.i32(), 2) << "the old file of that name is replaced";
+}
+
+// A folder road save that cannot complete (the disk full, the folder not the user's to write)
+// changes no file of the target folder, leaves nothing beside them and tells why.
+TEST(PackageRoads, AFailedFolderRoadSaveChangesNoByteAndSaysWhy)
+{
+    const fs::path folder = fs::temp_directory_path() / "failing-folder";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "meshes") << "an old file of the same name";
+    std::ofstream(folder / "keep.txt") << "the user's";
+    const auto before = bvxtest::folderSnapshot(folder);
+    const std::wstring target = bvxsys::fromUtf8((folder / "gear.brimvex").string());
+    {
+        bvxpkg::PackageBuilder builder(target, nullptr, nullptr);
+        bvxtest::FileSizeLimit limit(64);
+        EXPECT_FALSE(builder.writeFolder(documentOf(model())));
+        EXPECT_EQ(builder.writeError(), EFBIG);
+    }
+    EXPECT_EQ(bvxtest::folderSnapshot(folder), before);
+    // The user without rights to the target folder makes the package's files in a private
+    // temporary folder of their own: here the test's, opened to them for this.
+    std::vector<std::pair<fs::path, fs::perms>> opened;
+    const fs::path work = bvxsys::privateTempDir();
+    opened.emplace_back(work, fs::status(work).permissions());
+    fs::permissions(work, fs::perms::all, fs::perm_options::add);
+    for (fs::path p = work.parent_path(); p != p.root_path() && p != "/tmp"; p = p.parent_path()) {
+        opened.emplace_back(p, fs::status(p).permissions());
+        fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+    }
+    bvxtest::ReadOnlyFolder readOnly(folder);
+    const int denied = bvxtest::withoutWriteRights([&] {
+        bvxpkg::PackageBuilder builder(target, nullptr, nullptr);
+        return !builder.writeFolder(documentOf(model())) &&
+                       builder.failure() == bvxpkg::PackageFailure::TARGET_NOT_WRITABLE && builder.writeError() == EACCES
+                   ? 0
+                   : 1;
+    });
+    for (const auto& [p, perms] : opened)
+        fs::permissions(p, perms);
+    EXPECT_EQ(denied, 0);
+    EXPECT_EQ(bvxtest::folderSnapshot(folder), before);
 }
 
 // The two roads' orders of the model-view sections and "property", and the folder road's
