@@ -168,7 +168,8 @@ void SCSceneTopo::resize(std::shared_ptr<SchemaResizer> resizer)
     if (k >= 0) {
         growInts(k, -1, {&edgeMaterial});
         growLists(k, {&edgeNodes});
-        growDedup(k, {&edgeFaces, &edgePolylines, &edgeLists2});
+        growDedup(k, {&edgeFaces});
+        growDedup(k, {&edgePolylines, &edgeLists2});
     }
 
     k = lastKeyOf(r, ET_SURFACE);
