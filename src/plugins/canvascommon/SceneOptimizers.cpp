@@ -1,5 +1,6 @@
 #include "SceneOptimizers.h"
 #include "CacheRenderers.h"
+#include "LineRangeRenderers.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -91,6 +92,11 @@ bool ListSceneOptimizer::execute(const int& key)
     else
         bvxglutils::RenderDataTools::optimizeInfo(m_factory, res, list);
     bvxglutils::RenderDataTools::optimizeFonts(res->fonts, renderer->fonts);
+    // The line renderers first, in one block (a mesh may have millions of hard edges); the
+    // others follow from where the lists end.
+    if (list->lineRenderers.empty() && !list->lineCallback)
+        list->lineCallback = m_factory->createLLRenderCallback(res, list);
+    appendLineRenderers(res, *list, bvxgl::RFactory::usesVertexBuffers());
     bvxglutils::RenderDataTools::optimizePrimitives(m_factory, res, list, modelFolder(info));
     bvxglutils::RenderDataTools::optimizeTexts(deviceContext(*renderer), renderer->fonts, res->texts, res->textFont,
                                                list->textRenderers);
