@@ -115,7 +115,8 @@ void FlatHierarchy::removeDuplicates()
         if (row.count < 2)
             continue;
         const auto first = m_children.begin() + row.start;
-        std::sort(first, first + row.count);
+        if (!std::is_sorted(first, first + row.count))
+            std::sort(first, first + row.count);
         row.count = static_cast<int>(std::unique(first, first + row.count) - first);
     }
     if (m_tail >= 0) {

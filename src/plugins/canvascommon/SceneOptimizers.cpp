@@ -44,10 +44,14 @@ void resizeAll(const std::shared_ptr<bvx::IDocument>& document)
 
 // Rows of equal keys keep the order they were made in, which is the order of their primitives,
 // so that a run of them can be drawn in one call.
+// An order already sorted (rows made in primitive order, one material) is left as it is, which
+// is what a stable sort would leave.
 template <typename Sorter>
 void sortOrder(bvxsg::Container<int, int>& order, const std::shared_ptr<bvxsg::SCSceneRT>& runtime)
 {
-    std::stable_sort(order.begin(), order.end(), Sorter(runtime));
+    const Sorter sorter(runtime);
+    if (!std::is_sorted(order.begin(), order.end(), sorter))
+        std::stable_sort(order.begin(), order.end(), sorter);
 }
 
 // The folder of the model file, where relative texture paths start.
