@@ -57,7 +57,7 @@ RangeRenderer rangeOf(const bvxsg::SCSceneRes& res, int key, bool buffer)
 {
     const bvxsg::PrimitiveInfo& p = res.polylinePrimitives.getValue(key);
     // A mode no GL call takes draws nothing, as the GL would refuse it.
-    if (p.mode < 0 || p.mode > GL_TRIANGLE_FAN)
+    if (p.mode < 0 || p.mode > GL_POLYGON)
         return RangeRenderer(nullptr, 0, 0, false);
     const int mode = p.mode;
     if (buffer) {
