@@ -37,8 +37,8 @@ void FlatHierarchy::resizeToFitKey(int key)
         return;
     if (key < -1)
         throw std::length_error("vector<T> too long");
-    if (m_rows.size() < static_cast<std::size_t>(key) + 1)
-        m_rows.resize(static_cast<std::size_t>(key) + 1);
+    if (m_size < key + 1)
+        m_size = key + 1;
 }
 
 void FlatHierarchy::reserve(int parents, int children)
@@ -79,6 +79,8 @@ void FlatHierarchy::append(int parent, const int* children, std::size_t count)
     resizeToFitKey(parent);
     if (count == 0)
         return;
+    if (m_rows.size() <= static_cast<std::size_t>(parent))
+        m_rows.resize(static_cast<std::size_t>(parent) + 1);
     Row& row = m_rows[static_cast<std::size_t>(parent)];
     const long long grown = static_cast<long long>(row.count) + static_cast<long long>(count);
     checkCount(grown);
@@ -109,6 +111,23 @@ void FlatHierarchy::append(int parent, const int* children, std::size_t count)
     m_tail = parent;
 }
 
+void FlatHierarchy::setValue(int key, const std::vector<int>& children)
+{
+    if (static_cast<std::size_t>(key) < m_rows.size()) {
+        Row& row = m_rows[static_cast<std::size_t>(key)];
+        if (key == m_tail) {
+            // The list that ends the shared array starts again where it was.
+            m_children.resize(static_cast<std::size_t>(row.start));
+        } else if (children.size() <= roomFor(row.count)) {
+            std::copy(children.begin(), children.end(), m_children.begin() + row.start);
+            row.count = static_cast<int>(children.size());
+            return;
+        }
+        row.count = 0;
+    }
+    append(key, children.data(), children.size());
+}
+
 void FlatHierarchy::removeDuplicates()
 {
     for (Row& row : m_rows) {
@@ -129,6 +148,7 @@ void FlatHierarchy::clear()
 {
     m_rows.clear();
     m_children.clear();
+    m_size = 0;
     m_tail = -1;
 }
 

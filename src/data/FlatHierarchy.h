@@ -42,24 +42,30 @@ inline bool operator!=(const ChildList& a, const std::vector<int>& b) { return !
 inline bool operator!=(const std::vector<int>& a, const ChildList& b) { return !(b == a); }
 
 // Children in insertion order, duplicates kept until removeDuplicates runs, as Hierarchy keeps
-// them, at 8 bytes a parent and 4 a child instead of a heap list each. A parent with no
-// children has an empty list; a key beyond the end has no list at all. Appending to the list
-// that ends the shared array is a push; a list in the middle grows into the free room it keeps
-// (every list but the last is padded to a power of two) or moves to the end with double room,
-// so that building any table costs time and room linear in its children.
+// them, at 8 bytes a parent and 4 a child instead of a heap list each; the empty lists past the
+// last parent that has children take no room at all. A parent with no children has an empty
+// list; a key beyond the end has no list at all. Appending to the list that ends the shared
+// array is a push; a list in the middle grows into the free room it keeps (every list but the
+// last is padded to a power of two) or moves to the end with double room, so that building any
+// table costs time and room linear in its children.
 class DATA_API FlatHierarchy
 {
 public:
-    int size() const { return static_cast<int>(m_rows.size()); }
-    int lastKey() const { return size() - 1; }
-    bool empty() const { return m_rows.empty(); }
+    int size() const { return m_size; }
+    int lastKey() const { return m_size - 1; }
+    bool empty() const { return m_size == 0; }
 
-    // Unchecked key, as Container::getValue.
+    // Unchecked key (0 to size() - 1), as Container::getValue.
     ChildList getValue(int key) const
     {
+        if (static_cast<std::size_t>(key) >= m_rows.size())
+            return ChildList();
         const Row& r = m_rows[static_cast<std::size_t>(key)];
         return ChildList(m_children.data() + r.start, static_cast<std::size_t>(r.count));
     }
+    // Replaces the list of key (unchecked, as Container::setValue). children may not be a list
+    // of this table.
+    void setValue(int key, const std::vector<int>& children);
 
     // Grows the table to key + 1 parents (empty lists); never shrinks. Key -1 changes
     // nothing; a key below -1 fails with the length error.
@@ -90,8 +96,9 @@ private:
 
     void append(int parent, const int* children, std::size_t count);
 
-    std::vector<Row> m_rows;
+    std::vector<Row> m_rows;   // parents up to the last one given children; the rest are empty
     std::vector<int> m_children;
+    int m_size = 0;
     int m_tail = -1;   // the parent whose list ends the shared array, -1 none
 };
 

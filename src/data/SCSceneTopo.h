@@ -62,7 +62,7 @@ public:
     Container<int, int> faceMaterial;    // face -> mesh material, -1
     Container<int, int> faceTexture;     // face -> texture, -1
     FlatHierarchy edgeNodes;             // edge -> owning nodes, order kept
-    Hierarchy edgeFaces;                 // dedup, not grown by resize; faces the edge bounds
+    FlatHierarchy edgeFaces;             // dedup; faces the edge bounds
     FlatHierarchy edgePolylines;         // dedup; polylines tessellating the edge
     FlatHierarchy edgeLists2;            // dedup (open)
     Container<int, int> edgeMaterial;    // edge -> polyline material; -1: the node's applies

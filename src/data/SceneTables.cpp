@@ -168,10 +168,7 @@ void SCSceneTopo::resize(std::shared_ptr<SchemaResizer> resizer)
     if (k >= 0) {
         growInts(k, -1, {&edgeMaterial});
         growLists(k, {&edgeNodes});
-        growDedup(k, {&edgePolylines, &edgeLists2});
-        // Only the edges of a solid's faces bound any: the millions of hard edges of a mesh
-        // would each get an empty list. Its readers take a key beyond it as no face.
-        edgeFaces.removeDuplicates();
+        growDedup(k, {&edgeFaces, &edgePolylines, &edgeLists2});
     }
 
     k = lastKeyOf(r, ET_SURFACE);

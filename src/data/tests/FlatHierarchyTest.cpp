@@ -44,9 +44,15 @@ TEST(FlatHierarchy, KeepsTheListsOfAHierarchyUnderAnyOrderOfAppends)
                 want.addChild(parent, copy);
                 got.addChild(parent, got.getValue(other));
             }
-        } else if (what < 99) {
+        } else if (what < 98) {
             want.resizeToFitKey(parent + 10, std::vector<int>());
             got.resizeToFitKey(parent + 10);
+        } else if (what < 99) {
+            if (parent < want.size()) {
+                std::vector<int> list(random() % 6, parent);
+                want.setValue(parent, list);
+                got.setValue(parent, list);
+            }
         } else {
             want.removeDuplicates();
             got.removeDuplicates();
@@ -82,6 +88,24 @@ TEST(FlatHierarchy, RoomStaysLinearWhenParentsAlternate)
     for (int e = 0; e < 1000; ++e)
         edges.addChild(e, e * 2);
     EXPECT_EQ(edges.slotCount(), 1000u);
+}
+
+// Growing the table to a key costs nothing until a list there gets children (the edges of a
+// mesh, which bound no face).
+TEST(FlatHierarchy, EmptyListsPastTheLastFilledOneTakeNoRoom)
+{
+    FlatHierarchy h;
+    h.addChild(2, 7);
+    h.resizeToFitKey(999999);
+    EXPECT_EQ(h.size(), 1000000);
+    EXPECT_TRUE(h.getValue(999999).empty());
+    EXPECT_EQ(h.getValue(2), std::vector<int>{7});
+    EXPECT_EQ(h.slotCount(), 1u);
+    h.setValue(500000, {1, 2});
+    EXPECT_EQ(h.getValue(500000), (std::vector<int>{1, 2}));
+    h.setValue(2, {});
+    EXPECT_TRUE(h.getValue(2).empty());
+    EXPECT_EQ(h.childCount(), 2u);
 }
 
 TEST(FlatHierarchy, KeysOutsideTheTable)

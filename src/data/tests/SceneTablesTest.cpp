@@ -191,10 +191,9 @@ TEST(SCSceneTopo, DedupListsLoseDuplicatesAndTheTreeKeepsThem)
     EXPECT_EQ(topo.nodeShown.size(), once.nodeShown.size());
 }
 
-// The edge columns of a mesh with many edges: node and polyline lists grow to every edge and
-// lose their duplicates; the face lists, which only the edges of a solid's faces have, keep
-// their length and lose theirs.
-TEST(SCSceneTopo, EdgeListsGrowToEveryEdgeAndFaceListsOnlyLoseDuplicates)
+// The edge columns of a mesh with many edges grow to every edge and the dedup ones lose their
+// duplicates.
+TEST(SCSceneTopo, EdgeListsGrowToEveryEdgeAndLoseDuplicates)
 {
     SCSceneTopo topo;
     for (int e = 0; e < 3; ++e) {
@@ -212,8 +211,9 @@ TEST(SCSceneTopo, EdgeListsGrowToEveryEdgeAndFaceListsOnlyLoseDuplicates)
     EXPECT_EQ(topo.edgeNodes.getValue(1), (std::vector<int>{0, 0}));
     EXPECT_EQ(topo.edgePolylines.getValue(1), (std::vector<int>{11}));
     EXPECT_TRUE(topo.edgePolylines.getValue(5).empty());
-    EXPECT_EQ(topo.edgeFaces.size(), 1);
+    ASSERT_EQ(topo.edgeFaces.size(), 6);
     EXPECT_EQ(topo.edgeFaces.getValue(0), (std::vector<int>{7}));
+    EXPECT_TRUE(topo.edgeFaces.getValue(5).empty());
     EXPECT_EQ(ints(topo.edgeMaterial), minus1(6));
 }
 
