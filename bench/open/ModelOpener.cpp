@@ -8,7 +8,6 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
-#include "datatools/DataTools.h"
 #include "framework/DLLFuncPtrHelper.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
@@ -131,17 +130,15 @@ bool populate(bvx::IDocument& document)
 {
     auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
     auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto pmi = schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI);
     auto info = schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
     if (!res || !topo || !info)
         return false;
-    if (!pmi) {
-        pmi = std::make_shared<bvxsg::SCPmi>();
-        document.setSchema(bvxsg::SID_PMI, pmi);
-    }
-    auto runtime = std::make_shared<bvxsg::SCSceneRT>();
-    bvxsgutils::DataTools::populateRuntime(res, topo, pmi, runtime, info->rootNode, -1);
-    document.setSchema(bvxsg::SID_SCENE_RT, runtime);
+    if (!schemaOf<bvxsg::SCPmi>(document, bvxsg::SID_PMI))
+        document.setSchema(bvxsg::SID_PMI, std::make_shared<bvxsg::SCPmi>());
+    // An empty table, as the program's table factory makes it: the canvas's optimiser (or the
+    // built-in canvas) fills its rows over the whole tree, so filling them here first would
+    // only be done twice.
+    document.setSchema(bvxsg::SID_SCENE_RT, std::make_shared<bvxsg::SCSceneRT>());
     return true;
 }
 

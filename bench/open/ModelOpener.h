@@ -2,7 +2,7 @@
 // in an import manager, the first whose canImport accepts the path, its back end from
 // bin/plugins/etc (bound on first use), then the document's passes until it is loaded; the
 // schemas are then copied into a display document of their own, as the frame's document gets
-// them, and the run-time rows are populated.
+// them, with an empty run-time table that the display step fills.
 #pragma once
 
 #include <memory>
@@ -52,8 +52,9 @@ private:
     std::shared_ptr<bvximp::ImportManager> m_importers;
 };
 
-// The run-time rows of a loaded display document's scene: a fresh run-time table over the
-// whole node tree. False when the document holds no scene resources or topology.
+// A fresh, empty run-time table for a loaded display document (and an empty PMI table when it
+// has none): its rows are the display step's. False when the document holds no scene
+// resources or topology.
 bool populate(bvx::IDocument& document);
 
 } // namespace bvxopen

@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     }
     phases.mark("read into document");
     bvxopen::populate(*opened.document);
-    phases.mark("run-time population");
+    phases.mark("run-time table");
 
     auto context = std::make_shared<bvxgl::RCBuffer>(options.width, options.height, false, nullptr);
     if (!context->create()) {

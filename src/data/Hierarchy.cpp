@@ -56,7 +56,9 @@ void Hierarchy::removeChild(int parent, int child, bool erase)
 void Hierarchy::removeDuplicates()
 {
     for (std::vector<int>& row : m_values) {
-        std::sort(row.begin(), row.end());
+        // Lists are mostly built in ascending order already (a mesh's edges of its node).
+        if (!std::is_sorted(row.begin(), row.end()))
+            std::sort(row.begin(), row.end());
         row.erase(std::unique(row.begin(), row.end()), row.end());
     }
 }

@@ -31,8 +31,8 @@ class DATA_API PrimitiveRowsRT
 {
 public:
     void clear();
-    // Every column (and the hierarchy's rows) makes room for n entries; a negative n fails with
-    // the length error.
+    // Every column with an entry a row makes room for n entries; a negative n fails with the
+    // length error. nodeRows, keyed by node, is left to grow with the nodes.
     void reserve(int n);
 
     Container<int, RuntimeRow> rows;     // world matrix, mesh/polyline (primitive) key

@@ -37,7 +37,6 @@ void PrimitiveRowsRT::reserve(int n)
     rowKeys2.reserve(n);
     rowKeys3.reserve(n);
     rowKeys4.reserve(n);
-    nodeRows.reserve(n);
     rowKeys5.reserve(n);
     rowFlags.reserve(n);
     drawOrder.reserve(n);

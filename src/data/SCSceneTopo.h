@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Container.h"
+#include "data/FlatHierarchy.h"
 #include "data/Hierarchy.h"
 #include "data/Node.h"
 #include "data/Schema.h"
@@ -18,6 +19,7 @@ namespace bvxsg {
 
 // Hierarchies marked dedup have their duplicate children removed by resize (their child
 // order is then ascending); the others keep order and duplicates. Int columns grow with -1.
+// The edge columns, as many as a big mesh has hard edges, are flat hierarchies.
 class DATA_API SCSceneTopo : public Schema
 {
 public:
@@ -59,10 +61,10 @@ public:
     Hierarchy faceMeshes;                // dedup; meshes tessellating the face
     Container<int, int> faceMaterial;    // face -> mesh material, -1
     Container<int, int> faceTexture;     // face -> texture, -1
-    Hierarchy edgeNodes;                 // edge -> owning nodes, order kept
-    Hierarchy edgeFaces;                 // dedup; faces the edge bounds
-    Hierarchy edgePolylines;             // dedup; polylines tessellating the edge
-    Hierarchy edgeLists2;                // dedup (open)
+    FlatHierarchy edgeNodes;             // edge -> owning nodes, order kept
+    FlatHierarchy edgeFaces;             // dedup; faces the edge bounds
+    FlatHierarchy edgePolylines;         // dedup; polylines tessellating the edge
+    FlatHierarchy edgeLists2;            // dedup (open)
     Container<int, int> edgeMaterial;    // edge -> polyline material; -1: the node's applies
     Container<int, int> vertexNode;      // vertex -> owning node, -1
     Hierarchy vertexLists1;              // dedup (open)

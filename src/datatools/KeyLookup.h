@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/Container.h"
+#include "data/FlatHierarchy.h"
 
 namespace bvxsgutils {
 namespace keys {
@@ -31,6 +32,8 @@ inline const std::vector<int>& listOf(const bvxsg::Container<int, std::vector<in
     static const std::vector<int> none;
     return inside(tree, key) ? tree.getValue(key) : none;
 }
+
+using bvxsg::listOf;   // of a flat hierarchy
 
 } // namespace keys
 } // namespace bvxsgutils

@@ -181,6 +181,15 @@ void RuntimePopulator::populatePolylineRuntime(const int& node, const int& edge,
                                                const bool& transformed,
                                                const bvxmath::Tuple<float, 16>& matrix)
 {
+    populatePolylineRuntime(node, edge, pmi, curve, bvxsg::ChildList(polylines), transformed, matrix);
+}
+
+void RuntimePopulator::populatePolylineRuntime(const int& node, const int& edge,
+                                               const int& pmi, const int& curve,
+                                               bvxsg::ChildList polylines,
+                                               const bool& transformed,
+                                               const bvxmath::Tuple<float, 16>& matrix)
+{
     const int inherited = top(m_polylineMaterialStack);
     bvxsg::PolylineRT& rt = m_runtime->polyline;
     for (int l : polylines) {

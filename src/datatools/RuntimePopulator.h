@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/FlatHierarchy.h"
 #include "datatools/Traverser.h"
 #include "math/TupleEqualTo.h"
 
@@ -45,6 +46,10 @@ protected:
                              const bool& transformed, const bvxmath::Tuple<float, 16>& matrix);
     void populatePolylineRuntime(const int& node, const int& edge, const int& pmi,
                                  const int& curve, const std::vector<int>& polylines,
+                                 const bool& transformed,
+                                 const bvxmath::Tuple<float, 16>& matrix);
+    void populatePolylineRuntime(const int& node, const int& edge, const int& pmi,
+                                 const int& curve, bvxsg::ChildList polylines,
                                  const bool& transformed,
                                  const bvxmath::Tuple<float, 16>& matrix);
     void populateTextRuntime(const int& node, const int& pmi, const std::vector<int>& texts,

@@ -3,6 +3,7 @@
 
 #include "data/Container.h"
 #include "data/EntityType.h"
+#include "data/FlatHierarchy.h"
 #include "data/Hierarchy.h"
 #include "data/SchemaResizer.h"
 
@@ -39,6 +40,21 @@ inline void growDedup(int k, std::initializer_list<Hierarchy*> lists)
 {
     for (Hierarchy* h : lists) {
         h->resizeToFitKey(k, std::vector<int>());
+        h->removeDuplicates();
+    }
+}
+
+// The same for flat hierarchies.
+inline void growLists(int k, std::initializer_list<FlatHierarchy*> lists)
+{
+    for (FlatHierarchy* h : lists)
+        h->resizeToFitKey(k);
+}
+
+inline void growDedup(int k, std::initializer_list<FlatHierarchy*> lists)
+{
+    for (FlatHierarchy* h : lists) {
+        h->resizeToFitKey(k);
         h->removeDuplicates();
     }
 }

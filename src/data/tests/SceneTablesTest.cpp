@@ -191,6 +191,32 @@ TEST(SCSceneTopo, DedupListsLoseDuplicatesAndTheTreeKeepsThem)
     EXPECT_EQ(topo.nodeShown.size(), once.nodeShown.size());
 }
 
+// The edge columns of a mesh with many edges grow to every edge and the dedup ones lose their
+// duplicates.
+TEST(SCSceneTopo, EdgeListsGrowToEveryEdgeAndLoseDuplicates)
+{
+    SCSceneTopo topo;
+    for (int e = 0; e < 3; ++e) {
+        topo.edgeNodes.addChild(e, 0);
+        topo.edgePolylines.addChild(e, 10 + e);
+    }
+    topo.edgePolylines.addChild(1, 11);
+    topo.edgeNodes.addChild(1, 0);
+    topo.edgeFaces.addChild(0, 7);
+    topo.edgeFaces.addChild(0, 7);
+    topo.resize(resizer({{ET_EDGE, 5}}));
+    ASSERT_EQ(topo.edgeNodes.size(), 6);
+    ASSERT_EQ(topo.edgePolylines.size(), 6);
+    EXPECT_EQ(topo.edgeLists2.size(), 6);
+    EXPECT_EQ(topo.edgeNodes.getValue(1), (std::vector<int>{0, 0}));
+    EXPECT_EQ(topo.edgePolylines.getValue(1), (std::vector<int>{11}));
+    EXPECT_TRUE(topo.edgePolylines.getValue(5).empty());
+    ASSERT_EQ(topo.edgeFaces.size(), 6);
+    EXPECT_EQ(topo.edgeFaces.getValue(0), (std::vector<int>{7}));
+    EXPECT_TRUE(topo.edgeFaces.getValue(5).empty());
+    EXPECT_EQ(ints(topo.edgeMaterial), minus1(6));
+}
+
 TEST(SCInfoAndLayer, Defaults)
 {
     SCInfo info;

@@ -109,7 +109,7 @@ TEST_F(Predicates, PolylineTextAndPointRows)
         addRow(rt->polyline, r);
     topo->edgeFaces.addChild(0, 4);
     topo->edgeFaces.addChild(1, 4);
-    topo->edgeFaces.resizeToFitKey(2, {});
+    topo->edgeFaces.resizeToFitKey(2);
 
     const bvxsgutils::PolylinePairVisibility pair(pmi, rt, topo);
     const bvxsgutils::PolylinePickVisibility pick(pmi, rt);

@@ -1,5 +1,6 @@
 #include "SceneOptimizers.h"
 #include "CacheRenderers.h"
+#include "LineRangeRenderers.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -43,10 +44,14 @@ void resizeAll(const std::shared_ptr<bvx::IDocument>& document)
 
 // Rows of equal keys keep the order they were made in, which is the order of their primitives,
 // so that a run of them can be drawn in one call.
+// An order already sorted (rows made in primitive order, one material) is left as it is, which
+// is what a stable sort would leave.
 template <typename Sorter>
 void sortOrder(bvxsg::Container<int, int>& order, const std::shared_ptr<bvxsg::SCSceneRT>& runtime)
 {
-    std::stable_sort(order.begin(), order.end(), Sorter(runtime));
+    const Sorter sorter(runtime);
+    if (!std::is_sorted(order.begin(), order.end(), sorter))
+        std::stable_sort(order.begin(), order.end(), sorter);
 }
 
 // The folder of the model file, where relative texture paths start.
@@ -91,6 +96,11 @@ bool ListSceneOptimizer::execute(const int& key)
     else
         bvxglutils::RenderDataTools::optimizeInfo(m_factory, res, list);
     bvxglutils::RenderDataTools::optimizeFonts(res->fonts, renderer->fonts);
+    // The line renderers first, in one block (a mesh may have millions of hard edges); the
+    // others follow from where the lists end.
+    if (list->lineRenderers.empty() && !list->lineCallback)
+        list->lineCallback = m_factory->createLLRenderCallback(res, list);
+    appendLineRenderers(res, *list, bvxgl::RFactory::usesVertexBuffers());
     bvxglutils::RenderDataTools::optimizePrimitives(m_factory, res, list, modelFolder(info));
     bvxglutils::RenderDataTools::optimizeTexts(deviceContext(*renderer), renderer->fonts, res->texts, res->textFont,
                                                list->textRenderers);

@@ -398,8 +398,7 @@ bool MoveCompManipulator::findSnapPoint(int x, int y, int row, Vec3& point) cons
     }
     if (edge.kind != bvxsg::Edge::KIND_LINE)
         return false;
-    const std::vector<int> faces =
-        inside(topo->edgeFaces, edgeKey) ? topo->edgeFaces.getValue(edgeKey) : std::vector<int>();
+    const std::vector<int> faces = bvxsg::listOf(topo->edgeFaces, edgeKey).toVector();
     bvxmath::Tuple<float, 4> plane;
     bool found = false;
     if (faces.empty()) {

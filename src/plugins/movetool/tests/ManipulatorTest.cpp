@@ -225,7 +225,7 @@ TEST_F(Snap, PointsOfEachKindOfEdge)
         {"unclassified", 0.29f, [](bvxsg::Edge& e) { e.kind = bvxsg::Edge::KIND_NONE; }, nullptr, false, Vec3()},
     };
     const bvxsg::Edge saved = topo->edges.getValue(edgeP);
-    const auto savedFaces = topo->edgeFaces.getValue(edgeP);
+    const std::vector<int> savedFaces = topo->edgeFaces.getValue(edgeP).toVector();
     const bvxsg::Face savedFace = topo->faces.getValue(face);
     for (const Case& c : cases) {
         bvxsg::Edge e = saved;

@@ -28,6 +28,12 @@ void appendList(std::vector<int>& out, const bvxsg::Hierarchy& h, int key)
     out.insert(out.end(), l.begin(), l.end());
 }
 
+void appendList(std::vector<int>& out, const bvxsg::FlatHierarchy& h, int key)
+{
+    const bvxsg::ChildList l = bvxsg::listOf(h, key);
+    out.insert(out.end(), l.begin(), l.end());
+}
+
 } // namespace
 
 void writeNodeNameRecords(RecordStream& out, const bvxsg::Container<int, bvxsg::Node>& nodes)
