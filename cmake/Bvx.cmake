@@ -11,11 +11,14 @@ set(BVX_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(BVX_GEN_DIR ${CMAKE_BINARY_DIR}/gen)
 set(BVX_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
-# Sources of a library folder: every .cpp below it, except its tests/ folder.
+# Sources of a library folder: every .cpp below it, except its tests/ folders. Only the part of
+# a path below the folder counts, so a checkout inside some ".../tests/..." folder builds too.
 function(bvx_collect_sources out dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/tests/")
-  set(${out} ${srcs} PARENT_SCOPE)
+  file(GLOB_RECURSE rel CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.cpp)
+  list(FILTER rel EXCLUDE REGEX "(^|/)tests/")
+  list(SORT rel)
+  list(TRANSFORM rel PREPEND ${dir}/)
+  set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
 # Every program, library and module carries the build version behind the C function
