@@ -106,8 +106,9 @@ endfunction()
 #                entry file (picked up anew when files are added); the tests, benchmarks and
 #                fuzz targets link it. LINKS are its public links.
 #   <name>       the module <name>.so (no lib prefix) in bin/plugins/<kind>/: the entry file
-#                (ENTRY, default Entry.cpp, with the C entry points only) over the whole of
-#                <name>_core, with res/strings.tsv and res/images.txt when the folder has them.
+#                (ENTRY, default Entry.cpp: the C entry points, and what only the module uses,
+#                such as a plug-in class local to that file) over the whole of <name>_core,
+#                with res/strings.tsv and res/images.txt when the folder has them.
 # OVER <library>: no library of its own; the module is the entry file over that shared body (one
 # body of code serving several modules). NODELETE: the module stays mapped once loaded
 # (documents and buffers made there outlive the host's binding of it). A folder with only its
