@@ -11,11 +11,14 @@ set(BVX_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(BVX_GEN_DIR ${CMAKE_BINARY_DIR}/gen)
 set(BVX_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
-# Sources of a library folder: every .cpp below it, except its tests/ folder.
+# Sources of a library folder: every .cpp below it, except its tests/ folders. Only the part of
+# a path below the folder counts, so a checkout inside some ".../tests/..." folder builds too.
 function(bvx_collect_sources out dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/tests/")
-  set(${out} ${srcs} PARENT_SCOPE)
+  file(GLOB_RECURSE rel CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.cpp)
+  list(FILTER rel EXCLUDE REGEX "(^|/)tests/")
+  list(SORT rel)
+  list(TRANSFORM rel PREPEND ${dir}/)
+  set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
 # Every program, library and module carries the build version behind the C function
@@ -65,22 +68,93 @@ function(bvx_library name)
   install(TARGETS ${name} LIBRARY DESTINATION bin)
 endfunction()
 
-# bvx_plugin(<name> KIND <importer|exporter|gui|canvas|importagent|automation|etc>
-#            [LINKS <targets...>])
-# Loadable module <name>.so (no lib prefix) in bin/plugins/<kind>/.
-function(bvx_plugin name)
-  cmake_parse_arguments(ARG "" "KIND" "LINKS" ${ARGN})
-  bvx_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
-  add_library(${name} MODULE ${srcs})
+# bvx_require_targets(<who> <items...>)
+# Stops the configure step when one of the items is neither a target defined by now, an
+# imported name (with "::") nor a file path: a dependency that is missing (or whose folder comes
+# later) is a fault of the build, never a reason to leave something out quietly.
+function(bvx_require_targets who)
+  foreach(dep ${ARGN})
+    if(NOT TARGET ${dep} AND NOT dep MATCHES "::" AND NOT IS_ABSOLUTE "${dep}" AND NOT dep MATCHES "^\\$<")
+      message(FATAL_ERROR "${who}: ${dep} is not a target here (defined later, or not built)")
+    endif()
+  endforeach()
+endfunction()
+
+# bvx_static_library(<name> [SOURCES <files...>] [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
+# A static, position-independent library that goes into modules: the given sources, else every
+# .cpp below the calling folder (tests/ excluded). Its folder is on its users' include path.
+function(bvx_static_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  bvx_require_targets(${name} ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    bvx_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  add_library(${name} STATIC ${srcs})
   bvx_common_target_settings(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# bvx_plugin(<name> KIND <importer|exporter|gui|gui-spare|canvas|importagent|automation|etc>
+#            [LINKS <targets...>] [PRIVATE_LINKS <targets...>] [ENTRY <file>] [OVER <library>]
+#            [NODELETE])
+# The one recipe of every plug-in and back end:
+#   <name>_core  static library of every .cpp below the calling folder except tests/ and the
+#                entry file (picked up anew when files are added); the tests, benchmarks and
+#                fuzz targets link it. LINKS are its public links.
+#   <name>       the module <name>.so (no lib prefix) in bin/plugins/<kind>/: the entry file
+#                (ENTRY, default Entry.cpp: the C entry points, and what only the module uses,
+#                such as a plug-in class local to that file) over the whole of <name>_core,
+#                with res/strings.tsv and res/images.txt when the folder has them.
+# OVER <library>: no library of its own; the module is the entry file over that shared body (one
+# body of code serving several modules). NODELETE: the module stays mapped once loaded
+# (documents and buffers made there outlive the host's binding of it). A folder with only its
+# entry file makes no library; the module then links LINKS itself.
+function(bvx_plugin name)
+  cmake_parse_arguments(ARG "NODELETE" "KIND;ENTRY;OVER" "LINKS;PRIVATE_LINKS" ${ARGN})
+  if(NOT ARG_KIND)
+    message(FATAL_ERROR "bvx_plugin(${name}): KIND is missing")
+  endif()
+  if(NOT ARG_ENTRY)
+    set(ARG_ENTRY Entry.cpp)
+  endif()
+  get_filename_component(entry ${ARG_ENTRY} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT EXISTS ${entry})
+    message(FATAL_ERROR "bvx_plugin(${name}): the entry file ${entry} does not exist")
+  endif()
+  bvx_require_targets(${name} ${ARG_LINKS} ${ARG_PRIVATE_LINKS} ${ARG_OVER})
+
+  add_library(${name} MODULE ${entry})
+  bvx_common_target_settings(${name})
+  if(ARG_OVER)
+    target_link_libraries(${name} PRIVATE ${ARG_OVER} ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
+  else()
+    bvx_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+    list(REMOVE_ITEM srcs ${entry})
+    if(srcs)
+      bvx_static_library(${name}_core SOURCES ${srcs} LINKS ${ARG_LINKS} PRIVATE_LINKS ${ARG_PRIVATE_LINKS})
+      # Whole: the module holds all of its code, as when it was compiled from the sources.
+      target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_core>")
+    else()
+      target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
+    endif()
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${BVX_BIN_DIR}/plugins/${ARG_KIND}
     BUILD_RPATH "$ORIGIN/../.."
     INSTALL_RPATH "$ORIGIN/../..")
+  if(ARG_NODELETE)
+    target_link_options(${name} PRIVATE -Wl,-z,nodelete)
+  endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res/strings.tsv AND COMMAND bvx_string_table)
     bvx_string_table(${name} ${CMAKE_CURRENT_SOURCE_DIR}/res/strings.tsv)
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/res/images.txt AND COMMAND bvx_resource_images)
+    bvx_resource_images(${name} ${CMAKE_CURRENT_SOURCE_DIR}/res/images.txt)
   endif()
   install(TARGETS ${name} LIBRARY DESTINATION bin/plugins/${ARG_KIND})
 endfunction()
@@ -94,31 +168,6 @@ function(bvx_tool_kind out which)
   else()
     set(${out} gui-spare PARENT_SCOPE)
   endif()
-endfunction()
-
-# bvx_back_end(<name> LINKS <targets...>)
-# An import or export back end: <name>.so in bin/plugins/etc made from Exports.cpp beside the
-# calling CMakeLists, over the static library <name>_core of the folder's other .cpp files (the
-# tests link that). It stays mapped once loaded: documents and buffers made there outlive the
-# plug-in that unloads it.
-function(bvx_back_end name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/Exports.cpp)
-  add_library(${name}_core STATIC ${srcs})
-  bvx_common_target_settings(${name}_core)
-  set_target_properties(${name}_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_link_libraries(${name}_core PUBLIC ${ARG_LINKS})
-  add_library(${name} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/Exports.cpp)
-  bvx_common_target_settings(${name})
-  target_link_libraries(${name} PRIVATE ${name}_core)
-  set_target_properties(${name} PROPERTIES
-    PREFIX ""
-    LIBRARY_OUTPUT_DIRECTORY ${BVX_BIN_DIR}/plugins/etc
-    BUILD_RPATH "$ORIGIN/../.."
-    INSTALL_RPATH "$ORIGIN/../..")
-  target_link_options(${name} PRIVATE -Wl,-z,nodelete)
-  install(TARGETS ${name} LIBRARY DESTINATION bin/plugins/etc)
 endfunction()
 
 # bvx_tests(<name> [LINKS <targets...>] [LABELS <labels...>] [DIR <folder>])
@@ -142,11 +191,7 @@ function(bvx_tests name)
   endif()
   # A test program whose library is not defined (yet) is a fault of the build, never a reason to
   # leave its tests out quietly.
-  foreach(dep ${ARG_LINKS})
-    if(NOT TARGET ${dep} AND NOT dep MATCHES "::")
-      message(FATAL_ERROR "test_${name}: ${dep} is not a target here (defined later, or not built)")
-    endif()
-  endforeach()
+  bvx_require_targets(test_${name} ${ARG_LINKS})
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} bvxtestmain GTest::gtest GTest::gmock)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${BVX_GEN_DIR})

@@ -3,6 +3,7 @@
 #include "AnalysisTexts.h"
 #include "AnalyzeTool.h"
 
+#include "framework/PluginEntry.h"
 #include "framework/ui/IResourceManager.h"
 #include "plugins/guicommon/GuiResources.h"
 #include "uikit/IconStrip.h"
@@ -12,7 +13,6 @@
 #include <wx/ribbon/bar.h>
 #include <wx/window.h>
 
-#include <new>
 #include <string>
 
 namespace bvxanalysis {
@@ -51,15 +51,4 @@ void addButton(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resour
 
 } // namespace bvxanalysis
 
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxanalysis::AnalyzePlugin(&bvxanalysis::makeDialog, &bvxanalysis::addButton);
-    return 0;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}
+BVX_PLUGIN_ENTRY(bvxanalysis::AnalyzePlugin, &bvxanalysis::makeDialog, &bvxanalysis::addButton)

@@ -3,13 +3,12 @@
 #include "BomTexts.h"
 #include "BomTool.h"
 
+#include "framework/PluginEntry.h"
 #include "framework/ui/IResourceManager.h"
 #include "plugins/guicommon/GuiResources.h"
 #include "uikit/CBOutlookTabCtrl.h"
 #include "uikit/IconStrip.h"
 
-
-#include <new>
 #include <string>
 
 namespace bvxbom {
@@ -34,15 +33,4 @@ std::shared_ptr<BomTool::ITab> addPane(bvx::HWND outlookBar, std::shared_ptr<bvx
 
 } // namespace bvxbom
 
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxbom::BomTool(&bvxbom::addPane);
-    return 0;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}
+BVX_PLUGIN_ENTRY(bvxbom::BomTool, &bvxbom::addPane)

@@ -6,6 +6,7 @@
 
 #include "framework/FileUtils.h"
 #include "framework/IPlugin.h"
+#include "framework/PluginEntry.h"
 #include "framework/ui/IResourceManager.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
@@ -17,8 +18,6 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/toplevel.h>
-
-#include <new>
 
 namespace bvxcompare {
 
@@ -85,15 +84,4 @@ CompareTool::Windows realWindows()
 
 } // namespace bvxcompare
 
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxcompare::CompareTool(bvxcompare::realWindows());
-    return 0;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}
+BVX_PLUGIN_ENTRY(bvxcompare::CompareTool, bvxcompare::realWindows())

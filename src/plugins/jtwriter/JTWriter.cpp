@@ -4,7 +4,6 @@
 #include "datatools/ResourceLoader.h"
 #include "framework/FilePath.h"
 #include "framework/IPreferencesRegistry.h"
-#include "framework/PluginEntry.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
 #include "platform/TextCase.h"
@@ -92,5 +91,3 @@ bvxexp::IDelayExporter::Status JTWriter::save(const wchar_t* path, const std::sh
 }
 
 } // namespace bvxjtwriter
-
-BVX_PLUGIN_ENTRY(bvxjtwriter::JTWriter)

@@ -29,8 +29,6 @@
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
-#include <new>
-
 namespace bvxmeasure {
 
 namespace {
@@ -194,16 +192,3 @@ void AdvanceMeasure::report(const std::shared_ptr<bvx::IApplication>& app,
 }
 
 } // namespace bvxmeasure
-
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxmeasure::AdvanceMeasure();
-    return plugin ? 0 : 1;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}

@@ -1,8 +1,5 @@
-// Small pieces every mesh format plug-in needs: its texts, the format queries and the C entry
-// points of the plug-in contract.
+// Small pieces every mesh format plug-in needs: its texts and the format queries.
 #pragma once
-
-#include "framework/PluginEntry.h"
 
 #include <string>
 
@@ -27,6 +24,3 @@ void reportStatus(bvx::IStatusManager* status, const std::wstring& text);
 void reportWriteFailure(bvx::IStatusManager* status, const std::wstring& text, int error);
 
 } // namespace bvxmesh
-
-// The two exports of an importer or exporter plug-in that makes an object of class T.
-#define BVX_MESH_PLUGIN_ENTRY(T) BVX_PLUGIN_ENTRY(T)

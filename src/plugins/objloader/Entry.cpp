@@ -1,7 +1,6 @@
 // The C entry points of the OBJ importer plug-in.
 #include "ObjReader.h"
-#include "PluginSupport.h"
 
-#include <new>
+#include "framework/PluginEntry.h"
 
-BVX_MESH_PLUGIN_ENTRY(bvxobjload::ObjReader)
+BVX_PLUGIN_ENTRY(bvxobjload::ObjReader)

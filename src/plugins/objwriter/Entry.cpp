@@ -1,7 +1,6 @@
 // The C entry points of the OBJ exporter plug-in.
 #include "OBJWriter.h"
-#include "PluginSupport.h"
 
-#include <new>
+#include "framework/PluginEntry.h"
 
-BVX_MESH_PLUGIN_ENTRY(bvxobj::OBJWriter)
+BVX_PLUGIN_ENTRY(bvxobj::OBJWriter)

@@ -7,7 +7,6 @@
 #include "framework/FilePath.h"
 #include "framework/IPreferencesRegistry.h"
 #include "framework/IStatusManager.h"
-#include "framework/PluginEntry.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
 #include "platform/TextCase.h"
@@ -141,5 +140,3 @@ bvxexp::IDelayExporter::Status PackageWriter::save(const wchar_t* path, const st
 }
 
 } // namespace bvxpkgwriter
-
-BVX_PLUGIN_ENTRY(bvxpkgwriter::PackageWriter)

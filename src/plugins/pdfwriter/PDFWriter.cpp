@@ -6,7 +6,6 @@
 #include "data/Value.h"
 #include "datatools/ResourceLoader.h"
 #include "framework/IPreferencesRegistry.h"
-#include "framework/PluginEntry.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
 
@@ -82,5 +81,3 @@ bvxexp::IDelayExporter::Status PDFWriter::save(const wchar_t* path, const std::s
 }
 
 } // namespace bvxpdfwriter
-
-BVX_PLUGIN_ENTRY(bvxpdfwriter::PDFWriter)

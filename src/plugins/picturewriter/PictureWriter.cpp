@@ -6,7 +6,6 @@
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
-#include "framework/PluginEntry.h"
 #include "framework/Preferences.h"
 #include "framework/SchemaOf.h"
 #include "framework/exp/ExportFailure.h"
@@ -158,5 +157,3 @@ bvxexp::IDelayExporter::Status PictureWriter::save(const wchar_t* path, const st
 }
 
 } // namespace bvxpicture
-
-BVX_PLUGIN_ENTRY(bvxpicture::PictureWriter)

@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <new>
 
 namespace bvxpmi {
 
@@ -194,16 +193,3 @@ void PmiTool::OnUpdate(bvx::IHint* hint)
 }
 
 } // namespace bvxpmi
-
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxpmi::PmiTool();
-    return 0;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}

@@ -24,8 +24,6 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
 
-#include <new>
-
 namespace bvxqmeasure {
 
 namespace {
@@ -193,16 +191,3 @@ void MeasurePlugin::OnUpdate(bvx::IHint* hint)
 }
 
 } // namespace bvxqmeasure
-
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxqmeasure::MeasurePlugin();
-    return plugin ? 0 : 1;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}

@@ -11,8 +11,6 @@
 #include "framework/SchemaOf.h"
 #include "framework/ui/CmdUI.h"
 
-#include <new>
-
 namespace bvxshadow {
 
 namespace {
@@ -59,16 +57,3 @@ void ShadowTool::OnUpdate(bvx::IHint* hint)
 }
 
 } // namespace bvxshadow
-
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxshadow::ShadowTool();
-    return 0;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}

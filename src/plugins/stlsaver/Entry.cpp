@@ -1,7 +1,6 @@
 // The C entry points of the STL exporter plug-in.
-#include "PluginSupport.h"
 #include "STLSaver.h"
 
-#include <new>
+#include "framework/PluginEntry.h"
 
-BVX_MESH_PLUGIN_ENTRY(bvxstl::STLSaver)
+BVX_PLUGIN_ENTRY(bvxstl::STLSaver)

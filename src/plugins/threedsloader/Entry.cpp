@@ -1,7 +1,6 @@
 // The C entry points of the 3DS importer plug-in.
-#include "PluginSupport.h"
 #include "TDSImport.h"
 
-#include <new>
+#include "framework/PluginEntry.h"
 
-BVX_MESH_PLUGIN_ENTRY(bvx3dsload::TDSImport)
+BVX_PLUGIN_ENTRY(bvx3dsload::TDSImport)

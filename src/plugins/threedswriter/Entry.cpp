@@ -1,7 +1,6 @@
 // The C entry points of the 3DS exporter plug-in.
 #include "Exporter3ds.h"
-#include "PluginSupport.h"
 
-#include <new>
+#include "framework/PluginEntry.h"
 
-BVX_MESH_PLUGIN_ENTRY(bvx3ds::exporter3ds)
+BVX_PLUGIN_ENTRY(bvx3ds::exporter3ds)

@@ -11,7 +11,6 @@
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
-#include "framework/PluginEntry.h"
 #include "framework/IFrame.h"
 #include "framework/IHint.h"
 #include "framework/SCApplication.h"
@@ -170,5 +169,3 @@ void UsageTool::shutDown()
 }
 
 } // namespace bvxusage
-
-BVX_PLUGIN_ENTRY(bvxusage::UsageTool)

@@ -5,7 +5,6 @@
 #include "datatools/ResourceLoader.h"
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
-#include "framework/PluginEntry.h"
 #include "framework/SchemaOf.h"
 #include "platform/TextCase.h"
 #include "webclient/RestJSON.h"
@@ -43,5 +42,3 @@ bvxexp::IDelayExporter::Status UsageWriter::save(const wchar_t* path, const std:
 }
 
 } // namespace bvxusagewriter
-
-BVX_PLUGIN_ENTRY(bvxusagewriter::UsageWriter)

@@ -11,8 +11,6 @@
 
 #include <wx/window.h>
 
-#include <new>
-
 namespace bvxviewtool {
 
 using namespace bvxguitools;
@@ -81,16 +79,3 @@ void ViewPlugin::OnUpdate(bvx::IHint* hint)
 }
 
 } // namespace bvxviewtool
-
-extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)
-{
-    plugin = new (std::nothrow) bvxviewtool::ViewPlugin();
-    return 0;
-}
-
-extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}

@@ -1,0 +1,1 @@
+int plugBase() { return 0; }

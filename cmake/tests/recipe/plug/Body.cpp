@@ -1,0 +1,3 @@
+int plugBase();
+
+int plugBody() { return plugBase(); }

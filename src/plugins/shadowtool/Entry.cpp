@@ -1,0 +1,6 @@
+// The plug-in's C entry points.
+#include "ShadowTool.h"
+
+#include "framework/PluginEntry.h"
+
+BVX_PLUGIN_ENTRY(bvxshadow::ShadowTool)
