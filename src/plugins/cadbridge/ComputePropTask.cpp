@@ -91,7 +91,7 @@ void compute(bvxcad::Kit& kit, std::vector<BodyResult>& bodies, unsigned threads
 } // namespace
 
 ComputePropTask::ComputePropTask(std::shared_ptr<bvxcad::Kit> kit, std::shared_ptr<PropertyInputs> inputs)
-    : m_kit(std::move(kit)), m_inputs(std::move(inputs)), m_density(readDensityText())
+    : m_kit(std::move(kit)), m_inputs(std::move(inputs))
 {
     callback = &ComputePropTask::onPropertiesComputed;
 }
@@ -113,6 +113,10 @@ bvx::IBackgroundTask::STATUS ComputePropTask::run()
 {
     if (!m_kit || !m_inputs || !m_inputs->attributes)
         return SUCCESS;
+    // Read now, not when the import made the task: the program writes its default density at
+    // start-up while the file of the command line may already be read, and the task runs only
+    // after the load has been shown.
+    m_density = readDensityText();
     // A table of the task's own: the program's document may read the one it was given while
     // this runs. The completion hands this one over.
     m_result = std::make_shared<bvxsg::SCAttributes>(*m_inputs->attributes);

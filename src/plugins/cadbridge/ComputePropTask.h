@@ -47,7 +47,8 @@ struct PropertyInputs {
 
 class ComputePropTask : public bvx::IBackgroundTask {
 public:
-    // The density text is read from the settings now ("Settings\Attribute", "Density").
+    // The density text is read from the settings ("Settings\Attribute", "Density") when the
+    // task runs.
     ComputePropTask(std::shared_ptr<bvxcad::Kit> kit, std::shared_ptr<PropertyInputs> inputs);
     ~ComputePropTask() override;
 
@@ -60,6 +61,7 @@ public:
 
     // The table with the computed attributes (empty before run or when there was nothing to do).
     const std::shared_ptr<bvxsg::SCAttributes>& result() const { return m_result; }
+    // The density text the last run read.
     const std::wstring& densityText() const { return m_density; }
     const std::shared_ptr<PropertyInputs>& inputs() const { return m_inputs; }
     // Worker threads for the bodies (0: one per processor).

@@ -146,13 +146,16 @@ TEST_F(PropertiesTest, UnknownDensityFallsBackToTheSettingsValue)
                           {L"", L"0.00000 Kg", L"0.00000 Kg/m\u00b3"},
                           {L"heavy", L"0.00000 Kg", L"0.00000 Kg/m\u00b3"}};
     for (const Case& c : cases) {
-        setDensitySetting(c.setting);
         items.clear();
         auto in = inputs({{0, 1}});
         kit.setProperties(&items[0], {1000000, 60000, {0, 0, 0}});   // density left unknown (-1)
+        // The import makes the task before the program has written its default density (a
+        // fresh profile opening the file of its command line): the value at the run counts.
+        setDensitySetting(L"");
         ComputePropTask task(kitRef(), in);
-        EXPECT_EQ(task.densityText(), c.setting);
+        setDensitySetting(c.setting);
         task.execute();
+        EXPECT_EQ(task.densityText(), c.setting);
         const auto a = attributesOf(*task.result(), 0);
         EXPECT_EQ(a.at(L"Mass"), c.mass) << c.setting;
         EXPECT_EQ(a.at(L"Density"), c.density) << c.setting;
