@@ -485,11 +485,12 @@ void BvxsApp::showOptions(bvx::HINSTANCE module)
 }
 void BvxsApp::showOptions() { showOptions(bvx::HINSTANCE()); }
 
-void BvxsApp::postBackgroundTask(bvx::IBackgroundTask* task, TaskDoneCallback callback)
+void BvxsApp::postBackgroundTask(bvx::IBackgroundTask* task, TaskDoneCallback callback) { postTask(task, callback); }
+
+bool BvxsApp::postTask(bvx::IBackgroundTask* task, TaskDoneCallback callback)
 {
-    if (m_backgroundThread)
-        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RUNTASK, 0, 0,
-                            std::make_shared<TaskRequest>(TaskRequest{task, callback}));
+    return m_backgroundThread && bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RUNTASK, 0, 0,
+                                                     std::make_shared<TaskRequest>(TaskRequest{task, callback}));
 }
 
 void BvxsApp::setOverlayIcon(bvx::HICON, const wchar_t*) {}
@@ -765,12 +766,9 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     if (!helper)
         return;
     helper->setStatus(status);
-    if (bvx::IBackgroundTask* task = helper->takePostTask()) {
-        // Exports asked for before its completion ran wait for it (OnBackgroundTaskDone).
-        if (m_backgroundThread)
-            m_loadTasks.push_back(task);
-        postBackgroundTask(task, task->callback);
-    }
+    // Exports asked for before the task's completion ran wait for it (OnBackgroundTaskDone).
+    if (bvx::IBackgroundTask* task = helper->takePostTask(); task && postTask(task, task->callback))
+        m_loadTasks.push_back(task);
     std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
     std::shared_ptr<bvx::IFrame> frame = getFrame();
     const std::wstring path = helper->getPath();

@@ -205,6 +205,8 @@ private:
     void showImportStatus(const std::wstring& path, int status);
     void addUsageEvent(const std::wstring& event);
     std::shared_ptr<bvx::IDocument> selfDocument();
+    // False when the loader thread does not take it.
+    bool postTask(bvx::IBackgroundTask* task, TaskDoneCallback callback);
     void postExport(const std::shared_ptr<ExportRequest>& request);
     // Posts the exports held for the tasks of a load, in the order they were asked for.
     void postHeldExports();
