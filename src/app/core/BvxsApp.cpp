@@ -240,6 +240,10 @@ int BvxsApp::ExitInstance()
     // The loader thread ends first: an export or task it runs (the usage file written at
     // closing among them) finishes with everything it reaches still alive. Their answers are
     // not handled any more.
+    // An export held for the properties of the last open (the usage file written at closing,
+    // say) is still written: the loader thread takes it after the task, which the stop cancels.
+    m_loadTasks.clear();
+    postHeldExports();
     StopBackgroundThread();
     m_exports.clear();
     m_frame.reset();
@@ -340,8 +344,35 @@ void BvxsApp::OnRescanDone(std::unique_ptr<FilterStrings> record)
 
 void BvxsApp::OnBackgroundTaskDone(const TaskRequest& request)
 {
+    const auto load = std::find(m_loadTasks.begin(), m_loadTasks.end(), request.task);
+    if (load == m_loadTasks.end()) {
+        if (request.task && request.callback)
+            request.callback(request.task, this);
+        return;
+    }
+    m_loadTasks.erase(load);
+    // The tables the held exports share with the document, as they are before the completion
+    // (which may replace some of them, and deletes the task).
+    std::vector<std::pair<short, std::shared_ptr<bvxsg::Schema>>> before;
+    for (const std::shared_ptr<ExportRequest>& held : m_heldExports)
+        for (const std::shared_ptr<bvxsg::Schema>& table : *held->data)
+            if (table && m_document && m_document->getSchema(table->type()) == table)
+                before.emplace_back(table->type(), table);
     if (request.task && request.callback)
         request.callback(request.task, this);
+    // A table the completion replaced in the document is replaced in every held copy that had
+    // it; a copy of another document, or a table changed since the export was asked for, keeps
+    // what it had.
+    for (const auto& [type, table] : before) {
+        const std::shared_ptr<bvxsg::Schema> now = m_document ? m_document->getSchema(type) : nullptr;
+        if (now == table)
+            continue;
+        for (const std::shared_ptr<ExportRequest>& held : m_heldExports)
+            if (held->data->getSchema(type) == table)
+                held->data->setSchema(type, now);
+    }
+    if (m_loadTasks.empty())
+        postHeldExports();
 }
 
 // ---------------------------------------------------------------- main window
@@ -454,11 +485,12 @@ void BvxsApp::showOptions(bvx::HINSTANCE module)
 }
 void BvxsApp::showOptions() { showOptions(bvx::HINSTANCE()); }
 
-void BvxsApp::postBackgroundTask(bvx::IBackgroundTask* task, TaskDoneCallback callback)
+void BvxsApp::postBackgroundTask(bvx::IBackgroundTask* task, TaskDoneCallback callback) { postTask(task, callback); }
+
+bool BvxsApp::postTask(bvx::IBackgroundTask* task, TaskDoneCallback callback)
 {
-    if (m_backgroundThread)
-        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RUNTASK, 0, 0,
-                            std::make_shared<TaskRequest>(TaskRequest{task, callback}));
+    return m_backgroundThread && bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_RUNTASK, 0, 0,
+                                                     std::make_shared<TaskRequest>(TaskRequest{task, callback}));
 }
 
 void BvxsApp::setOverlayIcon(bvx::HICON, const wchar_t*) {}
@@ -626,11 +658,31 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     auto request = std::make_shared<ExportRequest>();
     request->data = data;
     request->status = m_statusManager;
-    bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT, 0, 0, request);
+    // The loader thread may have run the properties task of the last open already, but its
+    // result reaches the document only with its completion here: until then the export waits,
+    // with the progress shown, rather than going out with the table the open left.
+    if (m_loadTasks.empty())
+        postExport(request);
+    else
+        m_heldExports.push_back(request);
     if (m_mainWindow)
         m_mainWindow->ShowProgress(true);
     setStatusText(bvxapp::formatString(bvxapp::IDS_SAVING, path ? path : L"").c_str());
     return 0;
+}
+
+void BvxsApp::postExport(const std::shared_ptr<ExportRequest>& request)
+{
+    if (m_backgroundThread)
+        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_EXPORT, 0, 0, request);
+}
+
+void BvxsApp::postHeldExports()
+{
+    std::vector<std::shared_ptr<ExportRequest>> held;
+    held.swap(m_heldExports);
+    for (const std::shared_ptr<ExportRequest>& request : held)
+        postExport(request);
 }
 
 // An export's data lives from the call until FinishExport hands its answer over.
@@ -714,8 +766,9 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     if (!helper)
         return;
     helper->setStatus(status);
-    if (bvx::IBackgroundTask* task = helper->takePostTask())
-        postBackgroundTask(task, task->callback);
+    // Exports asked for before the task's completion ran wait for it (OnBackgroundTaskDone).
+    if (bvx::IBackgroundTask* task = helper->takePostTask(); task && postTask(task, task->callback))
+        m_loadTasks.push_back(task);
     std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
     std::shared_ptr<bvx::IFrame> frame = getFrame();
     const std::wstring path = helper->getPath();

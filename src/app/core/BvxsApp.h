@@ -26,6 +26,7 @@
 
 namespace bvx {
 class Event;
+class IBackgroundTask;
 class PreferenceManager;
 class SCApplication;
 } // namespace bvx
@@ -49,6 +50,7 @@ class BvxsCmdLineInfo;
 class BvxsDoc;
 class CoreStatusManager;
 class ExportFileData;
+struct ExportRequest;
 class ICanvasFactories;
 class IMainWindow;
 class LoadDisplayHelper;
@@ -203,6 +205,11 @@ private:
     void showImportStatus(const std::wstring& path, int status);
     void addUsageEvent(const std::wstring& event);
     std::shared_ptr<bvx::IDocument> selfDocument();
+    // False when the loader thread does not take it.
+    bool postTask(bvx::IBackgroundTask* task, TaskDoneCallback callback);
+    void postExport(const std::shared_ptr<ExportRequest>& request);
+    // Posts the exports held for the tasks of a load, in the order they were asked for.
+    void postHeldExports();
 
     Options m_options;
     std::uint64_t m_startTick = 0;
@@ -215,6 +222,12 @@ private:
     // The exports posted and not yet answered, oldest first; each has data of its own, which
     // its request shares with the loader thread.
     std::deque<std::shared_ptr<ExportFileData>> m_exports;
+    // The tasks loads left behind (the physical properties of the model) whose completion has
+    // not run yet. An export asked for meanwhile is bound at once but held here until they
+    // have all answered: what their completions give the document reaches its copy, instead
+    // of the copy going out without it.
+    std::vector<const bvx::IBackgroundTask*> m_loadTasks;
+    std::vector<std::shared_ptr<ExportRequest>> m_heldExports;
     std::shared_ptr<bvxgl::Settings> m_settings;
     std::shared_ptr<bvxui::GUIManager> m_guiManager;
     std::shared_ptr<bvxui::IResourceManager> m_guiResourceManager;

@@ -91,7 +91,7 @@ void compute(bvxcad::Kit& kit, std::vector<BodyResult>& bodies, unsigned threads
 } // namespace
 
 ComputePropTask::ComputePropTask(std::shared_ptr<bvxcad::Kit> kit, std::shared_ptr<PropertyInputs> inputs)
-    : m_kit(std::move(kit)), m_inputs(std::move(inputs)), m_density(readDensityText())
+    : m_kit(std::move(kit)), m_inputs(std::move(inputs))
 {
     callback = &ComputePropTask::onPropertiesComputed;
 }
@@ -111,12 +111,14 @@ double ComputePropTask::parseDensity(const std::wstring& text)
 
 bvx::IBackgroundTask::STATUS ComputePropTask::run()
 {
+    m_nodes.clear();
+    m_ran = false;
     if (!m_kit || !m_inputs || !m_inputs->attributes)
         return SUCCESS;
-    // A table of the task's own: the program's document may read the one it was given while
-    // this runs. The completion hands this one over.
-    m_result = std::make_shared<bvxsg::SCAttributes>(*m_inputs->attributes);
-    AttributeManager attributes(m_result);
+    // Read now, not when the import made the task: the program writes its default density at
+    // start-up while the file of the command line may already be read, and the task runs only
+    // after the load has been shown.
+    m_density = readDensityText();
     const double fallbackDensity = parseDensity(m_density);
 
     std::vector<BodyResult> bodies;
@@ -127,7 +129,8 @@ bvx::IBackgroundTask::STATUS ComputePropTask::run()
     if (isCancelled())
         return FAILED;
 
-    const std::wstring kgPerM3 = text(S_KG) + L"/" + text(108) + text(S_CUBED);
+    // Only numbers here: the attribute table is the program's document's by now, which the
+    // UI thread may read and edit while this runs. The completion writes them into it.
     std::size_t at = 0;
     for (const auto& [node, list] : m_inputs->nodeBodies) {
         const auto unitsFound = m_inputs->nodeUnits.find(node);
@@ -156,35 +159,55 @@ bvx::IBackgroundTask::STATUS ComputePropTask::run()
         }
         if (counted == 0)
             continue;
-        const double density = volume > 0 && cube > 0 ? mass / (cube * volume) : lastDensity;
-        bvxcad::Vec3 centre = lastCentre;
+        NodeProperties out;
+        out.node = node;
+        out.units = units;
+        out.mass = mass;
+        out.area = area;
+        out.volume = volume;
+        out.density = volume > 0 && cube > 0 ? mass / (cube * volume) : lastDensity;
+        out.centre = lastCentre;
         if (weights > 0)
             for (std::size_t k = 0; k < 3; ++k)
-                centre[k] = weighted[k] / weights;
-        attributes.clear();
-        attributes.addNumber(text(S_DENSITY), density, kgPerM3);
-        attributes.addNumber(text(S_CENTRE_X), centre[0], units.unitAbbreviation);
-        attributes.addNumber(text(S_CENTRE_Y), centre[1], units.unitAbbreviation);
-        attributes.addNumber(text(S_CENTRE_Z), centre[2], units.unitAbbreviation);
-        if (!attributes.nodeHas(node, text(S_UNIT)))
-            attributes.addText(text(S_UNIT), units.unitName);
-        if (!attributes.nodeHas(node, text(S_MODELER)))
-            attributes.addText(text(S_MODELER), units.modelerName);
-        attributes.commit(node, units.unitAbbreviation, mass, area, volume);
+                out.centre[k] = weighted[k] / weights;
+        m_nodes.push_back(out);
     }
+    m_ran = true;
     return SUCCESS;
+}
+
+std::shared_ptr<bvxsg::SCAttributes> ComputePropTask::withProperties(const bvxsg::SCAttributes& table) const
+{
+    auto result = std::make_shared<bvxsg::SCAttributes>(table);
+    AttributeManager attributes(result);
+    const std::wstring kgPerM3 = text(S_KG) + L"/" + text(108) + text(S_CUBED);
+    for (const NodeProperties& n : m_nodes) {
+        attributes.clear();
+        attributes.addNumber(text(S_DENSITY), n.density, kgPerM3);
+        attributes.addNumber(text(S_CENTRE_X), n.centre[0], n.units.unitAbbreviation);
+        attributes.addNumber(text(S_CENTRE_Y), n.centre[1], n.units.unitAbbreviation);
+        attributes.addNumber(text(S_CENTRE_Z), n.centre[2], n.units.unitAbbreviation);
+        if (!attributes.nodeHas(n.node, text(S_UNIT)))
+            attributes.addText(text(S_UNIT), n.units.unitName);
+        if (!attributes.nodeHas(n.node, text(S_MODELER)))
+            attributes.addText(text(S_MODELER), n.units.modelerName);
+        attributes.commit(n.node, n.units.unitAbbreviation, n.mass, n.area, n.volume);
+    }
+    return result;
 }
 
 void ComputePropTask::onPropertiesComputed(bvx::IBackgroundTask* task, bvx::IApplication* app)
 {
     auto* self = dynamic_cast<ComputePropTask*>(task);
-    if (self && self->getStatus() == SUCCESS && self->m_result && app) {
+    if (self && self->getStatus() == SUCCESS && self->m_ran && app) {
         // The answer belongs to the document that still holds the table its import filled;
         // after File New or another open it has no document any more and is dropped.
         std::shared_ptr<bvx::IDocument> doc = app->getDocument();
         if (doc && self->m_inputs && doc->getSchema(bvxsg::SID_ATTRIBUTES) == self->m_inputs->attributes) {
-            self->m_result->attributeValue = 1;   // the computed-properties flag
-            doc->setSchema(bvxsg::SID_ATTRIBUTES, self->m_result);
+            // A copy of the table as it is now, with what the user edited meanwhile.
+            std::shared_ptr<bvxsg::SCAttributes> result = self->withProperties(*self->m_inputs->attributes);
+            result->attributeValue = 1;   // the computed-properties flag
+            doc->setSchema(bvxsg::SID_ATTRIBUTES, result);
             bvxui::Hint hint(bvx::HINT_PHYSICAL_PROPERTIES, doc);
             if (std::shared_ptr<bvx::IUpdater> updater = app->getUpdater())
                 updater->update(&hint);

@@ -3,11 +3,13 @@
 // handed to the open document as attributes.
 //
 // Each task holds its own inputs: the models (which keep the bodies alive), the bodies per node,
-// the units per node and a copy of the attribute table to write into, so that tasks of several
-// imports never share state.
+// the units per node and the import's attribute table, so that tasks of several imports never
+// share state. The run only computes numbers; the table, which is the program's document's by
+// then, is read and replaced by the completion on the UI thread.
 #pragma once
 #include "framework/IBackgroundTask.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +49,8 @@ struct PropertyInputs {
 
 class ComputePropTask : public bvx::IBackgroundTask {
 public:
-    // The density text is read from the settings now ("Settings\Attribute", "Density").
+    // The density text is read from the settings ("Settings\Attribute", "Density") when the
+    // task runs.
     ComputePropTask(std::shared_ptr<bvxcad::Kit> kit, std::shared_ptr<PropertyInputs> inputs);
     ~ComputePropTask() override;
 
@@ -58,8 +61,11 @@ public:
     // deletes the task. A document made or opened since gets nothing.
     static void onPropertiesComputed(bvx::IBackgroundTask* task, bvx::IApplication* app);
 
-    // The table with the computed attributes (empty before run or when there was nothing to do).
-    const std::shared_ptr<bvxsg::SCAttributes>& result() const { return m_result; }
+    // A copy of `table` with the attributes the last run computed (the table itself again
+    // before a run or when there was nothing to do). The completion makes it on the UI thread
+    // from the document's table as it is then.
+    std::shared_ptr<bvxsg::SCAttributes> withProperties(const bvxsg::SCAttributes& table) const;
+    // The density text the last run read.
     const std::wstring& densityText() const { return m_density; }
     const std::shared_ptr<PropertyInputs>& inputs() const { return m_inputs; }
     // Worker threads for the bodies (0: one per processor).
@@ -71,7 +77,15 @@ public:
 private:
     std::shared_ptr<bvxcad::Kit> m_kit;
     std::shared_ptr<PropertyInputs> m_inputs;
-    std::shared_ptr<bvxsg::SCAttributes> m_result;
+    // What a run computed for each node with a counted body, in ascending node order.
+    struct NodeProperties {
+        int node = 0;
+        PropertyUnits units;
+        double mass = 0, area = 0, volume = 0, density = 0;
+        std::array<double, 3> centre{};
+    };
+    std::vector<NodeProperties> m_nodes;
+    bool m_ran = false;
     std::wstring m_density;
     unsigned m_threads = 0;
 };

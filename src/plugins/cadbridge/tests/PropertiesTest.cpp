@@ -77,8 +77,7 @@ TEST_F(PropertiesTest, OneSteelBodyGetsMassVolumeDensityAndCentre)
     ComputePropTask task(kitRef(), in);
     task.execute();
     ASSERT_EQ(task.getStatus(), bvx::IBackgroundTask::SUCCESS);
-    ASSERT_TRUE(task.result());
-    const auto a = attributesOf(*task.result(), 3);
+    const auto a = attributesOf(*task.withProperties(*in->attributes), 3);
     EXPECT_EQ(a.at(L"Mass"), L"7.80000 Kg");
     EXPECT_EQ(a.at(L"Volume"), L"1000000.00000 mm\u00b3");
     EXPECT_EQ(a.at(L"Area"), L"60000.00000 mm\u00b2");
@@ -106,21 +105,22 @@ TEST_F(PropertiesTest, ATwoBodyNodeGetsTheSumsAndEachNodeItsOwn)
     ComputePropTask task(kitRef(), in);
     task.setThreads(3);
     task.execute();
-    const auto one = attributesOf(*task.result(), 1);
+    const auto result = task.withProperties(*in->attributes);
+    const auto one = attributesOf(*result, 1);
     EXPECT_EQ(one.at(L"Volume"), L"4000.00000 mm\u00b3");
     EXPECT_EQ(one.at(L"Area"), L"1500.00000 mm\u00b2");
     EXPECT_EQ(one.at(L"Mass"), L"0.00400 Kg");
     EXPECT_EQ(one.at(L"Gravity Center : X"), L"3.00000 mm");   // weighted by volume
     EXPECT_EQ(one.at(L"Density"), L"1000.00000 Kg/m\u00b3");
     EXPECT_EQ(one.at(L"Unit"), L"Millimeters");
-    const auto two = attributesOf(*task.result(), 2);
+    const auto two = attributesOf(*result, 2);
     EXPECT_EQ(two.at(L"Volume"), L"8000.00000 mm\u00b3");
     EXPECT_EQ(two.at(L"Mass"), L"0.00800 Kg");
     EXPECT_EQ(two.at(L"Unit"), L"Inches");
     EXPECT_EQ(two.count(L"Modeler"), 1u);
     int units = 0;
-    for (int key : task.result()->owners.getValue(2))
-        units += std::wstring(task.result()->attributes.getValue(key)->key()) == L"Unit";
+    for (int key : result->owners.getValue(2))
+        units += std::wstring(result->attributes.getValue(key)->key()) == L"Unit";
     EXPECT_EQ(units, 1);
 }
 
@@ -133,10 +133,11 @@ TEST_F(PropertiesTest, AFailedBodyLeavesTheOthers)
     // items[2] has no properties at all in the kit: its node gets nothing.
     ComputePropTask task(kitRef(), in);
     task.execute();
-    const auto a = attributesOf(*task.result(), 0);
+    const auto result = task.withProperties(*in->attributes);
+    const auto a = attributesOf(*result, 0);
     EXPECT_EQ(a.at(L"Volume"), L"1000.00000 mm\u00b3");
     EXPECT_EQ(a.at(L"Mass"), L"0.00200 Kg");
-    EXPECT_TRUE(attributesOf(*task.result(), 1).empty());
+    EXPECT_TRUE(attributesOf(*result, 1).empty());
 }
 
 TEST_F(PropertiesTest, UnknownDensityFallsBackToTheSettingsValue)
@@ -146,14 +147,18 @@ TEST_F(PropertiesTest, UnknownDensityFallsBackToTheSettingsValue)
                           {L"", L"0.00000 Kg", L"0.00000 Kg/m\u00b3"},
                           {L"heavy", L"0.00000 Kg", L"0.00000 Kg/m\u00b3"}};
     for (const Case& c : cases) {
-        setDensitySetting(c.setting);
         items.clear();
         auto in = inputs({{0, 1}});
         kit.setProperties(&items[0], {1000000, 60000, {0, 0, 0}});   // density left unknown (-1)
+        // The import makes the task before the program has written its default density (a
+        // fresh profile opening the file of its command line): the value at the run counts.
+        setDensitySetting(L"");
         ComputePropTask task(kitRef(), in);
-        EXPECT_EQ(task.densityText(), c.setting);
+        setDensitySetting(c.setting);
         task.execute();
-        const auto a = attributesOf(*task.result(), 0);
+        EXPECT_EQ(task.densityText(), c.setting);
+        const auto result = task.withProperties(*in->attributes);
+        const auto a = attributesOf(*result, 0);
         EXPECT_EQ(a.at(L"Mass"), c.mass) << c.setting;
         EXPECT_EQ(a.at(L"Density"), c.density) << c.setting;
     }
@@ -182,14 +187,14 @@ TEST_F(PropertiesTest, EachImportsTaskKeepsItsOwnModelAndHandsItsResultOver)
     kit.addFile("/m/block10.step", nullptr, {bvxcad::Status::ReadFailed, "gone"});
     tasks[0]->execute();
     auto* first = static_cast<ComputePropTask*>(tasks[0]);
-    EXPECT_EQ(attributesOf(*first->result(), 0).at(L"Volume"), L"1000.00000 mm\u00b3");
+    EXPECT_EQ(attributesOf(*first->withProperties(*first->inputs()->attributes), 0).at(L"Volume"), L"1000.00000 mm\u00b3");
 
     // The answer names its document: one that no longer holds the import's table (File New or
     // another open since) gets nothing.
     {
         auto* second = static_cast<ComputePropTask*>(tasks[1]);
         second->execute();
-        ASSERT_TRUE(second->result());
+        ASSERT_EQ(second->getStatus(), bvx::IBackgroundTask::SUCCESS);
         cbtest::FakeApplication renewed;
         renewed.document->setSchema(bvxsg::SID_ATTRIBUTES, std::make_shared<bvxsg::SCAttributes>());
         const auto empty = renewed.document->getSchema(bvxsg::SID_ATTRIBUTES);
@@ -221,6 +226,28 @@ TEST_F(PropertiesTest, EachImportsTaskKeepsItsOwnModelAndHandsItsResultOver)
     ComputePropTask::onPropertiesComputed(cancelled, &other);
     EXPECT_EQ(other.document->getSchema(bvxsg::SID_ATTRIBUTES), in->attributes);
     EXPECT_TRUE(other.updater->codes.empty());
+}
+
+// The user edits an attribute of the shown model while the properties are computed: the
+// completion writes them into the table as it is then, and the edit stays.
+TEST_F(PropertiesTest, AnAttributeEditedWhileTheTaskRunsIsKept)
+{
+    auto in = inputs({{0, 1}});
+    kit.setProperties(&items[0], {1000, 600, {0, 0, 0}});
+    kit.setDensity(&items[0], 1000);
+    auto* task = new ComputePropTask(kitRef(), in);
+    task->execute();
+    bvxcadbridge::AttributeManager edit(in->attributes);
+    edit.addText(L"Finish", L"Anodised");
+    edit.flush(0);
+    cbtest::FakeApplication app;
+    app.document->setSchema(bvxsg::SID_ATTRIBUTES, in->attributes);
+    ComputePropTask::onPropertiesComputed(task, &app);
+    const auto table = bvx::schema<bvxsg::SCAttributes>(app.document);
+    ASSERT_TRUE(table);
+    const auto a = attributesOf(*table, 0);
+    EXPECT_EQ(a.at(L"Finish"), L"Anodised");
+    EXPECT_EQ(a.at(L"Mass"), L"0.00100 Kg");
 }
 
 // The task keeps the models whose bodies it computes; a model without bodies (a mesh file) is

@@ -41,10 +41,11 @@ TEST_F(SlideProgramGui, TheSampleAssemblyExportsAsADeckThatLibreOfficeOpens)
     EXPECT_EQ(package.title(slides[0]), "sample-assembly");
     const std::string overview = package.body(slides[0]);
     EXPECT_EQ(overview.rfind("DIMENSIONS\nLength : ", 0), 0u) << overview;
-    // An assembly's overview gives its placed parts' properties summed. (Density and mass come
-    // from the properties computed in the background after the open, which an export made at
-    // once may not have yet: the sums of those are checked in the slide texts' tests.)
-    for (const char* line : {"\nArea : 60096.31 mm", "\nVolume : 203649.54 mm"})
+    // An assembly's overview gives its placed parts' properties summed. Density and mass come
+    // from the properties computed in the background after the open: the export, made at once,
+    // waits for them.
+    for (const char* line : {"\nArea : 60096.31 mm", "\nVolume : 203649.54 mm", "\nDensity : 7860.00Kg/m",
+                             "\nMass : 1.60 Kg"})
         EXPECT_NE(overview.find(line), std::string::npos) << line << "\n" << overview;
     EXPECT_EQ(package.title(slides[1]), "Isometric View");
     EXPECT_EQ(package.title(slides[7]), "Left View");
