@@ -53,8 +53,7 @@ bvxsg::BBox getBox(Scene& scene, bvxsg::SCSceneTopo& topo,
     BBoxFinder finder(includePmi, visibleOnly, topo.nodeTree, runtime.visibility, scene.boxes,
                       topo.nodeBox, pmi, topo.nodeFaces);
     NodeUtils::traverse(topo.nodeTree, scene.transforms, topo.nodeTransform, start,
-                        bvxmath::MatrixUtils::createIdentity(),
-                        std::shared_ptr<Traverser>(&finder, bvxsg::NULLDeleter<Traverser>()));
+                        bvxmath::MatrixUtils::createIdentity(), bvxsg::borrowed<Traverser>(finder));
     return finder.get();
 }
 
@@ -63,8 +62,7 @@ void updateBoxes(Scene& scene, bvxsg::SCSceneTopo& topo, int start)
 {
     BBoxUpdater updater(scene.boxes, topo.nodeBox);
     NodeUtils::traverse(topo.nodeTree, scene.transforms, topo.nodeTransform, start,
-                        bvxmath::MatrixUtils::createIdentity(),
-                        std::shared_ptr<Traverser>(&updater, bvxsg::NULLDeleter<Traverser>()));
+                        bvxmath::MatrixUtils::createIdentity(), bvxsg::borrowed<Traverser>(updater));
 }
 
 } // namespace

@@ -22,12 +22,6 @@ namespace bvxsgutils {
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> borrowed(T& object)
-{
-    return std::shared_ptr<T>(&object, bvxsg::NULLDeleter<T>());
-}
-
 template <typename Scene>
 void populate(std::shared_ptr<Scene>& scene, std::shared_ptr<bvxsg::SCSceneTopo>& topo,
               std::shared_ptr<bvxsg::SCPmi>& pmi, std::shared_ptr<bvxsg::SCSceneRT>& runtime,
@@ -39,7 +33,7 @@ void populate(std::shared_ptr<Scene>& scene, std::shared_ptr<bvxsg::SCSceneTopo>
     if (node != -1) {
         ParentNodeTransfFinder finder(scene->transforms, topo->nodeTransform, path, parent, node,
                                       false);
-        NodeUtils::visit(topo->nodeTree, root, borrowed<Visitor>(finder));
+        NodeUtils::visit(topo->nodeTree, root, bvxsg::borrowed<Visitor>(finder));
         start = node;
     }
     auto populator = std::make_shared<IncrementalRuntimePopulator>(node, root, scene, topo, pmi,

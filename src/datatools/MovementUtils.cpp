@@ -111,8 +111,7 @@ void recalculate(int node, const Matrix& parent, const bvxsg::Hierarchy& tree,
                  bvxsg::SCSceneRT& rt, const RuntimeIndex& index)
 {
     RowPlacer placer(rt, index);
-    NodeUtils::traverse(tree, transforms, nodeTransform, node, parent,
-                        std::shared_ptr<Traverser>(&placer, bvxsg::NULLDeleter<Traverser>()));
+    NodeUtils::traverse(tree, transforms, nodeTransform, node, parent, bvxsg::borrowed<Traverser>(placer));
 }
 
 Transforms& transformsOf(const std::shared_ptr<bvxsg::SCScene>& scene,
@@ -128,8 +127,7 @@ Matrix parentPlacement(int node, const bvxsg::Hierarchy& tree,
 {
     Matrix placement = bvxmath::MatrixUtils::createIdentity();
     ParentNodeTransfFinder finder(transforms, nodeTransform, node, placement, false);
-    NodeUtils::visit(tree, info.rootNode,
-                     std::shared_ptr<Visitor>(&finder, bvxsg::NULLDeleter<Visitor>()));
+    NodeUtils::visit(tree, info.rootNode, bvxsg::borrowed<Visitor>(finder));
     return placement;
 }
 
@@ -281,9 +279,8 @@ void MovementUtils::resetTransform(const bvxsg::Hierarchy& tree,
     // one walk finds them all.
     const RuntimeIndex index(*runtime);
     HomeParentPlacements placements(animation->movedNodes);
-    NodeUtils::traverse(tree, home, nodeTransform, info->rootNode,
-                        bvxmath::MatrixUtils::createIdentity(),
-                        std::shared_ptr<Traverser>(&placements, bvxsg::NULLDeleter<Traverser>()));
+    NodeUtils::traverse(tree, home, nodeTransform, info->rootNode, bvxmath::MatrixUtils::createIdentity(),
+                        bvxsg::borrowed<Traverser>(placements));
     for (int node : animation->movedNodes)
         restore(node, placements.of(node), tree, nodeTransform, transformsOf(scene, res), home,
                 *runtime, index);

@@ -162,8 +162,7 @@ void separateNodes(const bvxsg::Hierarchy& tree, bool withChildren, Context& c, 
         std::vector<int> collected;
         if (withChildren) {
             ChildNodeFinder finder(collected, node, true);
-            NodeUtils::visit(tree, node,
-                             std::shared_ptr<Visitor>(&finder, bvxsg::NULLDeleter<Visitor>()));
+            NodeUtils::visit(tree, node, bvxsg::borrowed<Visitor>(finder));
         } else {
             collected.push_back(node);
         }

@@ -17,7 +17,7 @@ struct TreeSpec
     std::vector<std::wstring> names;                        // node key -> name
     std::vector<std::pair<int, std::vector<int>>> children; // parent -> children, stored order
     std::vector<std::vector<int>> groups;                   // instance groups (all to all)
-    std::vector<std::pair<int, std::wstring>> parts;        // node -> name of the part it places
+    std::vector<std::pair<int, std::wstring>> parts{};      // node -> name of the part it places
 };
 
 inline std::shared_ptr<bvxsg::SCSceneTopo> makeTopology(const TreeSpec& spec)

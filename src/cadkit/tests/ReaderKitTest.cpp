@@ -28,6 +28,19 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kReader = fs::path(BVX_BIN_DIR) / "bvx-kit-reader";
 
+// Under AddressSanitizer a reader has no memory cap, and the sanitizer ends it at an allocation
+// it cannot make before the C++ run-time can report one: its parent sees a crash.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BVX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BVX_TEST_ADDRESS_SANITIZER)
+const char* const kReaderOutOfMemory = "The file could not be read: the reader stopped (crashed)";
+#else
+const char* const kReaderOutOfMemory = "The file could not be read: the reader stopped (out of memory)";
+#endif
+
 std::vector<std::uint8_t> bytesOf(const ModelFile& m)
 {
     engine::wire::ModelWriter w(m);
@@ -324,7 +337,7 @@ TEST_F(ReaderKitTest, FilesThatBreakTheEnginesEndOnlyTheReader)
                           "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene "
                           "url=\"#s\"/></scene></COLLADA>");
          },
-         "The file could not be read: the reader stopped (out of memory)"},
+         kReaderOutOfMemory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,12 +24,6 @@ typedef bvxmath::Tuple<float, 16> M16;
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> borrow(T& t)
-{
-    return std::shared_ptr<T>(&t, bvxsg::NULLDeleter<T>());
-}
-
 // 0 -> (1 -> (3, 4), 2)
 bvxsg::Hierarchy smallTree()
 {
@@ -116,7 +110,7 @@ TEST(NodeUtilsVisit, PreOrderWithPostAndStops)
         Recorder r;
         r.stopPre = c.stopPre;
         r.stopPost = c.stopPost;
-        NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(r));
+        NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(r));
         EXPECT_EQ(r.log, c.log) << c.stopPre << " " << c.stopPost;
     }
 }
@@ -126,11 +120,11 @@ TEST(NodeUtilsVisit, ChildListIsCopiedAfterPre)
     bvxsg::Hierarchy tree = smallTree();
     Recorder r;
     r.grow = &tree;
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(r));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(r));
     EXPECT_EQ(r.log, "<0<1<3>3<4>4<7>7>1<2>2>0");
     // A start key outside the tree is still handed over.
     Recorder outside;
-    NodeUtils::visit(tree, 42, borrow<bvxsgutils::Visitor>(outside));
+    NodeUtils::visit(tree, 42, bvxsg::borrowed<bvxsgutils::Visitor>(outside));
     EXPECT_EQ(outside.log, "<42>42");
 }
 
@@ -146,7 +140,7 @@ TEST(NodeUtilsTraverse, WorldAndLocalMatrices)
 
     MatrixRecorder world;
     NodeUtils::traverse(tree, t.transforms, t.nodeTransform, 0, parent,
-                        borrow<bvxsgutils::Traverser>(world));
+                        bvxsg::borrowed<bvxsgutils::Traverser>(world));
     ASSERT_EQ(world.pre_.size(), 5u);
     EXPECT_TRUE(eq(world.at(1), translation(101, 2, 0)));
     EXPECT_TRUE(eq(world.at(3), translation(101, 2, 0)));
@@ -155,7 +149,7 @@ TEST(NodeUtilsTraverse, WorldAndLocalMatrices)
     MatrixRecorder local;
     local.world = false;
     NodeUtils::traverse(tree, t.transforms, t.nodeTransform, 0, parent,
-                        borrow<bvxsgutils::Traverser>(local));
+                        bvxsg::borrowed<bvxsgutils::Traverser>(local));
     EXPECT_TRUE(eq(local.at(1), translation(0, 2, 0)));
     EXPECT_TRUE(eq(local.at(2), MatrixUtils::createIdentity()));   // not the parent's matrix
     EXPECT_TRUE(eq(local.at(3), MatrixUtils::createIdentity()));
@@ -166,9 +160,9 @@ TEST(NodeFinders, ChildNodeFinder)
     const bvxsg::Hierarchy tree = smallTree();
     std::vector<int> all, below, leaf;
     bvxsgutils::ChildNodeFinder a(all, 0, true), b(below, 1, false), c(leaf, 4, false);
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(a));
-    NodeUtils::visit(tree, 1, borrow<bvxsgutils::Visitor>(b));
-    NodeUtils::visit(tree, 4, borrow<bvxsgutils::Visitor>(c));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(a));
+    NodeUtils::visit(tree, 1, bvxsg::borrowed<bvxsgutils::Visitor>(b));
+    NodeUtils::visit(tree, 4, bvxsg::borrowed<bvxsgutils::Visitor>(c));
     EXPECT_EQ(all, (std::vector<int>{0, 1, 3, 4, 2}));
     EXPECT_EQ(below, (std::vector<int>{3, 4}));
     EXPECT_TRUE(leaf.empty());
@@ -189,12 +183,12 @@ TEST(NodeFinders, ParentNodeFinderPaths)
     for (const Case& c : cases) {
         std::vector<int> path;
         bvxsgutils::ParentNodeFinder f(path, c.target, c.include);
-        NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(f));
+        NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(f));
         EXPECT_EQ(path, c.path) << c.target << " " << c.include;
     }
     std::vector<int> kept{77};
     bvxsgutils::ParentNodeFinder f(kept, 9, false);
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(f));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(f));
     EXPECT_EQ(kept, std::vector<int>{77});
 }
 
@@ -210,17 +204,17 @@ TEST(NodeFinders, ParentNodeTransfFinderProducts)
     M16 withTarget, withoutTarget;
     std::vector<int> path;
     bvxsgutils::ParentNodeTransfFinder a(t.transforms, t.nodeTransform, path, withTarget, 4, true);
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(a));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(a));
     EXPECT_TRUE(eq(withTarget, translation(1, 2, 4)));
     EXPECT_EQ(path, (std::vector<int>{0, 1, 4}));
 
     bvxsgutils::ParentNodeTransfFinder b(t.transforms, t.nodeTransform, 4, withoutTarget, false);
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(b));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(b));
     EXPECT_TRUE(eq(withoutTarget, translation(1, 2, 0)));   // the target's own is not applied
 
     M16 untouched = translation(9, 9, 9);
     bvxsgutils::ParentNodeTransfFinder c(t.transforms, t.nodeTransform, 42, untouched, true);
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(c));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(c));
     EXPECT_TRUE(eq(untouched, translation(9, 9, 9)));
 }
 
@@ -232,7 +226,7 @@ TEST(NodeFinders, ChildNodeAndPMIFinderCollectsStartPmi)
     pmi->nodePmis.addChild(3, 6);
     pmi->nodePmis.addChild(3, 6);
     bvxsgutils::ChildNodeAndPMIFinder f(pmi, 1, false);
-    NodeUtils::visit(tree, 1, borrow<bvxsgutils::Visitor>(f));
+    NodeUtils::visit(tree, 1, bvxsg::borrowed<bvxsgutils::Visitor>(f));
     EXPECT_EQ(f.nodes(), (std::vector<int>{3, 4}));
     EXPECT_EQ(f.pmis(), (std::vector<int>{5, 6, 6}));
 }

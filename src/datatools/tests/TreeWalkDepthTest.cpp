@@ -29,12 +29,6 @@ typedef bvxmath::Tuple<float, 16> M16;
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> borrow(T& t)
-{
-    return std::shared_ptr<T>(&t, bvxsg::NULLDeleter<T>());
-}
-
 bvxsg::Hierarchy chain(int length)
 {
     bvxsg::Hierarchy tree;
@@ -85,7 +79,7 @@ TEST(TreeWalkDepth, VisitAndTraverseWalkAChainOf100000Nodes)
     const bvxsg::Hierarchy tree = chain(n);
     Recorder r;
     r.keepLog = false;
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(r));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(r));
     EXPECT_EQ(r.pres, n);
     EXPECT_EQ(r.posts, n);
     EXPECT_EQ(r.deepestPost, n - 1); // the deepest node is left first
@@ -93,7 +87,7 @@ TEST(TreeWalkDepth, VisitAndTraverseWalkAChainOf100000Nodes)
     // The path to the deepest node, through the finder that a recursive walk would nest.
     std::vector<int> path;
     bvxsgutils::ParentNodeFinder finder(path, n - 1, true);
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(finder));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(finder));
     ASSERT_EQ(path.size(), static_cast<std::size_t>(n));
     EXPECT_EQ(path.back(), n - 1);
 
@@ -108,7 +102,7 @@ TEST(TreeWalkDepth, VisitAndTraverseWalkAChainOf100000Nodes)
         nodeTransform.insert(0);
     Placements p;
     NodeUtils::traverse(tree, transforms, nodeTransform, 0, bvxmath::MatrixUtils::createIdentity(),
-                        borrow<bvxsgutils::Traverser>(p));
+                        bvxsg::borrowed<bvxsgutils::Traverser>(p));
     ASSERT_EQ(p.order.size(), static_cast<std::size_t>(n));
     EXPECT_EQ(p.order.back(), n - 1);
     EXPECT_FLOAT_EQ(p.matrices.back()[12], static_cast<float>(n));
@@ -127,7 +121,7 @@ TEST(TreeWalkDepth, NodeOnItsOwnPathIsSkippedWithAMessage)
     tree.addChild(3, 3); // a node that is its own child
     Recorder r;
     testing::internal::CaptureStderr();
-    NodeUtils::visit(tree, 0, borrow<bvxsgutils::Visitor>(r));
+    NodeUtils::visit(tree, 0, bvxsg::borrowed<bvxsgutils::Visitor>(r));
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.log, "<0<1<2<3>3>2>1<3>3>0");
     EXPECT_NE(messages.find("node 0"), std::string::npos) << messages;
@@ -138,7 +132,7 @@ TEST(TreeWalkDepth, NodeOnItsOwnPathIsSkippedWithAMessage)
     bvxsg::Container<int, int> nodeTransform;
     testing::internal::CaptureStderr();
     NodeUtils::traverse(tree, transforms, nodeTransform, 1, bvxmath::MatrixUtils::createIdentity(),
-                        borrow<bvxsgutils::Traverser>(p));
+                        bvxsg::borrowed<bvxsgutils::Traverser>(p));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(p.order, (std::vector<int>{1, 2, 0, 3, 3}));
 }

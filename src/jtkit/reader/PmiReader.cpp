@@ -200,19 +200,24 @@ private:
         if (r.ok() && n > 0)
             g.setPoints(p.data(), n);
         const std::uint8_t mask = r.u8();
-        using Set = void (JtkPMIReferenceGeometry::*)(const float*);
-        const Set setters[4] = {&JtkPMIReferenceGeometry::setMaterialAmbientColour,
-                                &JtkPMIReferenceGeometry::setMaterialDiffuseColour,
-                                &JtkPMIReferenceGeometry::setMaterialSpecularColour,
-                                &JtkPMIReferenceGeometry::setMaterialEmissionColour};
+        // Each setter called by name, as the writer calls the getters (GCC 12's bounds check
+        // misreads calls through an array of member-function pointers).
+        float c[4][4];
+        bool has[4] = {};
         for (int k = 0; k < 4; ++k)
             if (mask & (1u << k)) {
-                float c[4];
-                for (auto& v : c)
+                for (auto& v : c[k])
                     v = r.f32();
-                if (r.ok())
-                    (g.*setters[k])(c);
+                has[k] = r.ok();
             }
+        if (has[0])
+            g.setMaterialAmbientColour(c[0]);
+        if (has[1])
+            g.setMaterialDiffuseColour(c[1]);
+        if (has[2])
+            g.setMaterialSpecularColour(c[2]);
+        if (has[3])
+            g.setMaterialEmissionColour(c[3]);
         const bool shiny = r.u8() != 0;
         const float s = r.f32();
         if (shiny && r.ok())

@@ -157,15 +157,14 @@ private:
         g.getPoints(p.data(), n);
         w.i32(n);
         f32s(w, p.data(), 3 * n);
-        using Get = bool (JtkPMIReferenceGeometry::*)(float*) const;
-        const Get getters[4] = {&JtkPMIReferenceGeometry::getMaterialAmbientColour,
-                                &JtkPMIReferenceGeometry::getMaterialDiffuseColour,
-                                &JtkPMIReferenceGeometry::getMaterialSpecularColour,
-                                &JtkPMIReferenceGeometry::getMaterialEmissionColour};
+        // Each getter called by name: GCC 12's bounds check misreads the index of a call through
+        // an array of member-function pointers, which stops the sanitizer build's tests.
         float c[4][4];
+        const bool has[4] = {g.getMaterialAmbientColour(c[0]), g.getMaterialDiffuseColour(c[1]),
+                             g.getMaterialSpecularColour(c[2]), g.getMaterialEmissionColour(c[3])};
         std::uint8_t mask = 0;
         for (int k = 0; k < 4; ++k)
-            if ((g.*getters[k])(c[k]))
+            if (has[k])
                 mask = static_cast<std::uint8_t>(mask | (1u << k));
         w.u8(mask);
         for (int k = 0; k < 4; ++k)

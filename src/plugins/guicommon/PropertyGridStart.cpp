@@ -9,14 +9,11 @@ void startPropertyGrid()
 {
     if (wxPGGlobalVars)
         return;
-    // The grid library's own module, started now and kept for the process: the toolkit's
-    // module list takes only modules it started itself.
-    static wxModule* started = nullptr;
+    // The grid library's own module, started now and kept for the process (never deleted): the
+    // toolkit's module list takes only modules it started itself.
     if (wxClassInfo* info = wxClassInfo::FindClass("wxPGGlobalVarsClassManager")) {
         if (auto* module = dynamic_cast<wxModule*>(info->CreateObject())) {
-            if (module->Init())
-                started = module;
-            else
+            if (!module->Init())
                 delete module;
         }
     }

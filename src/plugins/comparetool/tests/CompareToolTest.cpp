@@ -30,8 +30,9 @@ using namespace bvxcompare;
 // The tool's texts come from its module, loaded as the program loads it.
 std::wstring english(unsigned int id)
 {
-    static const bvxsys::Module module =
-        bvxsys::Module::load(std::string(BVX_BIN_DIR) + "/plugins/gui/comparetool.so", bvxsys::Module::Unload::Never);
+    // Loaded once and kept: the texts are read from it.
+    [[maybe_unused]] static const bvxsys::Module module = bvxsys::Module::load(
+        std::string(BVX_BIN_DIR) + "/plugins/gui/comparetool.so", bvxsys::Module::Unload::Never);
     return text(id);
 }
 
