@@ -66,6 +66,14 @@ public:
         m_input.KeyUp(code, modifiers);
         pumpToolkitFor(80);
     }
+    // A key pressed and released without running the toolkit in between nor after: for a
+    // timer inside a loop of the toolkit's own (a pop-up menu), where pumping again would
+    // re-enter that loop.
+    void keyInLoop(int code)
+    {
+        m_input.KeyDown(code);
+        m_input.KeyUp(code);
+    }
     // Types text of printable ASCII characters, one key after the other.
     void type(const std::string& text)
     {

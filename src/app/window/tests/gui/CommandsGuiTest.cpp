@@ -183,6 +183,7 @@ TEST_F(CommandsGuiTest, SaveCopyAsWritesTheFileThroughTheChosenExporter)
     ASSERT_GE(stl, 0) << "no STL exporter among the plug-ins";
     const fs::path target = fs::path(::testing::TempDir()) / "copy";
     answer({bvxsys::fromUtf8(target.string())}, stl);
+    const std::wstring ownFile = app().document().GetPathName();
     command(57611);
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests[0].kind, FileRequest::Save);
@@ -195,6 +196,7 @@ TEST_F(CommandsGuiTest, SaveCopyAsWritesTheFileThroughTheChosenExporter)
     EXPECT_GT(fs::file_size(written), 84u);
     EXPECT_TRUE(statusText().Contains("saved")) << statusText();
     EXPECT_TRUE(m_replaceAsked.empty());
+    EXPECT_EQ(app().document().GetPathName(), ownFile) << "the copy became the document's file";
 
     // The same name again: the dialog saw "copy", the extension names a file that exists now,
     // so the user is asked, and a No leaves that file as it was.

@@ -9,6 +9,7 @@
 // in the document or in the view's pixels; screenshots app_gui_session_<step>.png. Runs on
 // 1600x1000 and 1366x768.
 #include "app/core/BvxsDoc.h"
+#include "app/core/DocManager.h"
 #include "app/core/FilterStrings.h"
 #include "app/core/RecentFileList.h"
 #include "app/window/BvxsView.h"
@@ -19,6 +20,7 @@
 #include "app/window/SceneTreeLogic.h"
 #include "data/PMIRecords.h"
 #include "data/SCAttributes.h"
+#include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
@@ -26,6 +28,7 @@
 #include "data/SCView.h"
 #include "data/Value.h"
 #include "framework/SchemaOf.h"
+#include "platform/TextCodec.h"
 #include "renderer/manip/ViewState.h"
 #include "renderer/measure/MeasurePickKinds.h"
 #include "rendermodel/Camera.h"
@@ -100,21 +103,6 @@ float rotationDistance(const bvxgl::Camera::Matrix& a, const bvxgl::Camera::Matr
     return d;
 }
 
-// The item of tree whose label starts with prefix, depth first; invalid when none.
-wxTreeItemId findItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString& prefix)
-{
-    if (!from.IsOk())
-        return from;
-    if (from != tree->GetRootItem() || !(tree->GetWindowStyle() & wxTR_HIDE_ROOT))
-        if (tree->GetItemText(from).StartsWith(prefix))
-            return from;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree->GetFirstChild(from, cookie); child.IsOk(); child = tree->GetNextChild(from, cookie))
-        if (wxTreeItemId found = findItem(tree, child, prefix); found.IsOk())
-            return found;
-    return wxTreeItemId();
-}
-
 // The shown modal dialog, or null.
 wxDialog* modalDialog()
 {
@@ -175,6 +163,105 @@ protected:
             }
         return nullptr;
     }
+    // Presses the drop-down element of the panel on category page and chooses item n of its
+    // menu with the keys, until done() holds. The menu runs its own loop inside the press: a
+    // timer chooses the item once the menu has had time to open, and closes a menu that stays
+    // open with Escape; a choice that did not come through is made again. An error text, empty
+    // when done() held.
+    std::string pickFromMenu(size_t page, const wxString& panel, int element, int n, const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            bool inPress = true;
+            int actions = 0;
+            const auto began = std::chrono::steady_clock::now();
+            wxTimer keys;
+            keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                if (!inPress || std::chrono::steady_clock::now() - began < std::chrono::milliseconds(900 + 1200 * actions))
+                    return;
+                if (actions++ == 0) {
+                    for (int i = 0; i <= n; ++i)
+                        m_hand.keyInLoop(WXK_DOWN);
+                    m_hand.keyInLoop(WXK_RETURN);
+                } else {
+                    m_hand.keyInLoop(WXK_ESCAPE);
+                }
+            });
+            keys.Start(100);
+            const std::string pressed = bvxtest::pressElement(m_hand, m_frame->ribbon(), page, panel, element);
+            inPress = false;
+            if (!pressed.empty())
+                return pressed;
+            const bool held = pumpUntil(done, 3000);
+            keys.Stop();
+            if (held)
+                return {};
+        }
+        return "choosing item " + std::to_string(n) + " of " + panel.ToStdString() + " had no effect";
+    }
+    // The document as a reader sees it: each node's path of names below the root with its
+    // attributes (name and value, those deleted left out), in the tree's order.
+    std::vector<std::wstring> contents()
+    {
+        std::vector<std::wstring> out;
+        const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc());
+        const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc());
+        if (!topo || topo->nodes.size() == 0)
+            return out;
+        // The root is named after the file it was read from; its parts by their own names.
+        std::vector<std::pair<int, std::wstring>> pending{{0, L""}};
+        while (!pending.empty()) {
+            const auto [node, parent] = pending.back();
+            pending.pop_back();
+            const std::wstring path = node == 0 ? L"" : parent + L"/" + topo->nodes.getValue(node).name();
+            std::vector<std::wstring> values;
+            if (attributes && node < attributes->owners.size())
+                for (int key : attributes->owners.getValue(node))
+                    if (key >= 0 && key < attributes->attributes.size() && attributes->attributes.getValue(key) &&
+                        !(key < attributes->flags.size() && (attributes->flags.getValue(key) & bvxsg::SCAttributes::FLAG_SKIPPED)))
+                        values.push_back(std::wstring(attributes->attributes.getValue(key)->key()) + L"=" +
+                                         attributes->attributes.getValue(key)->get().get());
+            std::sort(values.begin(), values.end());
+            std::wstring line = path;
+            for (const std::wstring& v : values)
+                line += L" " + v;
+            out.push_back(line);
+            if (node < topo->nodeTree.size()) {
+                const auto& children = topo->nodeTree.getValue(node);
+                for (auto c = children.rbegin(); c != children.rend(); ++c)
+                    pending.push_back({*c, path});
+            }
+        }
+        return out;
+    }
+    // Note pressed, a click on the view's point, the note dialog's text typed and OK clicked:
+    // whether the note was filed.
+    bool placeNote(const wxPoint& at, const std::string& text)
+    {
+        const auto markup = bvx::schema<bvxgl::SCMarkup>(doc());
+        const size_t before = markup->markups.size();
+        EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "Markup", 1), "");  // Note
+        bool typed = false;
+        bvxtest::WhenDialogShown driver([] { return bvxtest::openDialog("Add Markup"); }, [&](wxDialog* dialog) {
+            for (wxTextCtrl* t : bvxtest::windowsBelow<wxTextCtrl>(dialog))
+                if (t->IsMultiLine()) {
+                    const wxSize field = t->GetSize();
+                    m_hand.click(t, wxPoint(field.x / 2, field.y / 2));
+                    m_hand.type(text);
+                    typed = true;
+                }
+            if (auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)))
+                m_hand.click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+        });
+        m_hand.hover(view(), at);
+        m_hand.click();
+        EXPECT_TRUE(pumpUntil([&] { return driver.done; }, 10000)) << "no note dialog";
+        EXPECT_TRUE(typed) << "no text field in the note dialog";
+        if (!pumpUntil([&] { return markup->markups.size() > before; }, 3000))
+            return false;
+        return !markup->markups.back()->m_texts.empty() &&
+               std::wstring(markup->markups.back()->m_texts[0].get()) == std::wstring(text.begin(), text.end());
+    }
+
     // A client point of the view on a drawn edge line that the measuring tool's hover finds as
     // one edge (the lines are the darkest pixels of the shaded model); (-1, -1) when none.
     wxPoint edgePoint(const std::shared_ptr<bvxgl::SCMeasure>& measuring, const wxImage& picture)
@@ -512,28 +599,7 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
     {
         SCOPED_TRACE("a note and a dimension");
         const size_t before = markup->markups.size();
-        ASSERT_EQ(press("Markup", 1, [] { return true; }), "");  // Note
-        bool typed = false;
-        bvxtest::WhenDialogShown driver([] { return bvxtest::openDialog("Add Markup"); },
-                                        [&](wxDialog* dialog) {
-                                            for (wxTextCtrl* t : bvxtest::windowsBelow<wxTextCtrl>(dialog))
-                                                if (t->IsMultiLine()) {
-                                                    wxRect r = t->GetRect();
-                                                    m_hand.click(t, wxPoint(r.width / 2, r.height / 2));
-                                                    m_hand.type("check bore");
-                                                    typed = true;
-                                                }
-                                            auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK));
-                                            if (ok)
-                                                m_hand.click(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
-                                        });
-        m_hand.hover(view(), wxPoint(size.x / 2, size.y / 2));
-        m_hand.click();
-        ASSERT_TRUE(pumpUntil([&] { return driver.done; }, 10000)) << "no note dialog";
-        EXPECT_TRUE(typed);
-        ASSERT_TRUE(pumpUntil([&] { return markup->markups.size() > before; }, 3000)) << "no note";
-        ASSERT_FALSE(markup->markups.back()->m_texts.empty());
-        EXPECT_EQ(std::wstring(markup->markups.back()->m_texts[0].get()), L"check bore");
+        ASSERT_TRUE(placeNote(wxPoint(size.x / 2, size.y / 2), "check bore")) << "no note";
         step("note");
 
         ASSERT_EQ(press("Markup", 2, [&] { return measuring->m_saveMode == bvxgl::SAVE_MARKUP; }), "");
@@ -552,43 +618,16 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
     int savedView = -1;
     {
         SCOPED_TRACE("Add View in the isometric view");
-        // Standard Views > Isometric (the drop-down's first item): the drop-down opened with
-        // the pointer, its item chosen with the keys.
-        const int item = 0;
+        // The View category's Isometric button.
         const auto turned = rend->camera->modelRotation();
-        // The menu runs its own loop inside the press: a timer chooses the item with the keys
-        // once it has had time to open, and closes a menu that stays open with Escape; a
-        // choice that did not come through is made again.
         const auto there = [&] {
             const auto state = std::dynamic_pointer_cast<bvxgl::ViewState>(rend->viewState);
             return (!state || (state->stepsLeft() < 0 && !state->isPlaying())) &&
                    rotationDistance(rend->camera->modelRotation(), turned) > 0.05f;
         };
-        bool turnedThere = false;
-        for (int attempt = 0; attempt < 3 && !turnedThere; ++attempt) {
-            bool inPress = true;
-            int actions = 0;
-            const auto began = std::chrono::steady_clock::now();
-            wxTimer keys;
-            keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                if (!inPress || std::chrono::steady_clock::now() - began < std::chrono::milliseconds(900 + 1200 * actions))
-                    return;
-                if (actions++ == 0) {
-                    for (int i = 0; i <= item; ++i)
-                        m_hand.key(WXK_DOWN);
-                    m_hand.key(WXK_RETURN);
-                } else {
-                    m_hand.key(WXK_ESCAPE);
-                }
-            });
-            keys.Start(100);
-            const std::string pressed = bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "View", 2);
-            inPress = false;
-            ASSERT_EQ(pressed, "");
-            turnedThere = pumpUntil(there, 3000);
-            keys.Stop();
-        }
-        ASSERT_TRUE(turnedThere) << "Isometric did not turn the view";
+        ASSERT_EQ(bvxtest::pressElementUntil(m_hand, m_frame->ribbon(), 2, "View", 2, there), "")
+            << "Isometric did not turn the view";
+        m_frame->ribbon()->SetActivePage(kHome);
         isometric = rend->camera->modelRotation();
         EXPECT_LT(rotationDistance(isometric, views->viewMatrices.getValue(bvxsg::SCView::OR_ISOMETRIC)), 1e-3f)
             << "not the isometric view";
@@ -667,7 +706,7 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         // A view that is still the active one is switched off by the first click and on by
         // the second.
         for (int click = 0; click < 2; ++click) {
-            const wxTreeItemId item = findItem(tree, tree->GetRootItem(), name);
+            const wxTreeItemId item = bvxtest::findTreeItem(tree, tree->GetRootItem(), name);
             ASSERT_TRUE(item.IsOk()) << "no row for " << name;
             tree->EnsureVisible(item);
             pumpFor(100);
@@ -693,6 +732,190 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         for (const auto& byPmi : markup->markupsByPmi)
             shown += byPmi.first < int(rt->visibility.pmiVisible.size()) && rt->visibility.pmiVisible[size_t(byPmi.first)];
         EXPECT_EQ(shown, 2) << "the view's annotations are hidden";
+    }
+    {
+        SCOPED_TRACE("an annotation's box in the PMI pane");
+        wxWindow* pane = showTab("Annotations");
+        ASSERT_TRUE(pane) << "the Annotations tab did not come forward";
+        const std::vector<wxTreeCtrl*> trees = bvxtest::windowsBelow<wxTreeCtrl>(pane);
+        ASSERT_FALSE(trees.empty());
+        wxTreeCtrl* tree = trees.front();
+        tree->ExpandAll();
+        pumpFor(200);
+        const wxTreeItemId note = bvxtest::findTreeItem(tree, tree->GetRootItem(), "Note (");
+        ASSERT_TRUE(note.IsOk()) << "the note is not listed";
+        tree->EnsureVisible(note);
+        pumpFor(100);
+        const wxPoint box = bvxtest::stateImagePoint(tree, note);
+        ASSERT_GE(box.x, 0) << "no box on the note's row";
+        // The saved view shows the note: its box hides it, then shows it again.
+        for (const bool shown : {false, true}) {
+            const std::vector<bool> before = rt->visibility.pmiVisible;
+            const wxImage was = viewPicture();
+            m_hand.click(tree, box);
+            pumpFor(300);
+            int changed = 0;
+            for (size_t k = 0; k < before.size() && k < rt->visibility.pmiVisible.size(); ++k)
+                if (before[k] != rt->visibility.pmiVisible[k]) {
+                    ++changed;
+                    EXPECT_EQ(rt->visibility.pmiVisible[k], shown) << k;
+                }
+            EXPECT_EQ(changed, 1) << (shown ? "showing" : "hiding") << " the note";
+            EXPECT_GT(bvxtest::differingPixels(was, viewPicture()), 20) << "the view did not change";
+            step(shown ? "pmi_shown" : "pmi_hidden");
+            // Past the double-click time, so that the next click is one of its own.
+            m_hand.moveTo(tree, box + wxPoint(120, 60), 900);
+        }
+    }
+    {
+        SCOPED_TRACE("move a part, then Home");
+        ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "Tools", 3), "");  // Move
+        // The bracket, clicked in the middle of its orange pixels.
+        const wxImage picture = viewPicture();
+        double sx = 0, sy = 0;
+        long count = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (picture.GetRed(x, y) > 170 && picture.GetGreen(x, y) > 70 && picture.GetGreen(x, y) < 150 &&
+                    picture.GetBlue(x, y) < 60) {
+                    sx += x;
+                    sy += y;
+                    ++count;
+                }
+        ASSERT_GT(count, 500) << "the bracket is not in sight";
+        m_hand.hover(view(), wxPoint(int(sx / double(count)), int(sy / double(count))));
+        m_hand.click();
+        ASSERT_TRUE(pumpUntil([&] { return !rt->selection.nodes.empty(); }, 3000)) << "the click chose no part";
+        ASSERT_TRUE(triads->triad && (triads->triad->displayFlags & bvxgl::Triad::SHOWN)) << "no triad on the part";
+        step("move_selected");
+        // Along the x arrow from the triad's centre until the hover finds it.
+        const V3 at = triads->triad->position;
+        wxPoint grip;
+        for (int i = 1; i <= 20 && triads->triad->activeHandle != 0; ++i) {
+            grip = pixelOf(V3(at[0] + triads->size * 0.05f * float(i), at[1], at[2]));
+            m_hand.moveTo(view(), grip);
+        }
+        ASSERT_EQ(triads->triad->activeHandle, 0) << "the pointer found no x arrow";
+        m_hand.drag(view(), grip, pixelOf(V3(at[0] + triads->size, at[1], at[2])), 10);
+        step("moved");
+        EXPECT_GT(triads->triad->position[0] - at[0], 0.1f * triads->size) << "the triad did not follow the drag";
+        EXPECT_FALSE(sameTransforms(transformsOf(res), loaded)) << "the part did not move";
+        ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "View", 0), "");
+        ASSERT_TRUE(landed());
+        pumpFor(300);
+        EXPECT_TRUE(sameTransforms(transformsOf(res), loaded)) << "the part is not back";
+        step("moved_home");
+    }
+    {
+        SCOPED_TRACE("attributes edited and deleted with the keyboard");
+        ASSERT_GE(editAndDeleteAttributes(), 0);
+    }
+    {
+        SCOPED_TRACE("Compare Files, cancelled");
+        const auto info = bvx::schema<bvxsg::SCInfo>(doc());
+        ASSERT_TRUE(info);
+        const std::wstring file = info->file();
+        bool closed = false;
+        bvxtest::WhenDialogShown driver([] { return bvxtest::openDialog("Compare Files"); }, [&](wxDialog*) {
+            pumpFor(300);
+            m_hand.key(WXK_ESCAPE);
+            closed = pumpUntil([] { return bvxtest::openDialog("Compare Files") == nullptr; }, 5000);
+        });
+        ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "Tools", 0), "");  // Compare
+        ASSERT_TRUE(pumpUntil([&] { return driver.done; }, 10000)) << "no Compare Files dialog";
+        EXPECT_TRUE(closed) << "Escape left the dialog open";
+        pumpFor(1000);
+        EXPECT_FALSE(statusText().StartsWith("Compar")) << statusText();
+        EXPECT_EQ(std::wstring(bvx::schema<bvxsg::SCInfo>(doc())->file()), file) << "Escape compared";
+        EXPECT_TRUE(doc().IsModified()) << "the work is gone";
+        step("compare_cancelled");
+    }
+    const fs::path copy = fs::path(::testing::TempDir()) / "session-copy.jt";
+    std::error_code gone;
+    fs::remove(copy, gone);
+    std::vector<std::wstring> saved;
+    std::vector<bvxview::FileRequest> requests;  // what the file dialogs were asked
+    {
+        SCOPED_TRACE("Save Copy As JT");
+        saved = contents();
+        ASSERT_GT(saved.size(), 5u);
+        const int jt = guitest::filterOf(DocManager::toToolkitFilter(m_app->core().GetFilterRecord()->exportFilter), L"jt");
+        ASSERT_GE(jt, 0) << "no JT exporter";
+        // The file dialog answered: the written file's name and the JT type chosen.
+        m_frame->dialogs().chooseFile = [&](wxWindow*, const bvxview::FileRequest& request) {
+            requests.push_back(request);
+            bvxview::FileAnswer answer;
+            answer.ok = true;
+            answer.paths = {bvxsys::fromUtf8(copy.string())};
+            answer.filterIndex = request.kind == bvxview::FileRequest::Save ? jt : 0;
+            return answer;
+        };
+        ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 1), "");  // Save Copy As
+        ASSERT_EQ(requests.size(), 1u) << "no save dialog";
+        EXPECT_EQ(requests[0].kind, bvxview::FileRequest::Save);
+        ASSERT_TRUE(pumpUntil([&] { return fs::exists(copy) && !loading() && statusText().Contains("saved"); }, 30000))
+            << statusText();
+        EXPECT_GT(fs::file_size(copy), 1000u);
+        // The work went into the copy: the document counts as saved, its own file unchanged.
+        EXPECT_FALSE(doc().IsModified());
+        EXPECT_EQ(std::wstring(bvx::schema<bvxsg::SCInfo>(doc())->file()), bvxsys::fromUtf8(kSample));
+        step("saved_jt");
+    }
+    {
+        SCOPED_TRACE("the written JT opened again");
+        // Open, and the file dialog gives the copy; nothing unsaved, so no question.
+        const auto open = [&] { EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 0), ""); };
+        EXPECT_EQ(withSaveQuestion(open, 'N'), 0);
+        ASSERT_TRUE(pumpUntil([&] { return !loading(); }, 60000));
+        pumpFor(500);
+        EXPECT_EQ(*doc().GetLoadState(), 2) << statusText();
+        EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
+        EXPECT_EQ(contents(), saved) << "the document read back is not the one written";
+        EXPECT_FALSE(doc().IsModified());
+        step("reopened_jt");
+    }
+    {
+        SCOPED_TRACE("another model, then the JT again from the recent documents");
+        const std::string other = "/usr/share/opencascade/data/step/screw.step";
+        const std::wstring written = bvxsys::fromUtf8(copy.string());
+        if (fs::exists(other)) {
+            m_frame->dialogs().chooseFile = [&](wxWindow*, const bvxview::FileRequest&) {
+                bvxview::FileAnswer answer;
+                answer.ok = true;
+                answer.paths = {bvxsys::fromUtf8(other)};
+                return answer;
+            };
+            ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 0), "");
+            ASSERT_TRUE(pumpUntil([&] { return !loading(); }, 60000));
+            EXPECT_EQ(*doc().GetLoadState(), 2) << statusText();
+        }
+        const auto& recent = m_app->core().recentFiles().entries();
+        const auto listed = std::find(recent.begin(), recent.end(), written);
+        ASSERT_NE(listed, recent.end()) << "the opened JT is not among the recent documents";
+        const int index = int(listed - recent.begin());
+        ASSERT_EQ(pickFromMenu(0, "Recent Documents", 0, index,
+                               [&] { return !loading() && statusText().Contains("session-copy.jt"); }),
+                  "")
+            << statusText();
+        EXPECT_EQ(*doc().GetLoadState(), 2) << statusText();
+        EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
+        EXPECT_EQ(contents(), saved);
+        step("recent_jt");
+    }
+    {
+        SCOPED_TRACE("close with the save question");
+        m_frame->ribbon()->SetActivePage(kHome);
+        pumpFor(300);
+        ASSERT_TRUE(placeNote(wxPoint(size.x / 2, size.y / 2), "done")) << "no note";
+        ASSERT_TRUE(doc().IsModified());
+        const auto close = [&] { EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 4), ""); };
+        EXPECT_EQ(withSaveQuestion(close, WXK_ESCAPE), 1);
+        EXPECT_TRUE(doc().IsModified()) << "Cancel let the work go";
+        EXPECT_GT(contents().size(), 0u) << "Cancel closed the document";
+        EXPECT_EQ(withSaveQuestion(close, 'N'), 1);
+        EXPECT_FALSE(doc().IsModified());
+        EXPECT_TRUE(contents().empty()) << "the document is still open";
+        step("closed");
     }
 }
 
