@@ -901,6 +901,39 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
         EXPECT_EQ(contents(), saved);
         step("recent_jt");
+
+        // A JT 8.0 model of another writer, through the Open dialog and then from the list.
+        const std::string conrod = "/usr/share/assimp/models/JT/conrod.jt";
+        if (fs::exists(conrod)) {
+            m_frame->dialogs().chooseFile = [&](wxWindow*, const bvxview::FileRequest&) {
+                bvxview::FileAnswer answer;
+                answer.ok = true;
+                answer.paths = {bvxsys::fromUtf8(conrod)};
+                return answer;
+            };
+            ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 0), "");
+            ASSERT_TRUE(pumpUntil([&] { return !loading(); }, 60000));
+            EXPECT_EQ(*doc().GetLoadState(), 2) << statusText();
+            EXPECT_TRUE(statusText().Contains("conrod.jt")) << statusText();
+            EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
+            const auto& entries = m_app->core().recentFiles().entries();
+            const auto copyAt = std::find(entries.begin(), entries.end(), written);
+            ASSERT_NE(copyAt, entries.end());
+            ASSERT_EQ(pickFromMenu(0, "Recent Documents", 0, int(copyAt - entries.begin()),
+                                   [&] { return !loading() && statusText().Contains("session-copy.jt"); }),
+                      "")
+                << statusText();
+            const auto& again = m_app->core().recentFiles().entries();
+            const auto conrodAt = std::find(again.begin(), again.end(), bvxsys::fromUtf8(conrod));
+            ASSERT_NE(conrodAt, again.end()) << "the JT 8.0 model is not among the recent documents";
+            ASSERT_EQ(pickFromMenu(0, "Recent Documents", 0, int(conrodAt - again.begin()),
+                                   [&] { return !loading() && statusText().Contains("conrod.jt"); }),
+                      "")
+                << statusText();
+            EXPECT_EQ(*doc().GetLoadState(), 2) << statusText();
+            EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
+            step("recent_jt8");
+        }
     }
     {
         SCOPED_TRACE("close with the save question");
