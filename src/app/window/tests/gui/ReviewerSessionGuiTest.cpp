@@ -619,18 +619,14 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
     {
         SCOPED_TRACE("Add View in the isometric view");
         // The View category's Isometric button.
-        const auto turned = rend->camera->modelRotation();
-        const auto there = [&] {
-            const auto state = std::dynamic_pointer_cast<bvxgl::ViewState>(rend->viewState);
-            return (!state || (state->stepsLeft() < 0 && !state->isPlaying())) &&
-                   rotationDistance(rend->camera->modelRotation(), turned) > 0.05f;
-        };
-        ASSERT_EQ(bvxtest::pressElementUntil(m_hand, m_frame->ribbon(), 2, "View", 2, there), "")
-            << "Isometric did not turn the view";
+        const auto& target = views->viewMatrices.getValue(bvxsg::SCView::OR_ISOMETRIC);
+        ASSERT_GT(rotationDistance(rend->camera->modelRotation(), target), 0.05f) << "the turn left the isometric view";
+        const auto there = [&] { return rotationDistance(rend->camera->modelRotation(), target) < 1e-3f; };
+        const std::string pressed = bvxtest::pressElementUntil(m_hand, m_frame->ribbon(), 2, "View", 2, there);
         m_frame->ribbon()->SetActivePage(kHome);
+        ASSERT_EQ(pressed, "") << "Isometric did not turn the view";
+        pumpFor(300);
         isometric = rend->camera->modelRotation();
-        EXPECT_LT(rotationDistance(isometric, views->viewMatrices.getValue(bvxsg::SCView::OR_ISOMETRIC)), 1e-3f)
-            << "not the isometric view";
         const int before = pmi->views.size();
         ASSERT_EQ(press("Markup", 3, [&] { return pmi->views.size() > before; }), "");  // Add View
         savedView = pmi->views.size() - 1;
