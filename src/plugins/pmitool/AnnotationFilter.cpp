@@ -60,20 +60,31 @@ bool AnnotationFilter::toggle(int category, const FilterSchemas& s)
     return applyCategory(category, m_checks[category], s);
 }
 
+void showMarkups(const std::shared_ptr<bvxgl::SCMarkup>& markup, const std::shared_ptr<bvxsg::SCPmi>& pmi,
+                 const std::vector<int>& keys, bool visible)
+{
+    if (!markup || !pmi)
+        return;
+    const auto& markups = bvxglutils::pmicolumns::markupKeys(*pmi);
+    for (int k : keys)
+        if (std::find(markups.begin(), markups.end(), k) != markups.end())
+            bvxglutils::MarkupUtils::updatePmiMarkup(markup, pmi, k, visible);
+}
+
 bool AnnotationFilter::applyCategory(int category, bool visible, const FilterSchemas& s)
 {
     const std::vector<int>& list = m_lists[category];
     if (list.empty() || !s.runtime || !s.pmi)
         return false;
     std::vector<bool>& bits = s.runtime->visibility.pmiVisible;
-    const auto& markups = bvxglutils::pmicolumns::markupKeys(*s.pmi);
+    std::vector<int> changed;
     for (int k : list) {
         if (k < 0 || std::size_t(k) >= bits.size())
             continue;
         bits[std::size_t(k)] = visible;
-        if (std::find(markups.begin(), markups.end(), k) != markups.end())
-            bvxglutils::MarkupUtils::updatePmiMarkup(s.markup, s.pmi, k, visible);
+        changed.push_back(k);
     }
+    showMarkups(s.markup, s.pmi, changed, visible);
     m_skipHint = true;
     return true;
 }

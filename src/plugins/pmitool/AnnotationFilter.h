@@ -31,6 +31,11 @@ struct FilterSchemas {
     std::shared_ptr<bvxgl::SCClipping> clipping;
 };
 
+// Shows or hides the markups (notes and dimensions made in the viewer) among the PMI keys:
+// they are drawn by their own shown flag, not by the PMI visibility bits.
+void showMarkups(const std::shared_ptr<bvxgl::SCMarkup>& markup, const std::shared_ptr<bvxsg::SCPmi>& pmi,
+                 const std::vector<int>& keys, bool visible);
+
 class AnnotationFilter {
 public:
     // Appends every PMI key to its category's list (the lists are not emptied first).

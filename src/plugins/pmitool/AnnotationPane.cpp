@@ -1,5 +1,6 @@
 #include "AnnotationPane.h"
 
+#include "AnnotationFilter.h"
 #include "AnnotationSearch.h"
 #include "AnnotationSelection.h"
 #include "PmiTexts.h"
@@ -356,7 +357,10 @@ void AnnotationPane::boxClicked(const wxTreeItemId& item)
     if (!bits || !data || !rt)
         return;
     std::vector<int> selected(rt->selection.pmis.begin(), rt->selection.pmis.end());
-    applyVisibility(*bits, boxClick(m_model, data->kind, data->key, *bits, selected));
+    const BoxChange change = boxClick(m_model, data->kind, data->key, *bits, selected);
+    applyVisibility(*bits, change);
+    showMarkups(bvx::schema<bvxgl::SCMarkup>(m_document), bvx::schema<bvxsg::SCPmi>(m_document), change.pmis,
+                change.visible);
     refreshStates();
     send(bvx::HINT_11);
 }

@@ -1,5 +1,5 @@
-// Where a window test points: the view's pixel of a world point, and the state image (the
-// check box) of a tree row as the tree's own hit test finds it.
+// Where a window test points: the view's pixel of a world point, the state image (the check
+// box) of a tree row as the tree's own hit test finds it, and a tree's row by its label.
 #pragma once
 
 #include "math/Tuple.h"
@@ -39,6 +39,21 @@ inline wxPoint stateImagePoint(wxTreeCtrl* tree, const wxTreeItemId& item)
             return wxPoint(x + 4, y);
     }
     return wxPoint(-1, -1);
+}
+
+// The item of tree whose label starts with prefix, depth first from `from`; invalid when none.
+inline wxTreeItemId findTreeItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString& prefix)
+{
+    if (!from.IsOk())
+        return from;
+    if (from != tree->GetRootItem() || !(tree->GetWindowStyle() & wxTR_HIDE_ROOT))
+        if (tree->GetItemText(from).StartsWith(prefix))
+            return from;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(from, cookie); child.IsOk(); child = tree->GetNextChild(from, cookie))
+        if (wxTreeItemId found = findTreeItem(tree, child, prefix); found.IsOk())
+            return found;
+    return wxTreeItemId();
 }
 
 } // namespace bvxtest

@@ -143,22 +143,6 @@ protected:
         auto topo = bvx::schema<bvxsg::SCSceneTopo>(app().document());
         return topo ? topo->nodes.size() : 0;
     }
-    // The 0-based filter whose pattern has `ext`.
-    static int filterOf(const std::wstring& filter, const std::wstring& ext)
-    {
-        int index = 0;
-        std::size_t start = 0;
-        for (int part = 0; start <= filter.size(); ++part) {
-            const std::size_t end = std::min(filter.find(L'|', start), filter.size());
-            if (part % 2 == 1) {
-                if (filter.substr(start, end - start).find(L"*." + ext) != std::wstring::npos)
-                    return index;
-                ++index;
-            }
-            start = end + 1;
-        }
-        return -1;
-    }
 
     std::vector<FileRequest> m_requests;
     FileAnswer m_answer;
@@ -195,10 +179,11 @@ TEST_F(CommandsGuiTest, SaveCopyAsWritesTheFileThroughTheChosenExporter)
 {
     openSample();
     const FilterStrings& filters = *app().GetFilterRecord();
-    const int stl = filterOf(DocManager::toToolkitFilter(filters.exportFilter), L"stl");
+    const int stl = guitest::filterOf(DocManager::toToolkitFilter(filters.exportFilter), L"stl");
     ASSERT_GE(stl, 0) << "no STL exporter among the plug-ins";
     const fs::path target = fs::path(::testing::TempDir()) / "copy";
     answer({bvxsys::fromUtf8(target.string())}, stl);
+    const std::wstring ownFile = app().document().GetPathName();
     command(57611);
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests[0].kind, FileRequest::Save);
@@ -211,6 +196,7 @@ TEST_F(CommandsGuiTest, SaveCopyAsWritesTheFileThroughTheChosenExporter)
     EXPECT_GT(fs::file_size(written), 84u);
     EXPECT_TRUE(statusText().Contains("saved")) << statusText();
     EXPECT_TRUE(m_replaceAsked.empty());
+    EXPECT_EQ(app().document().GetPathName(), ownFile) << "the copy became the document's file";
 
     // The same name again: the dialog saw "copy", the extension names a file that exists now,
     // so the user is asked, and a No leaves that file as it was.
@@ -655,7 +641,7 @@ TEST_F(SaveQuestionGuiTest, DontSaveClosesAndSaveWritesTheFileBeforeClosing)
     EXPECT_TRUE(app().document().IsModified());
 
     // Save to an STL file: written, then the document is closed.
-    const int stl = filterOf(DocManager::toToolkitFilter(app().GetFilterRecord()->exportFilter), L"stl");
+    const int stl = guitest::filterOf(DocManager::toToolkitFilter(app().GetFilterRecord()->exportFilter), L"stl");
     ASSERT_GE(stl, 0);
     const fs::path target = fs::path(::testing::TempDir()) / "before-close.stl";
     fs::remove(target);

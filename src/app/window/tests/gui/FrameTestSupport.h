@@ -24,6 +24,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +42,24 @@ namespace guitest {
 inline void answerSaveQuestions(bvxview::CMainFrame& frame)
 {
     frame.dialogs().askSaveChanges = [](wxWindow*, const std::wstring&) { return bvxview::SaveAnswer::DontSave; };
+}
+
+// The 0-based index of the filter ("description|pattern|...") whose pattern has `ext`; -1 when
+// none has it.
+inline int filterOf(const std::wstring& filter, const std::wstring& ext)
+{
+    int index = 0;
+    std::size_t start = 0;
+    for (int part = 0; start <= filter.size(); ++part) {
+        const std::size_t end = std::min(filter.find(L'|', start), filter.size());
+        if (part % 2 == 1) {
+            if (filter.substr(start, end - start).find(L"*." + ext) != std::wstring::npos)
+                return index;
+            ++index;
+        }
+        start = end + 1;
+    }
+    return -1;
 }
 
 inline void pump(int rounds = 20) { bvxtest::pumpToolkit(rounds); }
