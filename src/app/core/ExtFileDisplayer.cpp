@@ -26,6 +26,8 @@
 #include "platform/TextCodec.h"
 
 #include <cwchar>
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -165,7 +167,49 @@ int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared
     return storeSubtreeBox(bvx::schema<bvxsg::SCSceneRes>(document), topo, pmi, runtime, node);
 }
 
+// Why a part file's load failed: the reader's own words when it gave any, else what the
+// answer says.
+std::wstring failureReason(int status, const std::wstring& path, const std::wstring& reader)
+{
+    if (!reader.empty())
+        return reader;
+    std::error_code ec;
+    if (!std::filesystem::exists(bvxsys::toUtf8(path), ec))
+        return L"the file does not exist";
+    if (status == bvximp::IMPORT_UNSUPPORTED)
+        return L"no reader is installed for its format";
+    if (status == bvximp::IMPORT_CANCELLED)
+        return L"the read was stopped";
+    return L"the file could not be read";
+}
+
+// The file name of a path (a location as written may use either slash).
+std::wstring fileNameOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
+
+std::wstring ExtFileDisplayer::leftOutText() const
+{
+    if (m_leftOut.empty())
+        return {};
+    auto reasonOf = [](const std::wstring& reason) {
+        std::wstring r = reason;
+        while (!r.empty() && (r.back() == L'.' || r.back() == L' '))
+            r.pop_back();
+        return r;
+    };
+    if (m_leftOut.size() == 1)
+        return L"The part file " + fileNameOf(m_leftOut.front().first) + L" was left out: " +
+               reasonOf(m_leftOut.front().second) + L".";
+    std::wstring text = std::to_wstring(m_leftOut.size()) + L" part files were left out: ";
+    for (std::size_t i = 0; i < m_leftOut.size(); ++i)
+        text += (i ? L"; " : L"") + fileNameOf(m_leftOut[i].first) + L" (" + reasonOf(m_leftOut[i].second) + L")";
+    return text + L".";
+}
 
 bool ExtFileDisplayer::countSharing(const bvxsg::SCSceneTopo& topo, int node)
 {
@@ -209,6 +253,8 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
     if (node == -1) {
         // The assembly's own tree: its populator made a node for every use of a part.
         m_message.clear();
+        m_modelPath = display->getPath();
+        m_answers = 0;
         m_nodes = topo ? topo->nodes.size() : 0;
         m_expanded = static_cast<std::uint64_t>(m_nodes);
         displaysteps::optimise(document, -1);
@@ -225,6 +271,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             m_nodes = topo->nodes.size();
         }
         const int records = ext->files.size();
+        ++m_answers;
         bool visible = false;
         if (++m_counter >= records / 10) {
             visible = true;
@@ -236,6 +283,8 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             if (record >= 0 && record < records) {
                 bvxsg::ExtFile file = ext->files.getValue(record);
                 file.status = status == bvximp::IMPORT_OK ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
+                if (file.status == bvxsg::ExtFile::EF_FAILED)
+                    file.reason = failureReason(status, file.path, m_reason);
                 ext->files.setValue(record, file);
             }
         }
@@ -304,12 +353,10 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
                    ? ext->fileNodes.getValue(record).front()
                    : -1;
     };
-    int notLoaded = 0;
     int first = -1;
     for (int key = 0; key < ext->files.size(); ++key) {
         if (ext->files.getValue(key).status != bvxsg::ExtFile::EF_NOT_LOADED)
             continue;
-        ++notLoaded;
         if (first >= 0)
             continue;
         if (firstUser(key) < 0) {
@@ -321,11 +368,18 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             first = key;
         }
     }
-    if (notLoaded == ext->files.size()) {
+    if (m_answers == 0) {
         m_counter = 0;
         displaysteps::sendHint(frame, bvx::HINT_DISPLAY_STAGE_1);
     }
     if (first < 0) {
+        // The parts that could not be read, named for the closing text.
+        m_leftOut.clear();
+        for (int key = 0; key < ext->files.size(); ++key) {
+            const bvxsg::ExtFile& file = ext->files.getValue(key);
+            if (file.status == bvxsg::ExtFile::EF_FAILED && !file.reason.empty())
+                m_leftOut.emplace_back(file.path, file.reason);
+        }
         if (topo)
             topo->insertNode = -1;
         displaysteps::optimise(document, -1);
