@@ -25,6 +25,7 @@
 #include "platform/Limits.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 #include <system_error>
@@ -75,31 +76,35 @@ std::uint64_t nodesBelow(const bvxsg::SCSceneTopo& topo, int node, std::uint64_t
     return known[node];
 }
 
-// Links `node` with every other node of the same name (both ways, and with the nodes already
-// linked to it); true when any was linked.
-bool linkSameName(bvxsg::SCSceneTopo& topo, int node)
+// Links `node` with every other node of `group` (the nodes of its name) and with the nodes
+// already linked to it, every pair both ways; true when any was linked. Only the rows of the
+// group change, so a link costs the size of its group, not of the model.
+bool linkGroup(bvxsg::SCSceneTopo& topo, int node, const std::vector<int>& group)
 {
     if (node < 0 || node >= topo.nodes.size())
         return false;
-    const std::wstring name = topo.nodes.getValue(node).name();
-    bool linked = false;
-    for (int other = 0; other < topo.nodes.size(); ++other) {
-        if (other == node || name != topo.nodes.getValue(other).name())
-            continue;
-        const std::vector<int> before =
-            node < topo.nodePeers.size() ? topo.nodePeers.getValue(node) : std::vector<int>();
-        topo.nodePeers.addChild(node, other);
-        topo.nodePeers.addChild(other, node);
-        for (int peer : before)
-            if (peer != other) {
-                topo.nodePeers.addChild(peer, other);
-                topo.nodePeers.addChild(other, peer);
-            }
-        linked = true;
+    std::vector<int> members{node};
+    for (int other : group)
+        if (other != node)
+            members.push_back(other);
+    if (members.size() < 2)
+        return false;
+    if (node < topo.nodePeers.size())
+        for (int peer : topo.nodePeers.getValue(node))
+            members.push_back(peer);
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    for (int member : members) {
+        topo.nodePeers.resizeToFitKey(member, {});
+        std::vector<int> peers = topo.nodePeers.getValue(member);
+        for (int other : members)
+            if (other != member)
+                peers.push_back(other);
+        std::sort(peers.begin(), peers.end());
+        peers.erase(std::unique(peers.begin(), peers.end()), peers.end());
+        topo.nodePeers.setValue(member, peers);
     }
-    if (linked)
-        topo.nodePeers.removeDuplicates();
-    return linked;
+    return true;
 }
 
 // Gives the instances of `node` its content lists, box, transform and name.
@@ -192,6 +197,23 @@ std::wstring fileNameOf(const std::wstring& path)
 
 } // namespace
 
+const std::vector<int>& ExtFileDisplayer::sameName(const bvxsg::SCSceneTopo& topo, int node)
+{
+    // Nodes added since the last call join the index; a node whose name changed since (a file
+    // loaded into it names it) is filed again under its name now. Entries under a name a node
+    // no longer has are dropped when that name is asked for.
+    for (; m_indexed < topo.nodes.size(); ++m_indexed)
+        m_byName[topo.nodes.getValue(m_indexed).name()].push_back(m_indexed);
+    const std::wstring name = topo.nodes.getValue(node).name();
+    std::vector<int>& group = m_byName[name];
+    group.erase(std::remove_if(group.begin(), group.end(),
+                               [&topo, &name](int n) { return n >= topo.nodes.size() || name != topo.nodes.getValue(n).name(); }),
+                group.end());
+    if (std::find(group.begin(), group.end(), node) == group.end())
+        group.push_back(node);
+    return group;
+}
+
 std::wstring ExtFileDisplayer::leftOutText() const
 {
     if (m_leftOut.empty())
@@ -213,11 +235,10 @@ std::wstring ExtFileDisplayer::leftOutText() const
 
 bool ExtFileDisplayer::countSharing(const bvxsg::SCSceneTopo& topo, int node)
 {
-    // linkSameName gives every other node of node's name node's children.
-    const std::wstring name = topo.nodes.getValue(node).name();
+    // linkGroup gives every other node of node's name node's children.
     std::uint64_t peers = 0;
-    for (int other = 0; other < topo.nodes.size(); ++other)
-        peers += other != node && name == topo.nodes.getValue(other).name();
+    for (int other : sameName(topo, node))
+        peers += other != node;
     if (peers == 0)
         return true;
     const std::uint64_t limit = bvxsys::modelPartLimit();
@@ -305,18 +326,22 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
                 refused = true;
             }
         }
+        // A file filled into a node is shared with the nodes of its name on every pass (not only
+        // on the passes shown), within the part limit.
+        const bool filled = filling && node >= 0 && node < topo->nodes.size();
+        if (filled && !refused) {
+            if (!countSharing(*topo, node))
+                refused = true;
+            else if (linkGroup(*topo, node, sameName(*topo, node)))
+                copyToInstances(*topo, node);
+        }
         // The table's predicate over file keys chooses the records whose passes are shown.
         const bool chosen = !ext->functor || ext->functor->apply(record);
-        if (visible && chosen && filling && node >= 0 && node < topo->nodes.size() && !countSharing(*topo, node))
-            refused = true;
         if (visible && chosen && !refused) {
             displaysteps::optimise(document, node);
             for (int user : copiedUsers)
                 displaysteps::optimise(document, user);
-            if (filling) {
-                const bool linked = linkSameName(*topo, node);
-                if (linked)
-                    copyToInstances(*topo, node);
+            if (filled) {
                 const int box = storeSubtreeBox(document, topo, node);
                 if (node < topo->nodePeers.size())
                     for (int peer : topo->nodePeers.getValue(node)) {

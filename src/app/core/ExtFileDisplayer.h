@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ private:
     // False (with the message) when sharing node's subtree with its peers would take the model
     // past the part limit.
     bool countSharing(const bvxsg::SCSceneTopo& topo, int node);
+    // The nodes named as node is now (node among them), from an index kept up to date
+    // incrementally.
+    const std::vector<int>& sameName(const bvxsg::SCSceneTopo& topo, int node);
 
     int m_counter = 0; // files displayed since the last visible update
     std::uint64_t m_expanded = 0; // nodes of the model, shared subtrees counted at every use
@@ -48,5 +52,7 @@ private:
     std::wstring m_modelPath;
     std::wstring m_reason;
     int m_answers = 0; // answers of part files displayed
+    std::unordered_map<std::wstring, std::vector<int>> m_byName; // node name -> nodes
+    int m_indexed = 0; // nodes filed in m_byName
     std::vector<std::pair<std::wstring, std::wstring>> m_leftOut; // path, reason
 };
