@@ -178,6 +178,10 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
         failed += ext->files.getValue(k).status == bvxsg::ExtFile::EF_FAILED;
     EXPECT_EQ(failed, 5);
     EXPECT_EQ(optimizer->keys.back(), -1);
+    // The closing text names the files left out with their reasons (the reader said none).
+    EXPECT_EQ(displayer.leftOutText(), L"5 part files were left out: p4.fxa (the file does not exist); "
+                                       L"p9.fxa (the file does not exist); p14.fxa (the file does not exist); "
+                                       L"p19.fxa (the file does not exist); p24.fxa (the file does not exist).");
 }
 
 // Accepts the even file keys.
@@ -270,10 +274,14 @@ TEST(Insert, EveryFileFilledInPlaceIsSharedWithTheNodesOfItsNameOnEveryPass)
     helper.setPath(L"/parts/assembly.fxa");
     ExtFileDisplayer displayer;
     int result = displayer.display(0, &helper, &helper, shown.frame);
-    for (int passes = 0; result == 1 && passes < 40; ++passes)
-        result = displayer.display(0, &helper, &helper, shown.frame);
+    for (int passes = 0; result == 1 && passes < 40; ++passes) {
+        // The sixth file fails with the reader's words; its node keeps the child it had.
+        displayer.setReason(passes == 5 ? L"The JT file is damaged." : L"");
+        result = displayer.display(passes == 5 ? -1 : 0, &helper, &helper, shown.frame);
+    }
     EXPECT_EQ(result, 2);
     EXPECT_EQ(shown.view.count(7), 12); // the view was updated on every second file only
+    EXPECT_EQ(displayer.leftOutText(), L"The part file p5.fxa was left out: The JT file is damaged.");
     auto topo = bvx::schema<bvxsg::SCSceneTopo>(shown.doc);
     ASSERT_TRUE(topo);
     for (std::size_t i = 0; i < parts.size(); ++i) {
