@@ -40,6 +40,7 @@ void SCListRenderer::cleanup()
     lineCallback.reset();
     fourthCallback.reset();
     pointCallback.reset();
+    callbackResources = nullptr;
 }
 
 const short SCRenderer2D::RENDERER_SCHEMA_TYPE = bvxsg::SID_RENDERER_2D;

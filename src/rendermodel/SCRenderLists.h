@@ -65,6 +65,9 @@ public:
     std::shared_ptr<IRenderCallback> lineCallback;
     std::shared_ptr<IRenderCallback> fourthCallback;
     std::shared_ptr<IRenderCallback> pointCallback;
+    // The resource table the triangle, line and point callbacks were made for (they hold it,
+    // so the address names it while they live); compared only.
+    const void* callbackResources = nullptr;
 };
 
 // Renderers of 2D drawing sheets. No factory makes it.

@@ -138,12 +138,19 @@ void RenderDataTools::optimizePrimitives(std::shared_ptr<bvxgl::IRendererFactory
     if (!resources || !list || !factory)
         return;
     bvxgl::IRendererFactory& f = *factory;
-    if (list->triangleRenderers.empty() && !list->triangleCallback)
+    // The callbacks bind the vertex data of each index block from the resource table they were
+    // made with, so they are made again for another table: a load that hands a new table over
+    // (the part files of an assembly, loaded after its structure was shown) would otherwise
+    // leave them reading the first one, and the parts would not be drawn. Lists filled without
+    // a callback keep none.
+    const bool otherTable = list->callbackResources != resources.get();
+    if (list->triangleRenderers.empty() ? !list->triangleCallback || otherTable : list->triangleCallback && otherTable)
         list->triangleCallback = f.createTLRenderCallback(resources, list);
-    if (list->lineRenderers.empty() && !list->lineCallback)
+    if (list->lineRenderers.empty() ? !list->lineCallback || otherTable : list->lineCallback && otherTable)
         list->lineCallback = f.createLLRenderCallback(resources, list);
-    if (list->pointRenderers.empty() && !list->pointCallback)
+    if (list->pointRenderers.empty() ? !list->pointCallback || otherTable : list->pointCallback && otherTable)
         list->pointCallback = f.createPTRenderCallback(resources, list);
+    list->callbackResources = resources.get();
     buildFrom(resources->meshPrimitives, list->triangleRenderers, [&](int key) {
         return f.createTLRenderer(key, resources->meshPrimitives.getValue(key), resources, list);
     });

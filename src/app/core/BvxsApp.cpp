@@ -771,21 +771,32 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         m_loadTasks.push_back(task);
     std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
     std::shared_ptr<bvx::IFrame> frame = getFrame();
-    const std::wstring path = helper->getPath();
     // The reader's own words on what went wrong (a crashed or stopped reader, a damaged file):
     // they were shown as they came and are kept in the closing text of a failed load.
     const std::wstring reason = m_statusManager ? m_statusManager->takeNote() : std::wstring();
-    showImportStatus(path, status);
+    // An assembly's part files answer one after another: the texts, the recent documents and
+    // the caller name the assembly, and a part's failure is kept for the closing text.
+    auto* assembly = dynamic_cast<ExtFileDisplayer*>(displayer.get());
+    const bool partAnswer = assembly && !assembly->modelPath().empty();
+    if (partAnswer)
+        assembly->setReason(status == bvximp::IMPORT_OK ? std::wstring() : reason);
+    else
+        showImportStatus(helper->getPath(), status);
     if (m_openPending && status == bvximp::IMPORT_OK)
-        replaceShownModel(frame, path);
+        replaceShownModel(frame, helper->getPath());
 
     int loadState = bvxapp::LOAD_DONE;
-    std::wstring because; // the reason after the (shortened) text of a failed load
+    const int result = displayer ? displayer->display(status, helper, helper, frame) : bvximp::DISPLAY_FAILED;
+    if (assembly && !assembly->modelPath().empty() && result != bvximp::DISPLAY_NEXT_FILE)
+        helper->setPath(assembly->modelPath().c_str()); // the caller hears of the assembly
+    const std::wstring path = assembly && !assembly->modelPath().empty() ? assembly->modelPath() : helper->getPath();
+    std::wstring because; // the reason after the (shortened) text of a failed or partial load
+    std::wstring separator = L": ";
     bool newDocument = false;
     bool finishing = false;
     std::wstring text;
     const std::wstring name = bvxapp::statusName(path);
-    if (status == bvximp::IMPORT_UNSUPPORTED) {
+    if (status == bvximp::IMPORT_UNSUPPORTED && !partAnswer) {
         text = bvxapp::formatString(bvxapp::IDS_UNSUPPORTED, name);
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
@@ -793,7 +804,6 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
     }
-    const int result = displayer ? displayer->display(status, helper, helper, frame) : bvximp::DISPLAY_FAILED;
     switch (result) {
     case bvximp::DISPLAY_NEXT_FILE:
     case bvximp::DISPLAY_NOTHING:
@@ -812,6 +822,11 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         loadState = bvxapp::LOAD_DONE;
         newDocument = false;
         finishing = true;
+        if (assembly) {
+            // An assembly opened without some of its parts says which and why.
+            because = assembly->leftOutText();
+            separator = L". ";
+        }
         break;
     case bvximp::DISPLAY_INTERRUPTED:
         text = bvxapp::formatString(bvxapp::IDS_OPEN_INTERRUPTED, name);
@@ -859,8 +874,14 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     m_document->SetLoadState(loadState);
     if (newDocument)
         OnFileNew();
-    if (!text.empty())
-        setStatusText((bvxapp::shortenStatusText(text) + (because.empty() ? L"" : L": " + because)).c_str());
+    if (!text.empty()) {
+        const std::wstring shown = bvxapp::shortenStatusText(text) + (because.empty() ? L"" : separator + because);
+        setStatusText(shown.c_str());
+        // A part file's reader posted its words to this queue while the answers came through
+        // the window's: the closing text of an assembly follows them, so none replaces it.
+        if (finishing && assembly && m_queue)
+            bvxsys::postMessage(m_queue->target(), WM_APP_STATUSTEXT, 0, 0, postedText(shown.c_str()));
+    }
     if (finishing)
         FinishLoad();
 }

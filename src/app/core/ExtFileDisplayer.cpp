@@ -25,7 +25,10 @@
 #include "platform/Limits.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -73,31 +76,35 @@ std::uint64_t nodesBelow(const bvxsg::SCSceneTopo& topo, int node, std::uint64_t
     return known[node];
 }
 
-// Links `node` with every other node of the same name (both ways, and with the nodes already
-// linked to it); true when any was linked.
-bool linkSameName(bvxsg::SCSceneTopo& topo, int node)
+// Links `node` with every other node of `group` (the nodes of its name) and with the nodes
+// already linked to it, every pair both ways; true when any was linked. Only the rows of the
+// group change, so a link costs the size of its group, not of the model.
+bool linkGroup(bvxsg::SCSceneTopo& topo, int node, const std::vector<int>& group)
 {
     if (node < 0 || node >= topo.nodes.size())
         return false;
-    const std::wstring name = topo.nodes.getValue(node).name();
-    bool linked = false;
-    for (int other = 0; other < topo.nodes.size(); ++other) {
-        if (other == node || name != topo.nodes.getValue(other).name())
-            continue;
-        const std::vector<int> before =
-            node < topo.nodePeers.size() ? topo.nodePeers.getValue(node) : std::vector<int>();
-        topo.nodePeers.addChild(node, other);
-        topo.nodePeers.addChild(other, node);
-        for (int peer : before)
-            if (peer != other) {
-                topo.nodePeers.addChild(peer, other);
-                topo.nodePeers.addChild(other, peer);
-            }
-        linked = true;
+    std::vector<int> members{node};
+    for (int other : group)
+        if (other != node)
+            members.push_back(other);
+    if (members.size() < 2)
+        return false;
+    if (node < topo.nodePeers.size())
+        for (int peer : topo.nodePeers.getValue(node))
+            members.push_back(peer);
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    for (int member : members) {
+        topo.nodePeers.resizeToFitKey(member, {});
+        std::vector<int> peers = topo.nodePeers.getValue(member);
+        for (int other : members)
+            if (other != member)
+                peers.push_back(other);
+        std::sort(peers.begin(), peers.end());
+        peers.erase(std::unique(peers.begin(), peers.end()), peers.end());
+        topo.nodePeers.setValue(member, peers);
     }
-    if (linked)
-        topo.nodePeers.removeDuplicates();
-    return linked;
+    return true;
 }
 
 // Gives the instances of `node` its content lists, box, transform and name.
@@ -165,15 +172,73 @@ int storeSubtreeBox(const std::shared_ptr<bvx::IDocument>& document, std::shared
     return storeSubtreeBox(bvx::schema<bvxsg::SCSceneRes>(document), topo, pmi, runtime, node);
 }
 
+// Why a part file's load failed: the reader's own words when it gave any, else what the
+// answer says.
+std::wstring failureReason(int status, const std::wstring& path, const std::wstring& reader)
+{
+    if (!reader.empty())
+        return reader;
+    std::error_code ec;
+    if (!std::filesystem::exists(bvxsys::toUtf8(path), ec))
+        return L"the file does not exist";
+    if (status == bvximp::IMPORT_UNSUPPORTED)
+        return L"no reader is installed for its format";
+    if (status == bvximp::IMPORT_CANCELLED)
+        return L"the read was stopped";
+    return L"the file could not be read";
+}
+
+// The file name of a path (a location as written may use either slash).
+std::wstring fileNameOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
+
+const std::vector<int>& ExtFileDisplayer::sameName(const bvxsg::SCSceneTopo& topo, int node)
+{
+    // Nodes added since the last call join the index; a node whose name changed since (a file
+    // loaded into it names it) is filed again under its name now. Entries under a name a node
+    // no longer has are dropped when that name is asked for.
+    for (; m_indexed < topo.nodes.size(); ++m_indexed)
+        m_byName[topo.nodes.getValue(m_indexed).name()].push_back(m_indexed);
+    const std::wstring name = topo.nodes.getValue(node).name();
+    std::vector<int>& group = m_byName[name];
+    group.erase(std::remove_if(group.begin(), group.end(),
+                               [&topo, &name](int n) { return n >= topo.nodes.size() || name != topo.nodes.getValue(n).name(); }),
+                group.end());
+    if (std::find(group.begin(), group.end(), node) == group.end())
+        group.push_back(node);
+    return group;
+}
+
+std::wstring ExtFileDisplayer::leftOutText() const
+{
+    if (m_leftOut.empty())
+        return {};
+    auto reasonOf = [](const std::wstring& reason) {
+        std::wstring r = reason;
+        while (!r.empty() && (r.back() == L'.' || r.back() == L' '))
+            r.pop_back();
+        return r;
+    };
+    if (m_leftOut.size() == 1)
+        return L"The part file " + fileNameOf(m_leftOut.front().first) + L" was left out: " +
+               reasonOf(m_leftOut.front().second) + L".";
+    std::wstring text = std::to_wstring(m_leftOut.size()) + L" part files were left out: ";
+    for (std::size_t i = 0; i < m_leftOut.size(); ++i)
+        text += (i ? L"; " : L"") + fileNameOf(m_leftOut[i].first) + L" (" + reasonOf(m_leftOut[i].second) + L")";
+    return text + L".";
+}
 
 bool ExtFileDisplayer::countSharing(const bvxsg::SCSceneTopo& topo, int node)
 {
-    // linkSameName gives every other node of node's name node's children.
-    const std::wstring name = topo.nodes.getValue(node).name();
+    // linkGroup gives every other node of node's name node's children.
     std::uint64_t peers = 0;
-    for (int other = 0; other < topo.nodes.size(); ++other)
-        peers += other != node && name == topo.nodes.getValue(other).name();
+    for (int other : sameName(topo, node))
+        peers += other != node;
     if (peers == 0)
         return true;
     const std::uint64_t limit = bvxsys::modelPartLimit();
@@ -209,6 +274,8 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
     if (node == -1) {
         // The assembly's own tree: its populator made a node for every use of a part.
         m_message.clear();
+        m_modelPath = display->getPath();
+        m_answers = 0;
         m_nodes = topo ? topo->nodes.size() : 0;
         m_expanded = static_cast<std::uint64_t>(m_nodes);
         displaysteps::optimise(document, -1);
@@ -225,6 +292,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             m_nodes = topo->nodes.size();
         }
         const int records = ext->files.size();
+        ++m_answers;
         bool visible = false;
         if (++m_counter >= records / 10) {
             visible = true;
@@ -236,6 +304,8 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             if (record >= 0 && record < records) {
                 bvxsg::ExtFile file = ext->files.getValue(record);
                 file.status = status == bvximp::IMPORT_OK ? bvxsg::ExtFile::EF_LOADED : bvxsg::ExtFile::EF_FAILED;
+                if (file.status == bvxsg::ExtFile::EF_FAILED)
+                    file.reason = failureReason(status, file.path, m_reason);
                 ext->files.setValue(record, file);
             }
         }
@@ -256,18 +326,22 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
                 refused = true;
             }
         }
+        // A file filled into a node is shared with the nodes of its name on every pass (not only
+        // on the passes shown), within the part limit.
+        const bool filled = filling && node >= 0 && node < topo->nodes.size();
+        if (filled && !refused) {
+            if (!countSharing(*topo, node))
+                refused = true;
+            else if (linkGroup(*topo, node, sameName(*topo, node)))
+                copyToInstances(*topo, node);
+        }
         // The table's predicate over file keys chooses the records whose passes are shown.
         const bool chosen = !ext->functor || ext->functor->apply(record);
-        if (visible && chosen && filling && node >= 0 && node < topo->nodes.size() && !countSharing(*topo, node))
-            refused = true;
         if (visible && chosen && !refused) {
             displaysteps::optimise(document, node);
             for (int user : copiedUsers)
                 displaysteps::optimise(document, user);
-            if (filling) {
-                const bool linked = linkSameName(*topo, node);
-                if (linked)
-                    copyToInstances(*topo, node);
+            if (filled) {
                 const int box = storeSubtreeBox(document, topo, node);
                 if (node < topo->nodePeers.size())
                     for (int peer : topo->nodePeers.getValue(node)) {
@@ -304,12 +378,10 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
                    ? ext->fileNodes.getValue(record).front()
                    : -1;
     };
-    int notLoaded = 0;
     int first = -1;
     for (int key = 0; key < ext->files.size(); ++key) {
         if (ext->files.getValue(key).status != bvxsg::ExtFile::EF_NOT_LOADED)
             continue;
-        ++notLoaded;
         if (first >= 0)
             continue;
         if (firstUser(key) < 0) {
@@ -321,11 +393,18 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             first = key;
         }
     }
-    if (notLoaded == ext->files.size()) {
+    if (m_answers == 0) {
         m_counter = 0;
         displaysteps::sendHint(frame, bvx::HINT_DISPLAY_STAGE_1);
     }
     if (first < 0) {
+        // The parts that could not be read, named for the closing text.
+        m_leftOut.clear();
+        for (int key = 0; key < ext->files.size(); ++key) {
+            const bvxsg::ExtFile& file = ext->files.getValue(key);
+            if (file.status == bvxsg::ExtFile::EF_FAILED && !file.reason.empty())
+                m_leftOut.emplace_back(file.path, file.reason);
+        }
         if (topo)
             topo->insertNode = -1;
         displaysteps::optimise(document, -1);

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace bvxsg {
 class SCSceneTopo;
@@ -25,14 +28,31 @@ public:
     int counter() const { return m_counter; }
     // Why the display failed, when it was this displayer's own refusal; empty otherwise.
     const std::wstring& message() const { return m_message; }
+    // The assembly whose part files are displayed (the path of the first pass); empty before.
+    const std::wstring& modelPath() const { return m_modelPath; }
+    // The reader's words on the file whose answer is displayed next (kept when it failed).
+    void setReason(const std::wstring& reason) { m_reason = reason; }
+    // The part files that could not be read, each with its reason, once the display is done:
+    // "The part file a.jt was left out: reason" or "2 part files were left out: a.jt (reason);
+    // b.jt (reason)"; empty when every part was read.
+    std::wstring leftOutText() const;
 
 private:
     // False (with the message) when sharing node's subtree with its peers would take the model
     // past the part limit.
     bool countSharing(const bvxsg::SCSceneTopo& topo, int node);
+    // The nodes named as node is now (node among them), from an index kept up to date
+    // incrementally.
+    const std::vector<int>& sameName(const bvxsg::SCSceneTopo& topo, int node);
 
     int m_counter = 0; // files displayed since the last visible update
     std::uint64_t m_expanded = 0; // nodes of the model, shared subtrees counted at every use
     int m_nodes = 0;              // rows of the node table when last counted
     std::wstring m_message;
+    std::wstring m_modelPath;
+    std::wstring m_reason;
+    int m_answers = 0; // answers of part files displayed
+    std::unordered_map<std::wstring, std::vector<int>> m_byName; // node name -> nodes
+    int m_indexed = 0; // nodes filed in m_byName
+    std::vector<std::pair<std::wstring, std::wstring>> m_leftOut; // path, reason
 };

@@ -23,7 +23,6 @@
 #include "platform/TempFiles.h"
 #include "platform/TextCodec.h"
 
-#include <cwctype>
 #include <filesystem>
 
 namespace bvxcadbridge {
@@ -80,18 +79,6 @@ std::wstring fileNameOf(const std::wstring& path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-bool isSldprt(const std::wstring& path)
-{
-    const std::wstring name = fileNameOf(path);
-    const std::size_t dot = name.find_last_of(L'.');
-    if (dot == std::wstring::npos)
-        return false;
-    std::wstring ext = name.substr(dot);
-    for (wchar_t& c : ext)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return ext == L".sldprt";
-}
-
 struct Read {
     std::shared_ptr<const bvxcad::ModelFile> model;
     bool assembly = false;
@@ -116,7 +103,7 @@ Read readModel(bvxcad::Kit& kit, const wchar_t* path, int limit, const std::stri
         if (r.status != bvxcad::Status::Ok && r.status != bvxcad::Status::Partial)
             read.model.reset();
         if (read.model)
-            read.assembly = countOccurrences(read.model->roots) >= 2 && !isSldprt(wide);
+            read.assembly = countOccurrences(read.model->roots) >= 2 && !isSldprtFile(bvxsys::toUtf8(wide));
     } catch (const std::exception&) {
         read.model.reset();
     }

@@ -36,6 +36,10 @@ class SCSceneTopo;
 
 namespace bvxcadbridge {
 
+// True for a single-part file of the ".sldprt" kind (any case): its occurrences with sons are
+// the bodies of one part, not an assembly.
+bool isSldprtFile(const std::filesystem::path& path);
+
 class BufferSet;
 class MeshBuffer;
 

@@ -38,7 +38,9 @@ const bvxcad::PartDefinition* findPart(const bvxcad::Occurrence& occurrence)
     return nullptr;
 }
 
-bool endsWithSldprt(const std::filesystem::path& path)
+} // namespace
+
+bool isSldprtFile(const std::filesystem::path& path)
 {
     static const std::string ext = ".sldprt";
     const std::string& name = path.native();
@@ -49,8 +51,6 @@ bool endsWithSldprt(const std::filesystem::path& path)
             return false;
     return true;
 }
-
-} // namespace
 
 std::size_t ModelConverter::childCount(int node) const
 {
@@ -93,7 +93,7 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
     m_inheritLayer = g.layer != bvxcad::kNone && (g.behaviour & (0x8 | 0x10));
     if (m_inheritLayer)
         m_currentLayer = g.layer;
-    if (!occurrence.sons.empty() && !endsWithSldprt(m_path))
+    if (!occurrence.sons.empty() && !isSldprtFile(m_path))
         m_s.info->infoValue2 = 1;   // an assembly
 
     int node = parent;

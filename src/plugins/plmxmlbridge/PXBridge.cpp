@@ -76,8 +76,13 @@ bvxsg::MMaterial materialOf(const pugi::xml_node& element)
 
 } // namespace
 
-std::optional<std::string> resolveLocation(const std::string& uri, const std::string& baseFolder)
+std::optional<std::string> resolveLocation(const std::string& uri, const std::string& baseFolder, std::string* why)
 {
+    auto refused = [&uri, why](const char* reason) {
+        refuse(uri, reason);
+        if (why)
+            *why = reason;
+    };
     std::string s = bvxsys::percentDecoded(uri);
     for (char& c : s)
         if (c == '\\')
@@ -90,25 +95,25 @@ std::optional<std::string> resolveLocation(const std::string& uri, const std::st
             s.erase(0, 11);
     }
     if (s.empty()) {
-        refuse(uri, "empty");
+        refused("empty");
         return std::nullopt;
     }
     const bool drive = s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
     const std::size_t colon = s.find(':');
     const std::size_t slash = s.find('/');
     if (!drive && colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
-        refuse(uri, "another scheme");
+        refused("another scheme");
         return std::nullopt;
     }
     // The rule of every file a model names: inside its folder, else by the base name there.
     const std::optional<fs::path> found = bvxcad::engine::findReferenced(baseFolder, s);
     if (!found) {
-        refuse(uri, "no such file in the model's folder");
+        refused("no such file in the model's folder");
         return std::nullopt;
     }
     struct stat st {};
     if (::stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        refuse(uri, "not a regular file");
+        refused("not a regular file");
         return std::nullopt;
     }
     return found->string();
@@ -179,6 +184,10 @@ int PXDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
 PXDataPopulator::PXDataPopulator(const PlmXmlDocument& doc, std::string baseFolder, const PXSchemas& schemas)
     : m_doc(doc), m_baseFolder(std::move(baseFolder)), m_s(schemas)
 {
+    // Records of an earlier root of the same document are shared, not repeated.
+    if (m_s.ext)
+        for (int key = 0; key < m_s.ext->files.size(); ++key)
+            m_fileKeys.emplace(m_s.ext->files.getValue(key).path, key);
 }
 
 std::uint64_t PXDataPopulator::partLimit()
@@ -341,19 +350,21 @@ void PXDataPopulator::readRepresentation(const pugi::xml_node& part, int node)
 
 void PXDataPopulator::addExternalFile(const std::string& uri, int node)
 {
-    const std::optional<std::string> path = resolveLocation(uri, m_baseFolder);
-    if (!path)
-        return;
+    // A location that is not read still gets its record, failed with the reason: the assembly
+    // opens with the other parts and tells which were left out and why.
+    std::string why;
+    const std::optional<std::string> path = resolveLocation(uri, m_baseFolder, &why);
     bvxsg::ExtFile file;
-    file.path = bvxsys::fromUtf8(*path);
-    int key = -1;
-    for (int i = 0; i < m_s.ext->files.size(); ++i)
-        if (m_s.ext->files.getValue(i).path == file.path) {
-            key = i;
-            break;
-        }
-    if (key < 0)
-        key = m_s.ext->files.insert(file);
+    if (path) {
+        file.path = bvxsys::fromUtf8(*path);
+    } else {
+        file.path = bvxsys::fromUtf8(uri);
+        file.status = bvxsg::ExtFile::EF_FAILED;
+        file.reason = bvxsys::fromUtf8(why);
+    }
+    const auto known = m_fileKeys.find(file.path);
+    const int key = known != m_fileKeys.end() ? known->second : m_s.ext->files.insert(file);
+    m_fileKeys.emplace(file.path, key);
     m_s.ext->nodeFile.insert(node, key, -1);
     m_s.ext->fileNodes.addChild(key, node);
 }

@@ -32,7 +32,8 @@ namespace bvxplmxml {
 // (a drive letter and a network path too) or one that climbs out with ".." by its base name in
 // the folder. Other schemes, files outside the folder (also through a link), missing files and
 // anything that is not a regular file are refused.
-std::optional<std::string> resolveLocation(const std::string& uri, const std::string& baseFolder);
+std::optional<std::string> resolveLocation(const std::string& uri, const std::string& baseFolder,
+                                           std::string* why = nullptr);
 
 class PXDelayImporter : public bvximp::IDelayImporter {
 public:
@@ -89,6 +90,7 @@ private:
     std::string m_baseFolder;
     PXSchemas m_s;
     std::map<std::string, int> m_materials;
+    std::map<std::wstring, int> m_fileKeys; // external-file path -> its record
     std::set<const void*> m_path;   // parts on the way down to the current one
     std::map<const void*, std::uint64_t> m_expansions;
     std::string m_message;

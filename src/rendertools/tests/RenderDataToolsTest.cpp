@@ -159,6 +159,20 @@ TEST(RenderDataTools, ListBuildMakesCallbacksOnceAndPrimitivesByKey)
     RenderDataTools::optimizePrimitives(f, doc.res, list2);
     EXPECT_FALSE(list2->triangleCallback);
     EXPECT_EQ(list2->triangleRenderers.size(), 2u);
+
+    // A resource table handed over in place of the first (a copy with the next load's data)
+    // gets callbacks of its own: the first ones would bind the old table's blocks.
+    const auto oldTriangles = list->triangleCallback;
+    const int made = factory->callbacks;
+    auto handedOver = std::make_shared<bvxsg::SCSceneRes>(*doc.res);
+    RenderDataTools::optimizePrimitives(f, handedOver, list);
+    EXPECT_EQ(factory->callbacks, made + 3);
+    EXPECT_NE(list->triangleCallback, oldTriangles);
+    RenderDataTools::optimizePrimitives(f, handedOver, list);
+    EXPECT_EQ(factory->callbacks, made + 3);
+    // The list without a callback still gets none.
+    RenderDataTools::optimizePrimitives(f, handedOver, list2);
+    EXPECT_FALSE(list2->triangleCallback);
 }
 
 TEST(RenderDataTools, TextsWithoutAFontStayParallel)

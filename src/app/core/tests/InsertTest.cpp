@@ -178,6 +178,10 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
         failed += ext->files.getValue(k).status == bvxsg::ExtFile::EF_FAILED;
     EXPECT_EQ(failed, 5);
     EXPECT_EQ(optimizer->keys.back(), -1);
+    // The closing text names the files left out with their reasons (the reader said none).
+    EXPECT_EQ(displayer.leftOutText(), L"5 part files were left out: p4.fxa (the file does not exist); "
+                                       L"p9.fxa (the file does not exist); p14.fxa (the file does not exist); "
+                                       L"p19.fxa (the file does not exist); p24.fxa (the file does not exist).");
 }
 
 // Accepts the even file keys.
@@ -241,6 +245,51 @@ TEST(Insert, ThePredicateChoosesTheShownFilesAndEachShownNodeGetsItsSubtreeBox)
         EXPECT_TRUE(box.valid);
         EXPECT_FLOAT_EQ(box.min[0], float(i));
         EXPECT_FLOAT_EQ(box.max[2], 3.0f);
+    }
+}
+
+TEST(Insert, EveryFileFilledInPlaceIsSharedWithTheNodesOfItsNameOnEveryPass)
+{
+    // Twenty-four parts filled in place, each with a child, and for each a second node of the
+    // same name elsewhere in the tree that no file fills: every one of them gets the part's
+    // children, also on the passes that do not update the view (every second one here).
+    Assembly a;
+    std::vector<int> parts, twins;
+    for (int i = 0; i < 24; ++i) {
+        const std::wstring name = L"part" + std::to_wstring(i);
+        const int part = a.node(name.c_str());
+        parts.push_back(part);
+        a.topo->nodeTree.addChild(part, a.node((L"body" + std::to_wstring(i)).c_str()));
+        twins.push_back(a.node(name.c_str()));
+        bvxsg::ExtFile record;
+        record.path = L"/parts/p" + std::to_wstring(i) + L".fxa";
+        const int key = a.ext->files.insert(record);
+        a.ext->nodeFile.insert(part, key, 0);
+        a.ext->fileNodes.addChild(key, part);
+    }
+    a.topo->insertNode = parts[0];
+
+    ShownDocument shown(a);
+    LoadDisplayHelper& helper = shown.helper;
+    helper.setPath(L"/parts/assembly.fxa");
+    ExtFileDisplayer displayer;
+    int result = displayer.display(0, &helper, &helper, shown.frame);
+    for (int passes = 0; result == 1 && passes < 40; ++passes) {
+        // The sixth file fails with the reader's words; its node keeps the child it had.
+        displayer.setReason(passes == 5 ? L"The JT file is damaged." : L"");
+        result = displayer.display(passes == 5 ? -1 : 0, &helper, &helper, shown.frame);
+    }
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(shown.view.count(7), 12); // the view was updated on every second file only
+    EXPECT_EQ(displayer.leftOutText(), L"The part file p5.fxa was left out: The JT file is damaged.");
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(shown.doc);
+    ASSERT_TRUE(topo);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_LT(twins[i], topo->nodeTree.size());
+        EXPECT_EQ(topo->nodeTree.getValue(twins[i]), topo->nodeTree.getValue(parts[i]));
+        ASSERT_LT(parts[i], topo->nodePeers.size());
+        EXPECT_EQ(topo->nodePeers.getValue(parts[i]), std::vector<int>{twins[i]});
     }
 }
 

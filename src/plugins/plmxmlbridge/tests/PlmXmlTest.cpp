@@ -189,6 +189,31 @@ TEST(PlmXml, PartLocationsResolveInsideTheModelsFolderOnly)
         EXPECT_EQ(bvxplmxml::resolveLocation(c.uri, base), c.path) << c.uri;
 }
 
+TEST(PlmXml, ALocationThatIsNotReadIsAFailedRecordWithItsReason)
+{
+    // Two uses of a part whose file is missing and one of a part outside the folder: the nodes
+    // stay (empty), and each location is one failed record saying why, for the open to tell.
+    const std::string body = R"(<PLMXML><ProductDef><InstanceGraph rootRefs="i0">
+<Instance id="i0" partRef="#p0"/><Part id="p0" name="asm" instanceRefs="i1 i2 i3"/>
+<Instance id="i1" partRef="#p1"/><Instance id="i2" partRef="#p1"/><Instance id="i3" partRef="#p2"/>
+<Part id="p1" name="gone"><Representation format="JT" location="gone.jt"/></Part>
+<Part id="p2" name="away"><Representation format="JT" location="http://example.org/away.jt"/></Part>
+</InstanceGraph></ProductDef></PLMXML>)";
+    int result = 99;
+    auto doc = open(write("refused.plmxml", body), result);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(doc)->nodes.size(), 4);
+    const auto ext = bvx::schema<bvxsg::SCExtFile>(doc);
+    ASSERT_EQ(ext->files.size(), 2);
+    EXPECT_EQ(ext->files.getValue(0).path, L"gone.jt");
+    EXPECT_EQ(ext->files.getValue(0).status, bvxsg::ExtFile::EF_FAILED);
+    EXPECT_EQ(ext->files.getValue(0).reason, L"no such file in the model's folder");
+    EXPECT_EQ(ext->fileNodes.getValue(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ext->files.getValue(1).status, bvxsg::ExtFile::EF_FAILED);
+    EXPECT_EQ(ext->files.getValue(1).reason, L"another scheme");
+}
+
 TEST(PlmXml, BrokenRefusedAndHostileFilesLoadNothing)
 {
     const std::string bomb = R"(<?xml version="1.0"?><!DOCTYPE l [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]>

@@ -22,6 +22,7 @@
 #include <wx/treectrl.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,6 +55,28 @@ protected:
                 items.push_back(c);
         }
         return false;
+    }
+    // The groups of neighbouring columns of the view (above its axis triad) that hold pixels
+    // unlike the background (the colour at the start of their row), from left to right.
+    int drawnGroups(const wxImage& image)
+    {
+        if (!image.IsOk())
+            return 0;
+        const wxWindow* view = m_frame->view();
+        const wxRect box(m_frame->ScreenToClient(view->GetScreenPosition()), view->GetClientSize());
+        std::vector<bool> drawn(static_cast<std::size_t>(box.width), false);
+        for (int y = box.y + 2; y < box.y + box.height * 3 / 4 && y < image.GetHeight(); ++y) {
+            const int x0 = box.x + 2;
+            const int r = image.GetRed(x0, y), g = image.GetGreen(x0, y), b = image.GetBlue(x0, y);
+            for (int x = x0; x < box.GetRight() - 2 && x < image.GetWidth(); ++x)
+                if (std::abs(image.GetRed(x, y) - r) + std::abs(image.GetGreen(x, y) - g) +
+                        std::abs(image.GetBlue(x, y) - b) > 60)
+                    drawn[static_cast<std::size_t>(x - box.x)] = true;
+        }
+        int groups = 0;
+        for (std::size_t x = 0; x < drawn.size(); ++x)
+            groups += drawn[x] && (x == 0 || !drawn[x - 1]);
+        return groups;
     }
     // The document has read `file` and shows it under its own name.
     void expectShown(const fs::path& file, const char* part)
@@ -113,7 +136,7 @@ TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
     for (int i = 1; i <= 20; ++i) {
         refs += (i > 1 ? " i" : "i") + std::to_string(i);
         uses += "<Instance id=\"i" + std::to_string(i) + "\" partRef=\"#p1\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 " +
-                std::to_string(i * 300) + " 0 0 1</Transform></Instance>";
+                std::to_string(0.3 * i) + " 0 0 1</Transform></Instance>";
     }
     const fs::path structure = folder / "bolts.plmxml";
     std::ofstream(structure) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -123,6 +146,7 @@ TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
                              << refs << "\"/>" << uses
                              << "<Part id=\"p1\" name=\"bolt\"><Representation format=\"JT\" location=\"sub/bolt.jt\"/>"
                                 "</Part></InstanceGraph></ProductDef></PLMXML>\n";
+    // Its transforms are in metres, the format's unit: the uses stand 0.3 m apart.
     // From the command line first: the structure reads faster than the window shows itself,
     // and its first pass waits for the view.
     auto open = [this, &structure](std::uint32_t limit) {
@@ -160,7 +184,10 @@ TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
     EXPECT_EQ(all.used, 20);
     EXPECT_EQ(all.filled, 20) << statusText();
     EXPECT_EQ(all.parts, 20);
-    EXPECT_TRUE(statusText().Contains("opened")) << statusText();
+    // The status names the structure, not its last part file.
+    EXPECT_TRUE(statusText().Contains("bolts.plmxml opened")) << statusText();
+    // The twenty parts are drawn where they are placed: side by side in a row, apart.
+    EXPECT_EQ(drawnGroups(shot("app_gui_openroad_bolts")), 20);
 
     // A limit that the structure and one load of the part file fit in, and the copies do not.
     const int structureNodes = 2 + 20;
@@ -171,6 +198,57 @@ TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
         "The model has more than " + std::to_string(structureNodes + partNodes + 1) + " parts"))
         << statusText();
     EXPECT_EQ(count().parts, 0);
+}
+
+// A structure whose part files are partly unreadable (one missing, one damaged) opens with
+// the parts that read, names itself in the status bar and tells which part files were left out
+// and why.
+TEST_F(OpenRoadGuiTest, AStructureWithUnreadablePartFilesOpensWithTheRestAndSaysWhich)
+{
+    const char* conrod = "/usr/share/assimp/models/JT/conrod.jt";
+    if (!fs::exists(conrod))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path folder = fs::path(tmp && *tmp ? tmp : "/tmp") / "partly";
+    fs::create_directories(folder);
+    fs::copy_file(conrod, folder / "good.jt", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "damaged.jt") << "Version 9.5 JT" << std::string(200, '\x7f');
+    auto part = [](int i, const char* name, const char* location) {
+        const std::string id = std::to_string(i);
+        return "<Instance id=\"i" + id + "\" partRef=\"#p" + id + "\"/><Part id=\"p" + id + "\" name=\"" + name +
+               "\"><Representation format=\"JT\" location=\"" + location + "\"/></Part>";
+    };
+    const fs::path structure = folder / "partly.plmxml";
+    std::ofstream(structure) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
+                                "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"i0\">"
+                                "<Instance id=\"i0\" partRef=\"#p0\"/><Part id=\"p0\" name=\"frame\" "
+                                "instanceRefs=\"i1 i2 i3\"/>"
+                             << part(1, "good", "good.jt") << part(2, "damaged", "damaged.jt")
+                             << part(3, "missing", "missing.jt") << "</InstanceGraph></ProductDef></PLMXML>\n";
+    start({structure.string()});
+    ASSERT_TRUE(m_frame);
+    pumpFor(200);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+
+    // The readable part is shown; the others stay empty nodes of the tree.
+    int goodParts = 0;
+    if (auto topo = bvx::schema<bvxsg::SCSceneTopo>(document()))
+        for (int node = 0; node < topo->nodes.size(); ++node)
+            goodParts += std::wstring(topo->nodes.getValue(node).name()) == L"conrod.asm";
+    EXPECT_EQ(goodParts, 1);
+    EXPECT_EQ(drawnGroups(shot("app_gui_openroad_partly")), 1);
+    EXPECT_TRUE(treeHas("missing"));
+
+    const wxString text = statusText();
+    EXPECT_TRUE(text.StartsWith(wxString::FromUTF8(structure.string())) && text.Contains(" opened")) << text;
+    EXPECT_FALSE(text.Contains("good.jt")) << text;
+    EXPECT_TRUE(text.Contains("2 part files were left out")) << text;
+    EXPECT_TRUE(text.Contains("damaged.jt (")) << text;
+    EXPECT_TRUE(text.Contains("missing.jt (no such file in the model's folder)")) << text;
+    // The structure joins the recent documents, not one of its parts.
+    ASSERT_FALSE(core().recentFiles().entries().empty());
+    EXPECT_EQ(core().recentFiles().entries().front(), bvxsys::fromUtf8(structure.string()));
 }
 
 } // namespace
