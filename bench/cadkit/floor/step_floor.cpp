@@ -63,9 +63,13 @@ int main(int argc, char** argv)
         builder.Add(all, XCAFDoc_ShapeTool::GetShape(roots.Value(i)));
     TopTools_IndexedMapOfShape solids;
     TopExp::MapShapes(all, TopAbs_SOLID, solids);
-    std::vector<TopoDS_Shape> parts;
+    // Placed instances of one solid share its faces: one meshing each, never two at once.
+    TopTools_IndexedMapOfShape distinct;
     for (Standard_Integer i = 1; i <= solids.Extent(); ++i)
-        parts.push_back(solids(i).Located(TopLoc_Location()));
+        distinct.Add(solids(i).Located(TopLoc_Location()));
+    std::vector<TopoDS_Shape> parts;
+    for (Standard_Integer i = 1; i <= distinct.Extent(); ++i)
+        parts.push_back(distinct(i));
     if (parts.empty())
         parts.push_back(all);
     OSD_Parallel::For(0, int(parts.size()), [&](int i) {
