@@ -9,6 +9,7 @@
 #include "FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "testsupport/gui/Pointing.h"
 
 #include "data/SCPmi.h"
 #include "data/SCView.h"
@@ -47,21 +48,6 @@ T* findWindow(wxWindow* w, const Pred& pred)
         if (T* found = findWindow<T>(child, pred))
             return found;
     return nullptr;
-}
-
-// The item of tree whose label starts with prefix, depth first.
-wxTreeItemId findItem(wxTreeCtrl* tree, const wxTreeItemId& from, const wxString& prefix)
-{
-    if (!from.IsOk())
-        return from;
-    if (from != tree->GetRootItem() || !(tree->GetWindowStyle() & wxTR_HIDE_ROOT))
-        if (tree->GetItemText(from).StartsWith(prefix))
-            return from;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree->GetFirstChild(from, cookie); child.IsOk(); child = tree->GetNextChild(from, cookie))
-        if (wxTreeItemId found = findItem(tree, child, prefix); found.IsOk())
-            return found;
-    return wxTreeItemId();
 }
 
 class ReviewProgramGui : public guitest::ProgramTest
@@ -201,7 +187,8 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
         if (outlook->GetPageText(page) != "Model Views")
             continue;
         else if (auto* tree = findWindow<wxTreeCtrl>(outlook->GetPage(page), [](auto*) { return true; }))
-            if (wxTreeItemId found = findItem(tree, tree->GetRootItem(), "View_"); found.IsOk()) {
+            if (wxTreeItemId found = bvxtest::findTreeItem(tree, tree->GetRootItem(), "View_");
+                found.IsOk()) {
                 outlook->SetSelection(page);
                 views = tree;
                 item = found;
@@ -218,7 +205,7 @@ TEST_F(ReviewProgramGui, DimensionFromAMeasureAndASectionViewThatComesBack)
     // by the first click and on again by the second).
     for (int click = 0; click < 2; ++click) {
         const bool wasActive = viewTable->viewValue2 != -1;
-        item = findItem(views, views->GetRootItem(), "View_");
+        item = bvxtest::findTreeItem(views, views->GetRootItem(), "View_");
         ASSERT_TRUE(item.IsOk() && views->GetBoundingRect(item, row, false));
         wxUIActionSimulator mouse;
         mouse.MouseMove(views->ClientToScreen(wxPoint(row.x + 6, row.y + row.height / 2)));
