@@ -63,6 +63,15 @@ struct NullSink {
 // Triangles whose flat-shaded vertices are written together, on several threads.
 constexpr std::size_t kDirectBatch = std::size_t(1) << 17;
 
+// Triangles of a flat-shaded face whose vertices are shared in one run (fixed, so that the
+// vertex numbers do not depend on the threads).
+constexpr std::size_t kShareRun = std::size_t(1) << 14;
+
+// Normals of two triangles whose components differ by no more than this count as one plane:
+// the float coordinates of a planar quad give its two triangles normals a few units apart in
+// their last places, and a difference of this size changes no shade.
+constexpr float kSamePlane = 1e-5f;
+
 // Cancel checks in the vertex pass are spaced so that they cost nothing next to the work.
 constexpr std::size_t kCancelStride = 4096;
 
@@ -310,23 +319,118 @@ void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils
                                   FaceSink& sink)
 {
     // The face's one triangle list, already checked: its vertices are numbered and written on
-    // several threads, as queueDirect and flushDirect would one triangle at a time.
+    // several threads, a run of triangles at a time. The runs are fixed in size, so that the
+    // numbering does not depend on the threads: the first pass counts each run's vertices, the
+    // second numbers and writes them.
     MeshBuffer& buffer = sink.buffer;
     flushDirect(buffer, sink.record);
     sink.beginTriangles();
+    const std::uint32_t* words = m_tess.indices.data() + face.firstIndex;
     const std::size_t triangles = face.sizes.front();
-    const std::size_t base = buffer.indices.size();
-    const int firstVertex = m_counter;
-    buffer.indices.resize(base + 3 * triangles);
-    int* out = buffer.indices.data() + base;
-    bvxheutils::forRanges(3 * triangles, std::size_t(1) << 16, [out, firstVertex](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            out[i] = firstVertex + static_cast<int>(i);
+    const std::size_t runs = (triangles + kShareRun - 1) / kShareRun;
+    const auto runOf = [triangles](std::size_t r, std::size_t& to) {
+        to = std::min(triangles, (r + 1) * kShareRun);
+        return r * kShareRun;
+    };
+    std::vector<std::size_t> firsts(runs + 1, 0);
+    bvxheutils::forRanges(runs, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r) {
+            std::size_t end;
+            const std::size_t begin = runOf(r, end);
+            firsts[r + 1] = shareFlat(words, layout, begin, end, 0, nullptr, [](std::size_t, const P3&, const P3&) {});
+        }
     });
-    m_counter += static_cast<int>(3 * triangles);
-    writeFlat(buffer, sink.record, m_tess.indices.data() + face.firstIndex, layout, triangles,
-              std::size_t(firstVertex));
+    const std::size_t firstVertex = std::size_t(m_counter);
+    firsts[0] = firstVertex;
+    for (std::size_t r = 0; r < runs; ++r)
+        firsts[r + 1] += firsts[r];
+    const std::size_t base = buffer.indices.size();
+    buffer.indices.resize(base + 3 * triangles);
+    if (buffer.floats.size() < firstVertex * 6)
+        buffer.floats.resize(firstVertex * 6, 0.0f);
+    buffer.floats.resize(std::max(buffer.floats.size(), firsts[runs] * 6));
+    int* out = buffer.indices.data() + base;
+    float* floats = buffer.floats.data();
+    std::mutex boxLock;
+    bvxheutils::forRanges(runs, 1, [&](std::size_t from, std::size_t to) {
+        bvxsg::BBox box;
+        for (std::size_t r = from; r < to; ++r) {
+            std::size_t end;
+            const std::size_t begin = runOf(r, end);
+            shareFlat(words, layout, begin, end, firsts[r], out, [&](std::size_t vertex, const P3& n, const P3& p) {
+                float* v = floats + vertex * 6;
+                v[0] = n[0];
+                v[1] = n[1];
+                v[2] = n[2];
+                v[3] = p[0];
+                v[4] = p[1];
+                v[5] = p[2];
+                includePoint(box, p);
+            });
+        }
+        if (!box.valid)
+            return;
+        const std::lock_guard<std::mutex> hold(boxLock);
+        includePoint(sink.record.box, box.min);
+        includePoint(sink.record.box, box.max);
+    });
+    m_counter = static_cast<int>(firsts[runs]);
     sink.endTriangles();
+}
+
+P3 MeshBuilder::flatTriangle(const std::uint32_t* w, const bvxheutils::TriangleLayout& layout, P3 (&p)[3]) const
+{
+    p[0] = place(w[layout.a]);
+    p[1] = place(w[layout.b]);
+    p[2] = place(w[layout.c]);
+    return unitVector(bvxmath::PointUtils::cross(V3::subtract(p[1], p[2]), V3::subtract(p[1], p[0])));
+}
+
+template <class Write>
+std::size_t MeshBuilder::shareFlat(const std::uint32_t* words, const bvxheutils::TriangleLayout& layout,
+                                   std::size_t from, std::size_t to, std::size_t next, int* out,
+                                   const Write& write) const
+{
+    // A corner takes the vertex of the previous triangle's corner on the same point when the
+    // normal that vertex carries is the triangle's own to within kSamePlane: the two triangles
+    // of a planar quad (and a planar fan or strip written in order) share their vertices.
+    // Triangles meeting at a crease, and every triangle of a curved surface, keep their own.
+    constexpr std::uint32_t kNoPoint = 0xFFFFFFFFu;
+    std::uint32_t lastPoint[3] = {kNoPoint, kNoPoint, kNoPoint};
+    std::size_t lastVertex[3] = {0, 0, 0};
+    P3 lastNormal[3];
+    const std::size_t first = next;
+    for (std::size_t t = from; t < to; ++t) {
+        const std::uint32_t* w = words + t * std::size_t(layout.words);
+        P3 p[3];
+        const P3 n = flatTriangle(w, layout, p);
+        const std::uint32_t points[3] = {w[layout.a], w[layout.b], w[layout.c]};
+        std::size_t vertex[3];
+        P3 normal[3];
+        for (int k = 0; k < 3; ++k) {
+            int shared = -1;
+            for (int j = 0; j < 3 && shared < 0; ++j)
+                if (lastPoint[j] == points[k] && std::fabs(lastNormal[j][0] - n[0]) <= kSamePlane &&
+                    std::fabs(lastNormal[j][1] - n[1]) <= kSamePlane && std::fabs(lastNormal[j][2] - n[2]) <= kSamePlane)
+                    shared = j;
+            if (shared >= 0) {
+                vertex[k] = lastVertex[shared];
+                normal[k] = lastNormal[shared];
+            } else {
+                vertex[k] = next++;
+                normal[k] = n;
+                write(vertex[k], n, p[k]);
+            }
+            if (out)
+                out[3 * t + k] = static_cast<int>(vertex[k]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            lastPoint[k] = points[k];
+            lastVertex[k] = vertex[k];
+            lastNormal[k] = normal[k];
+        }
+    }
+    return next - first;
 }
 
 void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,
@@ -341,9 +445,8 @@ void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std:
     bvxheutils::forRanges(triangles, 4096, [&](std::size_t from, std::size_t to) {
         bvxsg::BBox box;
         for (std::size_t t = from; t < to; ++t) {
-            const std::uint32_t* w = words + t * std::size_t(layout.words);
-            const P3 p[3] = {place(w[layout.a]), place(w[layout.b]), place(w[layout.c])};
-            const P3 n = unitVector(bvxmath::PointUtils::cross(V3::subtract(p[1], p[2]), V3::subtract(p[1], p[0])));
+            P3 p[3];
+            const P3 n = flatTriangle(words + t * std::size_t(layout.words), layout, p);
             float* v = &buffer.floats[(first + 3 * t) * 6];
             for (int k = 0; k < 3; ++k, v += 6) {
                 v[0] = n[0];

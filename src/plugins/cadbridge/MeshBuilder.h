@@ -110,6 +110,16 @@ private:
     bool checkDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
                          std::size_t points) const;
     void writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout, FaceSink& sink);
+    // The placed points of a triangle of layout words w, and its flat normal.
+    bvxmath::Tuple<float, 3> flatTriangle(const std::uint32_t* w, const bvxheutils::TriangleLayout& layout,
+                                          bvxmath::Tuple<float, 3> (&p)[3]) const;
+    // Numbers the flat-shaded vertices of triangles [from, to) from next on, a corner sharing
+    // the vertex of the previous triangle's corner on its point when the two lie in one plane;
+    // writes each triangle's three vertex numbers to out (unless null), calls
+    // write(vertex, normal, point) for each new vertex and returns how many there are.
+    template <class Write>
+    std::size_t shareFlat(const std::uint32_t* words, const bvxheutils::TriangleLayout& layout, std::size_t from,
+                          std::size_t to, std::size_t next, int* out, const Write& write) const;
     // Writes the flat-shaded vertices (and the box) of triangles whose points are the layout's
     // words, the first triangle's first vertex being first.
     void writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,

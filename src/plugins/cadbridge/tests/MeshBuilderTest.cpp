@@ -111,14 +111,74 @@ TEST_F(MeshBuilderTest, CubeWithOneNormalPerSideHas24Vertices)
     EXPECT_EQ(topo->faceMaterial.getValue(record.faces[5]), 0);
 }
 
-TEST_F(MeshBuilderTest, RecomputedNormalsGiveEveryTriangleItsOwnVertices)
+TEST_F(MeshBuilderTest, RecomputedNormalsShareVerticesOnlyWithinOnePlane)
 {
+    // Flat-shaded triangles written in order: the two triangles of a planar quad share the
+    // vertices of their common corners, triangles across a crease keep their own. Cases: the
+    // cube's sides; a long planar strip that crosses the runs the vertices are numbered in; a
+    // quad folded along its diagonal; a strip whose every quad is slightly twisted.
+    const auto strip = [](std::uint32_t quads, double twist) {
+        Tess3D t;
+        for (std::uint32_t i = 0; i <= quads; ++i) {
+            t.coords.insert(t.coords.end(), {double(i), 0.0, 0.0});
+            t.coords.insert(t.coords.end(), {double(i), 1.0, i % 2 ? twist : 0.0});
+        }
+        TessFace face;
+        face.sizes = {2 * quads};
+        for (std::uint32_t i = 0; i < quads; ++i)
+            for (std::uint32_t p : {2 * i, 2 * i + 2, 2 * i + 3, 2 * i, 2 * i + 3, 2 * i + 1})
+                t.indices.insert(t.indices.end(), {0u, p});
+        t.faces.push_back(face);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        Tess3D tess;
+        int vertices;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cube", cube(), 24});
+    cases.push_back({"planar strip", strip(20000, 0.0), 80000});
+    cases.push_back({"folded quad", strip(1, 0.5), 6});
+    cases.push_back({"twisted strip", strip(50, 0.01), 300});
+    for (Case& c : cases) {
+        c.tess.recomputeNormals = true;
+        record = PartGeometry();
+        MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+        ASSERT_EQ(build(c.tess, buffer), BuildResult::Built) << c.name;
+        EXPECT_EQ(buffer.vertexCount(), c.vertices) << c.name;
+        // Every corner's vertex lies at its point and carries its own triangle's normal.
+        std::size_t corner = 0;
+        for (int mesh : record.meshes) {
+            const std::vector<int> vertices = indicesOf(buffer, res->meshPrimitives.getValue(mesh));
+            ASSERT_EQ(vertices.size() % 3, 0u);
+            for (std::size_t k = 0; k < vertices.size(); k += 3, corner += 3) {
+                double p[3][3];
+                for (int j = 0; j < 3; ++j)
+                    for (int a = 0; a < 3; ++a)
+                        p[j][a] = c.tess.coords[std::size_t(c.tess.indices[2 * (corner + j) + 1]) * 3 + a];
+                const double u[3] = {p[1][0] - p[2][0], p[1][1] - p[2][1], p[1][2] - p[2][2]};
+                const double w[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+                double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+                const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                for (double& x : n)
+                    x /= length;
+                for (int j = 0; j < 3; ++j) {
+                    const float* v = &buffer.floats[std::size_t(vertices[k + std::size_t(j)]) * 6];
+                    for (int a = 0; a < 3; ++a) {
+                        ASSERT_NEAR(v[a], n[a], 2e-5) << c.name << " corner " << corner + std::size_t(j);
+                        ASSERT_EQ(v[3 + a], float(p[j][a])) << c.name << " corner " << corner + std::size_t(j);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(corner, c.tess.indices.size() / 2) << c.name;
+    }
+    // The cube's first -x triangle points outwards.
+    MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
     Tess3D t = cube();
     t.recomputeNormals = true;
-    MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
     ASSERT_EQ(build(t, buffer), BuildResult::Built);
-    EXPECT_EQ(buffer.vertexCount(), 36);
-    // The computed normal of the first -x triangle points outwards.
     EXPECT_NEAR(buffer.floats[0], -1.0f, 1e-6);
 }
 
