@@ -548,9 +548,16 @@ void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer
         if (lines >= static_cast<std::size_t>(column.size()) && column.size() + lines <= std::size_t(INT_MAX))
             column.reserve(static_cast<int>(column.size() + lines));
     };
+    // The edge tables hold one child an edge in one shared array: room for those too.
+    const auto roomWithChildren = [lines](bvxsg::FlatHierarchy& column) {
+        const std::size_t children = column.slotCount() + lines;
+        if (lines >= static_cast<std::size_t>(column.size()) && column.size() + lines <= std::size_t(INT_MAX) &&
+            children <= std::size_t(INT_MAX))
+            column.reserve(static_cast<int>(column.size() + lines), static_cast<int>(children));
+    };
     room(topo.edges);
-    room(topo.edgeNodes);
-    room(topo.edgePolylines);
+    roomWithChildren(topo.edgeNodes);
+    roomWithChildren(topo.edgePolylines);
     room(res.polylinePrimitives);
     room(res.polylineIndexBuffer);
     room(res.polylineMaterial);
