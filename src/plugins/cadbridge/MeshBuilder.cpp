@@ -28,7 +28,9 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace bvxcadbridge {
@@ -570,44 +572,117 @@ void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer
     grow(buffer.indices, points);
 }
 
+bvxsg::Edge MeshBuilder::lineEdge(const std::uint32_t* points, std::size_t n) const
+{
+    bvxsg::Edge edge;
+    const P3 a = place(points[0]), z = place(points[n - 1]);
+    P3 centre, normal;
+    float radius = 0;
+    // Only a closed line can be a circle: the two points inside it are placed for that test.
+    if (bvxmath::TupleEqualTo<float, 3>(0.001f)(a, z) &&
+        bvxmath::PlaneUtils::circle(a, place(points[n / 4]), place(points[n / 2]), 0.001f, centre, radius, normal)) {
+        edge.kind = bvxsg::Edge::KIND_CIRCLE;
+        edge.origin = centre;
+        edge.direction = normal;
+        edge.extent = radius;
+    } else {
+        edge.kind = bvxsg::Edge::KIND_LINE;
+        edge.origin = a;
+        edge.direction = unitVector(V3::subtract(z, a));
+        edge.extent = V3::distance(a, z);
+    }
+    return edge;
+}
+
 void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines)
 {
-    const std::vector<std::uint32_t> points(lines.points.begin(), lines.points.end());
-    std::vector<int>().swap(lines.points);
+    // The point numbers are read in place as unsigned (the same size as int).
+    static_assert(sizeof(int) == sizeof(std::uint32_t), "point numbers are 32 bits");
+    const std::uint32_t* points = reinterpret_cast<const std::uint32_t*>(lines.points.data());
+    const std::size_t pointCount = lines.points.size();
     const std::vector<int>& starts = lines.starts;
     const std::vector<int>& counts = lines.counts;
-    reserveLines(starts.size(), points.size(), buffer, record);
+    std::vector<std::size_t> kept;
+    kept.reserve(starts.size());
     for (std::size_t l = 0; l < starts.size(); ++l) {
         const std::size_t first = std::size_t(starts[l]);
         const std::size_t n = std::size_t(counts[l]);
-        if (n < 2 || first + n > points.size() || points[first] >= m_heads.size())
+        if (n < 2 || first > pointCount || n > pointCount - first)
             continue;
         bool inRange = true;
         for (std::size_t i = first; i < first + n; ++i)
             inRange = inRange && points[i] < m_heads.size();
-        if (!inRange)
-            continue;
-        const int edgeKey = addLine(node, points, first, n, buffer, record);
-        bvxsg::Edge edge;
-        const P3 a = place(points[first]), z = place(points[first + n - 1]);
-        P3 centre, normal;
-        float radius = 0;
-        // Only a closed line can be a circle: the two points inside it are placed for that test.
-        if (bvxmath::TupleEqualTo<float, 3>(0.001f)(a, z) &&
-            bvxmath::PlaneUtils::circle(a, place(points[first + n / 4]), place(points[first + n / 2]), 0.001f,
-                                        centre, radius, normal)) {
-            edge.kind = bvxsg::Edge::KIND_CIRCLE;
-            edge.origin = centre;
-            edge.direction = normal;
-            edge.extent = radius;
-        } else {
-            edge.kind = bvxsg::Edge::KIND_LINE;
-            edge.origin = a;
-            edge.direction = unitVector(V3::subtract(z, a));
-            edge.extent = V3::distance(a, z);
-        }
-        m_in.topo->edges.setValue(edgeKey, edge);
+        if (inRange)
+            kept.push_back(l);
     }
+    reserveLines(kept.size(), pointCount, buffer, record);
+
+    // Every line becomes an edge, a polyline and its indices, written in line order; the keys
+    // they get are known beforehand (each table's next keys), so that four groups of tables
+    // (the resources' polyline columns; the edge tables; the node's edge and polyline lists;
+    // the vertex indices and the record) are filled side by side, each by one thread.
+    bvxsg::SCSceneTopo& topo = *m_in.topo;
+    bvxsg::SCSceneRes& res = *m_in.res;
+    const int firstEdge = topo.edges.size();
+    const int firstPolyline = res.polylinePrimitives.size();
+    const int firstIndex = buffer.indexCount();
+    buffer.indexKey(res);
+    const auto run = [](std::exception_ptr& fault, const auto& job) {
+        try {
+            job();
+        } catch (...) {
+            fault = std::current_exception();
+        }
+    };
+    std::exception_ptr faults[4];
+    const auto edges = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::size_t l = kept[i];
+            const int edge = topo.edges.insert(lineEdge(points + starts[l], std::size_t(counts[l])));
+            topo.edgeNodes.addChild(edge, node);
+            topo.edgePolylines.addChild(edge, firstPolyline + static_cast<int>(i));
+        }
+    };
+    const auto nodeLists = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            topo.nodeEdges.addChild(node, firstEdge + static_cast<int>(i));
+            topo.nodePolylines.addChild(node, firstPolyline + static_cast<int>(i));
+        }
+    };
+    const auto vertices = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::size_t l = kept[i];
+            for (std::size_t k = std::size_t(starts[l]); k < std::size_t(starts[l]) + std::size_t(counts[l]); ++k)
+                buffer.indices.push_back(smallestVertexOf(points[k]));
+            record.edges.push_back(firstEdge + static_cast<int>(i));
+            record.polylines.push_back(firstPolyline + static_cast<int>(i));
+        }
+    };
+    const std::function<void()> groups[3] = {edges, nodeLists, vertices};
+    std::vector<std::thread> threads;
+    threads.reserve(3);
+    try {
+        for (int g = 0; g < 3; ++g)
+            threads.emplace_back([&, g] { run(faults[g], groups[g]); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the groups left are filled one after another below.
+    }
+    run(faults[3], [&] {
+        int start = firstIndex;
+        for (std::size_t l : kept) {
+            addPrimitive(res, buffer, PrimitiveKind::Polyline, bvxsg::PrimitiveInfo::MODE_LINE_STRIP, start, counts[l],
+                         m_in.lineMaterial);
+            start += counts[l];
+        }
+    });
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t g = threads.size(); g < 3; ++g)
+        run(faults[g], groups[g]);
+    std::vector<int>().swap(lines.points);
+    for (const std::exception_ptr& fault : faults)
+        if (fault)
+            std::rethrow_exception(fault);
 }
 
 void MeshBuilder::vertexPass(MeshBuffer& buffer, PartGeometry& record, bvx::IStatusManager* status,

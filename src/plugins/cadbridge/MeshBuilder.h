@@ -21,6 +21,7 @@ namespace bvxheutils {
 struct TriangleLayout;
 }
 namespace bvxsg {
+class Edge;
 class SCInfo;
 class SCSceneRes;
 class SCSceneTopo;
@@ -93,6 +94,8 @@ private:
         std::vector<int> points, starts, counts;
     };
     void findEdges(int layout, EdgeLines& lines) const;
+    // The kind and placement of a rebuilt edge through n (at least 2) points.
+    bvxsg::Edge lineEdge(const std::uint32_t* points, std::size_t n) const;
     void rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines);
     void reserveLines(std::size_t lines, std::size_t points, MeshBuffer& buffer, PartGeometry& record);
     std::uint64_t keyOf(const VertexRef& v, std::uint32_t normalSource, std::uint32_t colour) const;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -405,6 +406,69 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfAMeshWithoutWires)
     MeshBuffer other(bvxsg::VertexInfo::CONTENT_NV);
     ASSERT_EQ(build(t, other), BuildResult::Built);
     EXPECT_TRUE(record.edges.empty());
+}
+
+TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
+{
+    // 5000 separate unit squares of two triangles each, with given and with recomputed normals:
+    // each side of a square is an edge (the rim breaks at its corners). Every edge, its polyline
+    // and their lists agree, in line order, and each polyline joins two corners of one square.
+    const std::uint32_t squares = 5000;
+    for (bool recompute : {false, true}) {
+        Tess3D t;
+        TessFace face;
+        face.sizes = {2 * squares};
+        t.normals = {0, 0, 1};
+        for (std::uint32_t q = 0; q < squares; ++q) {
+            const double x = 2.0 * (q % 100), y = 2.0 * (q / 100);
+            for (const double* c : {(const double[]){0, 0}, (const double[]){1, 0}, (const double[]){1, 1},
+                                    (const double[]){0, 1}})
+                t.coords.insert(t.coords.end(), {x + c[0], y + c[1], 0.0});
+            for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                t.indices.insert(t.indices.end(), {0u, 4 * q + k});
+        }
+        t.faces.push_back(face);
+        t.recomputeNormals = recompute;
+        record = PartGeometry();
+        in.loadMode = -1;
+        const int owner = topo->nodes.insert(bvxsg::Node());
+        MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+        MeshBuilder builder(t, in, MeshBuilder::modeFor(t));
+        ASSERT_EQ(builder.build(owner, record, buffer, nullptr, bvxmath::MatrixUtils::createIdentity()),
+                  BuildResult::Built);
+        const std::size_t lines = 4 * std::size_t(squares);
+        ASSERT_EQ(record.edges.size(), lines) << recompute;
+        ASSERT_EQ(record.polylines.size(), lines) << recompute;
+        EXPECT_EQ(topo->nodeEdges.getValue(owner), record.edges) << recompute;
+        EXPECT_EQ(topo->nodePolylines.getValue(owner), record.polylines) << recompute;
+        std::vector<int> sides(squares, 0);
+        for (std::size_t i = 0; i < lines; ++i) {
+            const int edge = record.edges[i], polyline = record.polylines[i];
+            ASSERT_EQ(topo->edgePolylines.getValue(edge), std::vector<int>{polyline}) << i;
+            ASSERT_EQ(topo->edgeNodes.getValue(edge), std::vector<int>{owner}) << i;
+            ASSERT_EQ(res->polylineMaterial.getValue(polyline), 0) << i;
+            ASSERT_EQ(res->polylineIndexBuffer.getValue(polyline), res->polylineIndexBuffer.getValue(record.polylines[0]));
+            const bvxsg::Edge& shape = topo->edges.getValue(edge);
+            EXPECT_EQ(shape.kind, bvxsg::Edge::KIND_LINE) << i;
+            const bvxsg::PrimitiveInfo& line = res->polylinePrimitives.getValue(polyline);
+            ASSERT_EQ(line.mode, bvxsg::PrimitiveInfo::MODE_LINE_STRIP);
+            ASSERT_EQ(line.count, 2) << i;
+            // The square is the one whose corners the line joins; its first point is the edge's origin.
+            const std::vector<int> vertices = indicesOf(buffer, line);
+            const float* first = &buffer.floats[std::size_t(vertices[0]) * 6 + 3];
+            const std::size_t q = std::size_t(first[1] / 2) * 100 + std::size_t(first[0] / 2);
+            ASSERT_LT(q, std::size_t(squares));
+            ++sides[q];
+            EXPECT_EQ(shape.origin[0], first[0]) << i;
+            EXPECT_EQ(shape.origin[1], first[1]) << i;
+            for (int v : vertices) {
+                const float* p = &buffer.floats[std::size_t(v) * 6 + 3];
+                EXPECT_EQ(std::size_t(p[1] / 2) * 100 + std::size_t(p[0] / 2), q) << i;
+            }
+            EXPECT_NEAR(shape.extent, 1.0f, 1e-6) << i;
+        }
+        EXPECT_EQ(std::count(sides.begin(), sides.end(), 4), std::ptrdiff_t(squares)) << recompute;
+    }
 }
 
 TEST_F(MeshBuilderTest, ReusedFacesCarryTheCachedPrimitives)
