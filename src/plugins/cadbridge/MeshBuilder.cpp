@@ -339,7 +339,7 @@ void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils
         for (std::size_t r = from; r < to; ++r) {
             std::size_t end;
             const std::size_t begin = runOf(r, end);
-            firsts[r + 1] = shareFlat(words, layout, begin, end, 0, nullptr, [](std::size_t, const P3&, const P3&) {});
+            firsts[r + 1] = shareFlat(words, layout, begin, end, 0, nullptr, [](std::size_t, std::uint32_t, const P3&, const P3&) {});
         }
     });
     const std::size_t firstVertex = std::size_t(m_counter);
@@ -359,7 +359,10 @@ void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils
         for (std::size_t r = from; r < to; ++r) {
             std::size_t end;
             const std::size_t begin = runOf(r, end);
-            shareFlat(words, layout, begin, end, firsts[r], out, [&](std::size_t vertex, const P3& n, const P3& p) {
+            shareFlat(words, layout, begin, end, firsts[r], out, [&](std::size_t vertex, std::uint32_t point, const P3& n,
+                                                                     const P3& p) {
+                if (m_corners)
+                    noteCorner(point, static_cast<int>(vertex));
                 float* v = floats + vertex * 6;
                 v[0] = n[0];
                 v[1] = n[1];
@@ -421,7 +424,7 @@ std::size_t MeshBuilder::shareFlat(const std::uint32_t* words, const bvxheutils:
             } else {
                 vertex[k] = next++;
                 normal[k] = n;
-                write(vertex[k], n, p[k]);
+                write(vertex[k], points[k], n, p[k]);
             }
             if (out)
                 out[3 * t + k] = static_cast<int>(vertex[k]);
@@ -468,8 +471,24 @@ void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std:
     });
 }
 
+void MeshBuilder::noteCorner(std::uint32_t point, int vertex)
+{
+    std::atomic<int>& held = m_corners[point];
+    int seen = held.load(std::memory_order_relaxed);
+    while (vertex < seen && !held.compare_exchange_weak(seen, vertex, std::memory_order_relaxed))
+    {
+    }
+}
+
 int MeshBuilder::smallestVertexOf(std::uint32_t point)
 {
+    // A point of flat-shaded triangles only: a line through it takes the first triangle vertex
+    // there (a line's colour does not depend on its normal).
+    if (m_heads[point] < 0 && m_corners) {
+        const int corner = m_corners[point].load(std::memory_order_relaxed);
+        if (corner != INT_MAX)
+            return corner;
+    }
     int best = -1;
     for (int s = m_heads[point]; s >= 0; s = m_slots[std::size_t(s)].next)
         if (best < 0 || m_slots[std::size_t(s)].key < m_slots[std::size_t(best)].key)
@@ -791,6 +810,14 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     // written and added once every point has its vertices, so that the polylines reuse them.
     const bool edges = m_tess.wireIndices.empty() && (m_in.loadMode & bvximp::LOAD_REBUILT_EDGES) && uniformKinds &&
                        firstKind && firstKind->edgeLayout >= 0;
+    // Lines over flat-shaded triangles take the triangles' vertices at their points.
+    if (edges && m_direct) {
+        m_corners.reset(new std::atomic<int>[walker.pointCount()]);
+        bvxheutils::forRanges(walker.pointCount(), std::size_t(1) << 16, [this](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                m_corners[i].store(INT_MAX, std::memory_order_relaxed);
+        });
+    }
     EdgeLines lines;
     std::exception_ptr edgeFault;
     std::thread finder;
@@ -838,6 +865,7 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     bool cancelled = false;
     vertexPass(buffer, record, status, transform, cancelled);
     std::vector<int>().swap(m_heads);
+    m_corners.reset();
     std::vector<Slot>().swap(m_slots);
     std::vector<float>().swap(m_computed);
     std::vector<std::uint32_t>().swap(m_pending);

@@ -6,6 +6,7 @@
 #include "KitTables.h"
 #include "framework/imp/ImportCodes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -101,6 +102,8 @@ private:
     std::uint64_t keyOf(const VertexRef& v, std::uint32_t normalSource, std::uint32_t colour) const;
     int vertexOf(std::uint32_t point, std::uint64_t key);
     int smallestVertexOf(std::uint32_t point);
+    // Keeps the lowest flat-shaded vertex written at a point (any thread).
+    void noteCorner(std::uint32_t point, int vertex);
     // The point scaled and placed by the build's transform.
     bvxmath::Tuple<float, 3> place(std::uint32_t point) const;
     // A flat-shaded triangle of a normal buffer: its three vertices get their numbers and
@@ -119,7 +122,8 @@ private:
     // Numbers the flat-shaded vertices of triangles [from, to) from next on, a corner sharing
     // the vertex of the previous triangle's corner on its point when the two lie in one plane;
     // writes each triangle's three vertex numbers to out (unless null), calls
-    // write(vertex, normal, point) for each new vertex and returns how many there are.
+    // write(vertex, point number, normal, point) for each new vertex and returns how many
+    // there are.
     template <class Write>
     std::size_t shareFlat(const std::uint32_t* words, const bvxheutils::TriangleLayout& layout, std::size_t from,
                           std::size_t to, std::size_t next, int* out, const Write& write) const;
@@ -143,6 +147,7 @@ private:
     const Matrix* m_transform = nullptr;
     std::vector<int> m_heads;      // per point: first slot of its vertex chain, -1
     std::vector<Slot> m_slots;
+    std::unique_ptr<std::atomic<int>[]> m_corners; // per point: its lowest flat-shaded vertex, INT_MAX
     int m_counter = 0;             // next output vertex
     std::vector<float> m_computed; // recomputed normals, one triple per triangle
     std::vector<std::uint32_t> m_pending;  // points of the queued flat-shaded triangles

@@ -439,6 +439,8 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
         const std::size_t lines = 4 * std::size_t(squares);
         ASSERT_EQ(record.edges.size(), lines) << recompute;
         ASSERT_EQ(record.polylines.size(), lines) << recompute;
+        // The lines run over the triangles' own vertices: four a square.
+        EXPECT_EQ(buffer.vertexCount(), int(4 * squares)) << recompute;
         EXPECT_EQ(topo->nodeEdges.getValue(owner), record.edges) << recompute;
         EXPECT_EQ(topo->nodePolylines.getValue(owner), record.polylines) << recompute;
         std::vector<int> sides(squares, 0);
