@@ -16,6 +16,8 @@
 #include "framework/IStatusManager.h"
 #include "platform/TextCodec.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -127,6 +129,10 @@ int ImporterDoc::load(const int& option, const int& loadMode, const std::shared_
         // task, nor be kept after File New.
         m_properties.reset();
     }
+    // The read frees as much as it keeps (the kit's arrays, the edge finder's and the weld's
+    // work lists, freed on other threads' heaps): the free pages go back now, so that a large
+    // model does not hold them through the phases that follow.
+    malloc_trim(0);
     if (status) {
         status->setProgress(95, true);
         if (!m_message.empty())

@@ -28,7 +28,9 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace bvxcadbridge {
@@ -62,6 +64,15 @@ struct NullSink {
 
 // Triangles whose flat-shaded vertices are written together, on several threads.
 constexpr std::size_t kDirectBatch = std::size_t(1) << 17;
+
+// Triangles of a flat-shaded face whose vertices are shared in one run (fixed, so that the
+// vertex numbers do not depend on the threads).
+constexpr std::size_t kShareRun = std::size_t(1) << 14;
+
+// Normals of two triangles whose components differ by no more than this count as one plane:
+// the float coordinates of a planar quad give its two triangles normals a few units apart in
+// their last places, and a difference of this size changes no shade.
+constexpr float kSamePlane = 1e-5f;
 
 // Cancel checks in the vertex pass are spaced so that they cost nothing next to the work.
 constexpr std::size_t kCancelStride = 4096;
@@ -310,23 +321,121 @@ void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils
                                   FaceSink& sink)
 {
     // The face's one triangle list, already checked: its vertices are numbered and written on
-    // several threads, as queueDirect and flushDirect would one triangle at a time.
+    // several threads, a run of triangles at a time. The runs are fixed in size, so that the
+    // numbering does not depend on the threads: the first pass counts each run's vertices, the
+    // second numbers and writes them.
     MeshBuffer& buffer = sink.buffer;
     flushDirect(buffer, sink.record);
     sink.beginTriangles();
+    const std::uint32_t* words = m_tess.indices.data() + face.firstIndex;
     const std::size_t triangles = face.sizes.front();
-    const std::size_t base = buffer.indices.size();
-    const int firstVertex = m_counter;
-    buffer.indices.resize(base + 3 * triangles);
-    int* out = buffer.indices.data() + base;
-    bvxheutils::forRanges(3 * triangles, std::size_t(1) << 16, [out, firstVertex](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-            out[i] = firstVertex + static_cast<int>(i);
+    const std::size_t runs = (triangles + kShareRun - 1) / kShareRun;
+    const auto runOf = [triangles](std::size_t r, std::size_t& to) {
+        to = std::min(triangles, (r + 1) * kShareRun);
+        return r * kShareRun;
+    };
+    std::vector<std::size_t> firsts(runs + 1, 0);
+    bvxheutils::forRanges(runs, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r) {
+            std::size_t end;
+            const std::size_t begin = runOf(r, end);
+            firsts[r + 1] = shareFlat(words, layout, begin, end, 0, nullptr, [](std::size_t, std::uint32_t, const P3&, const P3&) {});
+        }
     });
-    m_counter += static_cast<int>(3 * triangles);
-    writeFlat(buffer, sink.record, m_tess.indices.data() + face.firstIndex, layout, triangles,
-              std::size_t(firstVertex));
+    const std::size_t firstVertex = std::size_t(m_counter);
+    firsts[0] = firstVertex;
+    for (std::size_t r = 0; r < runs; ++r)
+        firsts[r + 1] += firsts[r];
+    const std::size_t base = buffer.indices.size();
+    buffer.indices.resize(base + 3 * triangles);
+    if (buffer.floats.size() < firstVertex * 6)
+        buffer.floats.resize(firstVertex * 6, 0.0f);
+    buffer.floats.resize(std::max(buffer.floats.size(), firsts[runs] * 6));
+    int* out = buffer.indices.data() + base;
+    float* floats = buffer.floats.data();
+    std::mutex boxLock;
+    bvxheutils::forRanges(runs, 1, [&](std::size_t from, std::size_t to) {
+        bvxsg::BBox box;
+        for (std::size_t r = from; r < to; ++r) {
+            std::size_t end;
+            const std::size_t begin = runOf(r, end);
+            shareFlat(words, layout, begin, end, firsts[r], out, [&](std::size_t vertex, std::uint32_t point, const P3& n,
+                                                                     const P3& p) {
+                if (m_corners)
+                    noteCorner(point, static_cast<int>(vertex));
+                float* v = floats + vertex * 6;
+                v[0] = n[0];
+                v[1] = n[1];
+                v[2] = n[2];
+                v[3] = p[0];
+                v[4] = p[1];
+                v[5] = p[2];
+                includePoint(box, p);
+            });
+        }
+        if (!box.valid)
+            return;
+        const std::lock_guard<std::mutex> hold(boxLock);
+        includePoint(sink.record.box, box.min);
+        includePoint(sink.record.box, box.max);
+    });
+    m_counter = static_cast<int>(firsts[runs]);
     sink.endTriangles();
+}
+
+P3 MeshBuilder::flatTriangle(const std::uint32_t* w, const bvxheutils::TriangleLayout& layout, P3 (&p)[3]) const
+{
+    p[0] = place(w[layout.a]);
+    p[1] = place(w[layout.b]);
+    p[2] = place(w[layout.c]);
+    return unitVector(bvxmath::PointUtils::cross(V3::subtract(p[1], p[2]), V3::subtract(p[1], p[0])));
+}
+
+template <class Write>
+std::size_t MeshBuilder::shareFlat(const std::uint32_t* words, const bvxheutils::TriangleLayout& layout,
+                                   std::size_t from, std::size_t to, std::size_t next, int* out,
+                                   const Write& write) const
+{
+    // A corner takes the vertex of the previous triangle's corner on the same point when the
+    // normal that vertex carries is the triangle's own to within kSamePlane: the two triangles
+    // of a planar quad (and a planar fan or strip written in order) share their vertices.
+    // Triangles meeting at a crease, and every triangle of a curved surface, keep their own.
+    constexpr std::uint32_t kNoPoint = 0xFFFFFFFFu;
+    std::uint32_t lastPoint[3] = {kNoPoint, kNoPoint, kNoPoint};
+    std::size_t lastVertex[3] = {0, 0, 0};
+    P3 lastNormal[3];
+    const std::size_t first = next;
+    for (std::size_t t = from; t < to; ++t) {
+        const std::uint32_t* w = words + t * std::size_t(layout.words);
+        P3 p[3];
+        const P3 n = flatTriangle(w, layout, p);
+        const std::uint32_t points[3] = {w[layout.a], w[layout.b], w[layout.c]};
+        std::size_t vertex[3];
+        P3 normal[3];
+        for (int k = 0; k < 3; ++k) {
+            int shared = -1;
+            for (int j = 0; j < 3 && shared < 0; ++j)
+                if (lastPoint[j] == points[k] && std::fabs(lastNormal[j][0] - n[0]) <= kSamePlane &&
+                    std::fabs(lastNormal[j][1] - n[1]) <= kSamePlane && std::fabs(lastNormal[j][2] - n[2]) <= kSamePlane)
+                    shared = j;
+            if (shared >= 0) {
+                vertex[k] = lastVertex[shared];
+                normal[k] = lastNormal[shared];
+            } else {
+                vertex[k] = next++;
+                normal[k] = n;
+                write(vertex[k], points[k], n, p[k]);
+            }
+            if (out)
+                out[3 * t + k] = static_cast<int>(vertex[k]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            lastPoint[k] = points[k];
+            lastVertex[k] = vertex[k];
+            lastNormal[k] = normal[k];
+        }
+    }
+    return next - first;
 }
 
 void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,
@@ -341,9 +450,8 @@ void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std:
     bvxheutils::forRanges(triangles, 4096, [&](std::size_t from, std::size_t to) {
         bvxsg::BBox box;
         for (std::size_t t = from; t < to; ++t) {
-            const std::uint32_t* w = words + t * std::size_t(layout.words);
-            const P3 p[3] = {place(w[layout.a]), place(w[layout.b]), place(w[layout.c])};
-            const P3 n = unitVector(bvxmath::PointUtils::cross(V3::subtract(p[1], p[2]), V3::subtract(p[1], p[0])));
+            P3 p[3];
+            const P3 n = flatTriangle(words + t * std::size_t(layout.words), layout, p);
             float* v = &buffer.floats[(first + 3 * t) * 6];
             for (int k = 0; k < 3; ++k, v += 6) {
                 v[0] = n[0];
@@ -363,8 +471,24 @@ void MeshBuilder::writeFlat(MeshBuffer& buffer, PartGeometry& record, const std:
     });
 }
 
+void MeshBuilder::noteCorner(std::uint32_t point, int vertex)
+{
+    std::atomic<int>& held = m_corners[point];
+    int seen = held.load(std::memory_order_relaxed);
+    while (vertex < seen && !held.compare_exchange_weak(seen, vertex, std::memory_order_relaxed))
+    {
+    }
+}
+
 int MeshBuilder::smallestVertexOf(std::uint32_t point)
 {
+    // A point of flat-shaded triangles only: a line through it takes the first triangle vertex
+    // there (a line's colour does not depend on its normal).
+    if (m_heads[point] < 0 && m_corners) {
+        const int corner = m_corners[point].load(std::memory_order_relaxed);
+        if (corner != INT_MAX)
+            return corner;
+    }
     int best = -1;
     for (int s = m_heads[point]; s >= 0; s = m_slots[std::size_t(s)].next)
         if (best < 0 || m_slots[std::size_t(s)].key < m_slots[std::size_t(best)].key)
@@ -445,9 +569,16 @@ void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer
         if (lines >= static_cast<std::size_t>(column.size()) && column.size() + lines <= std::size_t(INT_MAX))
             column.reserve(static_cast<int>(column.size() + lines));
     };
+    // The edge tables hold one child an edge in one shared array: room for those too.
+    const auto roomWithChildren = [lines](bvxsg::FlatHierarchy& column) {
+        const std::size_t children = column.slotCount() + lines;
+        if (lines >= static_cast<std::size_t>(column.size()) && column.size() + lines <= std::size_t(INT_MAX) &&
+            children <= std::size_t(INT_MAX))
+            column.reserve(static_cast<int>(column.size() + lines), static_cast<int>(children));
+    };
     room(topo.edges);
-    room(topo.edgeNodes);
-    room(topo.edgePolylines);
+    roomWithChildren(topo.edgeNodes);
+    roomWithChildren(topo.edgePolylines);
     room(res.polylinePrimitives);
     room(res.polylineIndexBuffer);
     room(res.polylineMaterial);
@@ -460,44 +591,117 @@ void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer
     grow(buffer.indices, points);
 }
 
+bvxsg::Edge MeshBuilder::lineEdge(const std::uint32_t* points, std::size_t n) const
+{
+    bvxsg::Edge edge;
+    const P3 a = place(points[0]), z = place(points[n - 1]);
+    P3 centre, normal;
+    float radius = 0;
+    // Only a closed line can be a circle: the two points inside it are placed for that test.
+    if (bvxmath::TupleEqualTo<float, 3>(0.001f)(a, z) &&
+        bvxmath::PlaneUtils::circle(a, place(points[n / 4]), place(points[n / 2]), 0.001f, centre, radius, normal)) {
+        edge.kind = bvxsg::Edge::KIND_CIRCLE;
+        edge.origin = centre;
+        edge.direction = normal;
+        edge.extent = radius;
+    } else {
+        edge.kind = bvxsg::Edge::KIND_LINE;
+        edge.origin = a;
+        edge.direction = unitVector(V3::subtract(z, a));
+        edge.extent = V3::distance(a, z);
+    }
+    return edge;
+}
+
 void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines)
 {
-    const std::vector<std::uint32_t> points(lines.points.begin(), lines.points.end());
-    std::vector<int>().swap(lines.points);
+    // The point numbers are read in place as unsigned (the same size as int).
+    static_assert(sizeof(int) == sizeof(std::uint32_t), "point numbers are 32 bits");
+    const std::uint32_t* points = reinterpret_cast<const std::uint32_t*>(lines.points.data());
+    const std::size_t pointCount = lines.points.size();
     const std::vector<int>& starts = lines.starts;
     const std::vector<int>& counts = lines.counts;
-    reserveLines(starts.size(), points.size(), buffer, record);
+    std::vector<std::size_t> kept;
+    kept.reserve(starts.size());
     for (std::size_t l = 0; l < starts.size(); ++l) {
         const std::size_t first = std::size_t(starts[l]);
         const std::size_t n = std::size_t(counts[l]);
-        if (n < 2 || first + n > points.size() || points[first] >= m_heads.size())
+        if (n < 2 || first > pointCount || n > pointCount - first)
             continue;
         bool inRange = true;
         for (std::size_t i = first; i < first + n; ++i)
             inRange = inRange && points[i] < m_heads.size();
-        if (!inRange)
-            continue;
-        const int edgeKey = addLine(node, points, first, n, buffer, record);
-        bvxsg::Edge edge;
-        const P3 a = place(points[first]), z = place(points[first + n - 1]);
-        P3 centre, normal;
-        float radius = 0;
-        // Only a closed line can be a circle: the two points inside it are placed for that test.
-        if (bvxmath::TupleEqualTo<float, 3>(0.001f)(a, z) &&
-            bvxmath::PlaneUtils::circle(a, place(points[first + n / 4]), place(points[first + n / 2]), 0.001f,
-                                        centre, radius, normal)) {
-            edge.kind = bvxsg::Edge::KIND_CIRCLE;
-            edge.origin = centre;
-            edge.direction = normal;
-            edge.extent = radius;
-        } else {
-            edge.kind = bvxsg::Edge::KIND_LINE;
-            edge.origin = a;
-            edge.direction = unitVector(V3::subtract(z, a));
-            edge.extent = V3::distance(a, z);
-        }
-        m_in.topo->edges.setValue(edgeKey, edge);
+        if (inRange)
+            kept.push_back(l);
     }
+    reserveLines(kept.size(), pointCount, buffer, record);
+
+    // Every line becomes an edge, a polyline and its indices, written in line order; the keys
+    // they get are known beforehand (each table's next keys), so that four groups of tables
+    // (the resources' polyline columns; the edge tables; the node's edge and polyline lists;
+    // the vertex indices and the record) are filled side by side, each by one thread.
+    bvxsg::SCSceneTopo& topo = *m_in.topo;
+    bvxsg::SCSceneRes& res = *m_in.res;
+    const int firstEdge = topo.edges.size();
+    const int firstPolyline = res.polylinePrimitives.size();
+    const int firstIndex = buffer.indexCount();
+    buffer.indexKey(res);
+    const auto run = [](std::exception_ptr& fault, const auto& job) {
+        try {
+            job();
+        } catch (...) {
+            fault = std::current_exception();
+        }
+    };
+    std::exception_ptr faults[4];
+    const auto edges = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::size_t l = kept[i];
+            const int edge = topo.edges.insert(lineEdge(points + starts[l], std::size_t(counts[l])));
+            topo.edgeNodes.addChild(edge, node);
+            topo.edgePolylines.addChild(edge, firstPolyline + static_cast<int>(i));
+        }
+    };
+    const auto nodeLists = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            topo.nodeEdges.addChild(node, firstEdge + static_cast<int>(i));
+            topo.nodePolylines.addChild(node, firstPolyline + static_cast<int>(i));
+        }
+    };
+    const auto vertices = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::size_t l = kept[i];
+            for (std::size_t k = std::size_t(starts[l]); k < std::size_t(starts[l]) + std::size_t(counts[l]); ++k)
+                buffer.indices.push_back(smallestVertexOf(points[k]));
+            record.edges.push_back(firstEdge + static_cast<int>(i));
+            record.polylines.push_back(firstPolyline + static_cast<int>(i));
+        }
+    };
+    const std::function<void()> groups[3] = {edges, nodeLists, vertices};
+    std::vector<std::thread> threads;
+    threads.reserve(3);
+    try {
+        for (int g = 0; g < 3; ++g)
+            threads.emplace_back([&, g] { run(faults[g], groups[g]); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the groups left are filled one after another below.
+    }
+    run(faults[3], [&] {
+        int start = firstIndex;
+        for (std::size_t l : kept) {
+            addPrimitive(res, buffer, PrimitiveKind::Polyline, bvxsg::PrimitiveInfo::MODE_LINE_STRIP, start, counts[l],
+                         m_in.lineMaterial);
+            start += counts[l];
+        }
+    });
+    for (std::thread& t : threads)
+        t.join();
+    for (std::size_t g = threads.size(); g < 3; ++g)
+        run(faults[g], groups[g]);
+    std::vector<int>().swap(lines.points);
+    for (const std::exception_ptr& fault : faults)
+        if (fault)
+            std::rethrow_exception(fault);
 }
 
 void MeshBuilder::vertexPass(MeshBuffer& buffer, PartGeometry& record, bvx::IStatusManager* status,
@@ -606,6 +810,14 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     // written and added once every point has its vertices, so that the polylines reuse them.
     const bool edges = m_tess.wireIndices.empty() && (m_in.loadMode & bvximp::LOAD_REBUILT_EDGES) && uniformKinds &&
                        firstKind && firstKind->edgeLayout >= 0;
+    // Lines over flat-shaded triangles take the triangles' vertices at their points.
+    if (edges && m_direct) {
+        m_corners.reset(new std::atomic<int>[walker.pointCount()]);
+        bvxheutils::forRanges(walker.pointCount(), std::size_t(1) << 16, [this](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                m_corners[i].store(INT_MAX, std::memory_order_relaxed);
+        });
+    }
     EdgeLines lines;
     std::exception_ptr edgeFault;
     std::thread finder;
@@ -653,6 +865,7 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
     bool cancelled = false;
     vertexPass(buffer, record, status, transform, cancelled);
     std::vector<int>().swap(m_heads);
+    m_corners.reset();
     std::vector<Slot>().swap(m_slots);
     std::vector<float>().swap(m_computed);
     std::vector<std::uint32_t>().swap(m_pending);

@@ -6,6 +6,7 @@
 #include "KitTables.h"
 #include "framework/imp/ImportCodes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ namespace bvxheutils {
 struct TriangleLayout;
 }
 namespace bvxsg {
+class Edge;
 class SCInfo;
 class SCSceneRes;
 class SCSceneTopo;
@@ -93,11 +95,15 @@ private:
         std::vector<int> points, starts, counts;
     };
     void findEdges(int layout, EdgeLines& lines) const;
+    // The kind and placement of a rebuilt edge through n (at least 2) points.
+    bvxsg::Edge lineEdge(const std::uint32_t* points, std::size_t n) const;
     void rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& record, EdgeLines& lines);
     void reserveLines(std::size_t lines, std::size_t points, MeshBuffer& buffer, PartGeometry& record);
     std::uint64_t keyOf(const VertexRef& v, std::uint32_t normalSource, std::uint32_t colour) const;
     int vertexOf(std::uint32_t point, std::uint64_t key);
     int smallestVertexOf(std::uint32_t point);
+    // Keeps the lowest flat-shaded vertex written at a point (any thread).
+    void noteCorner(std::uint32_t point, int vertex);
     // The point scaled and placed by the build's transform.
     bvxmath::Tuple<float, 3> place(std::uint32_t point) const;
     // A flat-shaded triangle of a normal buffer: its three vertices get their numbers and
@@ -110,6 +116,17 @@ private:
     bool checkDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout,
                          std::size_t points) const;
     void writeDirectFace(const bvxcad::TessFace& face, const bvxheutils::TriangleLayout& layout, FaceSink& sink);
+    // The placed points of a triangle of layout words w, and its flat normal.
+    bvxmath::Tuple<float, 3> flatTriangle(const std::uint32_t* w, const bvxheutils::TriangleLayout& layout,
+                                          bvxmath::Tuple<float, 3> (&p)[3]) const;
+    // Numbers the flat-shaded vertices of triangles [from, to) from next on, a corner sharing
+    // the vertex of the previous triangle's corner on its point when the two lie in one plane;
+    // writes each triangle's three vertex numbers to out (unless null), calls
+    // write(vertex, point number, normal, point) for each new vertex and returns how many
+    // there are.
+    template <class Write>
+    std::size_t shareFlat(const std::uint32_t* words, const bvxheutils::TriangleLayout& layout, std::size_t from,
+                          std::size_t to, std::size_t next, int* out, const Write& write) const;
     // Writes the flat-shaded vertices (and the box) of triangles whose points are the layout's
     // words, the first triangle's first vertex being first.
     void writeFlat(MeshBuffer& buffer, PartGeometry& record, const std::uint32_t* words,
@@ -130,6 +147,7 @@ private:
     const Matrix* m_transform = nullptr;
     std::vector<int> m_heads;      // per point: first slot of its vertex chain, -1
     std::vector<Slot> m_slots;
+    std::unique_ptr<std::atomic<int>[]> m_corners; // per point: its lowest flat-shaded vertex, INT_MAX
     int m_counter = 0;             // next output vertex
     std::vector<float> m_computed; // recomputed normals, one triple per triangle
     std::vector<std::uint32_t> m_pending;  // points of the queued flat-shaded triangles

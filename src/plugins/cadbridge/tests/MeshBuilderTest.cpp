@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -111,14 +112,74 @@ TEST_F(MeshBuilderTest, CubeWithOneNormalPerSideHas24Vertices)
     EXPECT_EQ(topo->faceMaterial.getValue(record.faces[5]), 0);
 }
 
-TEST_F(MeshBuilderTest, RecomputedNormalsGiveEveryTriangleItsOwnVertices)
+TEST_F(MeshBuilderTest, RecomputedNormalsShareVerticesOnlyWithinOnePlane)
 {
+    // Flat-shaded triangles written in order: the two triangles of a planar quad share the
+    // vertices of their common corners, triangles across a crease keep their own. Cases: the
+    // cube's sides; a long planar strip that crosses the runs the vertices are numbered in; a
+    // quad folded along its diagonal; a strip whose every quad is slightly twisted.
+    const auto strip = [](std::uint32_t quads, double twist) {
+        Tess3D t;
+        for (std::uint32_t i = 0; i <= quads; ++i) {
+            t.coords.insert(t.coords.end(), {double(i), 0.0, 0.0});
+            t.coords.insert(t.coords.end(), {double(i), 1.0, i % 2 ? twist : 0.0});
+        }
+        TessFace face;
+        face.sizes = {2 * quads};
+        for (std::uint32_t i = 0; i < quads; ++i)
+            for (std::uint32_t p : {2 * i, 2 * i + 2, 2 * i + 3, 2 * i, 2 * i + 3, 2 * i + 1})
+                t.indices.insert(t.indices.end(), {0u, p});
+        t.faces.push_back(face);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        Tess3D tess;
+        int vertices;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cube", cube(), 24});
+    cases.push_back({"planar strip", strip(20000, 0.0), 80000});
+    cases.push_back({"folded quad", strip(1, 0.5), 6});
+    cases.push_back({"twisted strip", strip(50, 0.01), 300});
+    for (Case& c : cases) {
+        c.tess.recomputeNormals = true;
+        record = PartGeometry();
+        MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+        ASSERT_EQ(build(c.tess, buffer), BuildResult::Built) << c.name;
+        EXPECT_EQ(buffer.vertexCount(), c.vertices) << c.name;
+        // Every corner's vertex lies at its point and carries its own triangle's normal.
+        std::size_t corner = 0;
+        for (int mesh : record.meshes) {
+            const std::vector<int> vertices = indicesOf(buffer, res->meshPrimitives.getValue(mesh));
+            ASSERT_EQ(vertices.size() % 3, 0u);
+            for (std::size_t k = 0; k < vertices.size(); k += 3, corner += 3) {
+                double p[3][3];
+                for (int j = 0; j < 3; ++j)
+                    for (int a = 0; a < 3; ++a)
+                        p[j][a] = c.tess.coords[std::size_t(c.tess.indices[2 * (corner + j) + 1]) * 3 + a];
+                const double u[3] = {p[1][0] - p[2][0], p[1][1] - p[2][1], p[1][2] - p[2][2]};
+                const double w[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+                double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+                const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                for (double& x : n)
+                    x /= length;
+                for (int j = 0; j < 3; ++j) {
+                    const float* v = &buffer.floats[std::size_t(vertices[k + std::size_t(j)]) * 6];
+                    for (int a = 0; a < 3; ++a) {
+                        ASSERT_NEAR(v[a], n[a], 2e-5) << c.name << " corner " << corner + std::size_t(j);
+                        ASSERT_EQ(v[3 + a], float(p[j][a])) << c.name << " corner " << corner + std::size_t(j);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(corner, c.tess.indices.size() / 2) << c.name;
+    }
+    // The cube's first -x triangle points outwards.
+    MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
     Tess3D t = cube();
     t.recomputeNormals = true;
-    MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
     ASSERT_EQ(build(t, buffer), BuildResult::Built);
-    EXPECT_EQ(buffer.vertexCount(), 36);
-    // The computed normal of the first -x triangle points outwards.
     EXPECT_NEAR(buffer.floats[0], -1.0f, 1e-6);
 }
 
@@ -345,6 +406,71 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfAMeshWithoutWires)
     MeshBuffer other(bvxsg::VertexInfo::CONTENT_NV);
     ASSERT_EQ(build(t, other), BuildResult::Built);
     EXPECT_TRUE(record.edges.empty());
+}
+
+TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
+{
+    // 5000 separate unit squares of two triangles each, with given and with recomputed normals:
+    // each side of a square is an edge (the rim breaks at its corners). Every edge, its polyline
+    // and their lists agree, in line order, and each polyline joins two corners of one square.
+    const std::uint32_t squares = 5000;
+    for (bool recompute : {false, true}) {
+        Tess3D t;
+        TessFace face;
+        face.sizes = {2 * squares};
+        t.normals = {0, 0, 1};
+        for (std::uint32_t q = 0; q < squares; ++q) {
+            const double x = 2.0 * (q % 100), y = 2.0 * (q / 100);
+            for (const double* c : {(const double[]){0, 0}, (const double[]){1, 0}, (const double[]){1, 1},
+                                    (const double[]){0, 1}})
+                t.coords.insert(t.coords.end(), {x + c[0], y + c[1], 0.0});
+            for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                t.indices.insert(t.indices.end(), {0u, 4 * q + k});
+        }
+        t.faces.push_back(face);
+        t.recomputeNormals = recompute;
+        record = PartGeometry();
+        in.loadMode = -1;
+        const int owner = topo->nodes.insert(bvxsg::Node());
+        MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+        MeshBuilder builder(t, in, MeshBuilder::modeFor(t));
+        ASSERT_EQ(builder.build(owner, record, buffer, nullptr, bvxmath::MatrixUtils::createIdentity()),
+                  BuildResult::Built);
+        const std::size_t lines = 4 * std::size_t(squares);
+        ASSERT_EQ(record.edges.size(), lines) << recompute;
+        ASSERT_EQ(record.polylines.size(), lines) << recompute;
+        // The lines run over the triangles' own vertices: four a square.
+        EXPECT_EQ(buffer.vertexCount(), int(4 * squares)) << recompute;
+        EXPECT_EQ(topo->nodeEdges.getValue(owner), record.edges) << recompute;
+        EXPECT_EQ(topo->nodePolylines.getValue(owner), record.polylines) << recompute;
+        std::vector<int> sides(squares, 0);
+        for (std::size_t i = 0; i < lines; ++i) {
+            const int edge = record.edges[i], polyline = record.polylines[i];
+            ASSERT_EQ(topo->edgePolylines.getValue(edge), std::vector<int>{polyline}) << i;
+            ASSERT_EQ(topo->edgeNodes.getValue(edge), std::vector<int>{owner}) << i;
+            ASSERT_EQ(res->polylineMaterial.getValue(polyline), 0) << i;
+            ASSERT_EQ(res->polylineIndexBuffer.getValue(polyline), res->polylineIndexBuffer.getValue(record.polylines[0]));
+            const bvxsg::Edge& shape = topo->edges.getValue(edge);
+            EXPECT_EQ(shape.kind, bvxsg::Edge::KIND_LINE) << i;
+            const bvxsg::PrimitiveInfo& line = res->polylinePrimitives.getValue(polyline);
+            ASSERT_EQ(line.mode, bvxsg::PrimitiveInfo::MODE_LINE_STRIP);
+            ASSERT_EQ(line.count, 2) << i;
+            // The square is the one whose corners the line joins; its first point is the edge's origin.
+            const std::vector<int> vertices = indicesOf(buffer, line);
+            const float* first = &buffer.floats[std::size_t(vertices[0]) * 6 + 3];
+            const std::size_t q = std::size_t(first[1] / 2) * 100 + std::size_t(first[0] / 2);
+            ASSERT_LT(q, std::size_t(squares));
+            ++sides[q];
+            EXPECT_EQ(shape.origin[0], first[0]) << i;
+            EXPECT_EQ(shape.origin[1], first[1]) << i;
+            for (int v : vertices) {
+                const float* p = &buffer.floats[std::size_t(v) * 6 + 3];
+                EXPECT_EQ(std::size_t(p[1] / 2) * 100 + std::size_t(p[0] / 2), q) << i;
+            }
+            EXPECT_NEAR(shape.extent, 1.0f, 1e-6) << i;
+        }
+        EXPECT_EQ(std::count(sides.begin(), sides.end(), 4), std::ptrdiff_t(squares)) << recompute;
+    }
 }
 
 TEST_F(MeshBuilderTest, ReusedFacesCarryTheCachedPrimitives)
