@@ -243,6 +243,16 @@ protected:
         ASSERT_TRUE(pumpUntil([this] { return !loading(); }));
         pumpFor(300);
     }
+    // Starts the program on `file` in a window wide enough for every panel of Home at full size
+    // (a panel the width folds up opens as a pop-up) and waits until it is read.
+    void startWide(const std::string& file)
+    {
+        start({file});
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+        m_frame->SetSize(1560, 760);
+        pumpFor(500);
+    }
     // Exports the document to `target` through the program's export road and waits for the
     // exporter's answer: its status; -1 when the export did not start, 99 when no answer came.
     int exportAndWait(const std::filesystem::path& target)

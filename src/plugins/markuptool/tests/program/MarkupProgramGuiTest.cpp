@@ -44,16 +44,7 @@ using bvxtest::openDialog;
 class MarkupProgramGui : public guitest::ProgramTest
 {
 protected:
-    // The sample opened in a window wide enough for every panel of Home at full size (a
-    // collapsed panel opens as a pop-up).
-    void openSample()
-    {
-        start({kSample});
-        ASSERT_TRUE(m_frame);
-        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-        m_frame->SetSize(1560, 760);
-        pumpFor(500);
-    }
+    void openSample() { startWide(kSample); }
     // The sample opened, Note pressed with the pointer, a click in the middle of the view and
     // the note dialog answered with text: the note's label begins at at (screen point).
     void placeNote(const char* text, wxPoint& at)

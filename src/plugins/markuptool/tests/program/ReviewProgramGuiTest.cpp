@@ -91,15 +91,11 @@ protected:
         }
         return false;
     }
-    // The sample opened in a window wide enough for every panel of Home at full size.
     void openSample()
     {
-        start({kSample});
-        ASSERT_TRUE(m_frame);
-        ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
-        m_frame->SetSize(1560, 760);
-        pumpFor(500);
-        m_frame->Raise();
+        startWide(kSample);
+        if (!HasFatalFailure())
+            m_frame->Raise();
     }
     // Dimension pressed (measurement results become markups), the top of the base plate and the
     // top of a bolt head picked (two parallel faces), and a third click placing the label beside
