@@ -50,8 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::checkTopology(*topo, fuzzsupport::kFuzzPartLimit);
     bvxjtread::JTReadBridge bridge(false);
     for (int file = 0; file < std::min(ext->files.size(), kMaxFiles); ++file) {
-        const std::wstring path = ext->files.getValue(file).path;
-        // Nothing outside the structure's folder is ever named.
+        const bvxsg::ExtFile& record = ext->files.getValue(file);
+        // A location that is not read keeps its record, failed with the reason, and is never opened.
+        if (record.status == bvxsg::ExtFile::EF_FAILED) {
+            if (record.reason.empty())
+                std::abort();
+            continue;
+        }
+        const std::wstring path = record.path;
+        // Nothing outside the structure's folder is ever opened.
         if (bvxsys::toUtf8(path).rfind(std::filesystem::canonical(folder).string() + "/", 0) != 0)
             std::abort();
         if (file >= ext->fileNodes.size() || ext->fileNodes.getValue(file).empty())
