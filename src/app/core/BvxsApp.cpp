@@ -787,9 +787,11 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
 
     int loadState = bvxapp::LOAD_DONE;
     const int result = displayer ? displayer->display(status, helper, helper, frame) : bvximp::DISPLAY_FAILED;
-    if (assembly && !assembly->modelPath().empty() && result != bvximp::DISPLAY_NEXT_FILE)
+    // The assembly's own answer names it only once displayed.
+    const bool assemblyNamed = assembly && !assembly->modelPath().empty();
+    if (assemblyNamed && result != bvximp::DISPLAY_NEXT_FILE)
         helper->setPath(assembly->modelPath().c_str()); // the caller hears of the assembly
-    const std::wstring path = assembly && !assembly->modelPath().empty() ? assembly->modelPath() : helper->getPath();
+    const std::wstring path = assemblyNamed ? assembly->modelPath() : helper->getPath();
     std::wstring because; // the reason after the (shortened) text of a failed or partial load
     std::wstring separator = L": ";
     bool newDocument = false;
@@ -839,8 +841,8 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
         if (!reason.empty())
             because = reason;
-        else if (auto* ext = dynamic_cast<ExtFileDisplayer*>(displayer.get()))
-            because = ext->message();
+        else if (assembly)
+            because = assembly->message();
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
         finishing = true;
