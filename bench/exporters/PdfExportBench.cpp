@@ -1,8 +1,11 @@
-// The 3D PDF back end on a 1M-triangle model (100 parts of 10k triangles as strips): the
-// whole save (export preparation, U3D stream, PDF) and the stream alone, with the stream's
-// bytes per triangle. Target: the save under 2 s. The ctest run (tiny min time) uses 10k.
+// The 3D PDF back end on a 2M-triangle model (200 parts of ten 1,000-triangle strips): the
+// whole save (export preparation, U3D stream, PDF) with its peak memory against the memory
+// before it, and the stream alone, with the stream's and the file's bytes per triangle.
+// Targets: the save at most 1 s, its peak at most 1.25 times the memory before. The ctest run
+// (tiny min time) uses 200k triangles.
 #include "ExportModel.h"
 #include "MinTime.h"
+#include "PeakMemory.h"
 
 #include "PDFWriteBridge.h"
 #include "SceneCollector.h"
@@ -30,9 +33,9 @@ std::shared_ptr<bvx::IDocument> model(int parts, int stripsPerPart, int triangle
 std::shared_ptr<bvx::IDocument> benchModel(std::size_t& triangles)
 {
     const bool full = benchsupport::minTime() >= 0.1;
-    const int strips = full ? 50 : 5;
-    triangles = 100u * static_cast<std::size_t>(strips) * 200u;
-    return model(100, strips, 200);
+    const int parts = full ? 200 : 20;
+    triangles = static_cast<std::size_t>(parts) * 10u * 1000u;
+    return model(parts, 10, 1000);
 }
 
 void BM_PdfSave(benchmark::State& state)
@@ -42,18 +45,29 @@ void BM_PdfSave(benchmark::State& state)
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path target = std::filesystem::path(tmp ? tmp : "/tmp") / "bench_3d.pdf";
     bvxpdf3d::PDFWriteBridge bridge;
+    double ratio = 0, beforeMb = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        benchsupport::resetPeak();
+        const long before = benchsupport::statusKb("VmRSS:");
+        state.ResumeTiming();
         if (bridge.save(target.wstring().c_str(), doc, nullptr, nullptr) != 0)
             state.SkipWithError("the save failed");
+        state.PauseTiming();
+        ratio = before > 0 ? double(benchsupport::statusKb("VmHWM:")) / double(before) : 0;
+        beforeMb = double(before) / 1024.0;
+        state.ResumeTiming();
     }
     state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["before_MB"] = beforeMb;
+    state.counters["peak_over_before"] = ratio;
     state.counters["stream_bytes_per_triangle"] =
-        static_cast<double>(bridge.lastStream().size()) / static_cast<double>(triangles);
+        static_cast<double>(bridge.lastStreamSize()) / static_cast<double>(triangles);
     state.counters["pdf_bytes_per_triangle"] =
         static_cast<double>(std::filesystem::file_size(target)) / static_cast<double>(triangles);
     std::filesystem::remove(target);
 }
-BENCHMARK(BM_PdfSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_U3DStream(benchmark::State& state)
 {

@@ -6,10 +6,12 @@
 #include "SceneCollector.h"
 #include "U3DWriter.h"
 #include "ViewPicture.h"
+#include "DeflatedStream.h"
 
 #include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "framework/FilePath.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/IDocument.h"
 #include "framework/IPreferenceUI.h"
 #include "framework/IStatusManager.h"
@@ -24,6 +26,8 @@
 #include <hpdf_u3d.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -35,18 +39,39 @@ constexpr std::uint32_t kDefaultBackground = 15060146; // red 178, green 204, bl
 constexpr float kGrey = 0.5f;
 constexpr float kTextSize = 12.0f;
 
+// zlib's level for the 3D stream: its default, the size the stream always had.
+constexpr int kStreamLevel = 6;
+
 // The PDF library takes U3D and PRC streams only; anything else it refuses in a way that
 // frees the stream twice, so it never sees one.
-bool libraryTakes(const std::vector<std::uint8_t>& stream)
+bool libraryTakes(const std::string& magic)
 {
-    return (stream.size() >= 4 && std::memcmp(stream.data(), "U3D\0", 4) == 0) ||
-        (stream.size() >= 3 && std::memcmp(stream.data(), "PRC", 3) == 0);
+    return magic == std::string("U3D\0", 4) || magic.rfind("PRC", 0) == 0;
 }
 
-bool startsWith(const std::vector<std::uint8_t>& stream, const std::string& magic)
-{
-    return !magic.empty() && stream.size() >= magic.size() && std::memcmp(stream.data(), magic.data(), magic.size()) == 0;
-}
+// Hands bytes on once the stream has started with the magic; a stream that does not (or ends
+// before it is whole) is refused.
+class MagicCheck : public StreamSink {
+public:
+    MagicCheck(StreamSink& next, std::string magic) : m_next(next), m_magic(std::move(magic)) {}
+    bool put(const void* data, std::size_t size) override
+    {
+        const auto* p = static_cast<const char*>(data);
+        for (std::size_t i = 0; i < size && m_seen < m_magic.size(); ++i, ++m_seen)
+            if (p[i] != m_magic[m_seen]) {
+                refused = true;
+                return false;
+            }
+        return m_next.put(data, size);
+    }
+    bool whole() const { return m_seen == m_magic.size() && !refused; }
+    bool refused = false;
+
+private:
+    StreamSink& m_next;
+    std::string m_magic;
+    std::size_t m_seen = 0;
+};
 
 // Only web addresses become links.
 bool isWebAddress(const std::string& address)
@@ -195,18 +220,29 @@ bvxexp::IDelayExporter::Status PDFWriteBridge::save(const wchar_t* path, const s
 int PDFWriteBridge::writePDF(const std::wstring& target, const std::shared_ptr<bvx::IDocument>& document,
                              const std::shared_ptr<bvx::Preferences>& preferences, std::wstring& problem)
 {
-    m_stream.clear();
+    m_streamSize = 0;
     const CollectedScene collected = collectScene(document);
     ViewCamera camera;
     if (collected.scene.nodes.empty() || !cameraFor(collected.box, viewDirection(document), camera)) {
         problem = L"Nothing to export to 3D PDF: the model shows no triangle.";
         return -1;
     }
-    m_stream = m_writer->write(collected.scene);
-    if (!startsWith(m_stream, m_writer->magic()) || !libraryTakes(m_stream)) {
+    const std::string magic = m_writer->magic();
+    if (!libraryTakes(magic)) {
         problem = L"The 3D stream was not made.";
         return -1;
     }
+    // The stream is made and compressed while the file is written (a mesh stream shrinks to a
+    // fifth or less).
+    std::atomic<bool> refused{false};
+    DeflatedStream stream(
+        [&](StreamSink& sink) {
+            MagicCheck check(sink, magic);
+            const bool ok = m_writer->writeTo(collected.scene, check) && check.whole();
+            refused = refused.load() || check.refused || !check.whole();
+            return ok;
+        },
+        kStreamLevel);
 
     bvxpdf::ErrorFlag error{"pdfwritebridge"};
     HPDF_Doc pdf = HPDF_New(bvxpdf::recordError, &error);
@@ -223,10 +259,14 @@ int PDFWriteBridge::writePDF(const std::wstring& target, const std::shared_ptr<b
     const float w = HPDF_Page_GetWidth(page);
     const HPDF_Rect rect = {50, 50, w - 50, h - 50};
 
-    HPDF_U3D u3d = HPDF_LoadU3DFromMem(pdf, m_stream.data(), static_cast<HPDF_UINT>(m_stream.size()));
-    // The stream is written compressed (a mesh stream shrinks to a fifth or less).
-    if (u3d)
-        u3d->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
+    // The library's 3D stream object, made from the magic alone (padded to the four bytes the
+    // library looks at); its bytes come from the stream above.
+    std::string head = magic;
+    head.resize(std::max<std::size_t>(head.size(), 4), '\0');
+    HPDF_U3D u3d = HPDF_LoadU3DFromMem(pdf, reinterpret_cast<const HPDF_BYTE*>(head.data()),
+                                       static_cast<HPDF_UINT>(head.size()));
+    if (u3d && !stream.attach(u3d))
+        u3d = nullptr;
     int result = 0;
     if (!u3d || !faces.load(pdf)) {
         result = u3d ? -1 : static_cast<int>(HPDF_GetError(pdf));
@@ -253,15 +293,31 @@ int PDFWriteBridge::writePDF(const std::wstring& target, const std::shared_ptr<b
         if (!view || !faces.embed() || error.failed) {
             result = HPDF_GetError(pdf) ? static_cast<int>(HPDF_GetError(pdf)) : -1;
             problem = L"The PDF library failed while building the page.";
-        } else if (!bvxpdf::saveReplacing(pdf, target)) {
-            // Once more, as the library may have kept a passing error.
-            HPDF_ResetError(pdf);
-            if (!bvxpdf::saveReplacing(pdf, target)) {
+        } else {
+            // The file is renamed into place only with the whole stream in it.
+            const auto whole = [&] { return stream.complete(); };
+            int fileError = 0;
+            bool saved = saveToFile(pdf, target, whole, fileError);
+            if (!saved && !refused && fileError == 0) {
+                // Once more, as the library may have kept a passing error.
+                HPDF_ResetError(pdf);
+                saved = saveToFile(pdf, target, whole, fileError);
+            }
+            if (!saved) {
                 result = HPDF_GetError(pdf) ? static_cast<int>(HPDF_GetError(pdf)) : -1;
-                problem = L"The 3D PDF could not be saved to " + target + L".";
+                if (refused)
+                    problem = L"The 3D stream was not made.";
+                else if (fileError != 0)
+                    problem = L"The 3D PDF could not be saved to " + target + L": " + bvxexp::writeFailureText(fileError) +
+                        L".";
+                else
+                    problem = L"The 3D PDF could not be saved to " + target + L".";
+                if (fileError != 0)
+                    bvxexp::setExportWriteFailure(fileError);
             }
         }
     }
+    m_streamSize = stream.plainSize();
     HPDF_Free(pdf);
     return result;
 }

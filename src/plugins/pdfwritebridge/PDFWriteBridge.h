@@ -3,8 +3,9 @@
 // the model's triangles with a default view ("Default View", lighting "CAD", the option's
 // background), the target's name as a title and a credit line linked to a web address.
 //
-// The stream comes from a writer behind IStreamWriter (U3D here); it is handed to the PDF
-// library only when it starts with a magic the library knows.
+// The stream comes from a writer behind IStreamWriter (U3D here), only when its magic is one the
+// library knows; it is compressed on several threads while the file is written (see
+// DeflatedStream), and a stream that does not start with its magic fails the save.
 #pragma once
 
 #include "StreamScene.h"
@@ -39,8 +40,8 @@ public:
     int writePDF(const std::wstring& target, const std::shared_ptr<bvx::IDocument>& document,
                  const std::shared_ptr<bvx::Preferences>& preferences, std::wstring& problem);
 
-    // The stream of the last save (empty before the first).
-    const std::vector<std::uint8_t>& lastStream() const { return m_stream; }
+    // The plain size of the last save's stream (0 before the first).
+    std::uint64_t lastStreamSize() const { return m_streamSize; }
     const std::wstring& target() const { return m_target; }
 
     // The first colour-button entry keyed "Background Color" (any case), else 178/204/229;
@@ -55,7 +56,7 @@ public:
 private:
     std::unique_ptr<IStreamWriter> m_writer;
     std::wstring m_target;
-    std::vector<std::uint8_t> m_stream;
+    std::uint64_t m_streamSize = 0;
 };
 
 } // namespace bvxpdf3d

@@ -43,13 +43,29 @@ struct StreamScene {
     std::size_t triangleCount() const;  // over all placed nodes
 };
 
+// Where a stream writer puts its bytes, in order.
+class StreamSink {
+public:
+    virtual ~StreamSink() = default;
+    // False when the bytes were not taken: the writer then stops.
+    virtual bool put(const void* data, std::size_t size) = 0;
+};
+
 // A writer of one 3D stream format.
 class IStreamWriter {
 public:
     virtual ~IStreamWriter() = default;
     // The bytes a stream of this format starts with (what the PDF library checks).
     virtual std::string magic() const = 0;
+    // The whole stream at once.
     virtual std::vector<std::uint8_t> write(const StreamScene& scene) const = 0;
+    // The same bytes handed to the sink piece by piece; false when the sink refused some. The
+    // default hands on the whole stream.
+    virtual bool writeTo(const StreamScene& scene, StreamSink& sink) const
+    {
+        const std::vector<std::uint8_t> bytes = write(scene);
+        return sink.put(bytes.data(), bytes.size());
+    }
 };
 
 } // namespace bvxpdf3d

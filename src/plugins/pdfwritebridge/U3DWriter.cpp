@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -24,25 +25,26 @@ std::wstring materialName(std::size_t index)
 
 namespace {
 
+// The UTF-8 bytes of a U3D string, cut at a whole character to fit its U16 count.
+std::string u3dString(const std::wstring& text)
+{
+    std::string bytes = bvxsys::toUtf8(text);
+    if (bytes.size() > 0xFFFF) {
+        std::size_t n = 0xFFFF;
+        while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
+            --n;
+        bytes.resize(n);
+    }
+    return bytes;
+}
+
 // The data of one block, little-endian.
 class Data {
 public:
     void u8(std::uint8_t v) { m_bytes.push_back(v); }
-    void u16(std::uint16_t v)
-    {
-        u8(static_cast<std::uint8_t>(v));
-        u8(static_cast<std::uint8_t>(v >> 8));
-    }
-    void u32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            u8(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void u64(std::uint64_t v)
-    {
-        for (int i = 0; i < 8; ++i)
-            u8(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
+    void u16(std::uint16_t v) { little(v, 2); }
+    void u32(std::uint32_t v) { little(v, 4); }
+    void u64(std::uint64_t v) { little(v, 8); }
     void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
     void f32(float v)
     {
@@ -64,13 +66,7 @@ public:
     // A U3D string: its byte count (U16) and its UTF-8 bytes, cut at a whole character to fit.
     void string(const std::wstring& text)
     {
-        std::string bytes = bvxsys::toUtf8(text);
-        if (bytes.size() > 0xFFFF) {
-            std::size_t n = 0xFFFF;
-            while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-                --n;
-            bytes.resize(n);
-        }
+        const std::string bytes = u3dString(text);
         u16(static_cast<std::uint16_t>(bytes.size()));
         m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     }
@@ -86,6 +82,12 @@ public:
     std::vector<std::uint8_t>& bytes() { return m_bytes; }
 
 private:
+    void little(std::uint64_t v, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+
     std::vector<std::uint8_t> m_bytes;
 };
 
@@ -176,31 +178,114 @@ std::vector<std::uint8_t> meshDeclaration(std::size_t index, const StreamMesh& m
     return block(u3d::kMeshDeclaration, d);
 }
 
-std::vector<std::uint8_t> baseMesh(std::size_t index, const StreamMesh& mesh)
-{
-    const auto faces = static_cast<std::uint32_t>(mesh.triangleCount());
-    const auto vertices = static_cast<std::uint32_t>(mesh.vertexCount());
-    Data d;
-    d.bytes().reserve(64 + mesh.positions.size() * 8 + mesh.triangles.size() * 8 + faces * 4);
-    d.string(u3d::meshName(index));
-    d.u32(0);            // chain index
-    d.u32(faces);
-    d.u32(vertices);
-    d.u32(vertices);
-    d.u32(0);
-    d.u32(0);
-    d.u32(0);
-    d.floats(mesh.positions.data(), mesh.positions.size());
-    d.floats(mesh.normals.data(), mesh.normals.size());
-    for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
-        d.u32(0);        // shading id
-        for (std::size_t c = 0; c < 3; ++c) {
-            d.u32(mesh.triangles[t + c]); // position
-            d.u32(mesh.triangles[t + c]); // normal
+// The base mesh continuation of a mesh, made piece by piece into a buffer that goes to the sink
+// whenever it fills: its positions, its normals, then per face the shading id and each
+// corner's position and normal index.
+class BaseMeshWriter {
+public:
+    explicit BaseMeshWriter(StreamSink& sink) : m_sink(sink) { m_buffer.reserve(kBuffer); }
+
+    // The block's whole size: header, data, padding.
+    static std::uint64_t size(std::size_t index, const StreamMesh& mesh)
+    {
+        return 12 + padded(dataSize(index, mesh));
+    }
+
+    bool write(std::size_t index, const StreamMesh& mesh)
+    {
+        const auto faces = static_cast<std::uint32_t>(mesh.triangleCount());
+        const auto vertices = static_cast<std::uint32_t>(mesh.vertexCount());
+        const std::uint64_t data = dataSize(index, mesh);
+        const std::string name = u3dString(u3d::meshName(index));
+        u32(u3d::kBaseMeshContinuation);
+        u32(static_cast<std::uint32_t>(data));
+        u32(0);
+        u16(static_cast<std::uint16_t>(name.size()));
+        bytes(name.data(), name.size());
+        for (const std::uint32_t v : {0u, faces, vertices, vertices, 0u, 0u, 0u})
+            u32(v);
+        floats(mesh.positions);
+        floats(mesh.normals);
+        for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+            const std::uint32_t* c = mesh.triangles.data() + t;
+            // Shading id 0, then each corner's position and normal (the same index).
+            const std::uint32_t face[7] = {0, c[0], c[0], c[1], c[1], c[2], c[2]};
+            words(face, 7);
+        }
+        for (std::uint64_t n = data; n % 4 != 0; ++n)
+            m_buffer.push_back(0);
+        return flush();
+    }
+
+private:
+    static constexpr std::size_t kBuffer = 64 * 1024;
+
+    static std::uint64_t dataSize(std::size_t index, const StreamMesh& mesh)
+    {
+        return 2 + u3dString(u3d::meshName(index)).size() + 7 * 4 + 4 * (mesh.positions.size() + mesh.normals.size()) +
+            28 * static_cast<std::uint64_t>(mesh.triangleCount());
+    }
+    static std::uint64_t padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
+
+    bool flush()
+    {
+        if (!m_ok || m_buffer.empty())
+            return m_ok;
+        m_ok = m_sink.put(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+        return m_ok;
+    }
+    void bytes(const void* p, std::size_t n)
+    {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        while (n > 0 && m_ok) {
+            const std::size_t take = std::min(n, kBuffer - m_buffer.size());
+            m_buffer.insert(m_buffer.end(), b, b + take);
+            b += take;
+            n -= take;
+            if (m_buffer.size() == kBuffer)
+                flush();
         }
     }
-    return block(u3d::kBaseMeshContinuation, d);
-}
+    void u16(std::uint16_t v)
+    {
+        const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+        bytes(b, 2);
+    }
+    void u32(std::uint32_t v) { words(&v, 1); }
+    // Whole 32-bit words, little-endian.
+    void words(const std::uint32_t* v, std::size_t n)
+    {
+        if constexpr (kLittleEndian) {
+            bytes(v, 4 * n);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint8_t b[4] = {static_cast<std::uint8_t>(v[i]), static_cast<std::uint8_t>(v[i] >> 8),
+                                           static_cast<std::uint8_t>(v[i] >> 16), static_cast<std::uint8_t>(v[i] >> 24)};
+                bytes(b, 4);
+            }
+        }
+    }
+    void floats(const std::vector<float>& v)
+    {
+        static_assert(sizeof(float) == 4, "32-bit floats");
+        if constexpr (kLittleEndian) {
+            bytes(v.data(), 4 * v.size());
+        } else {
+            for (const float f : v) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                u32(bits);
+            }
+        }
+    }
+
+    static constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+    StreamSink& m_sink;
+    std::vector<std::uint8_t> m_buffer;
+    bool m_ok = true;
+};
 
 std::vector<std::uint8_t> litTextureShader(std::size_t index)
 {
@@ -233,7 +318,7 @@ std::vector<std::uint8_t> material(std::size_t index, const StreamMaterial& m)
 
 } // namespace
 
-std::vector<std::uint8_t> U3DWriter::write(const StreamScene& scene) const
+bool U3DWriter::writeTo(const StreamScene& scene, StreamSink& sink) const
 {
     std::vector<std::vector<std::uint8_t>> declarations;
     for (const StreamNode& n : scene.nodes)
@@ -244,9 +329,6 @@ std::vector<std::uint8_t> U3DWriter::write(const StreamScene& scene) const
         declarations.push_back(litTextureShader(m));
     for (std::size_t m = 0; m < scene.materials.size(); ++m)
         declarations.push_back(material(m, scene.materials[m]));
-    std::vector<std::vector<std::uint8_t>> continuations;
-    for (std::size_t m = 0; m < scene.meshes.size(); ++m)
-        continuations.push_back(baseMesh(m, scene.meshes[m]));
 
     // The header names the unit when it is known, so that a reader places the model at its size.
     const bool units = scene.metresPerUnit > 0;
@@ -256,8 +338,8 @@ std::vector<std::uint8_t> U3DWriter::write(const StreamScene& scene) const
     for (const auto& b : declarations)
         declarationSize += b.size();
     std::uint64_t fileSize = declarationSize;
-    for (const auto& b : continuations)
-        fileSize += b.size();
+    for (std::size_t m = 0; m < scene.meshes.size(); ++m)
+        fileSize += BaseMeshWriter::size(m, scene.meshes[m]);
 
     Data header;
     header.i16(0);       // major version
@@ -270,13 +352,34 @@ std::vector<std::uint8_t> U3DWriter::write(const StreamScene& scene) const
     header.u32(u3d::kUtf8);
     if (units)
         header.f64(scene.metresPerUnit);
-    std::vector<std::uint8_t> out = block(u3d::kFileHeader, header);
-    out.reserve(static_cast<std::size_t>(fileSize));
-    for (const auto& b : declarations)
-        out.insert(out.end(), b.begin(), b.end());
-    for (const auto& b : continuations)
-        out.insert(out.end(), b.begin(), b.end());
-    return out;
+    const std::vector<std::uint8_t> first = block(u3d::kFileHeader, header);
+    if (!sink.put(first.data(), first.size()))
+        return false;
+    for (auto& b : declarations) {
+        if (!sink.put(b.data(), b.size()))
+            return false;
+        b = {};
+    }
+    BaseMeshWriter meshes(sink);
+    for (std::size_t m = 0; m < scene.meshes.size(); ++m)
+        if (!meshes.write(m, scene.meshes[m]))
+            return false;
+    return true;
+}
+
+std::vector<std::uint8_t> U3DWriter::write(const StreamScene& scene) const
+{
+    struct Collect : StreamSink {
+        std::vector<std::uint8_t> bytes;
+        bool put(const void* data, std::size_t size) override
+        {
+            const auto* p = static_cast<const std::uint8_t*>(data);
+            bytes.insert(bytes.end(), p, p + size);
+            return true;
+        }
+    } collect;
+    writeTo(scene, collect);
+    return std::move(collect.bytes);
 }
 
 } // namespace bvxpdf3d

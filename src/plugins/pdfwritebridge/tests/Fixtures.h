@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,42 @@ inline Model twoMaterials()
     addBox(b, hidden, {5, 5, 5}, {6, 6, 6}, b.addMaterial(1, 1, 0));
     Model m{b.build(), nullptr};
     m.td.rt->visibility.nodeVisible = {true, true, false};
+    m.doc = asDocument(m.td);
+    return m;
+}
+
+// A model big enough for a stream of many compression blocks: parts in rows under "Root", each
+// a wavy sheet of strips (per part about 2 * columns * rows triangles), the even parts red, the
+// odd ones blue, every third part an instance of the first.
+inline Model sheets(int parts, int rows, int columns)
+{
+    bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    const int red = b.addMaterial(1, 0, 0), blue = b.addMaterial(0, 0, 1);
+    std::vector<int> firstKeys;
+    for (int p = 0; p < parts; ++p) {
+        const int part = b.addNode(L"Sheet " + std::to_wstring(p), root);
+        b.setTranslation(part, static_cast<float>(p % 4) * 2.5f, static_cast<float>(p / 4) * 2.5f, 0);
+        if (p > 0 && p % 3 == 0) {
+            for (int k : firstKeys)
+                b.doc().topo->nodeMeshes.addChild(part, k);
+            continue;
+        }
+        for (int r = 0; r < rows; ++r) {
+            std::vector<P3> strip;
+            for (int c = 0; c <= columns; ++c) {
+                const float x = 2.0f * static_cast<float>(c) / static_cast<float>(columns);
+                for (const int dr : {0, 1}) {
+                    const float y = 2.0f * static_cast<float>(r + dr) / static_cast<float>(rows);
+                    strip.emplace_back(x, y, 0.1f * std::sin(3 * x + static_cast<float>(p)) * std::cos(2 * y));
+                }
+            }
+            const int key = b.addTriangleStrip(part, strip, -1, p % 2 == 0 ? red : blue);
+            if (p == 0)
+                firstKeys.push_back(key);
+        }
+    }
+    Model m{b.build(), nullptr};
     m.doc = asDocument(m.td);
     return m;
 }

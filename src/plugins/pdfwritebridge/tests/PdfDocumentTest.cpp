@@ -4,6 +4,8 @@
 #include "PdfOptions.h"
 #include "Fixtures.h"
 #include "PDFWriteBridge.h"
+#include "SceneCollector.h"
+#include "U3DWriter.h"
 
 #include "data/SCSceneRT.h"
 #include "data/Value.h"
@@ -16,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -102,16 +106,24 @@ Read readPdf(const fs::path& pdf)
     return r;
 }
 
+// The stream the writer makes of the model, whole.
+std::vector<std::uint8_t> streamOf(const Model& m)
+{
+    return bvxpdf3d::U3DWriter().write(bvxpdf3d::collectScene(m.doc).scene);
+}
+
 TEST(PdfDocument, OnePageWithTheModelsStreamAndDefaultView)
 {
     const Model m = cube();
+    const std::vector<std::uint8_t> written = streamOf(m);
     bvxpdf3d::PDFWriteBridge bridge;
     const fs::path pdf = folder() / "Bracket.pdf";
     ASSERT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, options(L"https://maker.example/", true, true, 16760992),
                           nullptr),
               0);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(bvxtest::u3d::read(bridge.lastStream()).placedTriangles(), 12u);
+    EXPECT_EQ(bvxtest::u3d::read(written).placedTriangles(), 12u);
+    EXPECT_EQ(bridge.lastStreamSize(), written.size());
     if (!haveTools())
         GTEST_SKIP() << "qpdf or pdftotext missing";
     EXPECT_NE(run("qpdf --check '" + pdf.string() + "' 2>&1").find("No syntax or stream encoding errors"),
@@ -139,7 +151,7 @@ TEST(PdfDocument, OnePageWithTheModelsStreamAndDefaultView)
         EXPECT_NE(dict["/Filter"].dump().find("/FlateDecode"), std::string::npos) << dict.dump();
         const json length = resolve(stored["qpdf"][1], dict["/Length"]);
         ASSERT_TRUE(length.is_number()) << length.dump();
-        EXPECT_LT(length.get<long>(), static_cast<long>(bridge.lastStream().size()));
+        EXPECT_LT(length.get<long>(), static_cast<long>(written.size()));
     }
     // Viewers without 3D show the annotation's normal appearance: a form of the page's size.
     ASSERT_TRUE(r.annot3d.contains("/AP")) << r.annot3d.dump();
@@ -149,7 +161,7 @@ TEST(PdfDocument, OnePageWithTheModelsStreamAndDefaultView)
     EXPECT_EQ(formDict.value("/Subtype", ""), "/Form") << form.dump();
     ASSERT_EQ(formDict["/BBox"].size(), 4u);
     EXPECT_NEAR(formDict["/BBox"][2].get<double>(), 841.89 - 100, 0.01);
-    EXPECT_EQ(r.stream, bridge.lastStream());
+    EXPECT_EQ(r.stream, written);
     EXPECT_TRUE(r.objects["_3dd"].contains("/DV"));
     ASSERT_TRUE(r.view.is_object()) << r.objects["_3dd"].dump();
     EXPECT_EQ(r.view.value("/XN", ""), "u:Default View");
@@ -174,6 +186,100 @@ TEST(PdfDocument, OnePageWithTheModelsStreamAndDefaultView)
     EXPECT_NEAR(linkRect[3].get<double>(), 32, 0.01);
     std::system(("pdftoppm -r 40 -png -singlefile '" + pdf.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
                  "/pdf3d_page' 2>/dev/null").c_str());
+}
+
+// The stream goes into the file compressed in blocks on several threads, through the stream
+// object's own copy: the file stays sound for qpdf and poppler and its stream inflates to
+// exactly the writer's bytes, over one block and over many.
+struct StreamCase {
+    const char* name;
+    Model (*make)();
+    std::size_t triangles;
+    const char* materials; // each placed part's material, in order
+};
+
+class StreamTable : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamTable, SoundFileWithTheWritersStream)
+{
+    const Model m = GetParam().make();
+    const std::vector<std::uint8_t> written = streamOf(m);
+    ASSERT_EQ(bvxtest::u3d::read(written).placedTriangles(), GetParam().triangles);
+    bvxpdf3d::PDFWriteBridge bridge;
+    const fs::path pdf = folder() / (std::string("stream-") + GetParam().name + ".pdf");
+    ASSERT_EQ(bridge.save(pdf.wstring().c_str(), m.doc, nullptr, nullptr), 0);
+    EXPECT_EQ(bridge.lastStreamSize(), written.size());
+    if (!haveTools() || std::system("command -v pdfinfo >/dev/null") != 0)
+        GTEST_SKIP() << "qpdf or poppler missing";
+    const std::string check = run("qpdf --check '" + pdf.string() + "' 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+    const std::string info = run("pdfinfo '" + pdf.string() + "' 2>&1");
+    const std::size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 1) << info;
+    EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+    const Read r = readPdf(pdf);
+    ASSERT_EQ(r.annots3d, 1);
+    EXPECT_TRUE(r.stream == written) << r.stream.size() << " bytes read, " << written.size() << " written";
+    EXPECT_EQ(r.objects["_3dd"].value("/Subtype", ""), "/U3D");
+
+    // The CAD kit's reader takes the model back from the PDF: every placed part with its
+    // triangles and material.
+    const std::string dump = run("'" + std::string(BVX_BIN_DIR) + "/cadkit-dump' '" + pdf.string() + "' 2>&1");
+    ASSERT_NE(dump.find("status: Ok"), std::string::npos) << dump;
+    std::size_t placed = 0;
+    std::string materials;
+    for (std::size_t at = dump.find("- item "); at != std::string::npos; at = dump.find("- item ", at + 1)) {
+        const std::size_t t = dump.find("triangles=", at), k = dump.find("material=", at);
+        ASSERT_TRUE(t != std::string::npos && k != std::string::npos) << dump;
+        placed += std::strtoul(dump.c_str() + t + 10, nullptr, 10);
+        materials += dump[k + 9];
+    }
+    EXPECT_EQ(placed, GetParam().triangles) << dump;
+    EXPECT_EQ(materials, GetParam().materials) << dump;
+}
+
+Model manySheets()
+{
+    return sheets(7, 20, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, StreamTable,
+                         ::testing::Values(StreamCase{"OneBlock", &cube, 12, "0"},
+                                           StreamCase{"ManyBlocks", &manySheets, 7 * 20 * 300 * 2, "0100010"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stream that fails part way (after its magic and some bytes have gone into the file) fails
+// the save: the old file stays byte for byte and no new file is left beside it.
+TEST(PdfDocument, AStreamFailingPartWayKeepsTheOldFile)
+{
+    struct Failing : bvxpdf3d::IStreamWriter {
+        std::string magic() const override { return std::string("U3D\0", 4); }
+        std::vector<std::uint8_t> write(const bvxpdf3d::StreamScene&) const override { return {}; }
+        bool writeTo(const bvxpdf3d::StreamScene&, bvxpdf3d::StreamSink& sink) const override
+        {
+            std::vector<std::uint8_t> bytes(3 << 20, 7);
+            std::memcpy(bytes.data(), "U3D\0", 4);
+            sink.put(bytes.data(), bytes.size());
+            return false;
+        }
+    };
+    const fs::path dir = folder() / "pdf3d-failing";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path pdf = dir / "kept.pdf";
+    {
+        std::FILE* f = std::fopen(pdf.c_str(), "w");
+        std::fputs("old bytes", f);
+        std::fclose(f);
+    }
+    bvxpdf3d::PDFWriteBridge bridge(std::make_unique<Failing>());
+    Status status;
+    EXPECT_EQ(bridge.save(pdf.wstring().c_str(), cube().doc, nullptr, &status), -1);
+    EXPECT_FALSE(status.text.empty());
+    EXPECT_EQ(run("cat '" + pdf.string() + "'"), "old bytes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 struct CreditCase {

@@ -7,6 +7,9 @@
 #include "testsupport/U3DReader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -180,5 +183,55 @@ TEST(U3DStream, BrokenStreamsAreReported)
     bigger[12 + 12] += 4; // the header's file size
     EXPECT_NE(u3d::read(bigger).error, "");
 }
+
+} // namespace
+
+namespace {
+
+// The bytes of larger streams, kept from the writer that built each stream whole: the streamed
+// writer gives the same, handed over in pieces that together are the whole stream.
+struct KnownStream {
+    const char* name;
+    int parts, rows, columns;
+    std::size_t size;
+    unsigned long crc;
+};
+
+class KnownStreams : public ::testing::TestWithParam<KnownStream> {};
+
+TEST_P(KnownStreams, SameBytesWholeOrInPieces)
+{
+    const KnownStream& k = GetParam();
+    const auto collected = bvxpdf3d::collectScene(sheets(k.parts, k.rows, k.columns).doc);
+    const std::vector<std::uint8_t> whole = bvxpdf3d::U3DWriter().write(collected.scene);
+    EXPECT_EQ(whole.size(), k.size);
+    EXPECT_EQ(crc32(0, whole.data(), static_cast<uInt>(whole.size())), k.crc);
+    struct Pieces : bvxpdf3d::StreamSink {
+        std::vector<std::uint8_t> bytes;
+        std::size_t largest = 0;
+        bool put(const void* data, std::size_t size) override
+        {
+            const auto* p = static_cast<const std::uint8_t*>(data);
+            bytes.insert(bytes.end(), p, p + size);
+            largest = std::max(largest, size);
+            return true;
+        }
+    } pieces;
+    ASSERT_TRUE(bvxpdf3d::U3DWriter().writeTo(collected.scene, pieces));
+    EXPECT_EQ(pieces.bytes, whole);
+    EXPECT_LE(pieces.largest, 256u * 1024u);
+    // A sink that refuses stops the writer.
+    struct Refusing : bvxpdf3d::StreamSink {
+        int calls = 0;
+        bool put(const void*, std::size_t) override { return ++calls < 2; }
+    } refusing;
+    EXPECT_FALSE(bvxpdf3d::U3DWriter().writeTo(collected.scene, refusing));
+    EXPECT_EQ(refusing.calls, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, KnownStreams,
+                         ::testing::Values(KnownStream{"OneSmallPart", 1, 1, 3, 940, 0x31c60cddul},
+                                           KnownStream{"SevenParts", 7, 20, 300, 3127468, 0x7c901e8aul}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
