@@ -2,7 +2,7 @@
 // whole save (export preparation, U3D stream, PDF) with its peak memory against the memory
 // before it, and the stream alone, with the stream's and the file's bytes per triangle.
 // Targets: the save at most 1 s, its peak at most 1.25 times the memory before. The ctest run
-// (tiny min time) uses 200k triangles.
+// (tiny min time) uses 200k triangles. With BENCH_KEEP set, the file stays in TMPDIR.
 #include "ExportModel.h"
 #include "MinTime.h"
 #include "PeakMemory.h"
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <filesystem>
 
 namespace {
@@ -48,6 +49,9 @@ void BM_PdfSave(benchmark::State& state)
     double ratio = 0, beforeMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // What the last save freed is handed back first, so that every run starts from the
+        // memory in use.
+        malloc_trim(0);
         benchsupport::resetPeak();
         const long before = benchsupport::statusKb("VmRSS:");
         state.ResumeTiming();
@@ -65,7 +69,8 @@ void BM_PdfSave(benchmark::State& state)
         static_cast<double>(bridge.lastStreamSize()) / static_cast<double>(triangles);
     state.counters["pdf_bytes_per_triangle"] =
         static_cast<double>(std::filesystem::file_size(target)) / static_cast<double>(triangles);
-    std::filesystem::remove(target);
+    if (!std::getenv("BENCH_KEEP"))   // kept for comparing the files of two builds
+        std::filesystem::remove(target);
 }
 BENCHMARK(BM_PdfSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -73,9 +78,20 @@ void BM_U3DStream(benchmark::State& state)
 {
     std::size_t triangles = 0;
     const auto collected = bvxpdf3d::collectScene(benchModel(triangles));
+    struct Count : bvxpdf3d::StreamSink {
+        std::size_t bytes = 0;
+        bool put(const void*, std::size_t size) override
+        {
+            bytes += size;
+            return true;
+        }
+    };
     std::size_t bytes = 0;
-    for (auto _ : state)
-        bytes = bvxpdf3d::U3DWriter().write(collected.scene).size();
+    for (auto _ : state) {
+        Count count;
+        bvxpdf3d::U3DWriter().writeTo(collected.scene, count);
+        bytes = count.bytes;
+    }
     state.counters["stream_bytes_per_triangle"] = static_cast<double>(bytes) / static_cast<double>(triangles);
 }
 BENCHMARK(BM_U3DStream)->Unit(benchmark::kMillisecond);

@@ -118,7 +118,7 @@ std::size_t StreamScene::triangleCount() const
     return n;
 }
 
-CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document)
+CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, MeshArrays arrays)
 {
     CollectedScene out;
     if (!document)
@@ -154,11 +154,19 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document)
             continue;
         auto found = meshIndex.find(meshKey);
         if (found == meshIndex.end()) {
-            StreamMesh mesh = fromMesh(*scene->meshes.getValue(meshKey));
+            const std::shared_ptr<bvxsg::Mesh> source = scene->meshes.getValue(meshKey);
+            StreamMesh mesh = fromMesh(*source);
             std::size_t index = SIZE_MAX;
             if (mesh.triangleCount() > 0) {
                 index = out.scene.meshes.size();
                 meshBoxes.push_back(boxOf(mesh));
+                if (arrays == MeshArrays::WhenWritten) {
+                    StreamMesh later;
+                    later.vertices = mesh.vertexCount();
+                    later.faces = mesh.triangleCount();
+                    later.make = [source] { return fromMesh(*source); };
+                    mesh = std::move(later);
+                }
                 out.scene.meshes.push_back(std::move(mesh));
             }
             found = meshIndex.emplace(meshKey, index).first;

@@ -21,7 +21,11 @@ struct CollectedScene {
     bvxsg::BBox box; // the world box of every placed triangle, in the model unit; not valid when none
 };
 
+// When the meshes' arrays are made: at once, or each only when the stream writer comes to it
+// (the scene then holds the prepared meshes they are made from, not a second copy of them).
+enum class MeshArrays { Now, WhenWritten };
+
 // Nothing placed (no shown triangle, or a document without tables) gives an empty scene.
-CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document);
+CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, MeshArrays arrays = MeshArrays::Now);
 
 } // namespace bvxpdf3d

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ struct StreamMesh {
     std::vector<float> positions;        // x, y, z per vertex
     std::vector<float> normals;          // x, y, z per vertex (same count as positions)
     std::vector<std::uint32_t> triangles; // three vertex indices per triangle
-    std::size_t vertexCount() const { return positions.size() / 3; }
-    std::size_t triangleCount() const { return triangles.size() / 3; }
+    // When set, the arrays above are empty and this makes them, just before the mesh is
+    // written; the counts are then those of the arrays it makes.
+    std::function<StreamMesh()> make;
+    std::size_t vertices = 0, faces = 0;
+    std::size_t vertexCount() const { return make ? vertices : positions.size() / 3; }
+    std::size_t triangleCount() const { return make ? faces : triangles.size() / 3; }
 };
 
 struct StreamMaterial {

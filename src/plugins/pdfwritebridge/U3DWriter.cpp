@@ -222,7 +222,7 @@ private:
 
     static std::uint64_t dataSize(std::size_t index, const StreamMesh& mesh)
     {
-        return 2 + u3dString(u3d::meshName(index)).size() + 7 * 4 + 4 * (mesh.positions.size() + mesh.normals.size()) +
+        return 2 + u3dString(u3d::meshName(index)).size() + 7 * 4 + 24 * static_cast<std::uint64_t>(mesh.vertexCount()) +
             28 * static_cast<std::uint64_t>(mesh.triangleCount());
     }
     static std::uint64_t padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
@@ -361,9 +361,19 @@ bool U3DWriter::writeTo(const StreamScene& scene, StreamSink& sink) const
         b = {};
     }
     BaseMeshWriter meshes(sink);
-    for (std::size_t m = 0; m < scene.meshes.size(); ++m)
-        if (!meshes.write(m, scene.meshes[m]))
+    for (std::size_t m = 0; m < scene.meshes.size(); ++m) {
+        const StreamMesh& mesh = scene.meshes[m];
+        if (!mesh.make) {
+            if (!meshes.write(m, mesh))
+                return false;
+            continue;
+        }
+        // Made now and dropped once written; it must be the mesh the declarations counted.
+        const StreamMesh made = mesh.make();
+        if (made.make || made.vertexCount() != mesh.vertexCount() || made.triangleCount() != mesh.triangleCount() ||
+            made.normals.size() != made.positions.size() || !meshes.write(m, made))
             return false;
+    }
     return true;
 }
 
