@@ -74,6 +74,30 @@ void BM_PdfSave(benchmark::State& state)
 }
 BENCHMARK(BM_PdfSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The scene collection alone (the export preparation, each mesh's count and box), with its peak
+// against the memory before it: the part of the save's peak that the preparation's own copy of
+// the shown triangles makes.
+void BM_PdfSceneCollection(benchmark::State& state)
+{
+    std::size_t triangles = 0;
+    const auto doc = benchModel(triangles);
+    double ratio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        benchsupport::resetPeak();
+        const long before = benchsupport::statusKb("VmRSS:");
+        state.ResumeTiming();
+        const auto collected = bvxpdf3d::collectScene(doc, bvxpdf3d::MeshArrays::WhenWritten);
+        benchmark::DoNotOptimize(collected.scene.meshes.size());
+        state.PauseTiming();
+        ratio = before > 0 ? double(benchsupport::statusKb("VmHWM:")) / double(before) : 0;
+        state.ResumeTiming();
+    }
+    state.counters["peak_over_before"] = ratio;
+}
+BENCHMARK(BM_PdfSceneCollection)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_U3DStream(benchmark::State& state)
 {
     std::size_t triangles = 0;

@@ -13,7 +13,7 @@ namespace bvxpdf3d {
 namespace {
 
 // Compressed bytes waiting between the compressing threads and the file writer.
-constexpr std::size_t kPumpLimit = 4 * 1024 * 1024;
+constexpr std::size_t kPumpLimit = 1024 * 1024;
 
 class DeflateSink : public StreamSink {
 public:

@@ -38,8 +38,7 @@ public:
         b.inSize = b.in.size();
         b.adler = adler32(1, b.in.data(), static_cast<uInt>(b.in.size()));
         b.ok = deflateBlock(b);
-        b.in.clear();
-        b.in.shrink_to_fit();
+        b.in.clear();   // its room is used again for a later block
     }
 
 private:
@@ -93,6 +92,7 @@ struct ParallelDeflate::Impl {
     std::condition_variable work, done;
     std::deque<std::shared_ptr<Block>> inOrder; // submitted, not yet written out
     std::deque<std::shared_ptr<Block>> waiting; // submitted, not yet started
+    std::vector<std::shared_ptr<Block>> spare;  // written out, their buffers kept for the next
     std::vector<std::thread> workers;
     bool stopping = false;
 
@@ -175,7 +175,7 @@ struct ParallelDeflate::Impl {
             failed = true;
         adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.inSize));
         put(b.out.data(), b.out.size());
-        b.out = {};
+        b.out.clear();
     }
 
     // Writes out every block at the head that is done; with wait, also waits for the head
@@ -197,13 +197,22 @@ struct ParallelDeflate::Impl {
                 inOrder.pop_front();
             }
             writeOut(*head);
+            head->done = false;
+            spare.push_back(std::move(head));
         }
     }
 
     void submit(bool last)
     {
-        auto b = std::make_shared<Block>();
-        b->in.swap(current);
+        std::shared_ptr<Block> b;
+        if (spare.empty()) {
+            b = std::make_shared<Block>();
+        } else {
+            b = std::move(spare.back());
+            spare.pop_back();
+        }
+        b->in.swap(current);   // current takes the spare's room
+        current.clear();
         b->last = last;
         // A stream of one block is compressed here, without starting threads.
         if (last && workers.empty()) {
@@ -220,7 +229,7 @@ struct ParallelDeflate::Impl {
             waiting.push_back(b);
         }
         work.notify_one();
-        drain(last ? 0 : 2 * threads);
+        drain(last ? 0 : threads + 2);
     }
 };
 

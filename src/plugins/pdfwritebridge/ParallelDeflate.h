@@ -19,7 +19,7 @@ public:
     // answer false).
     using Output = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
-    static constexpr std::size_t kDefaultBlock = 256 * 1024;
+    static constexpr std::size_t kDefaultBlock = 128 * 1024;
 
     // threads 0: the machine's cores, at most 8. level: zlib's 1 (fastest) to 9.
     explicit ParallelDeflate(Output output, int level = 6, std::size_t blockSize = kDefaultBlock,

@@ -49,7 +49,7 @@ TEST_P(DeflateSizes, InflatesToTheInput)
 {
     const std::vector<std::uint8_t> input = sample(GetParam().size);
     for (const unsigned threads : {1u, 4u})
-        for (const int level : {1, 6, 9}) {
+        for (const int level : {1, 4, 6, 9}) {
             const std::vector<std::uint8_t> z =
                 bvxpdf3d::deflateParallel(input.data(), input.size(), level, kBlock, threads);
             std::vector<std::uint8_t> back;

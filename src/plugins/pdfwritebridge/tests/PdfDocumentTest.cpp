@@ -10,6 +10,7 @@
 #include "data/SCSceneRT.h"
 #include "data/Value.h"
 #include "framework/IStatusManager.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
 #include "platform/TextCodec.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -400,13 +402,14 @@ TEST(PdfDocument, ForeignStreamIsNotHandedOn)
     EXPECT_FALSE(fs::exists(pdf));
 }
 
-TEST(PdfDocument, UnwritableTargetFails)
+// A target the file system refuses: nothing written, and the status says why.
+TEST(PdfDocument, UnwritableTargetFailsAndSaysWhy)
 {
     bvxpdf3d::PDFWriteBridge bridge;
     const fs::path pdf = folder() / "no-such-folder" / "a.pdf";
     Status status;
     EXPECT_EQ(bridge.save(pdf.wstring().c_str(), cube().doc, nullptr, &status), -1);
-    EXPECT_FALSE(status.text.empty());
+    EXPECT_NE(status.text.find(bvxexp::writeFailureText(ENOENT)), std::wstring::npos) << bvxsys::toUtf8(status.text);
     EXPECT_FALSE(fs::exists(pdf));
 }
 
