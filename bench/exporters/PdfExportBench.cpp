@@ -39,6 +39,29 @@ std::shared_ptr<bvx::IDocument> benchModel(std::size_t& triangles)
     return model(parts, 10, 1000);
 }
 
+// Runs the step once per iteration, timed, and sets the counters of its peak memory over the
+// memory before it. What the last run freed is handed back first, so that every run starts
+// from the memory in use.
+template <typename Step>
+void measured(benchmark::State& state, Step step)
+{
+    double ratio = 0, beforeMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        benchsupport::resetPeak();
+        const long before = benchsupport::statusKb("VmRSS:");
+        state.ResumeTiming();
+        step();
+        state.PauseTiming();
+        ratio = before > 0 ? double(benchsupport::statusKb("VmHWM:")) / double(before) : 0;
+        beforeMb = double(before) / 1024.0;
+        state.ResumeTiming();
+    }
+    state.counters["before_MB"] = beforeMb;
+    state.counters["peak_over_before"] = ratio;
+}
+
 void BM_PdfSave(benchmark::State& state)
 {
     std::size_t triangles = 0;
@@ -46,25 +69,11 @@ void BM_PdfSave(benchmark::State& state)
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path target = std::filesystem::path(tmp ? tmp : "/tmp") / "bench_3d.pdf";
     bvxpdf3d::PDFWriteBridge bridge;
-    double ratio = 0, beforeMb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // What the last save freed is handed back first, so that every run starts from the
-        // memory in use.
-        malloc_trim(0);
-        benchsupport::resetPeak();
-        const long before = benchsupport::statusKb("VmRSS:");
-        state.ResumeTiming();
+    measured(state, [&] {
         if (bridge.save(target.wstring().c_str(), doc, nullptr, nullptr) != 0)
             state.SkipWithError("the save failed");
-        state.PauseTiming();
-        ratio = before > 0 ? double(benchsupport::statusKb("VmHWM:")) / double(before) : 0;
-        beforeMb = double(before) / 1024.0;
-        state.ResumeTiming();
-    }
+    });
     state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["before_MB"] = beforeMb;
-    state.counters["peak_over_before"] = ratio;
     state.counters["stream_bytes_per_triangle"] =
         static_cast<double>(bridge.lastStreamSize()) / static_cast<double>(triangles);
     state.counters["pdf_bytes_per_triangle"] =
@@ -81,20 +90,10 @@ void BM_PdfSceneCollection(benchmark::State& state)
 {
     std::size_t triangles = 0;
     const auto doc = benchModel(triangles);
-    double ratio = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        benchsupport::resetPeak();
-        const long before = benchsupport::statusKb("VmRSS:");
-        state.ResumeTiming();
+    measured(state, [&] {
         const auto collected = bvxpdf3d::collectScene(doc, bvxpdf3d::MeshArrays::WhenWritten);
         benchmark::DoNotOptimize(collected.scene.meshes.size());
-        state.PauseTiming();
-        ratio = before > 0 ? double(benchsupport::statusKb("VmHWM:")) / double(before) : 0;
-        state.ResumeTiming();
-    }
-    state.counters["peak_over_before"] = ratio;
+    });
 }
 BENCHMARK(BM_PdfSceneCollection)->Unit(benchmark::kMillisecond)->Iterations(1);
 
