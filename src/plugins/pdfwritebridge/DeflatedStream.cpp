@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "ReplacingFile.h"
 
+#include <atomic>
 #include <cerrno>
 
 namespace bvxpdf3d {
@@ -31,7 +32,7 @@ struct DeflatedStream::Impl {
     int level;
     std::unique_ptr<BytePump> pump;
     std::uint64_t read = 0;      // compressed bytes read by the library in this pass
-    std::uint64_t plain = 0;
+    std::atomic<std::uint64_t> plain{0}; // set by the producer's thread
     bool ended = false;          // the library read up to the end in this pass
 
     void start()
