@@ -132,9 +132,11 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, Mes
     options.exportPmi = false;
     options.exportModelViews = false;
     options.exportAttributes = false;
-    bvxpkg::ExportDocumentBuilder builder(document, options);
-    const std::shared_ptr<bvx::IDocument> prepared = builder.build();
-    if (builder.empty())
+    // The prepared meshes are made one at a time, when counted and when written.
+    options.deferMeshes = true;
+    const auto builder = std::make_shared<bvxpkg::ExportDocumentBuilder>(document, options);
+    const std::shared_ptr<bvx::IDocument> prepared = builder->build();
+    if (builder->empty())
         return out;
     const auto scene = bvx::schema<bvxsg::SCScene>(prepared);
     const auto topo = bvx::schema<bvxsg::SCSceneTopo>(prepared);
@@ -154,8 +156,8 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, Mes
             continue;
         auto found = meshIndex.find(meshKey);
         if (found == meshIndex.end()) {
-            const std::shared_ptr<bvxsg::Mesh> source = scene->meshes.getValue(meshKey);
-            StreamMesh mesh = fromMesh(*source);
+            const std::shared_ptr<bvxsg::Mesh> source = builder->mesh(meshKey);
+            StreamMesh mesh = source ? fromMesh(*source) : StreamMesh();
             std::size_t index = SIZE_MAX;
             if (mesh.triangleCount() > 0) {
                 index = out.scene.meshes.size();
@@ -164,7 +166,10 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, Mes
                     StreamMesh later;
                     later.vertices = mesh.vertexCount();
                     later.faces = mesh.triangleCount();
-                    later.make = [source] { return fromMesh(*source); };
+                    later.make = [builder, meshKey] {
+                        const std::shared_ptr<bvxsg::Mesh> made = builder->mesh(meshKey);
+                        return made ? fromMesh(*made) : StreamMesh();
+                    };
                     mesh = std::move(later);
                 }
                 out.scene.meshes.push_back(std::move(mesh));

@@ -21,8 +21,9 @@ struct CollectedScene {
     bvxsg::BBox box; // the world box of every placed triangle, in the model unit; not valid when none
 };
 
-// When the meshes' arrays are made: at once, or each only when the stream writer comes to it
-// (the scene then holds the prepared meshes they are made from, not a second copy of them).
+// When the meshes' arrays are made: at once, or each only when the stream writer comes to it.
+// Either way the export preparation makes each merged mesh only when it is counted and when its
+// arrays are made, so no copy of every shown triangle is ever held beside the document.
 enum class MeshArrays { Now, WhenWritten };
 
 // Nothing placed (no shown triangle, or a document without tables) gives an empty scene.

@@ -267,9 +267,9 @@ std::shared_ptr<bvx::IDocument> ExportDocumentBuilder::build()
 
     if (src.topo && src.info && src.rt && (src.scene || src.res)) {
         m_nodes.sourceToExport.reserve(static_cast<std::size_t>(src.topo->nodes.size()));
-        MeshRegrouper meshes(m_source, m_export, m_options);
+        m_meshes = std::make_unique<MeshRegrouper>(m_source, m_export, m_options);
         PolylineCollector lines(m_source, m_export, m_options);
-        Walk walk(*this, src, *out.topo, meshes, lines);
+        Walk walk(*this, src, *out.topo, *m_meshes, lines);
         // The walk keeps its own stack; a node met again on its own path is skipped and logged.
         bvxsgutils::NodeUtils::visit(
             src.topo->nodeTree, src.info->rootNode,
@@ -302,7 +302,23 @@ std::shared_ptr<bvx::IDocument> ExportDocumentBuilder::build()
         if (renumber)
             out.pmi->nodePmis = std::move(sourceKeyed);
     }
+    // Only deferred meshes need the regrouper later.
+    if (m_meshes && m_meshes->deferred().empty())
+        m_meshes.reset();
     return m_export;
+}
+
+std::shared_ptr<bvxsg::Mesh> ExportDocumentBuilder::mesh(int exportMeshKey)
+{
+    const DocumentTables out = DocumentTables::of(*m_export);
+    if (!out.scene || exportMeshKey < 0 || exportMeshKey >= out.scene->meshes.size())
+        return nullptr;
+    if (m_meshes) {
+        const auto found = m_meshes->deferred().find(exportMeshKey);
+        if (found != m_meshes->deferred().end())
+            return m_meshes->join(found->second);
+    }
+    return out.scene->meshes.getValue(exportMeshKey);
 }
 
 } // namespace bvxpkg

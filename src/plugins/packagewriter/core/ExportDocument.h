@@ -18,6 +18,10 @@ namespace bvx {
 class IDocument;
 } // namespace bvx
 
+namespace bvxsg {
+class Mesh;
+} // namespace bvxsg
+
 namespace bvxpkg {
 
 class MeshRegrouper;
@@ -56,6 +60,10 @@ public:
     // document then has no node and no runtime rows.
     bool empty() const { return m_nodes.exportToSource.empty(); }
     const ExportNodeMap& nodeMap() const { return m_nodes; }
+    // After build: the export document's mesh of the key; with ExportOptions::deferMeshes made
+    // now from its source primitives (the export document holds it empty), null for a key
+    // outside the meshes.
+    std::shared_ptr<bvxsg::Mesh> mesh(int exportMeshKey);
     const ExportOptions& options() const { return m_options; }
 
 private:
@@ -71,6 +79,7 @@ private:
     std::shared_ptr<bvx::IDocument> m_export;
     ExportOptions m_options;
     ExportNodeMap m_nodes;
+    std::unique_ptr<MeshRegrouper> m_meshes; // kept after build for deferred meshes
 };
 
 } // namespace bvxpkg

@@ -94,6 +94,26 @@ std::shared_ptr<bvxsg::Mesh> MeshRegrouper::geometry(int p)
     return mesh;
 }
 
+std::shared_ptr<bvxsg::Mesh> MeshRegrouper::join(const std::vector<int>& primitives)
+{
+    // The primitives' geometry in list order, the target reserved first.
+    std::vector<std::shared_ptr<bvxsg::Mesh>> parts;
+    std::size_t vn = 0, vnc = 0, vnt = 0;
+    for (const int p : primitives) {
+        parts.push_back(geometry(p));
+        vn = joinedSize(vn, parts.back()->vertices.size());
+        vnc = joinedSize(vnc, parts.back()->colorVertices.size());
+        vnt = joinedSize(vnt, parts.back()->textureVertices.size());
+    }
+    auto group = std::make_shared<bvxsg::Mesh>();
+    group->vertices.reserve(vn);
+    group->colorVertices.reserve(vnc);
+    group->textureVertices.reserve(vnt);
+    for (const auto& part : parts)
+        appendStrip(*group, *part);
+    return group;
+}
+
 void MeshRegrouper::groupPrimitives(int owner, bool ownerIsFace)
 {
     const bvxsg::SCSceneTopo& topo = *m_source.topo;
@@ -143,26 +163,13 @@ void MeshRegrouper::processNode(const int& sourceKey, const int& exportKey)
     } else if (!order.empty()) {
         Instance made;
         for (const Appearance& a : order) {
-            // Geometry of the group: its primitives in list order, the target reserved first.
-            std::vector<std::shared_ptr<bvxsg::Mesh>> parts;
-            std::size_t vn = 0, vnc = 0, vnt = 0;
-            for (const Fetched& f : m_fetched) {
-                if (f.appearance != a)
-                    continue;
-                parts.push_back(geometry(f.primitive));
-                vn = joinedSize(vn, parts.back()->vertices.size());
-                vnc = joinedSize(vnc, parts.back()->colorVertices.size());
-                vnt = joinedSize(vnt, parts.back()->textureVertices.size());
-            }
-            auto group = std::make_shared<bvxsg::Mesh>();
-            group->vertices.reserve(vn);
-            group->colorVertices.reserve(vnc);
-            group->textureVertices.reserve(vnt);
-            for (const auto& part : parts)
-                appendStrip(*group, *part);
-            parts.clear();
-
-            const int k = out.meshes.insert(group);
+            std::vector<int> primitives;
+            for (const Fetched& f : m_fetched)
+                if (f.appearance == a)
+                    primitives.push_back(f.primitive);
+            const int k = out.meshes.insert(m_options.deferMeshes ? std::make_shared<bvxsg::Mesh>() : join(primitives));
+            if (m_options.deferMeshes)
+                m_deferred.emplace(k, std::move(primitives));
             out.meshMaterial.insert(k, a.first, -1);
             out.meshTexture.insert(k, a.second, -1);
             outTopo.nodeMeshes.addChild(exportKey, k);

@@ -31,6 +31,12 @@ public:
 
     void processNode(const int& sourceKey, const int& exportKey);
 
+    // With ExportOptions::deferMeshes, the source primitives of every mesh stored empty (export
+    // mesh key -> primitives in list order).
+    const std::map<int, std::vector<int>>& deferred() const { return m_deferred; }
+    // The mesh of a group: the strips of its source primitives joined in list order.
+    std::shared_ptr<bvxsg::Mesh> join(const std::vector<int>& primitives);
+
 private:
     typedef std::pair<int, int> Appearance; // material key, texture key
     struct Fetched {
@@ -61,6 +67,7 @@ private:
     std::map<std::vector<int>, Instance> m_cache;
     int m_defaultMaterial = -1;
     std::vector<bool> m_pmiDone; // PMI whose meshes are stored
+    std::map<int, std::vector<int>> m_deferred;
     // Per node, kept to reuse their storage.
     std::vector<int> m_keys;
     std::vector<Fetched> m_fetched;

@@ -112,6 +112,50 @@ TEST(MeshRegrouping, InstancesShareMeshesUntilTheirFaceMaterialsDiffer)
     EXPECT_EQ(e.t.scene->meshes.getValue(0)->vertices.size(), 7u + 3u + 3u);
 }
 
+// Deferred meshes: the export document holds them empty, with the same tables and runtime
+// rows, and the builder makes each when asked for, equal to the mesh stored without deferring.
+TEST(MeshRegrouping, DeferredMeshesAreMadeWhenAskedForAsTheStoredOnes)
+{
+    for (const GeometryForm form : {GeometryForm::Records, GeometryForm::Buffers}) {
+        DocumentBuilder b(form);
+        const int root = b.addNode(L"Root");
+        const int red = b.addMaterial(1, 0, 0), blue = b.addMaterial(0, 0, 1);
+        const int part = b.addNode(L"Part", root);
+        b.addTriangleStrip(part, stripOf(5), -1, red);
+        b.addTriangleStrip(part, stripOf(6, 3.0f), -1, blue);
+        if (form == GeometryForm::Buffers)   // record meshes are strips only
+            b.addTriangles(part, kTriangle, -1, red);
+        const int other = b.addNode(L"Other", root);
+        b.addTriangleStrip(other, stripOf(4, 9.0f), -1, blue);
+        const bvxtest::TestDocument d = b.build();
+
+        const Exported stored = exportOf(d);
+        bvxpkg::ExportOptions options;
+        options.deferMeshes = true;
+        bvxpkg::ExportDocumentBuilder deferred(documentOf(d), options);
+        const auto doc = deferred.build();
+        const bvxpkg::DocumentTables t = bvxpkg::DocumentTables::of(*doc);
+        ASSERT_EQ(t.scene->meshes.size(), stored.t.scene->meshes.size());
+        ASSERT_EQ(t.scene->meshes.size(), 3);
+        EXPECT_EQ(t.rt->mesh.rows.size(), stored.t.rt->mesh.rows.size());
+        for (int k = 0; k < t.scene->meshes.size(); ++k) {
+            EXPECT_TRUE(t.scene->meshes.getValue(k)->vertices.empty());
+            EXPECT_EQ(t.scene->meshMaterial.getValue(k), stored.t.scene->meshMaterial.getValue(k));
+            const auto made = deferred.mesh(k);
+            const auto& want = stored.t.scene->meshes.getValue(k)->vertices;
+            ASSERT_TRUE(made);
+            ASSERT_EQ(made->vertices.size(), want.size()) << k;
+            for (std::size_t v = 0; v < want.size(); ++v)
+                for (unsigned char c = 0; c < 3; ++c) {
+                    EXPECT_EQ(made->vertices[v].position[c], want[v].position[c]) << k << " " << v;
+                    EXPECT_EQ(made->vertices[v].normal[c], want[v].normal[c]) << k << " " << v;
+                }
+        }
+        EXPECT_FALSE(deferred.mesh(-1));
+        EXPECT_FALSE(deferred.mesh(3));
+    }
+}
+
 TEST(MeshRegrouping, ABlockPrimitiveWithoutMaterialGetsTheDefaultMaterialOnce)
 {
     DocumentBuilder b(GeometryForm::Buffers);
