@@ -64,7 +64,7 @@ public:
     virtual std::string magic() const = 0;
     // The whole stream at once.
     virtual std::vector<std::uint8_t> write(const StreamScene& scene) const = 0;
-    // The same bytes handed to the sink piece by piece; false when the sink refused some. The
+    // The same bytes handed to the sink a run at a time; false when the sink refused some. The
     // default hands on the whole stream.
     virtual bool writeTo(const StreamScene& scene, StreamSink& sink) const
     {

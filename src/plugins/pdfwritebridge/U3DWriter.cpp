@@ -178,7 +178,7 @@ std::vector<std::uint8_t> meshDeclaration(std::size_t index, const StreamMesh& m
     return block(u3d::kMeshDeclaration, d);
 }
 
-// The base mesh continuation of a mesh, made piece by piece into a buffer that goes to the sink
+// The base mesh continuation of a mesh, made a run at a time into a buffer that goes to the sink
 // whenever it fills: its positions, its normals, then per face the shading id and each
 // corner's position and normal index.
 class BaseMeshWriter {

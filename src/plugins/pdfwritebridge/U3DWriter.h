@@ -34,7 +34,7 @@ public:
     std::string magic() const override { return std::string("U3D\0", 4); }
     std::vector<std::uint8_t> write(const StreamScene& scene) const override;
     // The declarations are made first (they are small); each mesh's base mesh goes to the sink
-    // in pieces as it is encoded.
+    // in runs as it is encoded.
     bool writeTo(const StreamScene& scene, StreamSink& sink) const override;
 };
 

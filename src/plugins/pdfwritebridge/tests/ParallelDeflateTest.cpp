@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, DeflateSizes,
                                            SizeCase{"ManyWholeBlocks", 40 * kBlock}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Bytes given in pieces of any size make the same stream as given at once.
-TEST(ParallelDeflate, PiecesMakeTheSameStream)
+// Bytes given in runs of any size make the same stream as given at once.
+TEST(ParallelDeflate, RunsOfAnySizeMakeTheSameStream)
 {
     const std::vector<std::uint8_t> input = sample(25 * kBlock + 99);
     std::vector<std::uint8_t> z;
@@ -100,13 +100,13 @@ TEST(ParallelDeflate, RefusingOutputStopsIt)
     EXPECT_EQ(calls, 3u);
 }
 
-std::vector<std::uint8_t> pumped(BytePump& pump, std::size_t piece)
+std::vector<std::uint8_t> pumped(BytePump& pump, std::size_t run)
 {
-    std::vector<std::uint8_t> out, buffer(piece);
+    std::vector<std::uint8_t> out, buffer(run);
     for (;;) {
         const std::size_t n = pump.read(buffer.data(), buffer.size());
         out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-        if (n < piece)
+        if (n < run)
             return out;
     }
 }

@@ -189,7 +189,7 @@ TEST(U3DStream, BrokenStreamsAreReported)
 namespace {
 
 // The bytes of larger streams, kept from the writer that built each stream whole: the streamed
-// writer gives the same, handed over in pieces that together are the whole stream.
+// writer gives the same, handed over in runs that together are the whole stream.
 struct KnownStream {
     const char* name;
     int parts, rows, columns;
@@ -199,14 +199,14 @@ struct KnownStream {
 
 class KnownStreams : public ::testing::TestWithParam<KnownStream> {};
 
-TEST_P(KnownStreams, SameBytesWholeOrInPieces)
+TEST_P(KnownStreams, SameBytesWholeOrInRuns)
 {
     const KnownStream& k = GetParam();
     const auto collected = bvxpdf3d::collectScene(sheets(k.parts, k.rows, k.columns).doc);
     const std::vector<std::uint8_t> whole = bvxpdf3d::U3DWriter().write(collected.scene);
     EXPECT_EQ(whole.size(), k.size);
     EXPECT_EQ(crc32(0, whole.data(), static_cast<uInt>(whole.size())), k.crc);
-    struct Pieces : bvxpdf3d::StreamSink {
+    struct Runs : bvxpdf3d::StreamSink {
         std::vector<std::uint8_t> bytes;
         std::size_t largest = 0;
         bool put(const void* data, std::size_t size) override
@@ -216,10 +216,10 @@ TEST_P(KnownStreams, SameBytesWholeOrInPieces)
             largest = std::max(largest, size);
             return true;
         }
-    } pieces;
-    ASSERT_TRUE(bvxpdf3d::U3DWriter().writeTo(collected.scene, pieces));
-    EXPECT_EQ(pieces.bytes, whole);
-    EXPECT_LE(pieces.largest, 256u * 1024u);
+    } runs;
+    ASSERT_TRUE(bvxpdf3d::U3DWriter().writeTo(collected.scene, runs));
+    EXPECT_EQ(runs.bytes, whole);
+    EXPECT_LE(runs.largest, 256u * 1024u);
     // A sink that refuses stops the writer.
     struct Refusing : bvxpdf3d::StreamSink {
         int calls = 0;
