@@ -13,6 +13,7 @@
 #include "app/window/StatusBar.h"
 #include "app/window/ToolkitPaths.h"
 #include "app/window/ViewToolsFactory.h"
+#include "data/NULLDeleter.h"
 #include "platform/Module.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
@@ -230,10 +231,7 @@ protected:
     // True while the document reads a file.
     bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     // The program's document, not owned.
-    std::shared_ptr<bvx::IDocument> document()
-    {
-        return std::shared_ptr<bvx::IDocument>(&m_app->core().document(), [](bvx::IDocument*) {});
-    }
+    std::shared_ptr<bvx::IDocument> document() { return bvxsg::borrowed(m_app->core().document()); }
     // Starts the program on `file` and waits until the document has read it and the window
     // has settled.
     void startOn(const std::string& file)
