@@ -132,7 +132,8 @@ protected:
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
         wxInitAllImageHandlers();
-        // Logged errors go to the test output: a modal log window would stop the run.
+        // Logged errors go to the test output: a modal log window would stop the run. The
+        // toolkit hands the target it replaces back to be deleted.
         delete wxLog::SetActiveTarget(new wxLogStderr);
         const std::string resources = loadProgramResources();
         ASSERT_TRUE(resources.empty()) << resources;
@@ -199,7 +200,8 @@ protected:
         ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
         m_started = true;
         toolkitStarted();
-        // Logged errors go to the test output: a modal log window would stop the run.
+        // Logged errors go to the test output: a modal log window would stop the run. The
+        // toolkit hands the target it replaces back to be deleted.
         delete wxLog::SetActiveTarget(new wxLogStderr);
         ASSERT_TRUE(wxTheApp->CallOnInit());
         m_frame = dynamic_cast<bvxview::CMainFrame*>(m_app->core().mainWindow());
