@@ -201,3 +201,19 @@ TEST(OpenRoad, OnlyAFileThatWasShownJoinsTheRecentDocuments)
     ASSERT_FALSE(s.app->recentFiles().entries().empty());
     EXPECT_EQ(s.app->recentFiles().entries().front(), good);
 }
+
+// A file's name is bytes: one that is not UTF-8 (Cyrillic, then a lone 0xFF) reaches the
+// importer as the same file, is shown, and is listed under the program's text of its name.
+TEST(OpenRoad, AFileNamedWithAByteThatIsNotUtf8OpensAndJoinsTheRecentDocuments)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    const std::wstring named = writeFile("\xd0\x9c\xd0\xbe\xd0\xb4\xff.fxa", "passes 2\n");
+    const std::filesystem::path file = filePath(named);
+    ASSERT_EQ(file.filename().string(), "\xd0\x9c\xd0\xbe\xd0\xb4\xff.fxa");
+    ASSERT_NE(s.app->OpenDocumentFile(file), nullptr);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return *s.app->document().GetLoadState() != 1; }));
+    EXPECT_EQ(*s.app->document().GetLoadState(), 2) << s.window->texts.back();
+    ASSERT_FALSE(s.app->recentFiles().entries().empty());
+    EXPECT_EQ(s.app->recentFiles().entries().front(), named);
+}
