@@ -34,8 +34,10 @@ void JtkCADExporter::setExportOption(int option)
 
 int JtkCADExporter::exportJt(JtkHierarchy* root)
 {
-    error.clear();
-    return detail::writeJtFiles(root, exportPath, single, error) ? 1 : 0;
+    const detail::WriteOutcome outcome = detail::writeJtFiles(root, exportPath, single);
+    error = outcome.error;
+    writeError = outcome.systemError;
+    return outcome.written ? 1 : 0;
 }
 
 int JtkTraverser::traverseGraph(JtkHierarchy* root, JtkClientData* data)

@@ -41,7 +41,8 @@ private:
 
 // Export options: 16 one file, 12 a file per part, 0x60 B-rep copied, 0x20 not; others are
 // ignored. Writes JT 8.1 tessellation (no exact B-rep is written from the object model);
-// exportJt gives 1, or 0 with lastError() set and no file touched.
+// exportJt gives 1, or 0 with lastError() set (and lastWriteError() when the system refused a
+// write) and no file touched.
 class JTKIT_API JtkCADExporter : public JtkRefCounted {
 public:
     int typeID() const override { return JtkCAD_EXPORTER; }
@@ -54,9 +55,13 @@ public:
     int getNumLOD() const { return numLOD; }
     const std::string& getExportPath() const { return exportPath; }
     const std::string& lastError() const { return error; }
+    // The system's error number of the last export's refused write; 0 when there was none.
+    int lastWriteError() const { return writeError; }
+
 private:
     bool single = true, brep = false;
     int numLOD = 1;
+    int writeError = 0;
     std::string exportPath, error;
 };
 

@@ -5,6 +5,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/panel.h>
 
+#include <memory>
 #include <vector>
 
 namespace bvxui {
@@ -48,13 +49,11 @@ wxRibbonPanel* BrimvexCategory::InsertPanel(int index, const wchar_t* caption, c
         // Only ribbon panel classes are made at all: another window class is never created.
         if (!panelClass->IsKindOf(wxCLASSINFO(wxRibbonPanel)))
             return nullptr;
-        panel = wxDynamicCast(panelClass->CreateObject(), wxRibbonPanel);
-        if (!panel)
+        std::unique_ptr<wxRibbonPanel> made(wxDynamicCast(panelClass->CreateObject(), wxRibbonPanel));
+        // Once created with this page as its parent, the panel belongs to the page.
+        if (!made || !made->Create(this, wxID_ANY, caption, icon))
             return nullptr;
-        if (!panel->Create(this, wxID_ANY, caption, icon)) {
-            delete panel;
-            return nullptr;
-        }
+        panel = made.release();
     } else {
         panel = new BrimvexPanel(this, caption, icon);
     }

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 
 namespace {
@@ -247,25 +248,28 @@ void BackgroundThread::OnImport(const bvxsys::Message& m)
             m_preferenceManager->getImport(preferences);
         helper->setPreferences(preferences);
     }
-    const std::wstring path = helper->getPath();
+    const std::filesystem::path path = helper->path();
     if (path.empty()) {
         helper->loaded(bvximp::IMPORT_FAILED);
         return;
     }
     // Every importer's check reads the first bytes of the file: a FIFO or a device would hold
     // this thread, and every open queued behind it, for ever.
-    if (bvxsys::isSpecialFile(bvxsys::toUtf8(path))) {
+    if (bvxsys::isSpecialFile(path.native())) {
         if (const auto status = helper->getStatusManager())
             status->setStatusText(L"The file is not a regular file (a FIFO, device or socket) and is not read.", true);
         helper->loaded(bvximp::IMPORT_FAILED);
         return;
     }
-    std::shared_ptr<bvximp::ImportHelper> importer = m_importManager ? m_importManager->getPlugin(path.c_str()) : nullptr;
+    // The importers' and loaders' interfaces take the path as wide text.
+    const std::wstring text = bvxsys::fromUtf8(path.native());
+    std::shared_ptr<bvximp::ImportHelper> importer =
+        m_importManager ? m_importManager->getPlugin(text.c_str()) : nullptr;
     if (!importer) {
         helper->loaded(bvximp::IMPORT_UNSUPPORTED);
         return;
     }
-    std::shared_ptr<bvximp::ILoader> loader = helper->getLoader(path.c_str(), helper->getDocument());
+    std::shared_ptr<bvximp::ILoader> loader = helper->getLoader(text.c_str(), helper->getDocument());
     if (!loader) {
         helper->loaded(bvximp::IMPORT_FAILED);
         return;

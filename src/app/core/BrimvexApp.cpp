@@ -44,7 +44,6 @@ std::int32_t BrimvexApp::RunAutomation(const std::shared_ptr<bvxauto::Automation
     if (!plugin)
         return E_FAIL_;
     m_app.ensureMainWindow();
-    std::shared_ptr<bvx::IApplication> app(static_cast<bvx::IApplication*>(&m_app),
-                                           bvxsg::NULLDeleter<bvx::IApplication>());
+    std::shared_ptr<bvx::IApplication> app = bvxsg::borrowed<bvx::IApplication>(m_app);
     return plugin->execute(app, m_app.getFrame(), method.c_str(), input, output);
 }

@@ -162,7 +162,7 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
 void BvxsApp::FinishStartup()
 {
     if (m_cmdInfo && m_cmdInfo->shellCommand == BvxsCmdLineInfo::FileOpen && !m_cmdInfo->fileName.empty())
-        OpenDocumentFile(m_cmdInfo->fileName.c_str());
+        OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(m_cmdInfo->fileName)));
     else
         OnFileNew();
     if (m_canPostEvent)
@@ -295,7 +295,7 @@ std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
     case WM_APP_OPENPATH: {
         const std::wstring path = textOf(m);
         if (!path.empty())
-            OpenDocumentFile(path.c_str());
+            OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(path)));
         return 1;
     }
     case WM_APP_STATUSTEXT:
@@ -413,7 +413,7 @@ void BvxsApp::ShowLoadProgress()
     if (!m_mainWindow || !m_backgroundThread)
         return;
     if (LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
-        setStatusText(FormatOpeningText(helper->getPath().c_str()).c_str());
+        setStatusText(FormatOpeningText(helper->path()).c_str());
         m_mainWindow->ShowProgress(true);
     }
 }
@@ -422,8 +422,7 @@ BvxsDoc* BvxsApp::getActiveDocument() { return m_mainWindow ? m_document.get() :
 
 std::shared_ptr<bvx::IDocument> BvxsApp::selfDocument()
 {
-    return std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(m_document.get()),
-                                           bvxsg::NULLDeleter<bvx::IDocument>());
+    return bvxsg::borrowed<bvx::IDocument>(*m_document);
 }
 
 // ---------------------------------------------------------------- bvx::IApplication
@@ -433,9 +432,8 @@ std::shared_ptr<bvx::IFrame> BvxsApp::getFrame()
     if (!m_frame) {
         BvxsDoc* doc = getActiveDocument();
         if (doc)
-            m_frame = std::make_shared<bvxui::Frame>(
-                m_mainWindow->viewWindow(), selfDocument(),
-                std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
+            m_frame = std::make_shared<bvxui::Frame>(m_mainWindow->viewWindow(), selfDocument(),
+                                                     bvxsg::borrowed<bvx::IUpdater>(*doc));
     }
     return m_frame;
 }
@@ -510,9 +508,10 @@ void BvxsApp::closeAllDocuments()
 
 // ---------------------------------------------------------------- open road
 
-std::wstring BvxsApp::FormatOpeningText(const wchar_t* path) const
+std::wstring BvxsApp::FormatOpeningText(const std::filesystem::path& path) const
 {
-    return bvxapp::shortenStatusText(bvxapp::formatString(bvxapp::IDS_OPENING, bvxapp::statusName(path ? path : L"")));
+    return bvxapp::shortenStatusText(
+        bvxapp::formatString(bvxapp::IDS_OPENING, bvxapp::statusName(bvxsys::fromUtf8(path.native()))));
 }
 
 LoadDisplayHelper* BvxsApp::prepareHelper(int loadMode, LoadDoneCallback callback)
@@ -529,14 +528,15 @@ LoadDisplayHelper* BvxsApp::prepareHelper(int loadMode, LoadDoneCallback callbac
     return helper;
 }
 
-BvxsDoc* BvxsApp::OpenDocumentFile(const wchar_t* path)
+BvxsDoc* BvxsApp::OpenDocumentFile(const std::filesystem::path& path)
 {
     if (!m_backgroundThread || !m_document)
         return nullptr;
     BvxsDoc* doc = getActiveDocument();
     std::error_code ec;
-    if (!path || !*path || !std::filesystem::exists(bvxsys::toUtf8(path), ec)) {
-        setStatusText(bvxapp::shortenStatusText(bvxapp::formatString(bvxapp::IDS_FILE_MISSING, path ? path : L""))
+    if (path.empty() || !std::filesystem::exists(path, ec)) {
+        setStatusText(bvxapp::shortenStatusText(
+                          bvxapp::formatString(bvxapp::IDS_FILE_MISSING, bvxsys::fromUtf8(path.native())))
                           .c_str());
         return nullptr;
     }
@@ -567,7 +567,7 @@ BvxsDoc* BvxsApp::OpenDocumentFile(const wchar_t* path)
     // The shown model is closed only when the first pass of the new file has loaded
     // (replaceShownModel), so that a file that fails to load leaves it in place.
     m_openPending = true;
-    m_backgroundThread->GetLoadDisplayHelper()->load(path, -1);
+    m_backgroundThread->GetLoadDisplayHelper()->loadFile(path, -1);
     return m_document.get();
 }
 
@@ -586,7 +586,9 @@ std::shared_ptr<bvx::IDocument> BvxsApp::openDocument(const wchar_t* path, LoadD
         return {};
     }
     LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
-    BvxsDoc* doc = OpenDocumentFile(path);
+    // The interface's wide text becomes the file's path here, once.
+    BvxsDoc* doc =
+        OpenDocumentFile(path ? std::filesystem::path(bvxsys::toUtf8(path)) : std::filesystem::path());
     if (!doc) {
         if (callback)
             helper->loaded(bvximp::IMPORT_FAILED);
@@ -631,9 +633,9 @@ int BvxsApp::reload(LoadDoneCallback callback, bool fromFile)
     helper->copyIn(selfDocument());
     // A helper made for this reload knows no path yet: the document's own file is read again.
     if (!fromFile)
-        helper->setPath(L"");
-    else if (helper->getPath().empty())
-        helper->setPath(doc->GetPathName().c_str());
+        helper->setPath({});
+    else if (helper->path().empty())
+        helper->setPath(std::filesystem::path(bvxsys::toUtf8(doc->GetPathName())));
     m_loadStartTick = bvxapp::tickCount();
     return helper->load(nullptr, -1);
 }
@@ -790,7 +792,8 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     // The assembly's own answer names it only once displayed.
     const bool assemblyNamed = assembly && !assembly->modelPath().empty();
     if (assemblyNamed && result != bvximp::DISPLAY_NEXT_FILE)
-        helper->setPath(assembly->modelPath().c_str()); // the caller hears of the assembly
+        helper->setPath(
+            std::filesystem::path(bvxsys::toUtf8(assembly->modelPath()))); // the caller hears of the assembly
     const std::wstring path = assemblyNamed ? assembly->modelPath() : helper->getPath();
     std::wstring because; // the reason after the (shortened) text of a failed or partial load
     std::wstring separator = L": ";

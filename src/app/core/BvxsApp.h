@@ -15,10 +15,11 @@
 #include "framework/IApplication.h"
 #include "platform/MessageQueue.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -136,7 +137,7 @@ public:
 
     // ---- roads and steps ----
     // The open road every way of opening a file ends in; null when refused.
-    BvxsDoc* OpenDocumentFile(const wchar_t* path);
+    BvxsDoc* OpenDocumentFile(const std::filesystem::path& path);
     void RescanPlugins() override;
     // `more`: further passes of the same import follow, so a shown pass does not end the load.
     void OnLoadFinished(LoadDisplayHelper* helper, int status, bool more = false);
@@ -146,7 +147,7 @@ public:
     void FinishExport(const std::shared_ptr<ExportFileData>& data = nullptr);
     void OnBackgroundTaskDone(const struct TaskRequest& request);
     std::wstring GetElapsedText() const;
-    std::wstring FormatOpeningText(const wchar_t* path) const;
+    std::wstring FormatOpeningText(const std::filesystem::path& path) const;
     void UpdateStatusButtons();
 
     // ---- commands ----

@@ -13,7 +13,7 @@ void ExportFileData::bind(const std::shared_ptr<bvx::IDocument>& document, const
 {
     clear();
     if (document)
-        bvximp::copy(document, std::shared_ptr<bvx::IDocument>(this, bvxsg::NULLDeleter<bvx::IDocument>()), false);
+        bvximp::copy(document, bvxsg::borrowed(*this), false);
     setPath(target);
     callback = cb;
     status = 2;

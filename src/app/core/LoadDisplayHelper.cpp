@@ -10,6 +10,7 @@
 #include "framework/imp/IImportFactory.h"
 #include "framework/imp/ILoader.h"
 #include "framework/imp/ImportFactoryManager.h"
+#include "platform/TextCodec.h"
 
 #include <optional>
 
@@ -38,10 +39,23 @@ void LoadDisplayHelper::prepare(std::shared_ptr<bvxsg::IFactory> factory, const 
 
 int LoadDisplayHelper::load(const wchar_t* path, const int& option)
 {
+    if (!path)
+        return request(nullptr, option);
+    const std::filesystem::path file(bvxsys::toUtf8(path));
+    return request(&file, option);
+}
+
+int LoadDisplayHelper::loadFile(const std::filesystem::path& path, int option)
+{
+    return request(&path, option);
+}
+
+int LoadDisplayHelper::request(const std::filesystem::path* path, int option)
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (path)
-            m_path = path;
+            m_path = *path;
         m_option = option;
     }
     return bvxsys::postMessage(m_thread, WM_LOADER_IMPORT, 0, 0, weak_from_this())
@@ -73,7 +87,9 @@ void LoadDisplayHelper::setPreferences(std::shared_ptr<bvx::Preferences> prefere
     m_preferences = std::move(preferences);
 }
 
-std::wstring LoadDisplayHelper::getPath() const
+std::wstring LoadDisplayHelper::getPath() const { return bvxsys::fromUtf8(path().native()); }
+
+std::filesystem::path LoadDisplayHelper::path() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_path;
@@ -91,10 +107,10 @@ int LoadDisplayHelper::getOption() const
     return m_option;
 }
 
-void LoadDisplayHelper::setPath(const wchar_t* path)
+void LoadDisplayHelper::setPath(const std::filesystem::path& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_path = path ? path : L"";
+    m_path = path;
 }
 
 

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,8 +51,12 @@ public:
                  std::shared_ptr<bvx::Preferences> preferences, std::shared_ptr<bvx::IStatusManager> status,
                  LoadDoneCallback callback);
 
-    // bvximp::ILoadHelper
+    // bvximp::ILoadHelper. The interface's wide text becomes the file's path here, once; null
+    // keeps the path.
     int load(const wchar_t* path, const int& option) override;
+    // Keeps the file's path and the option and posts the import request (0 when it could not
+    // be posted).
+    int loadFile(const std::filesystem::path& path, int option);
     int getLoadMode() const override;
     std::shared_ptr<bvx::IStatusManager> getStatusManager() const override;
     std::shared_ptr<bvx::Preferences> getPreferences() const override;
@@ -61,6 +66,7 @@ public:
     void loaded(const int& status) override;
     bool display(std::shared_ptr<bvx::IFrame> frame) override;
     std::shared_ptr<bvx::IDocument> getDocument() const override { return m_staging; }
+    // The path as the interface's wide text (made from the path for each caller).
     std::wstring getPath() const override;
     int getOption() const override;
 
@@ -78,8 +84,10 @@ public:
     int getStatus() const { return m_status.load(); }
     // The application records the status of the answer it handles.
     void setStatus(int status) { m_status.store(status); }
+    // The file's path (a copy: the loader and UI threads both ask); empty before a load.
+    std::filesystem::path path() const;
     // Keeps the path without asking for a load.
-    void setPath(const wchar_t* path);
+    void setPath(const std::filesystem::path& path);
 
     // Staging document, under the helper's lock. The loader thread's documents and the UI
     // thread's never share a table (each is written by one thread at a time): `copyIn` stores a
@@ -100,6 +108,7 @@ public:
 
 private:
     void post(int status, bool more);
+    int request(const std::filesystem::path* path, int option);
 
     const bvxsys::TargetId m_thread;
     std::shared_ptr<ICanvasFactories> m_canvasFactories;
@@ -111,7 +120,7 @@ private:
     std::shared_ptr<bvx::Preferences> m_preferences;
     std::shared_ptr<bvxsg::IFactory> m_factory;
     int m_loadMode = bvximp::LOAD_MODE_DEFAULT;
-    std::wstring m_path;
+    std::filesystem::path m_path;
     std::shared_ptr<bvx::IDocument> m_staging;
     int m_option = -1;
     std::atomic<int> m_status{bvximp::IMPORT_FAILED};

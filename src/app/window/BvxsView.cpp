@@ -5,6 +5,7 @@
 #include "app/window/PaneSupport.h"
 #include "app/window/RendererSetup.h"
 #include "app/window/TouchSource.h"
+#include "data/NULLDeleter.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "renderer/Canvas.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace bvxview {
@@ -62,12 +64,11 @@ public:
     {
         wxGLContextAttrs attrs;
         attrs.CompatibilityProfile().EndList();
-        auto* context = new wxGLContext(&m_view, reinterpret_cast<wxGLContext*>(shareWith), &attrs);
-        if (!context->IsOK()) {
-            delete context;
+        auto context =
+            std::make_unique<wxGLContext>(&m_view, reinterpret_cast<wxGLContext*>(shareWith), &attrs);
+        if (!context->IsOK())
             return nullptr;
-        }
-        return reinterpret_cast<bvxgl::GLRCHandle>(context);
+        return reinterpret_cast<bvxgl::GLRCHandle>(context.release());
     }
     bool makeCurrent(bvxgl::GLRCHandle context) override
     {
@@ -77,6 +78,7 @@ public:
         return m_view.SetCurrent(*reinterpret_cast<wxGLContext*>(context));
     }
     void swapBuffers() override { m_view.SwapBuffers(); }
+    // The renderer hands back every context made above to be deleted here.
     void deleteContext(bvxgl::GLRCHandle context) override { delete reinterpret_cast<wxGLContext*>(context); }
     bvxgl::DCHandle surface() const override { return reinterpret_cast<bvxgl::DCHandle>(&m_view); }
 
@@ -157,8 +159,7 @@ bool BvxsView::create()
         // No off-screen framebuffer on the window's context yet: one left bound there turns
         // the window's frames into off-screen ones. Picking and images use the window context.
         m_document->setRenderSchemas(m_parts->renderer, m_parts->renderInfra);
-        m_emptyCanvas = std::make_shared<bvxgl::EmptyCanvas>(
-            m_renderContext, std::shared_ptr<bvx::IDocument>(m_document, [](bvx::IDocument*) {}));
+        m_emptyCanvas = std::make_shared<bvxgl::EmptyCanvas>(m_renderContext, bvxsg::borrowed(*m_document));
         if (!m_emptyCanvas->OnCreate()) {
             m_emptyCanvas.reset();
             m_failed = true;

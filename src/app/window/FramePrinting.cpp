@@ -10,6 +10,8 @@
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
+#include <memory>
+
 namespace bvxview {
 
 namespace {
@@ -41,13 +43,15 @@ void CMainFrame::printPreview()
     if (!canPrint())
         return;
     wxPrintDialogData data(m_printData);
-    auto* preview = new wxPrintPreview(new ViewPrintout(m_app, *m_view), new ViewPrintout(m_app, *m_view), &data);
+    // The preview owns its printouts; the preview frame takes the preview over.
+    auto preview = std::make_unique<wxPrintPreview>(new ViewPrintout(m_app, *m_view),
+                                                    new ViewPrintout(m_app, *m_view), &data);
     if (!preview->IsOk()) {
-        delete preview;
         wxLogError("%s", wxString(bvxapp::appString(bvxapp::IDS_PRINT_FAILED)));
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, this, wxStripMenuCodes(wxString(bvxapp::appString(kPrintPreviewText))),
+    auto* frame = new wxPreviewFrame(preview.release(), this,
+                                     wxStripMenuCodes(wxString(bvxapp::appString(kPrintPreviewText))),
                                      wxDefaultPosition, wxSize(900, 700));
     frame->Centre();
     frame->Initialize();

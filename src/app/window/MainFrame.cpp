@@ -397,8 +397,7 @@ CMainFrame::~CMainFrame()
 
 std::shared_ptr<bvx::IUpdater> CMainFrame::updater()
 {
-    return std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&m_app.document()),
-                                          bvxsg::NULLDeleter<bvx::IUpdater>());
+    return bvxsg::borrowed<bvx::IUpdater>(m_app.document());
 }
 
 void CMainFrame::sendFrameHint(short code)
@@ -409,7 +408,7 @@ void CMainFrame::sendFrameHint(short code)
         bvxui::Hint hint(code, frame);
         doc.update(&hint);
     } else {
-        bvxui::Hint hint(code, std::shared_ptr<bvx::IDocument>(&doc, bvxsg::NULLDeleter<bvx::IDocument>()));
+        bvxui::Hint hint(code, bvxsg::borrowed(doc));
         doc.update(&hint);
     }
 }
@@ -458,8 +457,7 @@ void CMainFrame::onCommand(wxCommandEvent& event)
         // Refused while a load or a save runs, however the command came (a key, a stale button).
         if (documentBusy())
             return;
-        m_resources->runCommand(this, static_cast<unsigned int>(id),
-                                std::shared_ptr<bvx::IApplication>(&m_app, bvxsg::NULLDeleter<bvx::IApplication>()));
+        m_resources->runCommand(this, static_cast<unsigned int>(id), bvxsg::borrowed(m_app));
         return;
     }
     if (runFileCommand(id))

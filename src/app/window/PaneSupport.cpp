@@ -10,7 +10,7 @@ void sendHint(const DocumentLink& link, short code)
 {
     if (!link.document || !link.updater)
         return;
-    bvxui::Hint hint(code, std::shared_ptr<bvx::IDocument>(link.document, bvxsg::NULLDeleter<bvx::IDocument>()));
+    bvxui::Hint hint(code, bvxsg::borrowed(*link.document));
     link.updater->update(&hint);
 }
 

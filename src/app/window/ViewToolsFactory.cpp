@@ -1,6 +1,7 @@
 #include "app/window/ViewToolsFactory.h"
 
 #include "app/window/PaneSupport.h"
+#include "data/NULLDeleter.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
@@ -29,8 +30,8 @@ constexpr unsigned short kSelectPick = 63;
 ViewTools makeViewTools(bvx::IDocument* document, bvx::IUpdater* updater)
 {
     ViewTools tools;
-    const std::shared_ptr<bvx::IDocument> doc(document, [](bvx::IDocument*) {});
-    const std::shared_ptr<bvx::IUpdater> views(updater, [](bvx::IUpdater*) {});
+    const std::shared_ptr<bvx::IDocument> doc = bvxsg::borrowed(*document);
+    const std::shared_ptr<bvx::IUpdater> views = updater ? bvxsg::borrowed(*updater) : nullptr;
     auto highlight = std::make_shared<bvxgl::HighlightManipulator>(doc, std::make_shared<bvxgl::Cursor>());
     auto select = std::make_shared<bvxgl::SelectManipulator>(
         doc, views, std::make_shared<bvxglutils::DefFilter>(bvxgl::PICKFLAGS(kSelectPick)), nullptr);
@@ -68,8 +69,7 @@ ViewTools makeViewTools(bvx::IDocument* document, bvx::IUpdater* updater)
             return;
         const auto info = bvx::schema<bvxsg::SCInfo>(&d);
         const float tolerance = info ? info->tolerance : 0.001f;
-        clipping->profiler = std::make_shared<bvxgl::BasicClipProfiler>(
-            std::shared_ptr<bvx::IDocument>(&d, [](bvx::IDocument*) {}), tolerance);
+        clipping->profiler = std::make_shared<bvxgl::BasicClipProfiler>(bvxsg::borrowed(d), tolerance);
     };
     return tools;
 }

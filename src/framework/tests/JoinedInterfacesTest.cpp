@@ -36,7 +36,7 @@ public:
 
 class HostApplication : public fwjoined::Application {
 public:
-    explicit HostApplication(HostDocument& doc) : m_doc(&doc, bvxsg::NULLDeleter<bvx::IDocument>()) {}
+    explicit HostApplication(HostDocument& doc) : m_doc(bvxsg::borrowed<bvx::IDocument>(doc)) { }
     std::shared_ptr<bvx::IDocument> getDocument() override { return m_doc; }
     std::shared_ptr<bvx::IUpdater> getUpdater() override
     {
@@ -133,7 +133,7 @@ TEST(JoinedInterfaces, PluginReachesTheProgramsObjectsByRunTimeCasts)
         ASSERT_EQ(fwkit::theApp(), &app);
 
         // The command finds the joined application, its factory and the document's updater.
-        const std::shared_ptr<bvx::IApplication> shared(&app, bvxsg::NULLDeleter<bvx::IApplication>());
+        const std::shared_ptr<bvx::IApplication> shared = bvxsg::borrowed(app);
         gui->OnCommand(nullptr, 1, shared);
         EXPECT_TRUE(doc.getSchema(fwjoined::kFixtureSchema));
         EXPECT_EQ(bar.hints, (std::vector<short>{fwjoined::kFixtureHint}));

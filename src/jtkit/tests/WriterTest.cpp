@@ -45,7 +45,8 @@ JtkHandle<JtkHierarchy> readBack(const fs::path& path)
     return root;
 }
 
-bool write(JtkHierarchy* root, const fs::path& path, int option = 16, std::string* error = nullptr)
+bool write(JtkHierarchy* root, const fs::path& path, int option = 16, std::string* error = nullptr,
+           int* systemError = nullptr)
 {
     JtkHandle<JtkCADExporter> exporter(JtkEntityFactory::createCADExporter());
     exporter->setExportOption(option);
@@ -53,6 +54,8 @@ bool write(JtkHierarchy* root, const fs::path& path, int option = 16, std::strin
     const int ok = exporter->exportJt(root);
     if (error)
         *error = exporter->lastError();
+    if (systemError)
+        *systemError = exporter->lastWriteError();
     return ok == 1;
 }
 
@@ -399,11 +402,12 @@ TEST(JtWriter, AWriteFailingPartWayKeepsTheOldFile)
     { std::ofstream(dir / "model.jt") << "the old model"; }
     const auto before = bvxtest::folderSnapshot(dir);
     std::string error;
+    int systemError = 0;
     {
         bvxtest::FileSizeLimit limit(2u << 20);
-        EXPECT_FALSE(write(part.get(), dir / "model.jt", 16, &error));
+        EXPECT_FALSE(write(part.get(), dir / "model.jt", 16, &error, &systemError));
     }
-    EXPECT_EQ(detail::lastWriteError(), EFBIG);
+    EXPECT_EQ(systemError, EFBIG);
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(bvxtest::folderSnapshot(dir), before);
     ASSERT_TRUE(write(part.get(), dir / "model.jt"));

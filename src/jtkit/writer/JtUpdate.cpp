@@ -43,7 +43,12 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
                   std::string& error, const JtkHierarchy* added)
 {
     OutputFile out{target, {}};
-    return updatedJtBytes(source, edits, error, added, out.bytes) && commitFiles({std::move(out)}, error);
+    if (!updatedJtBytes(source, edits, error, added, out.bytes))
+        return false;
+    const WriteOutcome outcome = commitFiles({std::move(out)});
+    if (!outcome.written)
+        error = outcome.error;
+    return outcome.written;
 }
 
 bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edits, std::string& error,

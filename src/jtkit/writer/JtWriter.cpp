@@ -761,61 +761,50 @@ std::vector<std::uint8_t> lsgSegmentBody(const std::vector<std::uint8_t>& elemen
 }
 
 namespace {
-thread_local int t_lastWriteError = 0;
-} // namespace
 
-int lastWriteError()
+WriteOutcome failedWrite(std::string error, int systemError = 0)
 {
-    return t_lastWriteError;
+    return {false, std::move(error), systemError};
 }
 
-bool writeJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::string& error)
+WriteOutcome refusedWrite(const std::string& target, int systemError)
 {
-    t_lastWriteError = 0;
-    if (!root) {
-        error = "nothing to export";
-        return false;
-    }
-    if (path.empty()) {
-        error = "no export path";
-        return false;
-    }
+    return failedWrite("cannot write " + target + ": " + std::strerror(systemError), systemError);
+}
+
+} // namespace
+
+WriteOutcome writeJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile)
+{
+    if (!root)
+        return failedWrite("nothing to export");
+    if (path.empty())
+        return failedWrite("no export path");
     const std::filesystem::path target(path);
     GuidSource guidSource;
     std::map<const JtkHierarchy*, std::string> partFiles;
     bvxsys::SafeReplaceSet files;
     WriteFailure failure;
     FileBuilder main(guidSource, oneFile, target.parent_path().string(), partFiles, files, failure);
-    if (!main.build(root, target.filename().string(), path, error)) {
-        t_lastWriteError = failure.error;
-        return false;
-    }
-    if (!files.commit()) {
-        t_lastWriteError = files.error();
-        error = "cannot write " + files.failedTarget() + ": " + std::strerror(t_lastWriteError);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (!main.build(root, target.filename().string(), path, error))
+        return failedWrite(error.empty() ? "the file could not be made" : error, failure.error);
+    if (!files.commit())
+        return refusedWrite(files.failedTarget(), files.error());
+    return {true, {}, 0};
 }
 
-bool commitFiles(const std::vector<OutputFile>& files, std::string& error)
+WriteOutcome commitFiles(const std::vector<OutputFile>& files)
 {
-    t_lastWriteError = 0;
     bvxsys::SafeReplaceSet set;
     for (const auto& f : files) {
         bvxsys::SafeReplace& out = set.add(f.path);
-        if (!out.write(f.bytes.data(), f.bytes.size())) {
-            t_lastWriteError = out.error();
-            error = "cannot write " + f.path + ": " + std::strerror(t_lastWriteError);
-            return false;
-        }
+        if (!out.write(f.bytes.data(), f.bytes.size()))
+            return refusedWrite(f.path, out.error());
     }
-    if (!set.commit()) {
-        t_lastWriteError = set.error();
-        error = "cannot write " + set.failedTarget() + ": " + std::strerror(t_lastWriteError);
-        return false;
-    }
-    return true;
+    if (!set.commit())
+        return refusedWrite(set.failedTarget(), set.error());
+    return {true, {}, 0};
 }
 
 } // namespace bvxjt::detail

@@ -37,18 +37,23 @@ struct OutputFile {
     std::vector<std::uint8_t> bytes;
 };
 
+// What a write of files answers: whether every file was written, and when not, why, with the
+// system's error number when the system refused a write (0 when it did not).
+struct WriteOutcome {
+    bool written = false;
+    std::string error;
+    int systemError = 0;
+};
+
 // Writes the export of root: the file at path, and with oneFile false a file per part beside it
 // (the parts then stand in the main file as partitions naming them). Each file is written while
 // it is made, under a temporary name beside its target, and all are renamed onto their targets
 // once all are complete; on failure no target is touched and no temporary file is left.
 // Shapes whose strips can be loaded again let them go once written.
-JTKIT_API bool writeJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile, std::string& error);
+JTKIT_API WriteOutcome writeJtFiles(JtkHierarchy* root, const std::string& path, bool oneFile);
 
 // Writes every file under a temporary name beside its target and renames them all once all
 // are complete; on failure no target is touched and no temporary file is left.
-JTKIT_API bool commitFiles(const std::vector<OutputFile>& files, std::string& error);
-// The errno value of the last writeJtFiles or commitFiles failure on this thread (0 when it had
-// none).
-JTKIT_API int lastWriteError();
+JTKIT_API WriteOutcome commitFiles(const std::vector<OutputFile>& files);
 
 } // namespace bvxjt::detail

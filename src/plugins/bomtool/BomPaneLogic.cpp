@@ -1,6 +1,7 @@
 #include "BomPaneLogic.h"
 
 #include "bommodel/SCBom.h"
+#include "data/NULLDeleter.h"
 #include "data/SCAnalytics.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
@@ -115,7 +116,7 @@ void BomPaneLogic::applyStrategy(int strategy)
         bom->strategy = strategy;
     }
     if (bvx::IUpdater* u = updater()) {
-        bvxui::Hint hint(bvx::HINT_BOM, std::shared_ptr<bvx::IDocument>(m_document, [](bvx::IDocument*) {}));
+        bvxui::Hint hint(bvx::HINT_BOM, bvxsg::borrowed(*m_document));
         u->update(&hint);
     }
 }

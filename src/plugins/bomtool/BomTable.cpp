@@ -3,6 +3,7 @@
 #include "BomTexts.h"
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
+#include "data/NULLDeleter.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
@@ -10,7 +11,6 @@
 #include "data/SchemaIds.h"
 #include "datatools/SelectionUtils.h"
 #include "framework/FilePath.h"
-#include "framework/exp/ExportFailure.h"
 #include "framework/FileUtils.h"
 #include "framework/HintCodes.h"
 #include "framework/IApplication.h"
@@ -19,6 +19,7 @@
 #include "framework/IUpdater.h"
 #include "framework/SCApplication.h"
 #include "framework/SchemaOf.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/ui/Hint.h"
 
 #include <atomic>
@@ -27,12 +28,6 @@
 namespace bvxbom {
 
 namespace {
-
-// The document as the shared handle the helpers take; it deletes nothing.
-std::shared_ptr<bvx::IDocument> unowned(bvx::IDocument* document)
-{
-    return std::shared_ptr<bvx::IDocument>(document, [](bvx::IDocument*) {});
-}
 
 std::atomic<int> g_exports{0};
 void (*g_exportEnd)() = nullptr;
@@ -132,7 +127,7 @@ bool BomTable::clickRow(bvx::IDocument* document, bvx::IUpdater* updater, int ro
     }
     bvxsgutils::SelectionUtils::seperate(topo->nodeTree, pmi, rt, 127, true);
     if (updater) {
-        bvxui::Hint hint(bvx::HINT_VISIBILITY_CHANGED, unowned(document));
+        bvxui::Hint hint(bvx::HINT_VISIBILITY_CHANGED, bvxsg::borrowed(*document));
         updater->update(&hint);
     }
     return true;

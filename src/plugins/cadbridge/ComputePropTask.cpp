@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -198,6 +199,8 @@ std::shared_ptr<bvxsg::SCAttributes> ComputePropTask::withProperties(const bvxsg
 
 void ComputePropTask::onPropertiesComputed(bvx::IBackgroundTask* task, bvx::IApplication* app)
 {
+    // The models go with the task.
+    const std::unique_ptr<bvx::IBackgroundTask> owned(task);
     auto* self = dynamic_cast<ComputePropTask*>(task);
     if (self && self->getStatus() == SUCCESS && self->m_ran && app) {
         // The answer belongs to the document that still holds the table its import filled;
@@ -213,8 +216,6 @@ void ComputePropTask::onPropertiesComputed(bvx::IBackgroundTask* task, bvx::IApp
                 updater->update(&hint);
         }
     }
-    // The models go with the task.
-    delete task;
 }
 
 } // namespace bvxcadbridge

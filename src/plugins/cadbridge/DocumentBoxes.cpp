@@ -16,8 +16,8 @@ void finishBoxes(bvxsg::SCSceneRes& res, bvxsg::SCSceneTopo& topo, bvxsg::SCInfo
     const int root = info.rootNode;
     if (root < 0 || root >= topo.nodes.size())
         return;
-    std::shared_ptr<bvxsg::SCSceneRes> resPtr(&res, bvxsg::NULLDeleter<bvxsg::SCSceneRes>());
-    std::shared_ptr<bvxsg::SCSceneTopo> topoPtr(&topo, bvxsg::NULLDeleter<bvxsg::SCSceneTopo>());
+    std::shared_ptr<bvxsg::SCSceneRes> resPtr = bvxsg::borrowed(res);
+    std::shared_ptr<bvxsg::SCSceneTopo> topoPtr = bvxsg::borrowed(topo);
     bvxsgutils::BBoxUtils::update(resPtr, topoPtr, root);
     const int boxKey = root < topo.nodeBox.size() ? topo.nodeBox.getValue(root) : -1;
     if (boxKey < 0 || boxKey >= res.boxes.size() || !res.boxes.getValue(boxKey).valid)

@@ -31,9 +31,9 @@ namespace {
 template <class T, class A>
 std::shared_ptr<T[]> adopt(std::vector<T, A>& list)
 {
-    auto* holder = new std::vector<T, A>(std::move(list));
+    auto holder = std::make_shared<std::vector<T, A>>(std::move(list));
     list = std::vector<T, A>();
-    return std::shared_ptr<T[]>(holder->data(), [holder](T*) { delete holder; });
+    return std::shared_ptr<T[]>(holder, holder->data());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CompareTool.h"
 
 #include "CompareLogic.h"
+#include "data/NULLDeleter.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -196,8 +197,7 @@ void CompareTool::finish(const Answer& answer, bvx::IApplication* app)
         say(app, text(T_READY));
         // The dialog again, as long as the user wants to pick other files.
         if (const std::shared_ptr<bvx::IDocument> doc = app->getDocument()) {
-            std::shared_ptr<bvx::IApplication> borrowed(app, [](bvx::IApplication*) {});
-            compare(borrowed);
+            compare(bvxsg::borrowed(*app));
         }
         break;
     }

@@ -3,6 +3,8 @@
 #include <wx/module.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <memory>
+
 namespace bvxguitools {
 
 void startPropertyGrid()
@@ -12,10 +14,9 @@ void startPropertyGrid()
     // The grid library's own module, started now and kept for the process (never deleted): the
     // toolkit's module list takes only modules it started itself.
     if (wxClassInfo* info = wxClassInfo::FindClass("wxPGGlobalVarsClassManager")) {
-        if (auto* module = dynamic_cast<wxModule*>(info->CreateObject())) {
-            if (!module->Init())
-                delete module;
-        }
+        std::unique_ptr<wxObject> made(info->CreateObject());
+        if (auto* module = dynamic_cast<wxModule*>(made.get()); module && module->Init())
+            (void)made.release(); // kept for the process
     }
 }
 

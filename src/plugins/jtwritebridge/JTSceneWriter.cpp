@@ -157,7 +157,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     exporter->setExportPath(bvxsys::toUtf8(path));
     if (exporter->exportJt(root) != 1) {
         m_error = exporter->lastError();
-        m_writeError = bvxjt::detail::lastWriteError();
+        m_writeError = exporter->lastWriteError();
         return Result::Failed;
     }
     if (m_attributes)

@@ -191,8 +191,9 @@ bool JTUpdateWriter::run(const std::wstring& path)
         }
         out.push_back(std::move(o));
     }
-    if (!bvxjt::detail::commitFiles(out, m_error)) {
-        m_writeError = bvxjt::detail::lastWriteError();
+    if (const bvxjt::detail::WriteOutcome outcome = bvxjt::detail::commitFiles(out); !outcome.written) {
+        m_error = outcome.error;
+        m_writeError = outcome.systemError;
         return false;
     }
     if (attributes)

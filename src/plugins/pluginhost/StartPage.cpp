@@ -222,11 +222,7 @@ StartPage::StartPage(wxWindow* parent, const std::shared_ptr<bvx::IDocument>& do
     m_computer->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { openFolder(e.GetIndex()); });
 }
 
-StartPage::~StartPage()
-{
-    for (AccountLink* a : m_accounts)
-        delete a;
-}
+StartPage::~StartPage() = default;
 
 wxWindow* StartPage::makeTab(const wxString& title, const wxString& subtitle, RowList*& list,
                              std::vector<std::wstring> rows, int picture, bool browseButton)
@@ -240,8 +236,8 @@ wxWindow* StartPage::makeTab(const wxString& title, const wxString& subtitle, Ro
     heading->SetForegroundColour(kTitleBlue);
     head->Add(heading, 0, wxALIGN_CENTER_VERTICAL);
     head->AddStretchSpacer();
-    auto* account = new AccountLink(tab);
-    m_accounts.push_back(account);
+    m_accounts.push_back(std::make_unique<AccountLink>(tab));
+    AccountLink* account = m_accounts.back().get();
     auto* who = new wxBoxSizer(wxVERTICAL);
     who->Add(account->link(), 0, wxALIGN_RIGHT);
     who->Add(account->label(), 0, wxALIGN_RIGHT);

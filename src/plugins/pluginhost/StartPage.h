@@ -67,7 +67,7 @@ public:
     RowList* computerList() const { return m_computer; }
     wxCheckBox* showOnStartup() const { return m_showOnStartup; }
     wxHyperlinkCtrl* supportLink() const { return m_support; }
-    const std::vector<AccountLink*>& accountLinks() const { return m_accounts; }
+    const std::vector<std::unique_ptr<AccountLink>>& accountLinks() const { return m_accounts; }
 
     // What a click on a row does (also reached by Enter on a row).
     void openRecent(long row);
@@ -93,7 +93,7 @@ private:
     RowList* m_computer = nullptr;
     wxCheckBox* m_showOnStartup = nullptr;
     wxHyperlinkCtrl* m_support = nullptr;
-    std::vector<AccountLink*> m_accounts;
+    std::vector<std::unique_ptr<AccountLink>> m_accounts;
     std::wstring m_chosen;
 };
 

@@ -49,10 +49,7 @@ std::wstring stlString(unsigned int id)
 
 STLSaver::STLSaver() : bvxmesh::MeshExporter(L"{4BFADEAE-698F-4678-9030-235D9D768D66}") {}
 
-STLSaver::~STLSaver()
-{
-    delete m_writer;
-}
+STLSaver::~STLSaver() = default;
 
 std::shared_ptr<bvx::Preferences> STLSaver::loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>& registry)
 {
@@ -134,11 +131,10 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
         }
 
     m_leftOut = 0;
-    m_writer = new STLWriter(path, binary);
+    m_writer = std::make_unique<STLWriter>(path, binary);
     if (!m_writer->isOpen()) {
         bvxmesh::reportWriteFailure(status, stlString(kWriteFailed), m_writer->error());
-        delete m_writer;
-        m_writer = nullptr;
+        m_writer.reset();
         return FAILURE;
     }
     const float factor = tables.unitFactor();
@@ -148,8 +144,7 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
             if (i != 0)
                 status->setProgress(static_cast<int>(static_cast<double>(i) / static_cast<double>(n) * 100.0), true);
             if (status->isCancelled()) {
-                delete m_writer;   // discards the temporary file: nothing appears at path
-                m_writer = nullptr;
+                m_writer.reset(); // discards the temporary file: nothing appears at path
                 return CANCELLED;
             }
         }
@@ -178,8 +173,7 @@ bvxexp::IDelayExporter::Status STLSaver::save(const wchar_t* path, const std::sh
         status->setProgress(100, true);
     const bool written = m_writer->finish();
     const int error = m_writer->error();
-    delete m_writer;
-    m_writer = nullptr;
+    m_writer.reset();
     if (!written) {
         bvxmesh::reportWriteFailure(status, stlString(kWriteFailed), error);
         return FAILURE;

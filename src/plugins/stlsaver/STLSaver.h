@@ -40,7 +40,7 @@ protected:
 
 private:
     std::shared_ptr<bvxsg::SCScene> m_scene;
-    STLWriter* m_writer = nullptr;
+    std::unique_ptr<STLWriter> m_writer;
     std::size_t m_leftOut = 0;
 };
 

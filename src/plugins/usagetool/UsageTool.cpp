@@ -3,6 +3,7 @@
 #include "AnalyticsPane.h"
 #include "UsageCode.h"
 #include "UsageMerge.h"
+#include "data/NULLDeleter.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -107,7 +108,7 @@ std::shared_ptr<bvx::IApplication> UsageTool::application() const
     if (!schema || !schema->application)
         return nullptr;
     // The application object lives as long as the program: the pointer is not owned.
-    return std::shared_ptr<bvx::IApplication>(schema->application, [](bvx::IApplication*) {});
+    return bvxsg::borrowed(*schema->application);
 }
 
 void UsageTool::OnUpdate(bvx::IHint* hint)

@@ -63,6 +63,8 @@ std::wstring writeFile(const std::string& name, const std::string& content)
     return bvxsys::fromUtf8(p.string());
 }
 
+fs::path filePath(const std::wstring& name) { return fs::path(bvxsys::toUtf8(name)); }
+
 bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -150,7 +152,7 @@ bool Started::waitForFilters()
 
 int Started::openAndWait(const std::wstring& path)
 {
-    app->OpenDocumentFile(path.c_str());
+    app->OpenDocumentFile(filePath(path));
     pumpUntil(*app, [this] { return app->OnUpdateFileCommand() && *app->document().GetLoadState() != 1; });
     return *app->document().GetLoadState();
 }

@@ -14,6 +14,7 @@
 #include "rendermodel/SCRenderer.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ void addFixture(const std::wstring& folder, const std::string& fixture);
 void loadTexts();
 // Writes a text file and answers its path.
 std::wstring writeFile(const std::string& name, const std::string& content);
+// The path a wide file name stands for, as the program keeps it.
+std::filesystem::path filePath(const std::wstring& name);
 
 // Handles the application's and the window's queues until `done` answers true or the time is up.
 bool pumpUntil(BvxsApp& app, const std::function<bool()>& done,

@@ -76,8 +76,7 @@ struct ShownDocument {
     RecordingView view;
     std::shared_ptr<CountingOptimizer> optimizer = std::make_shared<CountingOptimizer>();
     std::shared_ptr<bvxui::Frame> frame = std::make_shared<bvxui::Frame>(
-        nullptr, std::shared_ptr<bvx::IDocument>(static_cast<bvx::IDocument*>(&doc), bvxsg::NULLDeleter<bvx::IDocument>()),
-        std::shared_ptr<bvx::IUpdater>(static_cast<bvx::IUpdater*>(&doc), bvxsg::NULLDeleter<bvx::IUpdater>()));
+        nullptr, bvxsg::borrowed<bvx::IDocument>(doc), bvxsg::borrowed<bvx::IUpdater>(doc));
     std::shared_ptr<bvxsys::MessageQueue> loader = bvxsys::MessageQueue::create();
     LoadDisplayHelper helper{loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {}};
 };
@@ -153,7 +152,7 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
     auto& frame = shown.frame;
     auto& loader = shown.loader;
     LoadDisplayHelper& helper = shown.helper;
-    helper.setPath(L"/parts/assembly.fxa");
+    helper.setPath("/parts/assembly.fxa");
     ExtFileDisplayer displayer;
 
     EXPECT_EQ(displayer.display(0, &helper, &helper, frame), 1); // the tree; then the first file
@@ -220,7 +219,7 @@ TEST(Insert, ThePredicateChoosesTheShownFilesAndEachShownNodeGetsItsSubtreeBox)
     RecordingView& view = shown.view;
     auto& frame = shown.frame;
     LoadDisplayHelper& helper = shown.helper;
-    helper.setPath(L"/parts/assembly.fxa");
+    helper.setPath("/parts/assembly.fxa");
     ExtFileDisplayer displayer;
     // The assembly's own pass asks for the first file; each file's pass for the next one.
     int result = displayer.display(0, &helper, &helper, frame);
@@ -271,7 +270,7 @@ TEST(Insert, EveryFileFilledInPlaceIsSharedWithTheNodesOfItsNameOnEveryPass)
 
     ShownDocument shown(a);
     LoadDisplayHelper& helper = shown.helper;
-    helper.setPath(L"/parts/assembly.fxa");
+    helper.setPath("/parts/assembly.fxa");
     ExtFileDisplayer displayer;
     int result = displayer.display(0, &helper, &helper, shown.frame);
     for (int passes = 0; result == 1 && passes < 40; ++passes) {

@@ -83,7 +83,7 @@ TEST(LoadFinished, EachStatusAndDisplayResultEndsAsTabled)
         factories->push_back(std::make_shared<FixedFactory>(c.result));
         LoadDisplayHelper* helper = s.app->backgroundThread()->CreateLoadDisplayHelper(factories, s.canvases);
         helper->prepare(s.app->getFactory(), -1, nullptr, nullptr, loadDone);
-        helper->setPath(writeFile("m.fxa", "").c_str());
+        helper->setPath(filePath(writeFile("m.fxa", "")));
         s.app->document().SetLoadState(1);
         const std::size_t texts = s.window->texts.size();
         const int newDocs = s.view.count(1);
@@ -112,7 +112,7 @@ TEST(OpenRoad, AMissingFileShowsOnlyItsTextShortenedToNinetyThreeCharacters)
     Started s({"importer/app_imp_a"});
     ASSERT_TRUE(s.waitForFilters());
     const std::wstring missing = L"/nowhere/" + std::wstring(120, L'x') + L".fxa";
-    EXPECT_EQ(s.app->OpenDocumentFile(missing.c_str()), nullptr);
+    EXPECT_EQ(s.app->OpenDocumentFile(filePath(missing)), nullptr);
     const std::wstring& text = s.window->texts.back();
     EXPECT_EQ(text.size(), 93u);
     EXPECT_EQ(text.substr(0, 15), std::wstring(L"File /nowhere/x"));
@@ -125,9 +125,9 @@ TEST(OpenRoad, ASecondOpenWhileOneLoadsIsRefusedAndItsCallbackStillHearsOfIt)
 {
     Started s({"importer/app_imp_a"});
     ASSERT_TRUE(s.waitForFilters());
-    ASSERT_NE(s.app->OpenDocumentFile(writeFile("slow.fxa", "sleepms 200\n").c_str()), nullptr);
+    ASSERT_NE(s.app->OpenDocumentFile(filePath(writeFile("slow.fxa", "sleepms 200\n"))), nullptr);
     EXPECT_FALSE(s.app->OnUpdateFileCommand());
-    EXPECT_EQ(s.app->OpenDocumentFile(writeFile("other.fxa", "").c_str()), nullptr);
+    EXPECT_EQ(s.app->OpenDocumentFile(filePath(writeFile("other.fxa", ""))), nullptr);
     g_callbackStatus = 99;
     EXPECT_FALSE(s.app->openDocument(writeFile("third.fxa", "").c_str(), loadDone));
     EXPECT_EQ(g_callbackStatus, -1);
@@ -189,15 +189,31 @@ TEST(OpenRoad, OnlyAFileThatWasShownJoinsTheRecentDocuments)
     Started s({"importer/app_imp_a"});
     ASSERT_TRUE(s.waitForFilters());
     const std::wstring failing = writeFile("halfway.fxa", "passes 2\nfailfrom 2\n");
-    ASSERT_NE(s.app->OpenDocumentFile(failing.c_str()), nullptr);
+    ASSERT_NE(s.app->OpenDocumentFile(filePath(failing)), nullptr);
     ASSERT_TRUE(pumpUntil(*s.app, [&] { return *s.app->document().GetLoadState() != 1; }));
     EXPECT_NE(s.window->texts.back().find(L"Failed to open"), std::wstring::npos);
     for (const std::wstring& listed : s.app->recentFiles().entries())
         EXPECT_NE(listed, failing);
 
     const std::wstring good = writeFile("good.fxa", "");
-    ASSERT_NE(s.app->OpenDocumentFile(good.c_str()), nullptr);
+    ASSERT_NE(s.app->OpenDocumentFile(filePath(good)), nullptr);
     ASSERT_TRUE(pumpUntil(*s.app, [&] { return *s.app->document().GetLoadState() == 2; }));
     ASSERT_FALSE(s.app->recentFiles().entries().empty());
     EXPECT_EQ(s.app->recentFiles().entries().front(), good);
+}
+
+// A file's name is bytes: one that is not UTF-8 (Cyrillic, then a lone 0xFF) reaches the
+// importer as the same file, is shown, and is listed under the program's text of its name.
+TEST(OpenRoad, AFileNamedWithAByteThatIsNotUtf8OpensAndJoinsTheRecentDocuments)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    const std::wstring named = writeFile("\xd0\x9c\xd0\xbe\xd0\xb4\xff.fxa", "passes 2\n");
+    const std::filesystem::path file = filePath(named);
+    ASSERT_EQ(file.filename().string(), "\xd0\x9c\xd0\xbe\xd0\xb4\xff.fxa");
+    ASSERT_NE(s.app->OpenDocumentFile(file), nullptr);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return *s.app->document().GetLoadState() != 1; }));
+    EXPECT_EQ(*s.app->document().GetLoadState(), 2) << s.window->texts.back();
+    ASSERT_FALSE(s.app->recentFiles().entries().empty());
+    EXPECT_EQ(s.app->recentFiles().entries().front(), named);
 }

@@ -146,7 +146,7 @@ TEST(ThreadProtocol, ClosingDuringALongReadCancelsIt)
 {
     Started s(kAll);
     ASSERT_TRUE(s.waitForFilters());
-    ASSERT_NE(s.app->OpenDocumentFile(writeFile("long.fxa", "sleepms 20000\n").c_str()), nullptr);
+    ASSERT_NE(s.app->OpenDocumentFile(filePath(writeFile("long.fxa", "sleepms 20000\n"))), nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the read runs
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(s.app->ExitInstance(), 0);
@@ -172,7 +172,7 @@ TEST(ThreadProtocol, AnImportAskedForDuringAnExportRunsAfterIt)
     g_exportStatus = 99;
     const std::wstring target = writeFile("slow.fxo", "");
     s.app->exportDocument(target.c_str(), exportDone);
-    ASSERT_NE(s.app->OpenDocumentFile(writeFile("during.fxa", "").c_str()), nullptr);
+    ASSERT_NE(s.app->OpenDocumentFile(filePath(writeFile("during.fxa", ""))), nullptr);
     ASSERT_TRUE(pumpUntil(*s.app, [&] { return g_exportStatus != 99 && *s.app->document().GetLoadState() == 2; }));
     EXPECT_EQ(g_exportStatus, 0);
     EXPECT_TRUE(s.app->OnUpdateFileCommand()); // nothing is left locked
@@ -316,7 +316,7 @@ TEST(ThreadProtocol, TheDisplayStepTakesTheFirstCanvasPluginThatCanRenderTheDocu
     app.setMainWindow(&window);
     app.FinishStartup();
     ASSERT_TRUE(pumpUntil(app, [&] { return app.GetFilterRecord() != nullptr; }));
-    app.OpenDocumentFile(writeFile("m.fxa", "").c_str());
+    app.OpenDocumentFile(filePath(writeFile("m.fxa", "")));
     ASSERT_TRUE(pumpUntil(app, [&] { return app.OnUpdateFileCommand(); }));
     EXPECT_EQ(*app.document().GetLoadState(), 2);
     EXPECT_EQ(renderer->canvases.size(), 1u);

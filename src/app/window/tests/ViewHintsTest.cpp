@@ -5,6 +5,7 @@
 
 #include "app/window/ViewHints.h"
 #include "app/window/ViewToolsFactory.h"
+#include "data/NULLDeleter.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneRT.h"
 #include "data/SCView.h"
@@ -64,7 +65,7 @@ protected:
     }
     void send(short code)
     {
-        bvxui::Hint hint(code, std::shared_ptr<bvx::IDocument>(&f.document, [](bvx::IDocument*) {}));
+        bvxui::Hint hint(code, bvxsg::borrowed(f.document));
         hints->onUpdate(&hint);
     }
 

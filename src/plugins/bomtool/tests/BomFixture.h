@@ -13,6 +13,7 @@
 #pragma once
 
 #include "bommodel/SCBom.h"
+#include "data/NULLDeleter.h"
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
 #include "data/SCSceneRT.h"
@@ -122,10 +123,7 @@ struct Gearbox
         app.document = shared();
     }
 
-    std::shared_ptr<bvx::IDocument> shared() const
-    {
-        return std::shared_ptr<bvx::IDocument>(document.get(), [](bvx::IDocument*) {});
-    }
+    std::shared_ptr<bvx::IDocument> shared() const { return bvxsg::borrowed(*document); }
     void send(short type)
     {
         bvxui::Hint hint(type, shared());

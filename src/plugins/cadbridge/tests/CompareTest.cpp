@@ -3,6 +3,7 @@
 #include "DocComparer.h"
 #include "Strings.h"
 #include "TestSupport.h"
+#include "data/NULLDeleter.h"
 #include "framework/SchemaOf.h"
 
 #include "bvxcad/testing.h"
@@ -63,7 +64,7 @@ std::shared_ptr<const bvxcad::ModelFile> comparison()
 
 class CompareTest : public ::testing::Test {
 protected:
-    CompareTest() : comparer(std::shared_ptr<bvxcad::Kit>(&kit, [](bvxcad::Kit*) {}), L"/nowhere/Lang")
+    CompareTest() : comparer(bvxsg::borrowed(kit), L"/nowhere/Lang")
     {
         kit.addFile("/m/part.step", model(false));
         kit.addFile("/m/part2.step", model(false));
@@ -175,7 +176,7 @@ TEST(CompareWithAWaitingReader, SaysThatItWaitsAndReleasesTheModelsWithTheResult
 {
     WaitingKit kit;
     kit.setComparison(comparison());
-    bvxcadbridge::DocComparer comparer(std::shared_ptr<bvxcad::Kit>(&kit, [](bvxcad::Kit*) {}), L"/nowhere/Lang");
+    bvxcadbridge::DocComparer comparer(bvxsg::borrowed(kit), L"/nowhere/Lang");
     cbtest::RecordingStatus recorder;
     bvximp::IDocComparer::Status status = bvximp::IDocComparer::SUCCESS;
     ASSERT_TRUE(comparer.doComparision(bvxsg::createFactory(), L"/m/a.step", L"/m/b.step", &recorder, status));

@@ -5,6 +5,7 @@
 #include "KitProgress.h"
 #include "Strings.h"
 #include "TestSupport.h"
+#include "data/NULLDeleter.h"
 #include "framework/SchemaOf.h"
 
 #include "bommodel/BOMUtils.h"
@@ -38,7 +39,7 @@ using bvxcad::testing::ModelBuilder;
 
 class ImportTest : public ::testing::Test {
 protected:
-    ImportTest() : importer(std::shared_ptr<bvxcad::Kit>(&kit, [](bvxcad::Kit*) {}), L"/nowhere/Lang") {}
+    ImportTest() : importer(bvxsg::borrowed(kit), L"/nowhere/Lang") { }
 
     std::shared_ptr<bvximp::IDocument> open(const std::wstring& path, std::shared_ptr<bvx::Preferences> prefs = {})
     {

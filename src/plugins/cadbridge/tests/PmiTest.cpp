@@ -5,6 +5,7 @@
 #include "ImporterDoc.h"
 #include "MarkupPopulator.h"
 #include "TestSupport.h"
+#include "data/NULLDeleter.h"
 #include "framework/SchemaOf.h"
 
 #include "bvxcad/testing.h"
@@ -27,7 +28,7 @@ using bvxcad::testing::ModelBuilder;
 
 class PmiTest : public ::testing::Test {
 protected:
-    PmiTest() : importer(std::shared_ptr<bvxcad::Kit>(&kit, [](bvxcad::Kit*) {}), L"/nowhere/Lang") {}
+    PmiTest() : importer(bvxsg::borrowed(kit), L"/nowhere/Lang") { }
 
     std::shared_ptr<bvximp::IDocument> open(const std::wstring& path, std::shared_ptr<bvxcad::ModelFile const> model)
     {

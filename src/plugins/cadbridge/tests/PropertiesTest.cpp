@@ -4,9 +4,10 @@
 #include "AttributeManager.h"
 #include "ComputePropTask.h"
 #include "DelayImporter.h"
-#include "ImporterDoc.h"
 #include "FakeApplication.h"
+#include "ImporterDoc.h"
 #include "TestSupport.h"
+#include "data/NULLDeleter.h"
 #include "framework/SchemaOf.h"
 
 #include "bvxcad/testing.h"
@@ -46,7 +47,7 @@ void setDensitySetting(const wchar_t* text)
 
 class PropertiesTest : public ::testing::Test {
 protected:
-    std::shared_ptr<bvxcad::Kit> kitRef() { return std::shared_ptr<bvxcad::Kit>(&kit, [](bvxcad::Kit*) {}); }
+    std::shared_ptr<bvxcad::Kit> kitRef() { return bvxsg::borrowed(kit); }
 
     // One node per entry of bodies, millimetres, with the bodies' properties set in the kit.
     std::shared_ptr<PropertyInputs> inputs(const std::map<int, int>& bodiesPerNode)

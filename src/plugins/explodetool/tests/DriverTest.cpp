@@ -1,5 +1,6 @@
 // The explode driver and the tool's reactions: restore, hints, command state and timing log.
 #include "ExplodeFixture.h"
+#include "data/NULLDeleter.h"
 #include "framework/SchemaOf.h"
 
 #include "framework/ui/CmdUI.h"
@@ -106,7 +107,7 @@ TEST(ExplodeDriver, HintsResetTheToolAsTheirStateSays)
         EXPECT_EQ(m.tool.exploded, !c.restored) << c.hint;
         bvxtest::FakeApplication app;
         app.document = m.shared();
-        m.tool.OnCommand(nullptr, bvxex::ExplodeTool::kCommand, std::shared_ptr<bvx::IApplication>(&app, [](bvx::IApplication*) {}));
+        m.tool.OnCommand(nullptr, bvxex::ExplodeTool::kCommand, bvxsg::borrowed(app));
         // Exploded again, to the same places, whether or not the parts had been put back.
         EXPECT_TRUE(extest::samePlaces(m.drawn(), exploded)) << c.hint;
     }

@@ -6,6 +6,7 @@
 #include "ExplosionGraph.h"
 #include "SCExplodeComp.h"
 
+#include "data/NULLDeleter.h"
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -143,10 +144,7 @@ struct Model
         hint(bvx::HINT_DOCUMENT_DISPLAYED);
     }
 
-    std::shared_ptr<bvx::IDocument> shared() const
-    {
-        return std::shared_ptr<bvx::IDocument>(document.get(), [](bvx::IDocument*) {});
-    }
+    std::shared_ptr<bvx::IDocument> shared() const { return bvxsg::borrowed(*document); }
 
     void hint(short type)
     {

@@ -11,6 +11,7 @@
 #include "TestFrame.h"
 #include "TriadPlacement.h"
 
+#include "data/NULLDeleter.h"
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -180,17 +181,14 @@ struct Model
         document->setSchema(bvxsg::SID_TRIAD, triads);
         document->setSchema(bvxsg::SID_CLIPPING, clipping);
         frame->document = shared();
-        frame->updater = std::shared_ptr<bvx::IUpdater>(document.get(), [](bvx::IUpdater*) {});
+        frame->updater = bvxsg::borrowed(*document);
         document->addView(&tool);
         document->addView(&recorder);
         if (display)
             hint(bvx::HINT_DOCUMENT_DISPLAYED);
     }
 
-    std::shared_ptr<bvx::IDocument> shared() const
-    {
-        return std::shared_ptr<bvx::IDocument>(document.get(), [](bvx::IDocument*) {});
-    }
+    std::shared_ptr<bvx::IDocument> shared() const { return bvxsg::borrowed(*document); }
     void hint(short type)
     {
         bvxui::Hint h(type, std::static_pointer_cast<bvx::IFrame>(frame));

@@ -1,5 +1,6 @@
 #include "plugins/packagewriter/core/ExportDocument.h"
 
+#include "data/NULLDeleter.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
@@ -271,9 +272,7 @@ std::shared_ptr<bvx::IDocument> ExportDocumentBuilder::build()
         PolylineCollector lines(m_source, m_export, m_options);
         Walk walk(*this, src, *out.topo, *m_meshes, lines);
         // The walk keeps its own stack; a node met again on its own path is skipped and logged.
-        bvxsgutils::NodeUtils::visit(
-            src.topo->nodeTree, src.info->rootNode,
-            std::shared_ptr<bvxsgutils::Visitor>(&walk, [](bvxsgutils::Visitor*) {}));
+        bvxsgutils::NodeUtils::visit(src.topo->nodeTree, src.info->rootNode, bvxsg::borrowed(walk));
     } else {
         logSkip("the document lacks its topology, information, runtime or scene table; no node exported");
     }

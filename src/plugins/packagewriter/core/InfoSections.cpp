@@ -1,6 +1,7 @@
 #include "plugins/packagewriter/core/InfoSections.h"
 
 #include "TextFormat.h"
+#include "data/NULLDeleter.h"
 #include "data/PMIRecords.h"
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
@@ -24,8 +25,7 @@ void wideText(RecordStream& out, const wchar_t* text) { out.text(text, text ? st
 
 template <typename Finder> void walk(const bvxsg::Hierarchy& tree, int start, Finder& finder)
 {
-    bvxsgutils::NodeUtils::visit(tree, start,
-                                 std::shared_ptr<bvxsgutils::Visitor>(&finder, [](bvxsgutils::Visitor*) {}));
+    bvxsgutils::NodeUtils::visit(tree, start, bvxsg::borrowed(finder));
 }
 
 void pathTo(const bvxsg::Hierarchy& tree, int target, std::vector<int>& out)

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cwctype>
+#include <memory>
 #include <thread>
 
 namespace bvxhost {
@@ -110,11 +111,11 @@ bvx::IBackgroundTask::STATUS AnalyticsTask::run()
 
 void AnalyticsTask::onDone(bvx::IBackgroundTask* task, bvx::IApplication* app)
 {
+    const std::unique_ptr<bvx::IBackgroundTask> owned(task);
     auto* self = dynamic_cast<AnalyticsTask*>(task);
     if (self && self->m_uploaded && app)
         if (const auto analytics = analyticsOf(app->getDocument()))
             analytics->clear();
-    delete self;
 }
 
 bool usageUploadWanted()

@@ -94,7 +94,7 @@ void display(BvxsDoc& doc, bvxtest::TestDocument& model)
     doc.setSchema(bvxsg::SID_STRIP_RENDERER, strip);
     auto renderer = doc.rendererSchema();
     ASSERT_TRUE(renderer);
-    const std::shared_ptr<bvx::IDocument> shared(&doc, bvxsg::NULLDeleter<bvx::IDocument>());
+    const std::shared_ptr<bvx::IDocument> shared = bvxsg::borrowed(doc);
     auto canvas = std::make_shared<bvxgl::Canvas>(renderer->renderContext, shared);
     ASSERT_TRUE(canvas->OnCreate());
     renderer->canvases.push_back(canvas);
@@ -215,8 +215,7 @@ TEST_F(GuiPluginHostTest, PluginsAddRibbonItemsAndPanesHearHintsAndRunTheirComma
     EXPECT_TRUE(called(L"command 7"));
 
     // The plug-in's view was registered with the document and hears its hints.
-    bvxui::Hint hint(bvx::HINT_DISPLAY_FIT,
-                     std::shared_ptr<bvx::IDocument>(&m_app->document(), bvxsg::NULLDeleter<bvx::IDocument>()));
+    bvxui::Hint hint(bvx::HINT_DISPLAY_FIT, bvxsg::borrowed(m_app->document()));
     m_app->document().update(&hint);
     EXPECT_TRUE(called(L"hint " + std::to_wstring(bvx::HINT_DISPLAY_FIT)));
 }

@@ -13,6 +13,7 @@
 #include "app/window/StatusBar.h"
 #include "app/window/ToolkitPaths.h"
 #include "app/window/ViewToolsFactory.h"
+#include "data/NULLDeleter.h"
 #include "platform/Module.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
@@ -131,7 +132,8 @@ protected:
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
         wxInitAllImageHandlers();
-        // Logged errors go to the test output: a modal log window would stop the run.
+        // Logged errors go to the test output: a modal log window would stop the run. The
+        // toolkit hands the target it replaces back to be deleted.
         delete wxLog::SetActiveTarget(new wxLogStderr);
         const std::string resources = loadProgramResources();
         ASSERT_TRUE(resources.empty()) << resources;
@@ -198,7 +200,8 @@ protected:
         ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
         m_started = true;
         toolkitStarted();
-        // Logged errors go to the test output: a modal log window would stop the run.
+        // Logged errors go to the test output: a modal log window would stop the run. The
+        // toolkit hands the target it replaces back to be deleted.
         delete wxLog::SetActiveTarget(new wxLogStderr);
         ASSERT_TRUE(wxTheApp->CallOnInit());
         m_frame = dynamic_cast<bvxview::CMainFrame*>(m_app->core().mainWindow());
@@ -230,10 +233,7 @@ protected:
     // True while the document reads a file.
     bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     // The program's document, not owned.
-    std::shared_ptr<bvx::IDocument> document()
-    {
-        return std::shared_ptr<bvx::IDocument>(&m_app->core().document(), [](bvx::IDocument*) {});
-    }
+    std::shared_ptr<bvx::IDocument> document() { return bvxsg::borrowed(m_app->core().document()); }
     // Starts the program on `file` and waits until the document has read it and the window
     // has settled.
     void startOn(const std::string& file)

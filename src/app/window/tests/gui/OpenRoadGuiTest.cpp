@@ -115,7 +115,7 @@ TEST_F(OpenRoadGuiTest, AModelInAFolderOfOtherScriptsOpensAlongTheWholeRoad)
     expectShown(step, "Gear train");
 
     // A second file through the program's open, while the first is shown.
-    ASSERT_TRUE(core().OpenDocumentFile(bvxsys::fromUtf8(stl.string()).c_str()));
+    ASSERT_TRUE(core().OpenDocumentFile(stl));
     pumpFor(200);
     expectShown(stl, "треугольник");
 }
@@ -154,7 +154,7 @@ TEST_F(OpenRoadGuiTest, AStructureSharingAPartFileOpensWithinThePartLimitOnly)
         if (!m_frame)
             start({structure.string()});
         else
-            EXPECT_TRUE(core().OpenDocumentFile(bvxsys::fromUtf8(structure.string()).c_str()));
+            EXPECT_TRUE(core().OpenDocumentFile(structure));
         pumpFor(200);
         EXPECT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
     };

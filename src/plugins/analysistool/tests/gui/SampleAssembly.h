@@ -70,12 +70,11 @@ struct SampleAssembly
         app.document = document;
         document->setSchema(bvxsg::SID_APPLICATION, appSchema);
         // The physical properties, as the loader thread computes them after the load.
-        if (bvx::IBackgroundTask* task = importer->postCompute()) {
+        if (std::unique_ptr<bvx::IBackgroundTask> task{importer->postCompute()}) {
             task->run();
+            // The completion takes the task over; without one it goes here.
             if (task->callback)
-                task->callback(task, &app);   // stores the attributes in the application's document
-            else
-                delete task;
+                task->callback(task.release(), &app); // stores the attributes in the application's document
         }
         return {};
     }

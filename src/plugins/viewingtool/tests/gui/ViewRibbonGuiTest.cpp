@@ -1,12 +1,13 @@
 // The viewing tool loaded as the program loads it, filling a ribbon laid out like the
 // program's (File, Home with File/View/Settings panels, View with a View panel, Tools), in a
 // real window (needs a display: Xvfb in CI). Saves a screenshot of the ribbon.
+#include "ViewRibbon.h"
+#include "data/NULLDeleter.h"
 #include "framework/IPlugin.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/IGUIPlugin.h"
 #include "framework/ui/IResourceManager.h"
 #include "platform/Module.h"
-#include "ViewRibbon.h"
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
@@ -128,7 +129,7 @@ TEST_F(ViewRibbonGui, FillsTheThreeCategories)
     auto* gui = dynamic_cast<bvxui::IGUIPlugin*>(m_plugin);
     ASSERT_TRUE(gui);
     EXPECT_EQ(gui->getName(), L"3D Viewing");
-    gui->AddToRibbon(m_bar, std::shared_ptr<bvxui::IResourceManager>(&ids, [](bvxui::IResourceManager*) {}));
+    gui->AddToRibbon(m_bar, bvxsg::borrowed(ids));
     m_frame->Layout();
     m_frame->Show();
     pump();

@@ -3,6 +3,7 @@
 // "Attributes" tab, and a value changed there marks the document modified.
 // Screenshot: viewtools_program_attributes.png.
 #include "app/window/tests/gui/FrameTestSupport.h"
+#include "data/NULLDeleter.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -66,7 +67,7 @@ TEST_F(ViewToolsProgramGui, AttributesOfAChosenPartAreShownAndChanged)
     ASSERT_GE(node, 0) << "the sample has no attributes";
     rt->selection.nodes.clear();
     rt->selection.nodes.insert(node);
-    bvxui::Hint chosen(bvx::HINT_VISIBILITY_CHANGED, std::shared_ptr<bvx::IDocument>(&doc, [](bvx::IDocument*) {}));
+    bvxui::Hint chosen(bvx::HINT_VISIBILITY_CHANGED, bvxsg::borrowed(doc));
     doc.update(&chosen);
     pumpFor(300);
 
