@@ -4,9 +4,9 @@
 #include "ExportModel.h"
 #include "MinTime.h"
 
-#include "PDFWriteBridge.h"
-#include "SceneCollector.h"
-#include "U3DWriter.h"
+#include "plugins/pdfwritebridge/PDFWriteBridge.h"
+#include "plugins/pdfwritebridge/SceneCollector.h"
+#include "plugins/pdfwritebridge/U3DWriter.h"
 
 #include "framework/IDocument.h"
 

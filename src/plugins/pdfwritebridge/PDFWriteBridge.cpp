@@ -1,11 +1,11 @@
 #include "PDFWriteBridge.h"
 
-#include "PdfOptions.h"
-#include "HaruSupport.h"
 #include "PdfCamera.h"
 #include "SceneCollector.h"
 #include "U3DWriter.h"
 #include "ViewPicture.h"
+#include "plugins/bomtablewriter/HaruSupport.h"
+#include "plugins/pdfwritebridge/PdfOptions.h"
 
 #include "data/SchemaIds.h"
 #include "data/Value.h"
