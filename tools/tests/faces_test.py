@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """tools/faces on a small tree: what it moves, what it rewrites, what it leaves, and that a
 second run changes nothing."""
+import json
 import os
 import subprocess
 import sys
@@ -88,6 +89,28 @@ class FacesTest(unittest.TestCase):
         self.assertEqual(subprocess.run(["git", "-C", self.root, "diff", "--cached", "--quiet", "--", "."],
                                         capture_output=True).returncode, 1)  # the first run's changes only
         self.assertEqual(subprocess.run(["git", "-C", self.root, "diff", "--quiet"]).returncode, 0)
+
+    def test_check_with_a_build_reports_a_header_of_an_unlinked_library(self):
+        # beta's compile command sees alpha's face only; Gamma.cpp of gamma is its own.
+        for path, text in {"src/gamma/include/gamma/G.h": "#pragma once\n",
+                           "src/beta/Uses.cpp": '#include "gamma/G.h"\n#ifdef WITH_GAMMA\n#include "gamma/G.h"\n#endif\n',
+                           "src/beta/Guarded.cpp": '#ifdef WITH_GAMMA\n#include "gamma/G.h"\n#endif\n'}.items():
+            os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
+            with open(os.path.join(self.root, path), "w") as f:
+                f.write(text)
+        self.assertEqual(run(self.root).returncode, 0)
+        build = os.path.join(self.root, "build")
+        os.makedirs(build)
+        alpha = "-I" + os.path.join(self.root, "src/alpha/include")
+        with open(os.path.join(build, "compile_commands.json"), "w") as f:
+            json.dump([{"directory": build, "file": os.path.join(self.root, "src/beta", name),
+                        "command": "c++ %s -c %s" % (alpha, name)} for name in ("Beta.cpp", "Uses.cpp", "Guarded.cpp")], f)
+        out = run(self.root, "--check", "--build", build)
+        self.assertEqual(out.returncode, 1, out.stdout)
+        problems = out.stdout.splitlines()
+        self.assertEqual(len(problems), 1, out.stdout)  # a guarded include is left to the compiler
+        self.assertIn('src/beta/Uses.cpp: "gamma/G.h"', problems[0])
+        self.assertIn("its target does not link gamma", problems[0])
 
 
 if __name__ == "__main__":
