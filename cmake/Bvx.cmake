@@ -27,22 +27,169 @@ file(WRITE ${BVX_GEN_DIR}/module_version.c.in
   "__attribute__((weak, visibility(\"default\"))) const char* bvx_module_version(void) { return \"@PROJECT_VERSION@.0\"; }\n")
 configure_file(${BVX_GEN_DIR}/module_version.c.in ${BVX_GEN_DIR}/module_version.c @ONLY)
 
+# Public faces. Each library folder (src/<lib>, src/plugins/<p>; its id "<lib>" or "plugins/<p>")
+# holds in include/<id>/ the headers other libraries use, and they reach them as "<id>/X.h"
+# through the link (the folder's include/ is a public include folder of its targets). Every other
+# header of the folder is private: the library's own targets, and the tests, benchmarks and fuzz
+# targets that link it, find it as "<id>/X.h" on the library's private root, a folder of the build
+# (faces/<id with + for />) where <id> links to the library folder; nothing else can name it.
+# Plug-ins also find their own headers by names relative to their folder. tools/faces moves a
+# header into include/ once another library needs it and `tools/faces --check` reports breaches.
+set(BVX_FACES_DIR ${CMAKE_BINARY_DIR}/faces)
+
+# bvx_library_of(<out> <dir>): the id of the library folder <dir> lies in, or "" outside src/.
+function(bvx_library_of out dir)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${dir})
+  set(id "")
+  if(rel MATCHES "^plugins/([^/]+)")
+    set(id plugins/${CMAKE_MATCH_1})
+  elseif(rel MATCHES "^([^./][^/]*)" AND NOT rel STREQUAL "plugins")
+    set(id ${CMAKE_MATCH_1})
+  endif()
+  set(${out} ${id} PARENT_SCOPE)
+endfunction()
+
+# bvx_private_root(<out> <id>): the library's private root (made on first use).
+function(bvx_private_root out id)
+  string(REPLACE "/" "+" key ${id})
+  set(root ${BVX_FACES_DIR}/${key})
+  set(target "")
+  if(IS_SYMLINK ${root}/${id})
+    file(READ_SYMLINK ${root}/${id} target)
+  endif()
+  if(NOT target STREQUAL "${CMAKE_SOURCE_DIR}/src/${id}")
+    get_filename_component(parent ${root}/${id} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(REMOVE ${root}/${id})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${id} ${root}/${id} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# bvx_private_include_directories(<target> <dirs...>): more private include folders of the
+# target's library (for names relative to them), given to its later targets and tests too.
+function(bvx_private_include_directories target)
+  target_include_directories(${target} PRIVATE ${ARGN})
+  get_target_property(id ${target} BVX_LIBRARY)
+  if(id)
+    set_property(GLOBAL APPEND PROPERTY BVX_PRIVATE_DIRS_${id} ${ARGN})
+  endif()
+endfunction()
+
+# bvx_faces(<target> [<dir>]): the include folders of a target of the library folder <dir>
+# (default: the calling folder): its public include/ (public), its private root and folders
+# (private), and its generated export header's folder.
+function(bvx_faces target)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGC GREATER 1)
+    set(dir ${ARGV1})
+  endif()
+  bvx_library_of(id ${dir})
+  if(NOT id)
+    return()
+  endif()
+  set(folder ${CMAKE_SOURCE_DIR}/src/${id})
+  get_target_property(type ${target} TYPE)
+  set(scope PRIVATE)
+  set(pub PUBLIC)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(pub INTERFACE)
+  endif()
+  if(EXISTS ${folder}/include)
+    target_include_directories(${target} ${pub} $<BUILD_INTERFACE:${folder}/include>)
+  endif()
+  set_target_properties(${target} PROPERTIES BVX_LIBRARY ${id})
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  bvx_private_root(root ${id})
+  target_include_directories(${target} PRIVATE ${root})
+  if(id MATCHES "^plugins/")
+    target_include_directories(${target} PRIVATE ${folder})
+  endif()
+  get_property(extra GLOBAL PROPERTY BVX_PRIVATE_DIRS_${id})
+  if(extra)
+    target_include_directories(${target} PRIVATE ${extra})
+  endif()
+endfunction()
+
+# bvx_linked_private_roots(<target> <links...>): the private roots of every library the target
+# links, directly or through others (for tests, benchmarks and fuzz targets).
+function(bvx_linked_private_roots target)
+  set(todo ${ARGN})
+  set(seen)
+  set(roots)
+  while(todo)
+    list(POP_FRONT todo dep)
+    if(dep MATCHES "^\\$<LINK_LIBRARY:[^,]*,(.*)>$")
+      set(dep ${CMAKE_MATCH_1})
+    elseif(dep MATCHES "^\\$<LINK_ONLY:(.*)>$")
+      set(dep ${CMAKE_MATCH_1})
+    endif()
+    if(NOT TARGET ${dep} OR dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    get_target_property(imported ${dep} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(id ${dep} BVX_LIBRARY)
+    if(id)
+      bvx_private_root(root ${id})
+      list(APPEND roots ${root})
+    endif()
+    get_target_property(links ${dep} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND todo ${links})
+    endif()
+    get_target_property(type ${dep} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${dep} LINK_LIBRARIES)
+      if(links)
+        list(APPEND todo ${links})
+      endif()
+    endif()
+  endwhile()
+  if(roots)
+    list(REMOVE_DUPLICATES roots)
+    target_include_directories(${target} PRIVATE ${roots})
+  endif()
+endfunction()
+
+# bvx_private_headers_of(<target> <ids...>): the private roots of the named libraries, for a test
+# that shares another library's test fixtures without linking it.
+function(bvx_private_headers_of target)
+  foreach(id ${ARGN})
+    bvx_private_root(root ${id})
+    target_include_directories(${target} PRIVATE ${root})
+  endforeach()
+endfunction()
+
 function(bvx_common_target_settings target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${target} PUBLIC
-    $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
-    $<BUILD_INTERFACE:${BVX_GEN_DIR}>)
+  bvx_faces(${target})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY" OR type STREQUAL "EXECUTABLE")
     target_sources(${target} PRIVATE ${BVX_GEN_DIR}/module_version.c)
   endif()
 endfunction()
 
+# bvx_header_library(<name> [LINKS <targets...>])
+# A library folder of headers only: an interface target that publishes its include/ folder.
+function(bvx_header_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  add_library(${name} INTERFACE)
+  bvx_faces(${name})
+  target_link_libraries(${name} INTERFACE ${ARG_LINKS})
+endfunction()
+
 # bvx_library(<name> [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
 # Shared library lib<name>.so from every .cpp in src/<name>/ (tests/ excluded), with the
-# export header "<name>/<name>_export.h" defining <NAME>_API.
+# export header "<name>/<name>_export.h" defining <NAME>_API (generated into gen/<name>/include,
+# a public include folder of the library).
 function(bvx_library name)
   cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   bvx_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
@@ -56,7 +203,8 @@ function(bvx_library name)
   generate_export_header(${name}
     BASE_NAME ${upper}
     EXPORT_MACRO_NAME ${upper}_API
-    EXPORT_FILE_NAME ${BVX_GEN_DIR}/${name}/${name}_export.h)
+    EXPORT_FILE_NAME ${BVX_GEN_DIR}/${name}/include/${name}/${name}_export.h)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${BVX_GEN_DIR}/${name}/include>)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${BVX_BIN_DIR}
@@ -82,7 +230,8 @@ endfunction()
 
 # bvx_static_library(<name> [SOURCES <files...>] [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
 # A static, position-independent library that goes into modules: the given sources, else every
-# .cpp below the calling folder (tests/ excluded). Its folder is on its users' include path.
+# .cpp below the calling folder (tests/ excluded). Its folder is one of its library's private
+# include folders (names relative to it work inside the library and its tests).
 function(bvx_static_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
   bvx_require_targets(${name} ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
@@ -94,7 +243,6 @@ function(bvx_static_library name)
   add_library(${name} STATIC ${srcs})
   bvx_common_target_settings(${name})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
@@ -194,7 +342,13 @@ function(bvx_tests name)
   bvx_require_targets(test_${name} ${ARG_LINKS})
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} bvxtestmain GTest::gtest GTest::gmock)
-  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${BVX_GEN_DIR})
+  # The tests see their own library's headers and the private ones of what they link.
+  # The tests see their own library's headers, the private ones of what they link and the
+  # test-support headers (some of them need no link).
+  bvx_faces(test_${name} ${ARG_DIR})
+  bvx_linked_private_roots(test_${name} ${ARG_LINKS})
+  bvx_private_root(support testsupport)
+  target_include_directories(test_${name} PRIVATE ${support})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BVX_TEST_DIR})
   target_compile_definitions(test_${name} PRIVATE
     BVX_TEST_DATA_DIR="${ARG_DIR}/data"
@@ -225,6 +379,7 @@ function(bvx_benchmark name)
   endif()
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
+  bvx_linked_private_roots(bench_${name} ${ARG_LINKS})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   if(BRIMVEX_TESTS)
     add_test(NAME bench_${name} COMMAND bench_${name} --benchmark_min_time=0.01)

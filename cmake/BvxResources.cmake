@@ -2,6 +2,8 @@
 #
 #   bvx_resource_module(<name> [LINKS <targets...>])
 #
+# <name>_api is an interface target with the folder's public headers (include/), for the program
+# and plug-ins that load the module.
 # Builds <name>.so from the .cpp files of the calling folder (tests/ excluded) with the string
 # table of res/strings.tsv (all six languages in every copy), and puts one copy per language
 # folder: bin/Lang/en/ (the fall-back) and bin/Lang/<code>/ for each code of bin/lang.txt.
@@ -125,6 +127,8 @@ function(bvx_resource_module name)
   add_library(${name} MODULE ${srcs})
   bvx_common_target_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  # The module's public headers (ids and tables its users compile in), for what loads it.
+  bvx_header_library(${name}_api)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${BVX_BIN_DIR}/Lang/en

@@ -2,7 +2,7 @@
 // document or stop cleanly.
 #include "FuzzWorkFolder.h"
 
-#include "ObjDocument.h"
+#include "plugins/meshformats/ObjDocument.h"
 
 #include "data/SCInfo.h"
 #include "data/SCScene.h"

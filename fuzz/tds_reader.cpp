@@ -2,7 +2,7 @@
 // chunk lengths, counts and indices say.
 #include "FuzzWorkFolder.h"
 
-#include "TDSDocument.h"
+#include "plugins/meshformats/TDSDocument.h"
 
 #include "data/SCInfo.h"
 #include "data/SCScene.h"

@@ -2,7 +2,7 @@
 // camera fit): touching unit cubes on a grid, flat below the root or four levels deep. Time
 // per explode, and the growth of the peak resident size per part.
 // Targets: 2k parts under 0.2 s, 20k parts under 2 s.
-#include "ExplodeTool.h"
+#include "plugins/explodetool/ExplodeTool.h"
 
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"

@@ -7,10 +7,10 @@
 #include "MinTime.h"
 #include "PeakMemory.h"
 
-#include "Exporter3ds.h"
-#include "JTWriteBridge.h"
-#include "OBJWriter.h"
-#include "STLSaver.h"
+#include "plugins/jtwritebridge/JTWriteBridge.h"
+#include "plugins/objwriter/OBJWriter.h"
+#include "plugins/stlsaver/STLSaver.h"
+#include "plugins/threedswriter/Exporter3ds.h"
 
 #include "data/SCInfo.h"
 #include "data/Value.h"

@@ -7,9 +7,9 @@
 #include "MinTime.h"
 #include "PeakMemory.h"
 
-#include "PDFWriteBridge.h"
-#include "SceneCollector.h"
-#include "U3DWriter.h"
+#include "plugins/pdfwritebridge/PDFWriteBridge.h"
+#include "plugins/pdfwritebridge/SceneCollector.h"
+#include "plugins/pdfwritebridge/U3DWriter.h"
 
 #include "framework/IDocument.h"
 

@@ -6,7 +6,7 @@
 #include "MinTime.h"
 
 #include "../renderer/BenchContext.h"
-#include "SlideWriter.h"
+#include "plugins/slidewriter/SlideWriter.h"
 #include "renderer/SCRenderInfra.h"
 #include "renderer/tests/RendererDoubles.h"
 #include "renderer/tests/ViewSetUp.h"

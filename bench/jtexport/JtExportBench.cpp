@@ -5,7 +5,7 @@
 // them: a grid of quads, each two triangles, every triangle with corners of its own). The
 // export's peak is also set against the memory before it (target: at most 1.25 times).
 #include "../PeakMemory.h"
-#include "JTWriteBridge.h"
+#include "plugins/jtwritebridge/JTWriteBridge.h"
 
 #include "data/SCInfo.h"
 #include "framework/IDocument.h"

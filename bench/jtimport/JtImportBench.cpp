@@ -1,7 +1,7 @@
 // Three load passes of a JT tree of 100 parts shown by 100 instances each (1M triangles in
 // all, 100 strips a part): the time of the whole populate and the resident memory it adds,
 // counted per triangle.
-#include "JTDataPopulator.h"
+#include "plugins/jtreadbridge/JTDataPopulator.h"
 
 #include "data/SCAttributes.h"
 #include "data/SCFactory.h"

@@ -9,9 +9,9 @@
 #include "../renderer/BenchContext.h"
 #include "renderer/tests/ViewSetUp.h"
 
-#include "MarkupEntities.h"
-#include "MarkupRenderer.h"
-#include "NoteLayout.h"
+#include "plugins/markuptool/MarkupEntities.h"
+#include "plugins/markuptool/MarkupRenderer.h"
+#include "plugins/markuptool/NoteLayout.h"
 #include "renderer/Canvas.h"
 
 #include "data/Font.h"

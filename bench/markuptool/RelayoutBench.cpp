@@ -3,9 +3,9 @@
 // over a model of 100,000 nodes. The marker size (from the model's box, a walk of the whole
 // tree) is worked out once per drag, as the manipulator does, and is not part of a step;
 // BM_MarkerSize is that walk.
-#include "DimensionBuilders.h"
-#include "MarkupFields.h"
-#include "NoteMarkupBuilder.h"
+#include "plugins/markuptool/DimensionBuilders.h"
+#include "plugins/markuptool/MarkupFields.h"
+#include "plugins/markuptool/NoteMarkupBuilder.h"
 
 #include "data/BBox.h"
 #include "data/Font.h"

@@ -3,8 +3,8 @@
 // and sorted into lines and circles. Face report: one 800 x 600 picture of one face at a time,
 // drawn off-screen by the standard canvas on the headless context and written as PNG; the
 // resident memory growth over the run is reported beside the time.
-#include "AdvancedClipProfiler.h"
-#include "FaceReport.h"
+#include "plugins/measuretool/AdvancedClipProfiler.h"
+#include "plugins/measuretool/FaceReport.h"
 
 #include "renderer/RenderContexts.h"
 #include "data/SCSceneRT.h"

@@ -1,8 +1,8 @@
 // Writing a large model to OBJ and STL (throughput and peak memory) and reading the files back
 // (the built-in OBJ reader, and assimp, which the viewer's import path uses).
-#include "OBJWriter.h"
-#include "ObjDocument.h"
-#include "STLSaver.h"
+#include "plugins/meshformats/ObjDocument.h"
+#include "plugins/objwriter/OBJWriter.h"
+#include "plugins/stlsaver/STLSaver.h"
 
 #include "data/IndexInfo.h"
 #include "data/PrimitiveInfo.h"

@@ -5,9 +5,9 @@
 // (target: each pick under 16 ms; the counter "picks" gives the picks a move makes), on the
 // pick image as it is (0) and with the image drawn again first (1), as after a turn of the view.
 // Under a tiny minimum time (the ctest run) the models are 10 times smaller.
-#include "MoveCompManipulator.h"
-#include "SCMoveComp.h"
-#include "TriadPlacement.h"
+#include "plugins/movetool/MoveCompManipulator.h"
+#include "plugins/movetool/SCMoveComp.h"
+#include "plugins/movetool/TriadPlacement.h"
 
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"

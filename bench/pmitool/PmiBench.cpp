@@ -3,9 +3,9 @@
 // search keystroke's matching over those PMI and 50k text attributes. The reference-plane pass on the
 // headless context (llvmpipe here) over 100k mesh rows, 1000 of them reference planes (target:
 // under 2 ms). Under a tiny minimum time (the ctest run) the tables are 100 times smaller.
-#include "AnnotationModel.h"
-#include "AnnotationSearch.h"
-#include "RefPlanes.h"
+#include "plugins/pmitool/AnnotationModel.h"
+#include "plugins/pmitool/AnnotationSearch.h"
+#include "plugins/pmitool/RefPlanes.h"
 
 #include "PmiTables.h"
 

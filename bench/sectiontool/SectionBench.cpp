@@ -6,10 +6,10 @@
 // triad hover pick with the default pick canvas over the 1M triangles (target: under 16 ms), on
 // the pick image as it is (0) and with the image drawn again first (1).
 // Under a tiny minimum time (the ctest run) the models are 100 times smaller.
-#include "ClipUpdators.h"
-#include "MultiClipManipulator.h"
-#include "SectionPlane.h"
-#include "SectionTriad.h"
+#include "plugins/sectiontool/ClipUpdators.h"
+#include "plugins/sectiontool/MultiClipManipulator.h"
+#include "plugins/sectiontool/SectionPlane.h"
+#include "plugins/sectiontool/SectionTriad.h"
 
 #include "data/SCInfo.h"
 #include "math/MatrixUtils.h"

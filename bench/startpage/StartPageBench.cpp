@@ -4,7 +4,7 @@
 // Target: under 0.5 s for the whole set of rows.
 #include "../MinTime.h"
 
-#include "RowSources.h"
+#include "plugins/pluginhost/core/RowSources.h"
 
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"

@@ -6,9 +6,9 @@
 #include "../renderer/BenchContext.h"
 #include "renderer/tests/ViewSetUp.h"
 
-#include "MarkupManipulator.h"
-#include "SCTouchMarkup.h"
-#include "TouchRenderers.h"
+#include "plugins/touchmarkuptool/MarkupManipulator.h"
+#include "plugins/touchmarkuptool/SCTouchMarkup.h"
+#include "plugins/touchmarkuptool/TouchRenderers.h"
 
 #include "data/SCView.h"
 #include "framework/SCApplication.h"

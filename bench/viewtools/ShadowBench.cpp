@@ -3,8 +3,8 @@
 // shadow's two stencil passes drawing it a second time flattened. Target: the frame with the
 // shadow under 2.2 times the frame without. Under a tiny minimum time (the ctest run) the mesh
 // is 10k triangles, as building the large one takes longer than the run itself.
-#include "ShadowGeometry.h"
-#include "ShadowPostRenderer.h"
+#include "plugins/shadowtool/ShadowGeometry.h"
+#include "plugins/shadowtool/ShadowPostRenderer.h"
 
 #include "data/Mesh.h"
 #include "data/SCSceneRT.h"

@@ -3,8 +3,8 @@
 // Targets: the model views tree's refill (its model) under 50 ms; the attribute grid's refresh
 // for a new selection (rows and the caption's path) under 5 ms. The parent table the captions
 // use is made once per document hint: measured on its own.
-#include "AttributeModel.h"
-#include "ViewTreeModel.h"
+#include "plugins/attributetool/AttributeModel.h"
+#include "plugins/viewlisttool/ViewTreeModel.h"
 
 #include "data/SCSceneRT.h"
 #include "framework/IDocument.h"

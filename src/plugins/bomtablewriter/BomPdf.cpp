@@ -4,7 +4,6 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
-#include "HaruSupport.h"
 #include "bommodel/SCBom.h"
 #include "data/BBox.h"
 #include "data/SCInfo.h"
@@ -15,6 +14,7 @@
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
 #include "platform/TextCodec.h"
+#include "plugins/bomtablewriter/HaruSupport.h"
 #include "plugins/packagewriter/core/PackageBuilder.h"
 
 #include <hpdf.h>

@@ -5,7 +5,6 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
-#include "ReplacingFile.h"
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"
 #include "data/SCAnalytics.h"
@@ -20,6 +19,7 @@
 #include "framework/Preferences.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
+#include "plugins/meshformats/ReplacingFile.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "HaruSupport.h"
+#include "plugins/bomtablewriter/HaruSupport.h"
 
-#include "ReplacingFile.h"
 #include "platform/TextCodec.h"
+#include "plugins/meshformats/ReplacingFile.h"
 
 #include <cstdio>
 

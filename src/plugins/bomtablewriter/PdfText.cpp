@@ -2,7 +2,7 @@
 // runs ordered by the bidirectional algorithm (FriBidi) and shaped (HarfBuzz), glyphs written as
 // two-byte glyph ids of a CIDFontType2 font (Identity-H), each face embedded as a subset that
 // keeps its glyph ids, with a ToUnicode map from the glyphs back to the characters they show.
-#include "HaruSupport.h"
+#include "plugins/bomtablewriter/HaruSupport.h"
 
 #include "platform/FontLookup.h"
 

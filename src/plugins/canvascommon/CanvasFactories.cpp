@@ -1,4 +1,4 @@
-#include "CanvasFactories.h"
+#include "plugins/canvascommon/CanvasFactories.h"
 #include "Capabilities.h"
 #include "ListPickCanvases.h"
 #include "SceneOptimizers.h"

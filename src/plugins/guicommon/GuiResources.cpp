@@ -1,4 +1,4 @@
-#include "GuiResources.h"
+#include "plugins/guicommon/GuiResources.h"
 
 #include "datatools/ResourceLoader.h"
 #include "framework/LangLibrary.h"

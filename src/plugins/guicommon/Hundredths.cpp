@@ -1,4 +1,4 @@
-#include "Hundredths.h"
+#include "plugins/guicommon/Hundredths.h"
 
 #include <wx/slider.h>
 #include <wx/textctrl.h>

@@ -1,6 +1,5 @@
 #include "JTPmiWriter.h"
 
-#include "MeshSource.h"
 #include "data/Materials.h"
 #include "data/PMIRecords.h"
 #include "data/PrimitiveInfo.h"
@@ -13,6 +12,7 @@
 #include "jtkit/JtkPMI.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
+#include "plugins/meshformats/MeshSource.h"
 
 #include <algorithm>
 #include <array>

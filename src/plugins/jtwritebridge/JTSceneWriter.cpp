@@ -1,7 +1,5 @@
 #include "JTSceneWriter.h"
 
-#include "MeshSource.h"
-#include "TriangleStripifier.h"
 #include "data/Materials.h"
 #include "data/Mesh.h"
 #include "data/Polyline.h"
@@ -27,6 +25,8 @@
 #include "jtkit/writer/JtWriter.h"
 #include "platform/TextCase.h"
 #include "platform/TextCodec.h"
+#include "plugins/meshformats/MeshSource.h"
+#include "plugins/meshformats/TriangleStripifier.h"
 
 #include <algorithm>
 #include <cstdint>

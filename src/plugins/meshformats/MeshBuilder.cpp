@@ -1,7 +1,7 @@
 #include "MeshBuilder.h"
 
 #include "PointTree.h"
-#include "TriangleStripifier.h"
+#include "plugins/meshformats/TriangleStripifier.h"
 
 #include "data/Mesh.h"
 

@@ -1,6 +1,6 @@
-#include "MeshExporter.h"
+#include "plugins/meshformats/MeshExporter.h"
 
-#include "PluginSupport.h"
+#include "plugins/meshformats/PluginSupport.h"
 
 namespace bvxmesh {
 

@@ -1,4 +1,4 @@
-#include "MeshSource.h"
+#include "plugins/meshformats/MeshSource.h"
 
 #include "data/IndexInfo.h"
 #include "data/Mesh.h"

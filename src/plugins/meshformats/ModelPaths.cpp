@@ -1,4 +1,4 @@
-#include "ModelPaths.h"
+#include "plugins/meshformats/ModelPaths.h"
 
 namespace bvxmesh {
 

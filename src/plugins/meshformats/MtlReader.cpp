@@ -1,8 +1,8 @@
 // The material library reader of ObjDocument.
-#include "ModelPaths.h"
 #include "ObjReadState.h"
 #include "ReaderNodes.h"
-#include "TextFormat.h"
+#include "plugins/meshformats/ModelPaths.h"
+#include "plugins/meshformats/TextFormat.h"
 
 #include "data/SCScene.h"
 #include "framework/FilePath.h"

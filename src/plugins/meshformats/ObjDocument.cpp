@@ -3,7 +3,7 @@
 #include "MeshBuilder.h"
 #include "ObjReadState.h"
 #include "ReaderNodes.h"
-#include "TextFormat.h"
+#include "plugins/meshformats/TextFormat.h"
 
 #include "data/Mesh.h"
 #include "data/SCScene.h"

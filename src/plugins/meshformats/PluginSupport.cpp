@@ -1,4 +1,4 @@
-#include "PluginSupport.h"
+#include "plugins/meshformats/PluginSupport.h"
 
 #include "framework/exp/ExportFailure.h"
 

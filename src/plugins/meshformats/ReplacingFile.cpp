@@ -1,4 +1,4 @@
-#include "ReplacingFile.h"
+#include "plugins/meshformats/ReplacingFile.h"
 
 #include <algorithm>
 #include <cerrno>

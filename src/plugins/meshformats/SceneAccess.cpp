@@ -1,4 +1,4 @@
-#include "SceneAccess.h"
+#include "plugins/meshformats/SceneAccess.h"
 
 #include "data/SCInfo.h"
 #include "data/SCScene.h"
@@ -8,10 +8,10 @@
 #include "datatools/InfoUtils.h"
 #include "datatools/NodeUtils.h"
 #include "framework/IDocument.h"
-#include "PluginSupport.h"
 #include "framework/SchemaOf.h"
 #include "math/MatrixUtils.h"
 #include "math/TupleUtils.h"
+#include "plugins/meshformats/PluginSupport.h"
 
 #include <cmath>
 #include <unordered_set>

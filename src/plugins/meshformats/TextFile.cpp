@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "plugins/meshformats/TextFile.h"
 
 namespace bvxmesh {
 

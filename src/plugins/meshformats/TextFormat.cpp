@@ -1,4 +1,4 @@
-#include "TextFormat.h"
+#include "plugins/meshformats/TextFormat.h"
 
 #include "platform/TextCodec.h"
 

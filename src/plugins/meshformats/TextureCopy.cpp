@@ -1,7 +1,7 @@
-#include "TextureCopy.h"
+#include "plugins/meshformats/TextureCopy.h"
 
-#include "ReplacingFile.h"
-#include "TextFormat.h"
+#include "plugins/meshformats/ReplacingFile.h"
+#include "plugins/meshformats/TextFormat.h"
 
 #include "framework/FilePath.h"
 

@@ -1,4 +1,4 @@
-#include "TriangleStripifier.h"
+#include "plugins/meshformats/TriangleStripifier.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "WeldGrid.h"
+#include "plugins/meshformats/WeldGrid.h"
 
 #include <algorithm>
 #include <cmath>

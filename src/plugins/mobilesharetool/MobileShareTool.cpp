@@ -1,6 +1,6 @@
 // Share as mobile package: "Save to Brimvex Mobile" under the program's Save Copy As button and
 // "Email as Brimvex Mobile" under its Email button, in the active category and on the File page.
-#include "ShareTool.h"
+#include "plugins/sharecommon/ShareTool.h"
 
 #include "framework/PluginEntry.h"
 #include "framework/ui/IResourceManager.h"

@@ -1,7 +1,7 @@
 #include "CompanionScan.h"
 
-#include "ModelPaths.h"
-#include "TextFormat.h"
+#include "plugins/meshformats/ModelPaths.h"
+#include "plugins/meshformats/TextFormat.h"
 
 #include "datatools/StringUtils.h"
 #include "framework/FilePath.h"

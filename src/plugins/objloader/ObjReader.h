@@ -2,7 +2,7 @@
 // model's material library and texture files as companion files of the document.
 #pragma once
 
-#include "CadReader.h"
+#include "plugins/cadreaders/common/CadReader.h"
 
 namespace bvxobjload {
 

@@ -1,8 +1,8 @@
 #include "OBJExportContext.h"
 
-#include "MeshSource.h"
-#include "WeldGrid.h"
-#include "TextFormat.h"
+#include "plugins/meshformats/MeshSource.h"
+#include "plugins/meshformats/TextFormat.h"
+#include "plugins/meshformats/WeldGrid.h"
 
 #include "data/Mesh.h"
 #include "data/Polyline.h"

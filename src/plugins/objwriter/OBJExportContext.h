@@ -3,10 +3,10 @@
 // coordinates and in the document's length unit, and the materials and textures they use.
 #pragma once
 
-#include "MeshSource.h"
-#include "SceneAccess.h"
-#include "TextFile.h"
-#include "TextureCopy.h"
+#include "plugins/meshformats/MeshSource.h"
+#include "plugins/meshformats/SceneAccess.h"
+#include "plugins/meshformats/TextFile.h"
+#include "plugins/meshformats/TextureCopy.h"
 
 #include "data/Hierarchy.h"
 

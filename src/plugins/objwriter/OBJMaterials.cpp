@@ -2,7 +2,7 @@
 // lines, and one MTL entry per distinct name.
 #include "OBJExportContext.h"
 
-#include "TextFormat.h"
+#include "plugins/meshformats/TextFormat.h"
 
 #include "data/RuntimeRecords.h"
 #include "data/SCSceneRT.h"

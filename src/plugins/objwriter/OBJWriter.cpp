@@ -1,8 +1,8 @@
 #include "OBJWriter.h"
 
 #include "OBJExportContext.h"
-#include "PluginSupport.h"
-#include "SceneAccess.h"
+#include "plugins/meshformats/PluginSupport.h"
+#include "plugins/meshformats/SceneAccess.h"
 
 namespace bvxobj {
 

@@ -2,7 +2,7 @@
 // copies of the texture images beside them.
 #pragma once
 
-#include "MeshExporter.h"
+#include "plugins/meshformats/MeshExporter.h"
 
 namespace bvxobj {
 

@@ -2,7 +2,7 @@
 
 #include "Account.h"
 #include "OnlineTexts.h"
-#include "ShareTool.h"
+#include "plugins/sharecommon/ShareTool.h"
 
 #include "data/SCInfo.h"
 #include "framework/FilePath.h"

@@ -4,7 +4,7 @@
 #include "ParallelDeflate.h"
 
 #include "platform/TextCodec.h"
-#include "ReplacingFile.h"
+#include "plugins/meshformats/ReplacingFile.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,12 +1,12 @@
 #include "PDFWriteBridge.h"
 
-#include "PdfOptions.h"
-#include "HaruSupport.h"
+#include "DeflatedStream.h"
 #include "PdfCamera.h"
 #include "SceneCollector.h"
 #include "U3DWriter.h"
 #include "ViewPicture.h"
-#include "DeflatedStream.h"
+#include "plugins/bomtablewriter/HaruSupport.h"
+#include "plugins/pdfwritebridge/PdfOptions.h"
 
 #include "data/SchemaIds.h"
 #include "data/Value.h"

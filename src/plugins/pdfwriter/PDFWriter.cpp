@@ -1,13 +1,13 @@
 #include "PDFWriter.h"
 
-#include "PdfOptions.h"
+#include "plugins/pdfwritebridge/PdfOptions.h"
 
-#include "PluginSupport.h"
 #include "data/Value.h"
 #include "datatools/ResourceLoader.h"
 #include "framework/IPreferencesRegistry.h"
 #include "framework/PreferenceControls.h"
 #include "framework/Preferences.h"
+#include "plugins/meshformats/PluginSupport.h"
 
 namespace bvxpdfwriter {
 

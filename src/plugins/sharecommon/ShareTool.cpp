@@ -1,4 +1,4 @@
-#include "ShareTool.h"
+#include "plugins/sharecommon/ShareTool.h"
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"

@@ -1,7 +1,7 @@
 // Share as slides: an "Office" panel in the active category with "Export" (a presentation under
 // a name the user picks) and, in its menu, "Export and E-mail". Both are disabled while the
 // program says a document may not be exported as slides (hint 25) until the next display.
-#include "ShareTool.h"
+#include "plugins/sharecommon/ShareTool.h"
 
 #include "framework/PluginEntry.h"
 #include "framework/ui/IResourceManager.h"

@@ -1,9 +1,9 @@
 #include "STLSaver.h"
 
-#include "MeshSource.h"
-#include "PluginSupport.h"
 #include "STLWriter.h"
-#include "SceneAccess.h"
+#include "plugins/meshformats/MeshSource.h"
+#include "plugins/meshformats/PluginSupport.h"
+#include "plugins/meshformats/SceneAccess.h"
 
 #include "data/Mesh.h"
 #include "data/SCScene.h"

@@ -2,7 +2,7 @@
 // coordinates and in the document's length unit, as one binary or ASCII STL file.
 #pragma once
 
-#include "MeshExporter.h"
+#include "plugins/meshformats/MeshExporter.h"
 
 #include "math/Tuple.h"
 

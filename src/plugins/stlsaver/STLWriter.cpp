@@ -1,6 +1,6 @@
 #include "STLWriter.h"
 
-#include "TextFormat.h"
+#include "plugins/meshformats/TextFormat.h"
 #include "twinedge/Ranges.h"
 
 #include <cerrno>

@@ -4,7 +4,7 @@
 // writes it while the next batch is collected.
 #pragma once
 
-#include "ReplacingFile.h"
+#include "plugins/meshformats/ReplacingFile.h"
 
 #include <cstdint>
 #include <memory>

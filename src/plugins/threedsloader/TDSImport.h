@@ -1,7 +1,7 @@
 // The 3DS importer plug-in: hands every file to the CAD import back end.
 #pragma once
 
-#include "CadReader.h"
+#include "plugins/cadreaders/common/CadReader.h"
 
 namespace bvx3dsload {
 

@@ -1,12 +1,12 @@
 #include "Exporter3ds.h"
 
-#include "PluginSupport.h"
-#include "ReplacingFile.h"
-#include "SceneAccess.h"
-#include "framework/IStatusManager.h"
 #include "SceneWriter.h"
-#include "TextureCopy.h"
-#include "TextFormat.h"
+#include "framework/IStatusManager.h"
+#include "plugins/meshformats/PluginSupport.h"
+#include "plugins/meshformats/ReplacingFile.h"
+#include "plugins/meshformats/SceneAccess.h"
+#include "plugins/meshformats/TextFormat.h"
+#include "plugins/meshformats/TextureCopy.h"
 
 #include "datatools/BDBinaryFile.h"
 

@@ -1,7 +1,7 @@
 // The 3DS exporter plug-in: writes the document's scene as an Autodesk 3D Studio file.
 #pragma once
 
-#include "MeshExporter.h"
+#include "plugins/meshformats/MeshExporter.h"
 
 namespace bvx3ds {
 

@@ -1,9 +1,9 @@
 #include "SceneWriter.h"
 
 #include "Chunks.h"
-#include "MeshSource.h"
-#include "WeldGrid.h"
-#include "TextFormat.h"
+#include "plugins/meshformats/MeshSource.h"
+#include "plugins/meshformats/TextFormat.h"
+#include "plugins/meshformats/WeldGrid.h"
 
 #include "data/Materials.h"
 #include "data/Mesh.h"

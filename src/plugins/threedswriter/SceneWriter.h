@@ -4,9 +4,9 @@
 #pragma once
 
 #include "Names.h"
-#include "MeshSource.h"
-#include "SceneAccess.h"
-#include "TextureCopy.h"
+#include "plugins/meshformats/MeshSource.h"
+#include "plugins/meshformats/SceneAccess.h"
+#include "plugins/meshformats/TextureCopy.h"
 
 #include "data/BBox.h"
 

@@ -5,9 +5,6 @@
 // hostile PDF streams end the read with their reason.
 #include "../tests/U3dTestModel.h"
 
-#include "PDFWriteBridge.h"
-#include "SceneCollector.h"
-#include "U3DWriter.h"
 #include "cadkit/engine/Engine.h"
 #include "data/SCFactory.h"
 #include "data/SCSceneRes.h"
@@ -16,8 +13,11 @@
 #include "framework/SchemaOf.h"
 #include "framework/imp/IDelayImporter.h"
 #include "framework/imp/IDocument.h"
-#include "plugins/pdfwritebridge/tests/Fixtures.h"
 #include "platform/TextCodec.h"
+#include "plugins/pdfwritebridge/PDFWriteBridge.h"
+#include "plugins/pdfwritebridge/SceneCollector.h"
+#include "plugins/pdfwritebridge/U3DWriter.h"
+#include "plugins/pdfwritebridge/tests/Fixtures.h"
 #include "testsupport/RecordingStatus.h"
 
 #include <gtest/gtest.h>

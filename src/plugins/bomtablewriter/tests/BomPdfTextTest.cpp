@@ -3,7 +3,7 @@
 // has nothing to complain about, and the layout keeps numbers whole and a heading on every page.
 #include "BomPdf.h"
 #include "BomTableWriter.h"
-#include "HaruSupport.h"
+#include "plugins/bomtablewriter/HaruSupport.h"
 
 #include "bommodel/BOMUtils.h"
 #include "bommodel/SCBom.h"

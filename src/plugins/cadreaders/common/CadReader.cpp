@@ -1,4 +1,4 @@
-#include "CadReader.h"
+#include "plugins/cadreaders/common/CadReader.h"
 
 #include "data/Value.h"
 #include "datatools/ResourceLoader.h"

@@ -1,5 +1,5 @@
 // The C entry points of one CAD importer plug-in; BVX_CAD_READER names its row.
-#include "CadReader.h"
+#include "plugins/cadreaders/common/CadReader.h"
 
 #include "framework/PluginEntry.h"
 

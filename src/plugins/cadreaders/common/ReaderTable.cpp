@@ -1,4 +1,4 @@
-#include "ReaderTable.h"
+#include "plugins/cadreaders/common/ReaderTable.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 // The CAD importer plug-ins: every module's identity and file test, preferences and the
 // back-end binding.
-#include "CadReader.h"
-#include "ReaderTable.h"
+#include "plugins/cadreaders/common/CadReader.h"
+#include "plugins/cadreaders/common/ReaderTable.h"
 
 #include "data/Value.h"
 #include "framework/DLLFuncPtrHelper.h"

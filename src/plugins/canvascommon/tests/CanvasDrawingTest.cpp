@@ -2,7 +2,6 @@
 // standard canvas, the shader's failure path, picks of two quads with known node keys in the
 // middle and at the window edges with every pick canvas, and both plug-ins loaded from the
 // build's plug-in folder. Frames are saved to gl-frames/ for a look.
-#include "../CanvasFactories.h"
 #include "../Capabilities.h"
 #include "../ListPasses.h"
 #include "../ListPickCanvases.h"
@@ -12,6 +11,7 @@
 #include "ListScene.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "plugins/canvascommon/CanvasFactories.h"
 
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"

@@ -1,7 +1,7 @@
 // The factories' choices against a faked driver, the optimisers' full and incremental runs,
 // and the cache renderers' handling of data they cannot read.
+#include "plugins/canvascommon/CanvasFactories.h"
 #include "../CacheRenderers.h"
-#include "../CanvasFactories.h"
 #include "../Capabilities.h"
 #include "../ListPickCanvases.h"
 #include "../SceneOptimizers.h"

@@ -1,10 +1,10 @@
 // The JT export back end on documents built in code and on a real JT file: what it writes is
 // read back through the JT library and through the JT importer the program uses.
+#include "JTWriteBridge.h"
 #include "JTExportOptions.h"
 #include "JTSceneWriter.h"
-#include "JTWriteBridge.h"
 #include "framework/exp/ExportFailure.h"
-#include "MeshSource.h"
+#include "plugins/meshformats/MeshSource.h"
 
 #include "data/Materials.h"
 #include "data/PMI.h"

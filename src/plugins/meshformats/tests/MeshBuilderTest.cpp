@@ -1,7 +1,7 @@
 // The readers' mesh builder: welding by position and crease angle, and strip output that
 // decodes back to the input triangles.
 #include "MeshBuilder.h"
-#include "TriangleStripifier.h"
+#include "plugins/meshformats/TriangleStripifier.h"
 
 #include "data/Mesh.h"
 

@@ -1,7 +1,7 @@
 // The point k-d tree: queries against a brute-force search, and the documented shape of
 // results and inserts.
 #include "PointTree.h"
-#include "WeldGrid.h"
+#include "plugins/meshformats/WeldGrid.h"
 
 #include <gtest/gtest.h>
 

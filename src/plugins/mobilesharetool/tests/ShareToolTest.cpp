@@ -1,6 +1,6 @@
 // The share-by-mail commands over a fake application: names and targets, the status texts,
 // the owner mark, the "email" count, the mail hand-over and the slides' hint rule.
-#include "ShareTool.h"
+#include "plugins/sharecommon/ShareTool.h"
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"

@@ -2,7 +2,7 @@
 #include "CompanionScan.h"
 #include "ObjReader.h"
 
-#include "testing/MeshTestSupport.h"
+#include "plugins/meshformats/testing/MeshTestSupport.h"
 
 #include "data/SCExtFile.h"
 #include "data/SCFactory.h"

@@ -3,7 +3,7 @@
 // cancel paths.
 #include "OBJWriter.h"
 
-#include "testing/MeshTestSupport.h"
+#include "plugins/meshformats/testing/MeshTestSupport.h"
 
 #include "data/Materials.h"
 #include "data/Polyline.h"

@@ -1,11 +1,11 @@
 // OBJ files written by the exporter and read back by the built-in reader and by assimp, and
 // damaged OBJ files that the built-in reader reads in part without harm.
 #include "OBJWriter.h"
-#include "ObjDocument.h"
+#include "plugins/meshformats/ObjDocument.h"
 
-#include "testing/MeshTestSupport.h"
-#include "testing/Models.h"
-#include "testing/ReaderFixture.h"
+#include "plugins/meshformats/testing/MeshTestSupport.h"
+#include "plugins/meshformats/testing/Models.h"
+#include "plugins/meshformats/testing/ReaderFixture.h"
 
 #include "data/Materials.h"
 #include "data/Mesh.h"

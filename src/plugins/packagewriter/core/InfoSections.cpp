@@ -1,6 +1,5 @@
 #include "plugins/packagewriter/core/InfoSections.h"
 
-#include "TextFormat.h"
 #include "data/NULLDeleter.h"
 #include "data/PMIRecords.h"
 #include "data/SCAttributes.h"
@@ -11,6 +10,7 @@
 #include "datatools/ChildNodeFinder.h"
 #include "datatools/NodeUtils.h"
 #include "datatools/ParentNodeFinder.h"
+#include "plugins/meshformats/TextFormat.h"
 #include "plugins/packagewriter/core/ColumnAccess.h"
 #include "plugins/packagewriter/core/GeometrySections.h"
 

@@ -1,11 +1,11 @@
 // The 3D PDF read back by qpdf and pdftotext: one 3D annotation 50 points inside the page, its
 // U3D stream equal to the writer's bytes, the default view's camera, lighting and background,
 // the credit line and its link; the failures that write nothing.
-#include "PdfOptions.h"
 #include "Fixtures.h"
 #include "PDFWriteBridge.h"
 #include "SceneCollector.h"
 #include "U3DWriter.h"
+#include "plugins/pdfwritebridge/PdfOptions.h"
 
 #include "data/SCSceneRT.h"
 #include "data/Value.h"

@@ -1,7 +1,7 @@
 // The 3D PDF exporter plug-in as the program loads it: its identity and targets, its options
 // from a fresh and a filled store, the binding of its back end (once, and a missing one), and
 // a save through the real back end.
-#include "PdfOptions.h"
+#include "plugins/pdfwritebridge/PdfOptions.h"
 
 #include "data/SCSceneRT.h"
 #include "data/Value.h"

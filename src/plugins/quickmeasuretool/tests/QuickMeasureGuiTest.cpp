@@ -2,7 +2,7 @@
 // two categories further on, its three commands on the measurement engine, the view's own
 // highlighter left in place, and no second panel where one of the same caption is. Saves
 // quickmeasuretool_*.png in the tests folder.
-#include "MeasureDocument.h"
+#include "plugins/measuretool/tests/MeasureDocument.h"
 
 #include "framework/HintCodes.h"
 #include "framework/ui/IGUIPlugin.h"

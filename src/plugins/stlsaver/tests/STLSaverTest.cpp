@@ -2,7 +2,7 @@
 // failure, cancel and preference paths.
 #include "STLSaver.h"
 
-#include "testing/MeshTestSupport.h"
+#include "plugins/meshformats/testing/MeshTestSupport.h"
 
 #include "data/PrimitiveInfo.h"
 #include "data/SCInfo.h"

@@ -4,8 +4,8 @@
 #include "Names.h"
 #include "SceneWriter.h"
 
-#include "testing/ChunkWalker.h"
-#include "testing/MeshTestSupport.h"
+#include "plugins/meshformats/testing/ChunkWalker.h"
+#include "plugins/meshformats/testing/MeshTestSupport.h"
 
 #include "data/Materials.h"
 #include "data/SCInfo.h"

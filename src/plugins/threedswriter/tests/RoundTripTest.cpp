@@ -1,11 +1,11 @@
 // 3DS files written by the exporter and read back by the built-in reader and by assimp, and
 // damaged files that every reader must refuse or read in part without harm.
 #include "Exporter3ds.h"
-#include "TDSDocument.h"
+#include "plugins/meshformats/TDSDocument.h"
 
-#include "testing/MeshTestSupport.h"
-#include "testing/Models.h"
-#include "testing/ReaderFixture.h"
+#include "plugins/meshformats/testing/MeshTestSupport.h"
+#include "plugins/meshformats/testing/Models.h"
+#include "plugins/meshformats/testing/ReaderFixture.h"
 
 #include "data/Materials.h"
 #include "data/Mesh.h"

@@ -6,8 +6,8 @@
 // view or on the button. Saves markup_program_note.png, markup_program_note_selected.png,
 // markup_program_note_dragged.png, markup_program_note_dropped.png and
 // markup_program_after_tooltip.png.
-#include "FrameTestSupport.h"
 #include "XScreen.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "testsupport/gui/Clicks.h"

@@ -6,7 +6,7 @@
 // cap and outline; and a filed dimension picked by its label, carried by the pointer and dropped by
 // a click, or dragged by its label with the button held. Saves review_program_*.png after each
 // step.
-#include "FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "testsupport/gui/Pointing.h"

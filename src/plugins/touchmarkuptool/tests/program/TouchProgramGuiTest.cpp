@@ -6,7 +6,7 @@
 // touch_program_note.png and touch_program_saved.png. A tap that shakes a little near the view's
 // corner opens the note dialog, kept inside the view, off the status bar and on the screen; every
 // one of eleven taps in note mode opens the dialog.
-#include "FrameTestSupport.h"
+#include "app/window/tests/gui/FrameTestSupport.h"
 #include "testsupport/gui/Clicks.h"
 
 #include "data/PMIRecords.h"

@@ -1,0 +1,3 @@
+#pragma once
+// What alpha offers other libraries.
+int alphaValue();

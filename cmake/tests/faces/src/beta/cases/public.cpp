@@ -1,0 +1,4 @@
+// A public header of a linked library: reachable through the link.
+#include "alpha/Public.h"
+
+int betaValue() { return alphaValue(); }

@@ -1,0 +1,3 @@
+#include "gamma/Gamma.h"
+
+int gammaTwice() { return 2 * gammaValue(); }
