@@ -199,7 +199,7 @@ void ImageRenderer::setUpOwnCopy(const std::shared_ptr<bvxsg::Schema>& sourceRen
     else
         m_buffer.reset();
     std::shared_ptr<ICanvas> canvas;
-    const std::shared_ptr<bvx::IDocument> self(this, bvxsg::NULLDeleter<bvx::IDocument>());
+    const std::shared_ptr<bvx::IDocument> self = bvxsg::borrowed<bvx::IDocument>(*this);
     if (m_reader) {
         canvas = purpose == PAPER ? infra->canvasFactory->createPrintCanvas(m_reader, self)
                                   : infra->canvasFactory->createCanvas(m_reader, self);

@@ -52,7 +52,7 @@ void drawPickables(const std::shared_ptr<bvx::IDocument>& document,
 
     // The names of this pass's overlay objects (glInitNames in its constructor).
     NamesInitializer initializer;
-    const std::shared_ptr<NamesInitializer> names(&initializer, bvxsg::NULLDeleter<NamesInitializer>());
+    const std::shared_ptr<NamesInitializer> names = bvxsg::borrowed(initializer);
     const std::shared_ptr<bvxsg::IPairVisitor> pairVisitor = visitor;
 
     if (renderer->cameraRenderer)

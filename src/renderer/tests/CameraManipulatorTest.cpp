@@ -7,6 +7,7 @@
 #include "ManipTestSupport.h"
 
 #include "data/IActionFunctor.h"
+#include "data/NULLDeleter.h"
 #include "data/SCSceneTopo.h"
 #include "math/MatrixUtils.h"
 #include "math/QuatUtils.h"
@@ -130,7 +131,7 @@ TEST_F(CameraScripts, EventScriptsGiveTheirStatusAndCameraMotion)
         FakeHost h;
         auto st = std::make_shared<ViewState>(&h, fresh.doc, fresh.updater);
         CameraManipulator m(fresh.frame, st, nullptr);
-        camera = std::shared_ptr<CameraManipulator>(&m, [](CameraManipulator*) {});
+        camera = bvxsg::borrowed(m);
         m.setOperation(s.operation);
         m.setAvailOperations(s.available);
         const Camera before = fresh.camera();

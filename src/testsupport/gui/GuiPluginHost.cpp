@@ -169,7 +169,7 @@ GuiPluginHost::~GuiPluginHost()
 void GuiPluginHost::destroyPlugin()
 {
     if (m_adopted) {
-        delete m_plugin;
+        m_adopted.reset();
     } else if (m_object) {
         auto destroy = reinterpret_cast<Entry>(m_module.symbol("destroyPlugin"));
         if (destroy)
@@ -177,7 +177,6 @@ void GuiPluginHost::destroyPlugin()
     }
     m_object = nullptr;
     m_plugin = nullptr;
-    m_adopted = false;
 }
 
 std::string GuiPluginHost::load(const std::string& name)
@@ -210,11 +209,11 @@ std::string GuiPluginHost::load(const std::string& name)
     return {};
 }
 
-void GuiPluginHost::adopt(bvxui::IGUIPlugin* plugin)
+void GuiPluginHost::adopt(std::unique_ptr<bvxui::IGUIPlugin> plugin)
 {
     destroyPlugin();
-    m_plugin = plugin;
-    m_adopted = true;
+    m_adopted = std::move(plugin);
+    m_plugin = m_adopted.get();
     app->updater->addView(m_plugin);
 }
 

@@ -87,7 +87,7 @@ public:
     // plug-in, which becomes a view of the fake application's updater. Empty, or what failed.
     std::string load(const std::string& name);
     // A plug-in made in the test's own process instead (owned by the host from now on).
-    void adopt(bvxui::IGUIPlugin* plugin);
+    void adopt(std::unique_ptr<bvxui::IGUIPlugin> plugin);
     bvxui::IGUIPlugin* plugin() const { return m_plugin; }
     const bvxsys::Module& module() const { return m_module; }
 
@@ -130,7 +130,7 @@ private:
     bvxsys::Module m_module;
     bvx::IPlugin* m_object = nullptr;  // as the module's createPlugin made it
     bvxui::IGUIPlugin* m_plugin = nullptr;
-    bool m_adopted = false;
+    std::unique_ptr<bvxui::IGUIPlugin> m_adopted; // a plug-in the test made itself
     wxFrame* m_frame = nullptr;
     wxFrame* m_optionsFrame = nullptr;
     wxRibbonBar* m_ribbon = nullptr;

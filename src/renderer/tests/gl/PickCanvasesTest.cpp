@@ -7,6 +7,7 @@
 #include "renderer/manip/UCPickCanvas.h"
 #include "../ViewSetUp.h"
 
+#include "data/NULLDeleter.h"
 #include "rendertools/PickFilters.h"
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/gl/GLTest.h"
@@ -158,7 +159,7 @@ TEST_F(PickCanvases, ColourCanvasesWithoutBuffersOrDrawingFindNothing)
     build({{-10, -10, 10, 10, 0.0f}});
     PBOPickCanvas unsized(nullptr, view.doc);  // no OnSize yet: no buffer object
     unsized.Invalidate();
-    EXPECT_EQ(nearest(std::shared_ptr<IPickCanvas>(&unsized, [](IPickCanvas*) {}), 10, 10), -1);
+    EXPECT_EQ(nearest(bvxsg::borrowed<IPickCanvas>(unsized), 10, 10), -1);
     view.renderer->drawEnabled = false;
     for (std::size_t c = 1; c < canvases.size(); ++c)
         EXPECT_EQ(nearest(canvases[c], 10, 10), -1);

@@ -265,7 +265,7 @@ TEST_F(MeasureToolGui, TheTwoDViewerHasOnePanelAndNoParallelCheckBox)
                                                        bvxsys::Module::Unload::Never);
     ASSERT_TRUE(module) << bvxsys::Module::lastError();  // the texts and pictures
     bvxsys::RegistryKey::open(bvxmeasure::kSettingsKey).writeNumber(L"TextStyle", 1);
-    host->adopt(new bvxmeasure::AdvanceMeasure([] { return true; }));
+    host->adopt(std::make_unique<bvxmeasure::AdvanceMeasure>([] { return true; }));
     MeasureDocument model;
     show(model);
     EXPECT_EQ(buttonIds(*host, measurePanel(host->category(1))), (std::vector<int>{114, 122, 101}));

@@ -92,7 +92,7 @@ protected:
         hosttest::loadHostTexts();
         bvxguitools::setPictureRoot(BVX_BIN_DIR);
         bvxhost::PluginHost::setProgramFolder(bvxsys::fromUtf8(BVX_BIN_DIR) + L"/");
-        host->adopt(new bvxhost::PluginHost);
+        host->adopt(std::make_unique<bvxhost::PluginHost>());
         host->frame()->SetSize(1200, 500);
         host->addToRibbon();
         host->pump();

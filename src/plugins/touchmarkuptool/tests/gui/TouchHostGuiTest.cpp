@@ -119,7 +119,7 @@ TEST(TouchHostGui, PaletteAndSizeMenu)
         GTEST_SKIP() << "no display";
     bvxguitools::setPictureRoot(BVX_BIN_DIR);
     bvxtest::GuiPluginHost host;
-    host.adopt(new TouchMarkupTool());
+    host.adopt(std::make_unique<TouchMarkupTool>());
     touchtest::Doc d = touchtest::makeDoc();
     host.app->document = d.doc;
     host.hint(bvx::HINT_DOCUMENT_DISPLAYED);
