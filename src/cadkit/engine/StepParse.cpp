@@ -62,6 +62,18 @@ private:
     int m_fd;
 };
 
+// Shares of the steps after the scan, as measured on large files: records, recognition,
+// binding, and the session taking the model (its graph of the entities).
+constexpr double kRecordsDone = 0.2, kRecognised = 0.4, kBound = 0.7;
+
+using AfterScan = std::function<void(double)>;
+
+void tell(const AfterScan& afterScan, double fraction)
+{
+    if (afterScan)
+        afterScan(fraction);
+}
+
 struct Descriptor {
     int fd;
     ~Descriptor()
@@ -94,7 +106,8 @@ bool scan(int fd, const char* name, StepFile_ReadData& data)
 }
 
 // The scanned records as the engine's reader records, with their parameters.
-Handle(StepData_StepReaderData) readerRecords(StepFile_ReadData& data, const Handle(StepData_StepModel) & model)
+Handle(StepData_StepReaderData) readerRecords(StepFile_ReadData& data, const Handle(StepData_StepModel) & model,
+                                              const AfterScan& afterScan)
 {
     Standard_Integer header = 0, records = 0, parameters = 0;
     data.GetFileNbR(&header, &records, &parameters);
@@ -114,24 +127,27 @@ Handle(StepData_StepReaderData) readerRecords(StepFile_ReadData& data, const Han
         }
         out->InitParams(nr);
         data.NextRecord();
+        if (nr % 4096 == 0)
+            tell(afterScan, kRecordsDone * nr / records);
     }
     return out;
 }
 
 // The whole read of an open file into `model`: 0 when loaded, 1 when the file is broken.
 int readModel(int fd, const char* name, const Handle(StepData_StepModel) & model,
-              const Handle(StepData_Protocol) & protocol)
+              const Handle(StepData_Protocol) & protocol, const AfterScan& afterScan)
 {
     Message::SendTrace() << "      ...    Step File Reading : '" << name << "'";
     StepFile_ReadData data;
     if (!scan(fd, name, data))
         return 1;
-    Handle(StepData_StepReaderData) records = readerRecords(data, model);
+    Handle(StepData_StepReaderData) records = readerRecords(data, model, afterScan);
     data.ErrorHandle(records->GlobalCheck());
     const Standard_Integer syntaxFails = records->GlobalCheck()->NbFails();
     if (syntaxFails > 0)
         Message::SendInfo() << "**** ERR StepFile : Incorrect Syntax : Fails Count : " << syntaxFails << " ****";
     data.ClearRecorder(1);
+    tell(afterScan, kRecordsDone);
 
     // Recognition of the header and data entities by the protocol, then their binding.
     StepData_StepReaderTool tool(records, protocol);
@@ -139,7 +155,9 @@ int readModel(int fd, const char* name, const Handle(StepData_StepModel) & model
     const Handle(StepData_FileRecognizer) byProtocol;
     tool.PrepareHeader(byProtocol);
     tool.Prepare(byProtocol);
+    tell(afterScan, kRecognised);
     tool.LoadModel(model);
+    tell(afterScan, kBound);
     if (model->Protocol().IsNull())
         model->SetProtocol(protocol);
     data.ClearRecorder(2);
@@ -154,7 +172,8 @@ int readModel(int fd, const char* name, const Handle(StepData_StepModel) & model
 
 } // namespace
 
-IFSelect_ReturnStatus parseStepFile(XSControl_Reader& reader, const std::filesystem::path& path)
+IFSelect_ReturnStatus parseStepFile(XSControl_Reader& reader, const std::filesystem::path& path,
+                                    const AfterScan& afterScan)
 {
     const std::string name = utf8(path);
     const Handle(XSControl_WorkSession)& session = reader.WS();
@@ -176,7 +195,7 @@ IFSelect_ReturnStatus parseStepFile(XSControl_Reader& reader, const std::filesys
             Handle(StepData_StepModel) model = new StepData_StepModel;
             try {
                 OCC_CATCH_SIGNALS
-                status = readModel(file.fd, name.c_str(), model, protocol) == 0 ? IFSelect_RetDone : IFSelect_RetFail;
+                status = readModel(file.fd, name.c_str(), model, protocol, afterScan) == 0 ? IFSelect_RetDone : IFSelect_RetFail;
             } catch (const Standard_Failure& failure) {
                 Message::SendInfo() << "The STEP reading stopped on an exception: " << failure.GetMessageString();
                 status = IFSelect_RetFail;
@@ -184,6 +203,7 @@ IFSelect_ReturnStatus parseStepFile(XSControl_Reader& reader, const std::filesys
             if (status == IFSelect_RetDone) {
                 session->SetModel(model);
                 session->SetLoadedFile(name.c_str());
+                tell(afterScan, 1);
             }
         }
     }

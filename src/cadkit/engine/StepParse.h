@@ -8,6 +8,7 @@
 #include <IFSelect_ReturnStatus.hxx>
 
 #include <filesystem>
+#include <functional>
 
 class XSControl_Reader;
 
@@ -18,7 +19,11 @@ namespace bvxcad::engine {
 // file included: nothing else is read), RetFail on a syntax error or a failure in the engine's
 // reading, RetVoid when the session has no STEP library or protocol. A session that does not
 // read STEP through the engine's STEP library is handed to its own ReadFile.
-IFSelect_ReturnStatus parseStepFile(XSControl_Reader& reader, const std::filesystem::path& path);
+// The file's read position tells how far the scan is (ReadPositionWatch); `afterScan`, when
+// given, is told the fraction (0 to 1) done of the steps after it (records, recognition,
+// binding, the session taking the model), which take a third of the parse and read nothing.
+IFSelect_ReturnStatus parseStepFile(XSControl_Reader& reader, const std::filesystem::path& path,
+                                    const std::function<void(double)>& afterScan = {});
 
 // Makes parseStepFile hand every file to the session's own ReadFile (true) or read it in blocks
 // (false, the default), for comparing the two: the tests and cadkit-dump --engine-parse.

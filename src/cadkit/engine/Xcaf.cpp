@@ -416,7 +416,7 @@ Result readExchange(Reader& reader, const char* format, const std::filesystem::p
         // records read takes the rest of the parse's share.
         ReadPositionWatch watch(progress, path, 0, 0.25);
         if constexpr (std::is_same_v<Reader, STEPCAFControl_Reader>)
-            st = parseStepFile(reader.ChangeReader(), path);
+            st = parseStepFile(reader.ChangeReader(), path, [&](double f) { progress.reach(0.25 + 0.05 * f); });
         else
             st = reader.ReadFile(utf8(path).c_str());
     }

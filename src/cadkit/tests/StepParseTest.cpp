@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -232,6 +233,31 @@ TEST_F(StepParse, TheKitsDocumentAndMessagesAreThoseOfTheEnginesParse)
             EXPECT_EQ(occurrences(*viaBlocks).size(), occurrences(*viaEngine).size());
         }
         EXPECT_EQ(dumpOutput(dump + "'" + path.string() + "'"), dumpOutput(dump + "--engine-parse '" + path.string() + "'"));
+    }
+}
+
+// The steps after the scan (records, recognition, binding, the session taking the model) tell
+// how far they are, in order, up to the end; a file the grammar rejects never gets there.
+TEST_F(StepParse, TheStepsAfterTheScanTellHowFarTheyAre)
+{
+    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("parse-after-scan.step"), 60), "");
+    const std::string sample = readAll(fs::path(BVX_BIN_DIR) / "share/samples/sample-assembly.step");
+    for (const auto& [path, complete] :
+         std::vector<std::pair<fs::path, bool>>{{file("parse-after-scan.step"), true},
+                                                {write("parse-cut.step", sample.substr(0, sample.size() / 2)), false}}) {
+        SCOPED_TRACE(path.string());
+        std::vector<double> told;
+        STEPControl_Reader reader;
+        const IFSelect_ReturnStatus st = engine::parseStepFile(reader, path, [&](double f) { told.push_back(f); });
+        EXPECT_EQ(st == IFSelect_RetDone, complete);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        if (complete) {
+            ASSERT_GE(told.size(), 8u); // the records step by step, then each step's end
+            EXPECT_GT(told.front(), 0.0);
+            EXPECT_EQ(told.back(), 1.0);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
     }
 }
 
