@@ -194,12 +194,13 @@ private:
 int main(int argc, char** argv)
 {
     for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv) {
-        if (std::string(argv[1]) == "--full-healing") {
+        const std::string flag = argv[1];
+        if (flag == "--full-healing") {
             bvxcad::engine::setFullStepHealing(true);
-        } else if (std::string(argv[1]) == "--engine-parse") {
+        } else if (flag == "--engine-parse") {
             bvxcad::engine::setEngineStepParse(true);
         } else {
-            argc = 0;
+            argc = 1;
             break;
         }
     }
