@@ -7,6 +7,7 @@
 #include "cadkit/engine/Pmi.h"
 #include "cadkit/engine/References.h"
 #include "cadkit/engine/Shapes.h"
+#include "cadkit/engine/StepParse.h"
 #include "cadkit/engine/VrmlLines.h"
 
 #include <BRepTools.hxx>
@@ -71,6 +72,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 namespace bvxcad::engine {
 namespace {
@@ -413,7 +415,10 @@ Result readExchange(Reader& reader, const char* format, const std::filesystem::p
         // The parse reports nothing: the bar follows how far it has read the file. Binding the
         // records read takes the rest of the parse's share.
         ReadPositionWatch watch(progress, path, 0, 0.25);
-        st = reader.ReadFile(utf8(path).c_str());
+        if constexpr (std::is_same_v<Reader, STEPCAFControl_Reader>)
+            st = parseStepFile(reader.ChangeReader(), path, [&](double f) { progress.reach(0.25 + 0.05 * f); });
+        else
+            st = reader.ReadFile(utf8(path).c_str());
     }
     if (st != IFSelect_RetDone)
         return {readStatus(st),

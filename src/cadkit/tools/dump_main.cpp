@@ -1,9 +1,12 @@
-// cadkit-dump [--full-healing] FILE [quality 1-3]: what the CAD kit reads from a file (tree,
-// names, colours, layers, counts, unit, area and volume, timings, the longest wait for a progress
-// step), for developers. --full-healing reads STEP with the full shape healing only; the output
-// then names the healing ("healing: full", else "healing: light, N repaired") after the load time.
+// cadkit-dump [--full-healing] [--engine-parse] FILE [quality 1-3]: what the CAD kit reads from a
+// file (tree, names, colours, layers, counts, unit, area and volume, timings, the longest wait for
+// a progress step), for developers. --full-healing reads STEP with the full shape healing only;
+// the output then names the healing ("healing: full", else "healing: light, N repaired") after
+// the load time. --engine-parse parses STEP with the engine's own file reading instead of the
+// block reading.
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/Healing.h"
+#include "cadkit/engine/StepParse.h"
 
 #include <algorithm>
 #include <chrono>
@@ -190,14 +193,19 @@ private:
 
 int main(int argc, char** argv)
 {
-    const bool full = argc > 1 && std::string(argv[1]) == "--full-healing";
-    if (full) {
-        --argc;
-        ++argv;
-        bvxcad::engine::setFullStepHealing(true);
+    for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv) {
+        const std::string flag = argv[1];
+        if (flag == "--full-healing") {
+            bvxcad::engine::setFullStepHealing(true);
+        } else if (flag == "--engine-parse") {
+            bvxcad::engine::setEngineStepParse(true);
+        } else {
+            argc = 1;
+            break;
+        }
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: cadkit-dump [--full-healing] FILE [quality 1-3]\n");
+        std::fprintf(stderr, "usage: cadkit-dump [--full-healing] [--engine-parse] FILE [quality 1-3]\n");
         return 2;
     }
     auto kit = bvxcad::engine::makeKit();
