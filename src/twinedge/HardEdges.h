@@ -55,11 +55,20 @@ private:
     void readTriangles();
     std::uint32_t denseIds();
     void pairTwins(std::uint32_t range);
-    bool markHard();   // whether any half-edge is hard
-    void walk(std::uint32_t range, std::vector<int>& points, std::vector<int>& starts,
+    // The chains of a walk: the half-edges of every chain one after another, and where each
+    // chain ends in them.
+    struct Chains
+    {
+        std::unique_ptr<std::uint32_t[]> edges, ends;
+        std::size_t size, count;   // half-edges and chains held
+    };
+
+    std::size_t markHard();   // the hard half-edges
+    void walk(std::uint32_t range, std::size_t hard, std::vector<int>& points, std::vector<int>& starts,
               std::vector<int>& counts);
-    void emit(const std::vector<std::uint32_t>& chain, std::vector<int>& points,
-              std::vector<int>& starts, std::vector<int>& counts) const;
+    bool corner(std::uint32_t previous, std::uint32_t edge) const;
+    void emit(const Chains& chains, std::vector<int>& points, std::vector<int>& starts,
+              std::vector<int>& counts) const;
     int word(std::uint32_t dense) const { return static_cast<int>(m_ranks.empty() ? dense : m_ranks[dense]); }
 
     const double* m_coordinates;
