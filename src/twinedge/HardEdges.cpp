@@ -60,8 +60,8 @@ void HardEdges::build(std::vector<int>& points, std::vector<int>& starts,
 void HardEdges::readTriangles()
 {
     m_halfEdges = 3 * m_triangles;
-    m_origins.reset(new std::uint32_t[m_halfEdges]);
-    m_normals.reset(new float[m_halfEdges]);
+    m_origins = makePageArray<std::uint32_t>(m_halfEdges);
+    m_normals = makePageArray<float>(m_halfEdges);
     forRanges(m_triangles, kGrain, [this](std::size_t first, std::size_t last) {
         for (std::size_t t = first; t < last; ++t) {
             const std::uint32_t* w = m_indices + t * static_cast<std::size_t>(m_layout.words);
@@ -117,7 +117,7 @@ void HardEdges::pairTwins(std::uint32_t range)
     // direction (non-manifold or inconsistently oriented edges), lone directions and sides from
     // a vertex to itself stay without a twin.
     const std::size_t count = m_halfEdges;
-    m_twins.reset(new std::uint32_t[count]);
+    m_twins = makePageArray<std::uint32_t>(count);
     if (count == 0)
         return;
     const std::uint32_t* origins = m_origins.get();
@@ -126,7 +126,7 @@ void HardEdges::pairTwins(std::uint32_t range)
     };
     // Counted and filled on several threads: the order within a bucket does not matter, since
     // the sort below orders it completely.
-    std::unique_ptr<std::atomic<std::uint32_t>[]> cursor(new std::atomic<std::uint32_t>[range + 1]);
+    PageArray<std::atomic<std::uint32_t>> cursor = makePageArray<std::atomic<std::uint32_t>>(std::size_t(range) + 1);
     forRanges(std::size_t(range) + 1, kGrain, [&cursor](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i)
             cursor[i].store(0, std::memory_order_relaxed);
@@ -135,14 +135,14 @@ void HardEdges::pairTwins(std::uint32_t range)
         for (std::size_t s = first; s < last; ++s)
             cursor[lower(s) + 1].fetch_add(1, std::memory_order_relaxed);
     });
-    std::vector<std::uint32_t> bucket(static_cast<std::size_t>(range) + 1);
+    const PageArray<std::uint32_t> bucket = makePageArray<std::uint32_t>(std::size_t(range) + 1);
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i <= range; ++i) {
         sum += cursor[i].load(std::memory_order_relaxed);
         bucket[i] = sum;
         cursor[i].store(sum, std::memory_order_relaxed);
     }
-    std::unique_ptr<std::uint32_t[]> order(new std::uint32_t[count]);
+    const PageArray<std::uint32_t> order = makePageArray<std::uint32_t>(count);
     forRanges(count, kGrain, [&](std::size_t first, std::size_t last) {
         for (std::size_t s = first; s < last; ++s)
             order[cursor[lower(s)].fetch_add(1, std::memory_order_relaxed)] = static_cast<std::uint32_t>(s);
@@ -186,7 +186,7 @@ void HardEdges::pairTwins(std::uint32_t range)
 
 std::size_t HardEdges::markHard()
 {
-    m_flags.reset(new std::uint8_t[m_halfEdges]);
+    m_flags = makePageArray<std::uint8_t>(m_halfEdges);
     std::atomic<std::size_t> total{0};
     forRanges(m_halfEdges, kGrain, [this, &total](std::size_t first, std::size_t last) {
         const bvxmath::TupleEqualTo<float, 3> same(kHardTolerance);
@@ -221,8 +221,7 @@ void HardEdges::walk(std::uint32_t range, std::size_t hard, std::vector<int>& po
     // Every hard half-edge joins one chain, and every chain has one: both lists have room for
     // all of them from the start.
     std::vector<std::uint32_t> seeds;
-    Chains chains{std::unique_ptr<std::uint32_t[]>(new std::uint32_t[hard]),
-                  std::unique_ptr<std::uint32_t[]>(new std::uint32_t[hard]), 0, 0};
+    Chains chains{makePageArray<std::uint32_t>(hard), makePageArray<std::uint32_t>(hard), 0, 0};
     const auto gather = [&](std::uint32_t start) {
         if (m_flags[start] & kVisited)
             return;
@@ -252,12 +251,13 @@ void HardEdges::walk(std::uint32_t range, std::size_t hard, std::vector<int>& po
         }
     };
     {
-        std::vector<std::uint32_t> firstOf(range, kNone);
+        const PageArray<std::uint32_t> firstOf = makePageArray<std::uint32_t>(range);
+        std::fill(firstOf.get(), firstOf.get() + range, kNone);
         for (std::size_t s = m_halfEdges; s-- > 0;)
             firstOf[m_origins[s]] = static_cast<std::uint32_t>(s);
-        for (std::uint32_t s : firstOf)
-            if (s != kNone)
-                gather(s);
+        for (std::size_t v = 0; v < range; ++v)
+            if (firstOf[v] != kNone)
+                gather(firstOf[v]);
     }
     for (std::size_t s = 0; s < m_halfEdges; ++s)
         gather(static_cast<std::uint32_t>(s));
@@ -303,7 +303,7 @@ void HardEdges::emit(const Chains& list, std::vector<int>& points, std::vector<i
                                     : static_cast<std::size_t>(std::upper_bound(ends, ends + list.count, edge) - ends);
     }
     firstChain[0] = 0;
-    std::unique_ptr<std::uint8_t[]> corners(new std::uint8_t[total]);
+    const PageArray<std::uint8_t> corners = makePageArray<std::uint8_t>(total);
     std::vector<std::size_t> blockPoints(blocks + 1, 0), blockLines(blocks + 1, 0);
     const auto chainStart = [ends](std::size_t c) { return c == 0 ? std::size_t(0) : std::size_t(ends[c - 1]); };
     forRanges(blocks, 1, [&](std::size_t firstBlock, std::size_t lastBlock) {

@@ -3,6 +3,7 @@
 // triangle, a to b, b to c, c to a), twins are paired by sorting the edges by their two vertex
 // ids, and hard half-edges (boundaries and creases) are chained into polylines. No record is
 // made per half-edge, so a mesh of millions of triangles costs a few arrays.
+#include "twinedge/PageArray.h"
 #include "twinedge/twinedge_export.h"
 
 #include <cstddef>
@@ -59,7 +60,7 @@ private:
     // chain ends in them.
     struct Chains
     {
-        std::unique_ptr<std::uint32_t[]> edges, ends;
+        PageArray<std::uint32_t> edges, ends;
         std::size_t size, count;   // half-edges and chains held
     };
 
@@ -81,10 +82,10 @@ private:
     // Per half-edge (3 per triangle) and per triangle; left without values when made, so that
     // the threads filling them are the first to touch their pages.
     std::size_t m_halfEdges = 0;
-    std::unique_ptr<std::uint32_t[]> m_origins;  // the origin's dense id
-    std::unique_ptr<std::uint32_t[]> m_twins;
-    std::unique_ptr<std::uint8_t[]> m_flags;
-    std::unique_ptr<float[]> m_normals;          // x, y, z per triangle
+    PageArray<std::uint32_t> m_origins;  // the origin's dense id
+    PageArray<std::uint32_t> m_twins;
+    PageArray<std::uint8_t> m_flags;
+    PageArray<float> m_normals;          // x, y, z per triangle
     std::vector<std::uint32_t> m_ranks;          // dense id to vertex word; empty when equal
 };
 
