@@ -26,7 +26,7 @@ bvxsg::Container<int, int>& emptyPointMaterials()
     return column;
 }
 
-typedef bvxsg::PairT<bvxmath::Tuple<float, 16>, int> Row;
+typedef bvxsg::RuntimeRow Row;
 
 // Sets the entry of row i of a per-row column, appending it where the column ends at i (every
 // column of a row kind grows one row at a time, so that is the usual case).

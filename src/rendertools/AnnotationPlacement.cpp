@@ -82,7 +82,7 @@ bool hitPrimitive(const bvxsg::SCSceneRes& res, const bvxsg::Container<int, bvxs
 
 Matrix rowMatrix(const bvxsg::Container<int, bvxsg::RuntimeRow>& rows, int key)
 {
-    return inside(rows, key) ? rows.getValue(key).first : MatrixUtils::createIdentity();
+    return inside(rows, key) ? rows.getValue(key).first.matrix() : MatrixUtils::createIdentity();
 }
 
 int valueAt(const bvxsg::Container<int, int>& c, int key) { return inside(c, key) ? c.getValue(key) : -1; }

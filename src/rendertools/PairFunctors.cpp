@@ -60,7 +60,7 @@ void RowDrawer::draw(const int& key) const
     const std::shared_ptr<bvxgl::IRenderer>& renderer = (*list)[static_cast<std::size_t>(row.second)];
     if (m_visitor)
         m_visitor->pre(key);
-    drawUnderMatrix(&row.first, renderer.get());
+    drawUnderMatrix(&row.first.matrix(), renderer.get());
     if (m_visitor)
         m_visitor->post(key);
 }

@@ -183,12 +183,12 @@ void RenderDataTools::optimizeTexts(bvxgl::DCHandle dc, const std::vector<std::s
     });
 }
 
-void RenderDataTools::render(const bvxsg::PairT<bvxmath::Tuple<float, 16>, int>& pair,
+void RenderDataTools::render(const bvxsg::RuntimeRow& pair,
                              RendererList::const_iterator renderers, std::shared_ptr<bvxgl::IRenderCallback> callback)
 {
     glMatrixMode(GL_MODELVIEW);
     const bvxgl::IRenderer* renderer = pair.second >= 0 ? (renderers + pair.second)->get() : nullptr;
-    drawUnderMatrix(&pair.first, renderer, callback, pair.second);
+    drawUnderMatrix(&pair.first.matrix(), renderer, callback, pair.second);
 }
 
 void RenderDataTools::invalidate(std::shared_ptr<bvxgl::SCRenderer> renderer, std::shared_ptr<bvxgl::ICanvas> canvas,

@@ -52,16 +52,16 @@ void HardEdges::build(std::vector<int>& points, std::vector<int>& starts,
     const std::uint32_t range = denseIds();
     pairTwins(range);
     // Without a hard half-edge no walk finds a chain (a smooth closed mesh).
-    if (markHard())
-        walk(range, points, starts, counts);
+    if (const std::size_t hard = markHard())
+        walk(range, hard, points, starts, counts);
     m_origins.reset();
 }
 
 void HardEdges::readTriangles()
 {
     m_halfEdges = 3 * m_triangles;
-    m_origins.reset(new std::uint32_t[m_halfEdges]);
-    m_normals.reset(new float[m_halfEdges]);
+    m_origins = makePageArray<std::uint32_t>(m_halfEdges);
+    m_normals = makePageArray<float>(m_halfEdges);
     forRanges(m_triangles, kGrain, [this](std::size_t first, std::size_t last) {
         for (std::size_t t = first; t < last; ++t) {
             const std::uint32_t* w = m_indices + t * static_cast<std::size_t>(m_layout.words);
@@ -117,7 +117,7 @@ void HardEdges::pairTwins(std::uint32_t range)
     // direction (non-manifold or inconsistently oriented edges), lone directions and sides from
     // a vertex to itself stay without a twin.
     const std::size_t count = m_halfEdges;
-    m_twins.reset(new std::uint32_t[count]);
+    m_twins = makePageArray<std::uint32_t>(count);
     if (count == 0)
         return;
     const std::uint32_t* origins = m_origins.get();
@@ -126,7 +126,7 @@ void HardEdges::pairTwins(std::uint32_t range)
     };
     // Counted and filled on several threads: the order within a bucket does not matter, since
     // the sort below orders it completely.
-    std::unique_ptr<std::atomic<std::uint32_t>[]> cursor(new std::atomic<std::uint32_t>[range + 1]);
+    PageArray<std::atomic<std::uint32_t>> cursor = makePageArray<std::atomic<std::uint32_t>>(std::size_t(range) + 1);
     forRanges(std::size_t(range) + 1, kGrain, [&cursor](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i)
             cursor[i].store(0, std::memory_order_relaxed);
@@ -135,14 +135,14 @@ void HardEdges::pairTwins(std::uint32_t range)
         for (std::size_t s = first; s < last; ++s)
             cursor[lower(s) + 1].fetch_add(1, std::memory_order_relaxed);
     });
-    std::vector<std::uint32_t> bucket(static_cast<std::size_t>(range) + 1);
+    const PageArray<std::uint32_t> bucket = makePageArray<std::uint32_t>(std::size_t(range) + 1);
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i <= range; ++i) {
         sum += cursor[i].load(std::memory_order_relaxed);
         bucket[i] = sum;
         cursor[i].store(sum, std::memory_order_relaxed);
     }
-    std::unique_ptr<std::uint32_t[]> order(new std::uint32_t[count]);
+    const PageArray<std::uint32_t> order = makePageArray<std::uint32_t>(count);
     forRanges(count, kGrain, [&](std::size_t first, std::size_t last) {
         for (std::size_t s = first; s < last; ++s)
             order[cursor[lower(s)].fetch_add(1, std::memory_order_relaxed)] = static_cast<std::uint32_t>(s);
@@ -184,13 +184,13 @@ void HardEdges::pairTwins(std::uint32_t range)
     });
 }
 
-bool HardEdges::markHard()
+std::size_t HardEdges::markHard()
 {
-    m_flags.reset(new std::uint8_t[m_halfEdges]);
-    std::atomic<bool> any{false};
-    forRanges(m_halfEdges, kGrain, [this, &any](std::size_t first, std::size_t last) {
+    m_flags = makePageArray<std::uint8_t>(m_halfEdges);
+    std::atomic<std::size_t> total{0};
+    forRanges(m_halfEdges, kGrain, [this, &total](std::size_t first, std::size_t last) {
         const bvxmath::TupleEqualTo<float, 3> same(kHardTolerance);
-        bool found = false;
+        std::size_t found = 0;
         for (std::size_t s = first; s < last; ++s) {
             const std::uint32_t t = m_twins[s];
             bool hard = t == kNone;
@@ -200,16 +200,15 @@ bool HardEdges::markHard()
                 hard = !same(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]));
             }
             m_flags[s] = hard ? kHard : 0;
-            found = found || hard;
+            found += hard ? 1 : 0;
         }
-        if (found)
-            any.store(true, std::memory_order_relaxed);
+        total.fetch_add(found, std::memory_order_relaxed);
     });
-    return any.load();
+    return total.load();
 }
 
-void HardEdges::walk(std::uint32_t range, std::vector<int>& points, std::vector<int>& starts,
-                     std::vector<int>& counts)
+void HardEdges::walk(std::uint32_t range, std::size_t hard, std::vector<int>& points,
+                     std::vector<int>& starts, std::vector<int>& counts)
 {
     // Chains of hard half-edges, each connected end to start. A walk goes on at the next
     // half-edge after a hard one and turns around the shared vertex (the next of the twin) after
@@ -217,8 +216,12 @@ void HardEdges::walk(std::uint32_t range, std::vector<int>& points, std::vector<
     // examined before. The twins of everything gathered seed further walks, first in, first out.
     // Walks start from each vertex's first half-edge, in the order of the vertex words, then
     // from every half-edge in order (a triangle turned over against all its neighbours is
-    // reached by no link).
-    std::vector<std::uint32_t> seeds, chain;
+    // reached by no link). The walk is one thread's; the chains are cut into polylines after it,
+    // on several.
+    // Every hard half-edge joins one chain, and every chain has one: both lists have room for
+    // all of them from the start.
+    std::vector<std::uint32_t> seeds;
+    Chains chains{makePageArray<std::uint32_t>(hard), makePageArray<std::uint32_t>(hard), 0, 0};
     const auto gather = [&](std::uint32_t start) {
         if (m_flags[start] & kVisited)
             return;
@@ -230,12 +233,12 @@ void HardEdges::walk(std::uint32_t range, std::vector<int>& points, std::vector<
                 head = 0;
             }
             std::uint32_t e = seeds[head];
-            chain.clear();
+            const std::size_t begin = chains.size;
             while (e != kNone && !(m_flags[e] & kVisited)) {
                 m_flags[e] |= kVisited;
                 const std::uint32_t n = static_cast<std::uint32_t>(next(e));
                 if (m_flags[e] & kHard) {
-                    chain.push_back(e);
+                    chains.edges[chains.size++] = e;
                     seeds.push_back(m_twins[e]);
                     seeds.push_back(m_twins[n]);
                     e = n;
@@ -243,63 +246,116 @@ void HardEdges::walk(std::uint32_t range, std::vector<int>& points, std::vector<
                     e = static_cast<std::uint32_t>(next(m_twins[e]));  // smooth, so it has a twin
                 }
             }
-            if (!chain.empty())
-                emit(chain, points, starts, counts);
+            if (chains.size > begin)
+                chains.ends[chains.count++] = static_cast<std::uint32_t>(chains.size);
         }
     };
     {
-        std::vector<std::uint32_t> firstOf(range, kNone);
+        const PageArray<std::uint32_t> firstOf = makePageArray<std::uint32_t>(range);
+        std::fill(firstOf.get(), firstOf.get() + range, kNone);
         for (std::size_t s = m_halfEdges; s-- > 0;)
             firstOf[m_origins[s]] = static_cast<std::uint32_t>(s);
-        for (std::uint32_t s : firstOf)
-            if (s != kNone)
-                gather(s);
+        for (std::size_t v = 0; v < range; ++v)
+            if (firstOf[v] != kNone)
+                gather(firstOf[v]);
     }
     for (std::size_t s = 0; s < m_halfEdges; ++s)
         gather(static_cast<std::uint32_t>(s));
+    std::vector<std::uint32_t>().swap(seeds);
+    emit(chains, points, starts, counts);
 }
 
-void HardEdges::emit(const std::vector<std::uint32_t>& chain, std::vector<int>& points,
-                     std::vector<int>& starts, std::vector<int>& counts) const
+bool HardEdges::corner(std::uint32_t previous, std::uint32_t edge) const
 {
-    // The chain is cut at each corner: a junction whose interior angle is not above the
+    // The junction at the origin of edge, between the previous junction (the origin of the
+    // previous half-edge) and the end of edge. A corner is an interior angle not above the
     // straight-angle limit, and also an exactly straight or an undefined (NaN) one.
-    const auto origin = [this](std::size_t s) { return word(m_origins[s]); };
-    const auto pointOf = [this](int w) {
-        return point3(m_coordinates, std::size_t(static_cast<std::uint32_t>(w)) * m_unit);
+    const auto pointOf = [this](std::uint32_t s) {
+        return point3(m_coordinates, std::size_t(static_cast<std::uint32_t>(word(m_origins[s]))) * m_unit);
     };
-    int start = static_cast<int>(points.size());
-    const auto record = [&]() {
-        const int end = static_cast<int>(points.size());
-        starts.push_back(start);
-        counts.push_back(end - start);
-        start = end;
-    };
-    points.push_back(origin(chain.front()));
-    bool open = true;
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        const int o = origin(chain[i - 1]);
-        const int a = origin(chain[i]);
-        const int d = origin(next(chain[i]));
-        const Vec3 pa = pointOf(a);
-        const Vec3 ad = V3::subtract(pa, pointOf(d));
-        const Vec3 ao = V3::subtract(pa, pointOf(o));
-        const float cosine = V3::dot(ad, ao) / (V3::magnitude(ad) * V3::magnitude(ao));
-        const float angle = std::acos(cosine) * kDegreesPerRadian;
-        if (!open)
-            points.push_back(o);
-        points.push_back(a);
-        open = true;
-        if (!(angle > kStraightAngle && angle != 180.0f)) {
-            record();
-            open = false;
-        }
+    const Vec3 pa = pointOf(edge);
+    const Vec3 ad = V3::subtract(pa, pointOf(static_cast<std::uint32_t>(next(edge))));
+    const Vec3 ao = V3::subtract(pa, pointOf(previous));
+    const float cosine = V3::dot(ad, ao) / (V3::magnitude(ad) * V3::magnitude(ao));
+    const float angle = std::acos(cosine) * kDegreesPerRadian;
+    return !(angle > kStraightAngle && angle != 180.0f);
+}
+
+void HardEdges::emit(const Chains& list, std::vector<int>& points, std::vector<int>& starts,
+                     std::vector<int>& counts) const
+{
+    // Each chain is cut at its corners into polylines: a chain of n half-edges with c corners
+    // gives c + 1 polylines of n + 1 + c points in all (each corner ends one polyline at its
+    // point and starts the next there). The chains are split into blocks; every block marks its
+    // corners and counts what it gives, then writes it at its place in the lists, so the lists
+    // are as one thread would write them, chain after chain.
+    if (list.count == 0)
+        return;
+    const std::uint32_t* const chains = list.edges.get();
+    const std::uint32_t* const ends = list.ends.get();
+    const std::size_t total = list.size;
+    const std::size_t blocks = std::min<std::size_t>(64, (total + kGrain - 1) / kGrain);
+    std::vector<std::size_t> firstChain(blocks + 1);
+    for (std::size_t b = 0; b <= blocks; ++b) {
+        // Blocks of about equal half-edges, each ending at a chain's end.
+        const std::size_t edge = total * b / blocks;
+        firstChain[b] = b == blocks ? list.count
+                                    : static_cast<std::size_t>(std::upper_bound(ends, ends + list.count, edge) - ends);
     }
-    const std::size_t last = chain.back();
-    if (!open)
-        points.push_back(origin(last));
-    points.push_back(origin(next(last)));
-    record();
+    firstChain[0] = 0;
+    const PageArray<std::uint8_t> corners = makePageArray<std::uint8_t>(total);
+    std::vector<std::size_t> blockPoints(blocks + 1, 0), blockLines(blocks + 1, 0);
+    const auto chainStart = [ends](std::size_t c) { return c == 0 ? std::size_t(0) : std::size_t(ends[c - 1]); };
+    forRanges(blocks, 1, [&](std::size_t firstBlock, std::size_t lastBlock) {
+        for (std::size_t b = firstBlock; b < lastBlock; ++b) {
+            std::size_t pointCount = 0, lineCount = 0;
+            for (std::size_t c = firstChain[b]; c < firstChain[b + 1]; ++c) {
+                const std::size_t from = chainStart(c), to = std::size_t(ends[c]);
+                pointCount += to - from + 1;
+                lineCount += 1;
+                for (std::size_t i = from + 1; i < to; ++i) {
+                    corners[i] = corner(chains[i - 1], chains[i]) ? 1 : 0;
+                    pointCount += corners[i];
+                    lineCount += corners[i];
+                }
+            }
+            blockPoints[b + 1] = pointCount;
+            blockLines[b + 1] = lineCount;
+        }
+    });
+    std::vector<std::size_t> pointAt(blocks + 1), lineAt(blocks + 1);
+    pointAt[0] = points.size();
+    lineAt[0] = starts.size();
+    for (std::size_t b = 0; b < blocks; ++b) {
+        pointAt[b + 1] = pointAt[b] + blockPoints[b + 1];
+        lineAt[b + 1] = lineAt[b] + blockLines[b + 1];
+    }
+    points.resize(pointAt[blocks]);
+    starts.resize(lineAt[blocks]);
+    counts.resize(lineAt[blocks]);
+    const auto origin = [this](std::size_t s) { return word(m_origins[s]); };
+    forRanges(blocks, 1, [&](std::size_t firstBlock, std::size_t lastBlock) {
+        for (std::size_t b = firstBlock; b < lastBlock; ++b) {
+            std::size_t p = pointAt[b], l = lineAt[b];
+            for (std::size_t c = firstChain[b]; c < firstChain[b + 1]; ++c) {
+                const std::size_t from = chainStart(c), to = std::size_t(ends[c]);
+                std::size_t open = p;
+                points[p++] = origin(chains[from]);
+                for (std::size_t i = from + 1; i < to; ++i) {
+                    points[p++] = origin(chains[i]);
+                    if (corners[i]) {
+                        starts[l] = static_cast<int>(open);
+                        counts[l++] = static_cast<int>(p - open);
+                        open = p;
+                        points[p++] = origin(chains[i]);
+                    }
+                }
+                points[p++] = origin(next(chains[to - 1]));
+                starts[l] = static_cast<int>(open);
+                counts[l++] = static_cast<int>(p - open);
+            }
+        }
+    });
 }
 
 } // namespace bvxheutils

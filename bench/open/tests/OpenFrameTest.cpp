@@ -1,14 +1,18 @@
 // Model files opened the way the program opens them (importer plug-in, back end, document,
 // run-time rows), displayed through the canvas choice and drawn in one headless frame: the
 // pixels show the model in its colours. Each frame is saved under gl-frames/.
+#include "DocumentTables.h"
 #include "ModelDisplay.h"
 #include "ModelOpener.h"
+#include "SteppedGrid.h"
 
 #include "cadkit/engine/Fixtures.h"
 #include "framework/IDocument.h"
 #include "framework/imp/IDocument.h"
 #include "platform/TextCodec.h"
 #include "renderer/RenderContexts.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
 #include "data/SchemaIds.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/RFactory.h"
@@ -140,6 +144,43 @@ TEST_F(OpenFrame, StlTorusIsShadedWithItsHoleOpen)
     // Lit and shaded: bright and dark grey both show on the ring.
     EXPECT_GT(f.count([](const Pixel& p) { return model(p) && p.r > 150; }), 100);
     EXPECT_GT(f.count([](const Pixel& p) { return model(p) && p.r < 90; }), 100);
+}
+
+// A grid of cells of random heights, nearly every edge hard: the cell tops are lit and shaded
+// and the lines of the hard edges are drawn over them, each line a row of its own under the
+// one matrix of the mesh's node.
+TEST_F(OpenFrame, SteppedStlShowsItsHardEdgeLinesOverItsCells)
+{
+    const fs::path file = scratch("stepped.stl");
+    ASSERT_EQ(bvxopen::writeSteppedStl(file, 10), "");
+    const Frame withEdges = draw(file, "stepped-stl");
+    ASSERT_FALSE(withEdges.rgba.empty());
+    EXPECT_EQ(bvxsys::toUtf8(opened.importer), "STL Importer");
+    const auto res = bvxopen::schemaOf<bvxsg::SCSceneRes>(*opened.document, bvxsg::SID_SCENE_RES);
+    const auto rt = bvxopen::schemaOf<bvxsg::SCSceneRT>(*opened.document, bvxsg::SID_SCENE_RT);
+    ASSERT_TRUE(res && rt);
+    const bvxsg::Container<int, bvxsg::RuntimeRow>& rows = rt->polyline.rows;
+    // Every cell has four sides and its walls four more, most of them drawn from both sides.
+    EXPECT_GE(rows.size(), 10 * 10 * 8);
+    EXPECT_EQ(rows.size(), res->polylinePrimitives.size());
+    for (int i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows.getValue(i).first.data(), rows.getValue(0).first.data()) << "row " << i;
+
+    const auto line = [](const Pixel& p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+    const auto lit = [](const Pixel& p) { return model(p) && p.r > 90; };
+    EXPECT_GT(withEdges.count(line), 1500);
+    EXPECT_GT(withEdges.count(lit), 3000);
+
+    // Without its line rows the same view shows no line pixels at all.
+    for (int i = 0; i < rows.size(); ++i)
+        rt->polyline.rowFlags.setValue(i, 0);
+    rt->polyline.drawOrder.clear();
+    EXPECT_TRUE(display.drawFrame(opened.document));
+    context->activate();
+    Frame without;
+    without.rgba = bvxopen::readPixels(kWidth, kHeight);
+    EXPECT_LT(without.count(line), withEdges.count(line) / 20);
+    EXPECT_GT(without.count(lit), withEdges.count(lit));
 }
 
 TEST_F(OpenFrame, ColladaCubeShowsItsBlueMaterial)

@@ -136,7 +136,7 @@ void PickCanvas::OnDraw() const
                 m_visitor->pre(key);
                 // Always under the row's matrix; the point draws from its vertex block, which
                 // the callback sets up.
-                bvxglutils::drawUnderMatrix(&row.first, points[static_cast<std::size_t>(index)].get(),
+                bvxglutils::drawUnderMatrix(&row.first.matrix(), points[static_cast<std::size_t>(index)].get(),
                                             s.list->pointCallback, index);
                 m_visitor->post(key);
             }

@@ -40,7 +40,7 @@ void drawRow(const RowRenderers& renderers, const bvxsg::RuntimeRow& row, unsign
     if (!renderer)
         return;
     const bool transformed = (flags & bvxsg::ROW_TRANSFORMED) != 0;
-    bvxglutils::drawUnderMatrix(transformed ? &row.first : nullptr, renderer.get(), renderers.callback, index);
+    bvxglutils::drawUnderMatrix(transformed ? &row.first.matrix() : nullptr, renderer.get(), renderers.callback, index);
 }
 
 std::unique_ptr<bvxglutils::IParallelToScreenOrigin> rowOrigins(const std::shared_ptr<bvxsg::SCSceneRes>& res,

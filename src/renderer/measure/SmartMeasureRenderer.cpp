@@ -266,7 +266,7 @@ void SmartMeasureRenderer::renderHighlitedEdgeCircle(const std::vector<std::shar
         const int key = keys[i];
         if (!rt || !renderers[i] || key < 0 || key >= rt->polyline.rows.size())
             continue;
-        bvxglutils::drawUnderMatrix(&rt->polyline.rows.getValue(key).first, renderers[i].get());
+        bvxglutils::drawUnderMatrix(&rt->polyline.rows.getValue(key).first.matrix(), renderers[i].get());
     }
     glDisable(GL_LINE_STIPPLE);
 }

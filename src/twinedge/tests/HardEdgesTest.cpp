@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -252,6 +253,46 @@ Mesh duplicateVertices()
     return m;
 }
 
+// Square cells of random heights (0 to 2 in steps of 0.5) with a wall to the +x and +y
+// neighbour, points shared by position as a welded STL gives them: nearly every edge is hard,
+// walls between equal heights fold into triangles with repeated corners, and the walks give
+// hundreds of thousands of short chains.
+Mesh steppedCells(int cells, unsigned seed)
+{
+    Mesh m;
+    std::map<std::tuple<int, int, int>, int> points;
+    const auto at = [&](int x, int y, int halves) {
+        const auto key = std::make_tuple(x, y, halves);
+        const auto found = points.find(key);
+        if (found != points.end())
+            return found->second;
+        const int p = m.point(x, y, 0.5 * halves);
+        points.emplace(key, p);
+        return p;
+    };
+    unsigned state = seed;
+    std::vector<int> height(std::size_t(cells) * std::size_t(cells));
+    for (int& h : height) {
+        state = state * 1103515245u + 12345u;
+        h = int((state >> 16) % 5);
+    }
+    const auto z = [&](int i, int j) { return height[std::size_t(i) * std::size_t(cells) + std::size_t(j)]; };
+    const auto quad = [&](int a, int b, int c, int d) {
+        m.tri(a, b, c);
+        m.tri(a, c, d);
+    };
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            const int h = z(i, j);
+            quad(at(i, j, h), at(i + 1, j, h), at(i + 1, j + 1, h), at(i, j + 1, h));
+            if (i + 1 < cells)
+                quad(at(i + 1, j, h), at(i + 1, j, z(i + 1, j)), at(i + 1, j + 1, z(i + 1, j)), at(i + 1, j + 1, h));
+            if (j + 1 < cells)
+                quad(at(i, j + 1, h), at(i + 1, j + 1, h), at(i + 1, j + 1, z(i, j + 1)), at(i, j + 1, z(i, j + 1)));
+        }
+    return m;
+}
+
 // The same mesh with normals given per triangle (layout 0: a normal word before each vertex):
 // every second triangle tilted past the tolerance.
 Mesh givenNormals()
@@ -314,6 +355,8 @@ TEST(HardEdges, GivesThePolylinesOfTheRecordWalkInItsOrder)
         {"sparse offsets", sparse(grid(6, false, rough, 3u, 5, 5))},
         // Large enough for the work to be split over threads.
         {"large corrugated grid", grid(270, false, corrugated, 9u, 40, 50)},
+        // Chains enough for their cutting into polylines to be split into several blocks.
+        {"stepped cells", steppedCells(120, 11u)},
     };
     for (const Case& c : cases) {
         const Polylines want = reference(c.mesh);

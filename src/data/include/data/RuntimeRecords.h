@@ -6,15 +6,13 @@
 #include "data/Hierarchy.h"
 #include "data/PairFunctorHelper.h"
 #include "data/PairT.h"
+#include "data/RowMatrix.h"
 #include "data/data_export.h"
 #include "math/Tuple.h"
 
 #include <vector>
 
 namespace bvxsg {
-
-// A runtime row: the world matrix (column-major) and the key of the primitive it draws.
-typedef PairT<bvxmath::Tuple<float, 16>, int> RuntimeRow;
 
 // Bits of a row's flag byte.
 enum RowFlag : unsigned char {

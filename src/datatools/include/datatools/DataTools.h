@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "datatools/datatools_export.h"
+#include "data/RowMatrix.h"
 #include "math/Tuple.h"
 
 namespace bvxsg {
@@ -25,7 +26,7 @@ namespace bvxsgutils {
 class DATATOOLS_API DataTools
 {
 public:
-    typedef bvxsg::Container<int, bvxsg::PairT<bvxmath::Tuple<float, 16>, int>> Rows;
+    typedef bvxsg::Container<int, bvxsg::RuntimeRow> Rows;
     typedef bvxsg::Container<int, unsigned char> Flags;
 
     // node -1 rebuilds the rows of the whole tree below root; any other node appends the rows

@@ -7,6 +7,7 @@
 
 #include "data/Container.h"
 #include "data/PairT.h"
+#include "data/RowMatrix.h"
 #include "math/Tuple.h"
 #include "rendermodel/Handles.h"
 
@@ -67,7 +68,7 @@ public:
                               const bvxsg::Container<int, int>& textFonts, RendererList& out);
 
     // Draws renderer pair.second of the list under the pair's matrix, inside the callback.
-    static void render(const bvxsg::PairT<bvxmath::Tuple<float, 16>, int>& pair,
+    static void render(const bvxsg::RuntimeRow& pair,
                        RendererList::const_iterator renderers, std::shared_ptr<bvxgl::IRenderCallback> callback);
 
     // Invalidates every canvas; replace makes canvas the only one; pick also invalidates the

@@ -8,6 +8,7 @@
 #include "data/PairT.h"
 #include "data/PrimitiveInfo.h"
 #include "data/Text.h"
+#include "data/RowMatrix.h"
 #include "math/Tuple.h"
 
 #include <memory>
@@ -63,7 +64,7 @@ private:
 class RENDERTOOLS_API TransformRenderer
 {
 public:
-    typedef bvxsg::PairT<bvxmath::Tuple<float, 16>, int> Row;
+    typedef bvxsg::RuntimeRow Row;
 
     // flags, rows and groups point at the first entry of per-row columns; rows of equal group
     // share one transform. origins may be null.

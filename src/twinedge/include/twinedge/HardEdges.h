@@ -3,6 +3,7 @@
 // triangle, a to b, b to c, c to a), twins are paired by sorting the edges by their two vertex
 // ids, and hard half-edges (boundaries and creases) are chained into polylines. No record is
 // made per half-edge, so a mesh of millions of triangles costs a few arrays.
+#include "twinedge/PageArray.h"
 #include "twinedge/twinedge_export.h"
 
 #include <cstddef>
@@ -55,11 +56,20 @@ private:
     void readTriangles();
     std::uint32_t denseIds();
     void pairTwins(std::uint32_t range);
-    bool markHard();   // whether any half-edge is hard
-    void walk(std::uint32_t range, std::vector<int>& points, std::vector<int>& starts,
+    // The chains of a walk: the half-edges of every chain one after another, and where each
+    // chain ends in them.
+    struct Chains
+    {
+        PageArray<std::uint32_t> edges, ends;
+        std::size_t size, count;   // half-edges and chains held
+    };
+
+    std::size_t markHard();   // the hard half-edges
+    void walk(std::uint32_t range, std::size_t hard, std::vector<int>& points, std::vector<int>& starts,
               std::vector<int>& counts);
-    void emit(const std::vector<std::uint32_t>& chain, std::vector<int>& points,
-              std::vector<int>& starts, std::vector<int>& counts) const;
+    bool corner(std::uint32_t previous, std::uint32_t edge) const;
+    void emit(const Chains& chains, std::vector<int>& points, std::vector<int>& starts,
+              std::vector<int>& counts) const;
     int word(std::uint32_t dense) const { return static_cast<int>(m_ranks.empty() ? dense : m_ranks[dense]); }
 
     const double* m_coordinates;
@@ -72,10 +82,10 @@ private:
     // Per half-edge (3 per triangle) and per triangle; left without values when made, so that
     // the threads filling them are the first to touch their pages.
     std::size_t m_halfEdges = 0;
-    std::unique_ptr<std::uint32_t[]> m_origins;  // the origin's dense id
-    std::unique_ptr<std::uint32_t[]> m_twins;
-    std::unique_ptr<std::uint8_t[]> m_flags;
-    std::unique_ptr<float[]> m_normals;          // x, y, z per triangle
+    PageArray<std::uint32_t> m_origins;  // the origin's dense id
+    PageArray<std::uint32_t> m_twins;
+    PageArray<std::uint8_t> m_flags;
+    PageArray<float> m_normals;          // x, y, z per triangle
     std::vector<std::uint32_t> m_ranks;          // dense id to vertex word; empty when equal
 };
 
