@@ -25,6 +25,9 @@ TREE = {
     "src/plugins/pp/Pp.cpp": '#include "Shared.h"\n#include "Own.h"\n',
     "src/plugins/qq/Q.cpp": '#include "Shared.h"\n',
     "bench/alpha/Bench.cpp": '#include "alpha/Hidden.h"\n',
+    # A benchmark folder's tests name its own header, which shares its name with pp's.
+    "bench/gamma/Shared.h": "#pragma once\n",
+    "bench/gamma/tests/GammaTest.cpp": '#include "Shared.h"\n',
 }
 
 
@@ -77,6 +80,7 @@ class FacesTest(unittest.TestCase):
         self.assertEqual(self.read("src/beta/Beta.cpp"), '#include "alpha/Api.h"\n#include <vector>\n')
         self.assertEqual(self.read("src/plugins/pp/Pp.cpp"), '#include "plugins/pp/Shared.h"\n#include "Own.h"\n')
         self.assertEqual(self.read("src/plugins/qq/Q.cpp"), '#include "plugins/pp/Shared.h"\n')
+        self.assertEqual(self.read("bench/gamma/tests/GammaTest.cpp"), '#include "Shared.h"\n')
         status = subprocess.run(["git", "-C", self.root, "status", "--porcelain"], capture_output=True,
                                 text=True).stdout
         self.assertIn("R  src/alpha/Api.h -> src/alpha/include/alpha/Api.h", status)  # moved with git mv
