@@ -1,8 +1,12 @@
-// cadkit-dump [--full-healing] FILE [quality 1-3]: what the CAD kit reads from a file (tree,
-// names, colours, layers, counts, unit, area and volume, timings, the longest wait for a progress
-// step), for developers. --full-healing reads STEP with the full shape healing only; the output
-// then names the healing ("healing: full", else "healing: light, N repaired") after the load time.
+// cadkit-dump [--full-healing] [--transfer-workers=N] FILE [quality 1-3]: what the CAD kit reads
+// from a file (tree, names, colours, layers, counts, unit, area and volume, timings, the longest
+// wait for a progress step), for developers. --full-healing reads STEP with the full shape
+// healing only; the output then names the healing ("healing: full", else "healing: light, N
+// repaired") after the load time. --transfer-workers transfers a STEP file's parts in up to N
+// workers (0: as many as cores when the file is large enough; 1, the default: on one core); the
+// output then tells how many did ("transfer: N workers").
 #include "cadkit/engine/Engine.h"
+#include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/Healing.h"
 
 #include <algorithm>
@@ -190,14 +194,21 @@ private:
 
 int main(int argc, char** argv)
 {
-    const bool full = argc > 1 && std::string(argv[1]) == "--full-healing";
-    if (full) {
-        --argc;
-        ++argv;
-        bvxcad::engine::setFullStepHealing(true);
+    bool workersAsked = false;
+    for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv) {
+        const std::string flag = argv[1];
+        if (flag == "--full-healing") {
+            bvxcad::engine::setFullStepHealing(true);
+        } else if (flag.rfind("--transfer-workers=", 0) == 0) {
+            bvxcad::engine::setStepTransferWorkers(std::atoi(flag.c_str() + 19));
+            workersAsked = true;
+        } else {
+            argc = 1;
+            break;
+        }
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: cadkit-dump [--full-healing] FILE [quality 1-3]\n");
+        std::fprintf(stderr, "usage: cadkit-dump [--full-healing] [--transfer-workers=N] FILE [quality 1-3]\n");
         return 2;
     }
     auto kit = bvxcad::engine::makeKit();
@@ -243,6 +254,8 @@ int main(int argc, char** argv)
             std::printf("healing: light, %d repaired\n", bvxcad::engine::lastStepReadRepairs());
         else
             std::printf("healing: full\n");
+        if (workersAsked)
+            std::printf("transfer: %d workers\n", bvxcad::engine::lastStepTransferWorkers());
     }
     std::printf("progress: %d steps; longest waits:", gaps.steps);
     for (const auto& [ms, at] : gaps.waits)
