@@ -308,6 +308,23 @@ std::string writeManyFaces(const std::filesystem::path& file, int faces)
     return writeStep(d, file);
 }
 
+namespace {
+
+// `from` with the tools cut out of it, the cut run in parallel; a null shape when it fails.
+TopoDS_Shape cutOut(const TopoDS_Shape& from, const TopTools_ListOfShape& tools)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(from);
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.SetRunParallel(true);
+    cut.Build();
+    return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
+}
+
+} // namespace
+
 std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts)
 {
     try {
@@ -374,17 +391,10 @@ std::string writePlacedPlates(const std::filesystem::path& file, int parts, int 
                 const gp_Pnt at(1 + pitch * (k % side + 0.5) - r, 1 + pitch * (k / side + 0.5) - r, -1);
                 tools.Append(BRepPrimAPI_MakeBox(at, 2 * r, 2 * r, t + 2).Shape());
             }
-            TopTools_ListOfShape plate;
-            plate.Append(BRepPrimAPI_MakeBox(w, w, t).Shape());
-            BRepAlgoAPI_Cut cut;
-            cut.SetArguments(plate);
-            cut.SetTools(tools);
-            cut.SetRunParallel(true);
-            cut.Build();
-            if (!cut.IsDone())
+            const TopoDS_Shape shape = cutOut(BRepPrimAPI_MakeBox(w, w, t).Shape(), tools);
+            if (shape.IsNull())
                 return "the holes of a plate could not be cut";
             const std::string name = "Plate " + std::to_string(i + 1);
-            const TopoDS_Shape shape = cut.Shape();
             const TDF_Label part = d.part(shape, name.c_str());
             d.colour(part, 0.3 + 0.05 * (i % 9), 0.4, 0.7);
             d.layer(part, "Plates");
@@ -437,17 +447,11 @@ std::string writeSocketBlock(const std::filesystem::path& file)
                 frustum(x, y, 1.2, 1.6, height - 0.2, 0.2);
                 frustum(x, y, 1.4, 1.0, 0, 0.2);
             }
-        TopTools_ListOfShape block;
-        block.Append(BRepPrimAPI_MakeBox(length, width, height).Shape());
-        BRepAlgoAPI_Cut cut;
-        cut.SetArguments(block);
-        cut.SetTools(tools);
-        cut.SetRunParallel(true);
-        cut.Build();
-        if (!cut.IsDone())
+        const TopoDS_Shape socket = cutOut(BRepPrimAPI_MakeBox(length, width, height).Shape(), tools);
+        if (socket.IsNull())
             return "the holes could not be cut";
         Doc d;
-        d.part(cut.Shape(), "Socket");
+        d.part(socket, "Socket");
         return writeStep(d, file);
     } catch (const Standard_Failure& e) {
         return std::string("the socket block could not be made: ") + e.GetMessageString();

@@ -55,8 +55,9 @@ namespace {
 std::atomic<int> g_workers{1};
 std::atomic<int> g_lastWorkers{0};
 
-// Below these a file's transfer is short next to starting the workers and handing back.
-constexpr std::uintmax_t kMinBytes = 2u << 20;
+// Below these a file's transfer is short next to starting the workers and handing back (a
+// file of many small parts gains from about 4 MB).
+constexpr std::uintmax_t kMinBytes = 4u << 20;
 constexpr std::size_t kMinParts = 2;
 constexpr std::uint32_t kMagic = 0x42565854; // "BVXT"
 // A worker's exit code when its memory ran out (the reader's own, so the viewer tells the same).
