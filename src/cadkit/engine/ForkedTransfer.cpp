@@ -60,7 +60,7 @@ std::atomic<int> g_lastWorkers{0};
 constexpr std::uintmax_t kMinBytes = 4u << 20;
 constexpr std::size_t kMinParts = 2;
 constexpr std::uint32_t kMagic = 0x42565854; // "BVXT"
-// A worker's exit code when its memory ran out (the reader's own, so the viewer tells the same).
+// A worker's exit code when its share of the memory ran out.
 constexpr int kOutOfMemoryExit = 3;
 
 // Shared between the reader and its workers: the next representation to take, how many are done.
@@ -467,16 +467,17 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
                 ::raise(sig);
                 ::_exit(128 + sig);
             }
-            if (WIFEXITED(w.status) && WEXITSTATUS(w.status) == kOutOfMemoryExit) {
+            // A worker out of its share of the memory: the reader transfers the file itself,
+            // with all that is left to it.
+            if (WIFEXITED(w.status) && WEXITSTATUS(w.status) != 0) {
                 endAll(workers);
-                result.end = Result{Status::ReadFailed, "The file is too large to read into memory."};
                 return result;
             }
         }
         progress.reach(from + (to - from) * double(counters->done.load()) / double(reps.size()));
         if (progress.cancelled()) {
             endAll(workers);
-            result.end = cancelledResult();
+            result.cancelled = true;
             return result;
         }
         if (left > 0)

@@ -14,7 +14,6 @@
 #include <XSControl_WorkSession.hxx>
 
 #include <cstdint>
-#include <optional>
 
 namespace bvxcad::engine {
 
@@ -27,9 +26,9 @@ int stepTransferWorkers();
 int lastStepTransferWorkers();
 
 struct ForkedTransfer {
-    int workers = 0;           // 0: nothing was bound, the reader transfers everything itself
-    std::size_t parts = 0;     // representations bound
-    std::optional<Result> end; // a cancelled read, or one whose workers ran out of memory
+    int workers = 0;        // 0: nothing was bound, the reader transfers everything itself
+    std::size_t parts = 0;  // representations bound
+    bool cancelled = false; // the workers were ended by a cancel
 };
 
 // Transfers the parsed file's leaf part representations in workers and binds their results in
@@ -37,8 +36,9 @@ struct ForkedTransfer {
 // a light reading (or none) takes what the workers' healing did. Nothing is bound when the file
 // holds nothing to share out, a setting makes the transfer depend on its order, or any worker
 // met something this hand-back does not carry: the reader's own transfer then does it all.
-// A worker that crashes ends this process the same way; one out of memory ends the read.
-// `lengthUnitMm`: the document's length unit, which the transfer gives the parsed model.
+// The reader's memory limit is shared out among the workers; one that runs out of its share
+// leaves the transfer to the reader, with all the memory left. A worker that crashes ends this
+// process the same way. `lengthUnitMm`: the document's length unit, which the transfer gives the parsed model.
 ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & session, std::uintmax_t fileBytes,
                                       double lengthUnitMm, StepHealingRecord* record, ProgressRelay& progress,
                                       double from, double to);

@@ -537,10 +537,8 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
             const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
             Standard_Real mm = 1;
             XCAFDoc_DocumentTool::GetLengthUnit(doc, mm, UnitsMethods_LengthUnit_Millimeter);
-            const ForkedTransfer forked = transferPartsInWorkers(rd.ChangeReader().WS(), ec ? 0 : bytes, mm,
-                                                                 lightHealing, progress, 0.3, 0.55);
-            if (forked.end && forked.end->status == Status::ReadFailed)
-                throw Standard_OutOfMemory("the transfer's workers ran out of memory");
+            // (A cancel there ends the transfer below at once.)
+            transferPartsInWorkers(rd.ChangeReader().WS(), ec ? 0 : bytes, mm, lightHealing, progress, 0.3, 0.55);
             // The engine's view reader follows every part of a camera model without a check: a file
             // that leaves one out is read without its views.
             if (!options.views || rd.ChangeReader().WS().IsNull())
