@@ -39,19 +39,25 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+// A file of this process's in the temporary folder, removed when the program ends.
+std::filesystem::path scratch(const std::string& stem)
+{
+    static std::vector<std::filesystem::path> made;
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::filesystem::path& f : made)
+                std::filesystem::remove(f, ec);
+        });
+    made.push_back(std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + ".step"));
+    return made.back();
+}
+
 const std::filesystem::path& blockParts()
 {
     static const std::filesystem::path p = [] {
-        const int blocks = benchsupport::minTime() < 0.1 ? 100 : 1000;
-        auto f = std::filesystem::temp_directory_path() /
-                 ("bvx-forked-transfer-" + std::to_string(::getpid()) + ".step");
-        engine::fixtures::writeDrilledBlocks(f, blocks, true);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::temp_directory_path() /
-                                        ("bvx-forked-transfer-" + std::to_string(::getpid()) + ".step"),
-                                    ec);
-        });
+        const std::filesystem::path f = scratch("bvx-forked-transfer");
+        engine::fixtures::writeDrilledBlocks(f, benchsupport::minTime() < 0.1 ? 100 : 1000, true);
         return f;
     }();
     return p;
@@ -176,15 +182,8 @@ const std::filesystem::path& placedPlates()
 {
     static const std::filesystem::path p = [] {
         const bool small = benchsupport::minTime() < 0.1;
-        auto f = std::filesystem::temp_directory_path() /
-                 ("bvx-placed-plates-" + std::to_string(::getpid()) + ".step");
+        const std::filesystem::path f = scratch("bvx-placed-plates");
         engine::fixtures::writePlacedPlates(f, small ? 2 : 6, small ? 16 : 256, 3);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::temp_directory_path() /
-                                        ("bvx-placed-plates-" + std::to_string(::getpid()) + ".step"),
-                                    ec);
-        });
         return f;
     }();
     return p;
