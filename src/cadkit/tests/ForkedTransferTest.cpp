@@ -92,7 +92,8 @@ bool running(pid_t pid)
 TEST_F(CadkitTest, AWorkerThatCrashesOrAStopEndsTheReadAndEveryWorker)
 {
     const fs::path big = file("forked-crash.step");
-    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(big, 400, true), "");
+    // Four parts of about 1,000 faces: each worker transfers one for a good part of a second.
+    ASSERT_EQ(engine::fixtures::writePlacedPlates(big, 4, 256, 2), "");
     for (const bool crash : {true, false}) {
         SCOPED_TRACE(crash ? "a worker crashes" : "the stop button");
         auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
@@ -144,7 +145,9 @@ TEST_F(CadkitTest, AWorkerThatCrashesOrAStopEndsTheReadAndEveryWorker)
         EXPECT_FALSE(m);
         workers.push_back(readerPid);
         std::vector<pid_t> left = workers;
-        for (const auto deadline = Clock::now() + std::chrono::seconds(2); !left.empty() && Clock::now() < deadline;) {
+        // Ended at once, not when their transfers would have been done.
+        for (const auto deadline = Clock::now() + std::chrono::milliseconds(250);
+             !left.empty() && Clock::now() < deadline;) {
             left.erase(std::remove_if(left.begin(), left.end(), [](pid_t p) { return !running(p); }), left.end());
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
