@@ -1,10 +1,14 @@
-// How far the STEP transfer of many part definitions goes on several cores: the file parsed
-// once, then K forked workers that share the parsed model copy-on-write, each transferring every
-// K-th solid (with the engine's default healing) and handing its shapes back as binary B-rep in
-// a memory file, which the parent reads. Against the same transfer in one process. A prototype
-// of the parallel transfer, for its figures: parse, transfer (the slowest worker), hand-back,
-// and the speed-up. The file: drilled blocks as parts (1000, 26 MB; 100 under the ctest run).
+// How far the STEP transfer of many part definitions goes on several cores. BM_ForkedStepTransfer,
+// the prototype: the file parsed once, then K forked workers that share the parsed model
+// copy-on-write, each transferring every K-th solid (with the engine's default healing) and
+// handing its shapes back as binary B-rep in a memory file, which the parent reads; against the
+// same transfer in one process; the file: drilled blocks as parts (1000, 26 MB; 100 under the
+// ctest run). BM_StepLoadWithTransferWorkers: the kit's whole load of an assembly of distinct
+// plates each placed three times (6 plates of about 1,030 faces, 26 MB; 2 plates of 16 holes
+// under the ctest run) with the parts transferred in up to K workers (1: on one core).
+#include "cadkit/engine/Engine.h"
 #include "cadkit/engine/Fixtures.h"
+#include "cadkit/engine/ForkedTransfer.h"
 
 #include "../MinTime.h"
 
@@ -35,19 +39,26 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+// A file of this process's in the temporary folder, removed when the program ends.
+std::filesystem::path scratch(const std::string& stem)
+{
+    static std::vector<std::filesystem::path> made;
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::filesystem::path& f : made)
+                std::filesystem::remove(f, ec);
+        });
+    made.push_back(std::filesystem::temp_directory_path() /
+                   (stem + "-" + std::to_string(::getpid()) + ".step"));
+    return made.back();
+}
+
 const std::filesystem::path& blockParts()
 {
     static const std::filesystem::path p = [] {
-        const int blocks = benchsupport::minTime() < 0.1 ? 100 : 1000;
-        auto f = std::filesystem::temp_directory_path() /
-                 ("bvx-forked-transfer-" + std::to_string(::getpid()) + ".step");
-        engine::fixtures::writeDrilledBlocks(f, blocks, true);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::temp_directory_path() /
-                                        ("bvx-forked-transfer-" + std::to_string(::getpid()) + ".step"),
-                                    ec);
-        });
+        const std::filesystem::path f = scratch("bvx-forked-transfer");
+        engine::fixtures::writeDrilledBlocks(f, benchsupport::minTime() < 0.1 ? 100 : 1000, true);
         return f;
     }();
     return p;
@@ -166,6 +177,44 @@ BENCHMARK(BM_ForkedStepTransfer)
     ->Arg(15)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
+    ->Iterations(1);
+
+const std::filesystem::path& placedPlates()
+{
+    static const std::filesystem::path p = [] {
+        const bool small = benchsupport::minTime() < 0.1;
+        const std::filesystem::path f = scratch("bvx-placed-plates");
+        engine::fixtures::writePlacedPlates(f, small ? 2 : 6, small ? 16 : 256, 3);
+        return f;
+    }();
+    return p;
+}
+
+void BM_StepLoadWithTransferWorkers(benchmark::State& state)
+{
+    const std::filesystem::path& file = placedPlates(); // written before the clock starts
+    engine::setStepTransferWorkers(int(state.range(0)));
+    auto kit = engine::makeKit();
+    int workers = 0;
+    for (auto _ : state) {
+        std::shared_ptr<const ModelFile> model;
+        const Result r = kit->load(file, {}, nullptr, model);
+        if (r.status != Status::Ok) {
+            state.SkipWithError(r.message.c_str());
+            break;
+        }
+        workers = engine::lastStepTransferWorkers();
+    }
+    engine::setStepTransferWorkers(1);
+    state.counters["workers"] = workers;
+}
+BENCHMARK(BM_StepLoadWithTransferWorkers)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
 } // namespace

@@ -1,10 +1,11 @@
-// bvx-open-fixture stl|stepped|step|socket|blocks|blockparts FILE [N]: writes the benchmark models
+// bvx-open-fixture stl|stepped|step|socket|blocks|blockparts|plates FILE [N]: writes the benchmark models
 // of the open benchmark: a torus grid of N x N quads as binary STL (smooth; 1000 by default, 2M
 // triangles; 707 make 1M, 1414 make 4M), a stepped grid of N x N square cells of random heights
 // as binary STL (about 6 triangles a cell, nearly every edge hard: 408 cells make 1M triangles,
 // 816 make 4M), a STEP model of 5000 faces, a STEP solid of about 2000 planar faces (a block with
 // 64 pin holes), or N (default 1000) distinct drilled blocks as a flat compound in one part or as
-// an assembly of N parts.
+// an assembly of N parts, or N distinct plates of 256 square holes (about 1,030 faces, 4.3 MB
+// of STEP a plate) each placed three times, with colours and layers on parts and faces.
 #include "SteppedGrid.h"
 
 #include "cadkit/engine/Fixtures.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
 {
     const std::string kind = argc >= 3 ? argv[1] : "";
     if (argc != 3 && !(argc == 4 && kind != "step" && kind != "socket")) {
-        std::fprintf(stderr, "usage: bvx-open-fixture stl|stepped|step|socket|blocks|blockparts FILE [N]\n");
+        std::fprintf(stderr,
+                     "usage: bvx-open-fixture stl|stepped|step|socket|blocks|blockparts|plates FILE [N]\n");
         return 2;
     }
     std::string error;
@@ -34,6 +36,10 @@ int main(int argc, char** argv)
                                                              kind == "blockparts");
     else if (kind == "socket")
         error = bvxcad::engine::fixtures::writeSocketBlock(argv[2]);
+    else if (kind == "plates")
+        error = argc == 4 && std::atoi(argv[3]) > 0
+            ? bvxcad::engine::fixtures::writePlacedPlates(argv[2], std::atoi(argv[3]), 256, 3)
+            : "plates needs the number of plates";
     else
         error = "unknown kind " + kind;
     if (!error.empty()) {

@@ -39,10 +39,11 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <XCAFDoc_Volume.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <regex>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 namespace bvxcad::engine::fixtures {
@@ -307,6 +308,23 @@ std::string writeManyFaces(const std::filesystem::path& file, int faces)
     return writeStep(d, file);
 }
 
+namespace {
+
+// `from` with the tools cut out of it, the cut run in parallel; a null shape when it fails.
+TopoDS_Shape cutOut(const TopoDS_Shape& from, const TopTools_ListOfShape& tools)
+{
+    TopTools_ListOfShape arguments;
+    arguments.Append(from);
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.SetRunParallel(true);
+    cut.Build();
+    return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
+}
+
+} // namespace
+
 std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts)
 {
     try {
@@ -358,6 +376,49 @@ std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bo
     }
 }
 
+std::string writePlacedPlates(const std::filesystem::path& file, int parts, int holes, int placements)
+{
+    try {
+        Doc d;
+        const TDF_Label whole = d.assembly("Plates");
+        const int side = std::max(1, int(std::ceil(std::sqrt(double(std::max(holes, 1))))));
+        for (int i = 0; i < parts; ++i) {
+            // Square holes (four planar faces each). Pitch and size vary per plate, so that no two share a
+            // definition.
+            const double pitch = 2.0 + 0.01 * i, r = 0.5 + 0.02 * (i % 20), t = 3 + 0.1 * (i % 7);
+            const double w = side * pitch + 2;
+            TopTools_ListOfShape tools;
+            for (int k = 0; k < holes; ++k) {
+                const gp_Pnt at(1 + pitch * (k % side + 0.5) - r, 1 + pitch * (k / side + 0.5) - r, -1);
+                tools.Append(BRepPrimAPI_MakeBox(at, 2 * r, 2 * r, t + 2).Shape());
+            }
+            const TopoDS_Shape shape = cutOut(BRepPrimAPI_MakeBox(w, w, t).Shape(), tools);
+            if (shape.IsNull())
+                return "the holes of a plate could not be cut";
+            const std::string name = "Plate " + std::to_string(i + 1);
+            const TDF_Label part = d.part(shape, name.c_str());
+            d.colour(part, 0.3 + 0.05 * (i % 9), 0.4, 0.7);
+            d.layer(part, "Plates");
+            // The first faces coloured and on a layer of their own, as a part's marked faces.
+            int marked = 0;
+            for (TopExp_Explorer f(shape, TopAbs_FACE); f.More() && marked < 3; f.Next(), ++marked) {
+                const TDF_Label face = d.shapes->AddSubShape(part, f.Current());
+                if (face.IsNull())
+                    return "a face of a plate could not be labelled";
+                d.colour(face, 0.9, 0.2 + 0.2 * marked, 0.1);
+                d.layer(face, marked == 0 ? "Marked" : "Faces");
+            }
+            for (int p = 0; p < placements; ++p) {
+                const std::string at = name + " #" + std::to_string(p + 1);
+                d.component(whole, part, gp_Vec(i * (w + 5), p * (w + 5), 0), at.c_str(), 0.1 * p);
+            }
+        }
+        return writeStep(d, file);
+    } catch (const Standard_Failure& e) {
+        return std::string("the plates could not be made: ") + e.GetMessageString();
+    }
+}
+
 std::string writeSocketBlock(const std::filesystem::path& file)
 {
     try {
@@ -387,17 +448,11 @@ std::string writeSocketBlock(const std::filesystem::path& file)
                 frustum(x, y, 1.2, 1.6, height - 0.2, 0.2);
                 frustum(x, y, 1.4, 1.0, 0, 0.2);
             }
-        TopTools_ListOfShape block;
-        block.Append(BRepPrimAPI_MakeBox(length, width, height).Shape());
-        BRepAlgoAPI_Cut cut;
-        cut.SetArguments(block);
-        cut.SetTools(tools);
-        cut.SetRunParallel(true);
-        cut.Build();
-        if (!cut.IsDone())
+        const TopoDS_Shape socket = cutOut(BRepPrimAPI_MakeBox(length, width, height).Shape(), tools);
+        if (socket.IsNull())
             return "the holes could not be cut";
         Doc d;
-        d.part(cut.Shape(), "Socket");
+        d.part(socket, "Socket");
         return writeStep(d, file);
     } catch (const Standard_Failure& e) {
         return std::string("the socket block could not be made: ") + e.GetMessageString();

@@ -29,6 +29,12 @@ std::string writeManyFaces(const std::filesystem::path& file, int faces);
 // "Blocks" holding them as a flat compound (no assembly) with each block a named sub-shape, or
 // (asParts) an assembly "Blocks" of one instance of each block as a part of its own.
 std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts = false);
+// An assembly "Plates" of `parts` distinct plates ("Plate 1", ...), each drilled through by
+// `holes` square holes in a square grid (pitch and size vary per plate; about 4 holes + 6 faces) and
+// placed `placements` times ("Plate 1 #1", ...; each turned a little more). Each plate coloured
+// and on layer "Plates"; its first three faces coloured each, the first on layer "Marked", the
+// others on layer "Faces".
+std::string writePlacedPlates(const std::filesystem::path& file, int parts, int holes, int placements);
 // One solid part "Socket" in STEP: a 60 x 5 x 8 mm block with two rows of 32 pin holes, each a
 // cross-shaped hole through with a square counterbore and chamfer at either end (30 planar
 // faces a hole, 1926 in all).

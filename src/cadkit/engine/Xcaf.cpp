@@ -2,6 +2,7 @@
 // shape labels into occurrences, part definitions and items, mesh the parts in parallel and
 // convert their topology and triangulations.
 #include "cadkit/engine/Engine.h"
+#include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/Healing.h"
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/Pmi.h"
@@ -535,6 +536,15 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
         [&](STEPCAFControl_Reader& rd) {
             if (lightHealing)
                 healing.emplace(*lightHealing);
+            // The parts' representations transferred on several cores; the transfer below finds
+            // them done.
+            std::error_code ec;
+            const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+            Standard_Real mm = 1;
+            XCAFDoc_DocumentTool::GetLengthUnit(doc, mm, UnitsMethods_LengthUnit_Millimeter);
+            // (A cancel there ends the transfer below at once.)
+            transferPartsInWorkers(rd.ChangeReader().WS(), ec ? 0 : bytes, mm, lightHealing, progress, 0.3,
+                                   0.55);
             // The engine's view reader follows every part of a camera model without a check: a file
             // that leaves one out is read without its views.
             if (!options.views || rd.ChangeReader().WS().IsNull())

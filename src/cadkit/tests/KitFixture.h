@@ -4,12 +4,21 @@
 
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/Fixtures.h"
+#include "cadkit/engine/Wire.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace bvxcad::test {
 
@@ -180,5 +189,58 @@ public:
 private:
     int m_cancelAfter;
 };
+
+// A model as the reader hands it to the viewer: every record, style and layer in bytes.
+inline std::vector<std::uint8_t> bytesOf(const ModelFile& m)
+{
+    engine::wire::ModelWriter w(m);
+    std::vector<std::uint8_t> b(w.size());
+    w.write(b.data());
+    return b;
+}
+
+// What cadkit-dump prints of a file with the given flags, without the lines that tell times,
+// the healing used and the transfer's workers.
+inline std::string dumpOf(const std::filesystem::path& path, const std::string& flags = {})
+{
+    const std::string command =
+        std::string("'") + BVX_BIN_DIR + "/cadkit-dump' " + flags + " '" + path.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return "cannot run " + command;
+    std::string out, line;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        line = buffer;
+        if (line.rfind("load:", 0) != 0 && line.rfind("progress:", 0) != 0 &&
+            line.rfind("healing:", 0) != 0 && line.rfind("transfer:", 0) != 0)
+            out += line;
+    }
+    ::pclose(pipe);
+    return out;
+}
+
+// The processes whose parent is `parent`, each with its state ('Z' for one ended, not reaped).
+inline std::vector<std::pair<pid_t, char>> childProcesses(pid_t parent)
+{
+    std::vector<std::pair<pid_t, char>> out;
+    const std::string want = std::to_string(parent);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        std::ifstream in(e.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line))
+            continue;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == want && !state.empty())
+            out.emplace_back(pid_t(std::stol(e.path().filename().string())), state[0]);
+    }
+    return out;
+}
 
 } // namespace bvxcad::test

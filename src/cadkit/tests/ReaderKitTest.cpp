@@ -41,14 +41,6 @@ const char* const kReaderOutOfMemory = "The file could not be read: the reader s
 const char* const kReaderOutOfMemory = "The file could not be read: the reader stopped (out of memory)";
 #endif
 
-std::vector<std::uint8_t> bytesOf(const ModelFile& m)
-{
-    engine::wire::ModelWriter w(m);
-    std::vector<std::uint8_t> b(w.size());
-    w.write(b.data());
-    return b;
-}
-
 void setLimit(const wchar_t* name, std::uint32_t value)
 {
     ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(name, value));
@@ -361,26 +353,8 @@ std::size_t openDescriptors()
 std::pair<int, int> children()
 {
     int alive = 0, zombies = 0;
-    const std::string self = std::to_string(::getpid());
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc", ec)) {
-        std::ifstream in(e.path() / "stat");
-        std::string line;
-        if (!std::getline(in, line))
-            continue;
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string state, ppid;
-        rest >> state >> ppid;
-        if (ppid != self)
-            continue;
-        if (state == "Z")
-            ++zombies;
-        else
-            ++alive;
-    }
+    for (const auto& [pid, state] : childProcesses(::getpid()))
+        ++(state == 'Z' ? zombies : alive);
     return {alive, zombies};
 }
 

@@ -393,26 +393,6 @@ TEST(MeshShape, MeshingAgainReusesTheTrianglesWithoutTrouble)
     EXPECT_TRUE(engine::meshShape(box, 1, false)); // a finer mesh there already
 }
 
-// What cadkit-dump prints of a file (with the full healing only, or light first), without the
-// lines that tell times and the healing used.
-std::string dumpOf(const std::filesystem::path& path, bool fullHealing)
-{
-    const std::string command = std::string("'") + BVX_BIN_DIR + "/cadkit-dump' " +
-                                (fullHealing ? "--full-healing '" : "'") + path.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return "cannot run " + command;
-    std::string out, line;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        line = buffer;
-        if (line.rfind("load:", 0) != 0 && line.rfind("progress:", 0) != 0 && line.rfind("healing:", 0) != 0)
-            out += line;
-    }
-    ::pclose(pipe);
-    return out;
-}
-
 // STEP files are read with a light shape healing: a shape whose solids show what the full
 // healing repairs gets the full healing in the transfer, a solid whose mesh shows it (turned
 // inside out) is repaired alone afterwards, and the rest of the light reading is kept. The
@@ -503,9 +483,9 @@ TEST_F(CadkitTest, LightShapeHealingRepairsWhatNeedsItAndKeepsTheFullHealingsRea
         }
         EXPECT_EQ(full->graphics.layers, light->graphics.layers);
         EXPECT_EQ(full->graphics.colours, light->graphics.colours);
-        const std::string dumped = dumpOf(c.path, true);
+        const std::string dumped = dumpOf(c.path, "--full-healing");
         EXPECT_NE(dumped.find("status: Ok"), std::string::npos) << dumped;
-        EXPECT_EQ(dumpOf(c.path, false), dumped);
+        EXPECT_EQ(dumpOf(c.path), dumped);
         // GD&T links to the same faces of the same bodies (by position in their records).
         auto faceIndex = [](const TopoLink& l) -> std::ptrdiff_t {
             if (!l.body || !l.body->brep || !l.face)

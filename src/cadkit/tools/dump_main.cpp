@@ -1,10 +1,13 @@
-// cadkit-dump [--full-healing] [--engine-parse] FILE [quality 1-3]: what the CAD kit reads from a
-// file (tree, names, colours, layers, counts, unit, area and volume, timings, the longest wait for
-// a progress step), for developers. --full-healing reads STEP with the full shape healing only;
-// the output then names the healing ("healing: full", else "healing: light, N repaired") after
-// the load time. --engine-parse parses STEP with the engine's own file reading instead of the
-// block reading.
+// cadkit-dump [--full-healing] [--engine-parse] [--transfer-workers=N] FILE [quality 1-3]: what
+// the CAD kit reads from a file (tree, names, colours, layers, counts, unit, area and volume,
+// timings, the longest wait for a progress step), for developers. --full-healing reads STEP with
+// the full shape healing only; the output then names the healing ("healing: full", else
+// "healing: light, N repaired") after the load time. --engine-parse parses STEP with the engine's
+// own file reading instead of the block reading. --transfer-workers transfers a STEP file's parts
+// in up to N workers (0: as many as cores when the file is large enough; 1, the default: on one
+// core); the output then tells how many did ("transfer: N workers").
 #include "cadkit/engine/Engine.h"
+#include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/Healing.h"
 #include "cadkit/engine/StepParse.h"
 
@@ -193,19 +196,25 @@ private:
 
 int main(int argc, char** argv)
 {
+    bool workersAsked = false;
     for (; argc > 1 && std::string(argv[1]).rfind("--", 0) == 0; --argc, ++argv) {
         const std::string flag = argv[1];
         if (flag == "--full-healing") {
             bvxcad::engine::setFullStepHealing(true);
         } else if (flag == "--engine-parse") {
             bvxcad::engine::setEngineStepParse(true);
+        } else if (flag.rfind("--transfer-workers=", 0) == 0) {
+            bvxcad::engine::setStepTransferWorkers(std::atoi(flag.c_str() + 19));
+            workersAsked = true;
         } else {
             argc = 1;
             break;
         }
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: cadkit-dump [--full-healing] [--engine-parse] FILE [quality 1-3]\n");
+        std::fprintf(stderr,
+                     "usage: cadkit-dump [--full-healing] [--engine-parse] [--transfer-workers=N] FILE\n"
+                     "       [quality 1-3]\n");
         return 2;
     }
     auto kit = bvxcad::engine::makeKit();
@@ -251,6 +260,8 @@ int main(int argc, char** argv)
             std::printf("healing: light, %d repaired\n", bvxcad::engine::lastStepReadRepairs());
         else
             std::printf("healing: full\n");
+        if (workersAsked)
+            std::printf("transfer: %d workers\n", bvxcad::engine::lastStepTransferWorkers());
     }
     std::printf("progress: %d steps; longest waits:", gaps.steps);
     for (const auto& [ms, at] : gaps.waits)

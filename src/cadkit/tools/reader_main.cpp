@@ -5,6 +5,7 @@
 //
 //   bvx-kit-reader [--memory-limit=BYTES] [--viewer=PID]
 #include "cadkit/engine/Engine.h"
+#include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/ReaderProtocol.h"
 
 #include <cerrno>
@@ -324,6 +325,8 @@ int main(int argc, char** argv)
 #endif
     std::set_new_handler(outOfMemory);
     setOutOfMemoryHandler(outOfMemory);
+    // A large STEP assembly's parts are transferred on every core, in workers of this process.
+    setStepTransferWorkers(0);
     std::signal(SIGPIPE, SIG_IGN);
     endWithTheViewer();
     const int rc = Server(reader::kSocketFd).run();

@@ -1,0 +1,47 @@
+// The STEP transfer of an assembly's part definitions on several cores. The engine's transfer of
+// one session runs on one thread; once the file is parsed, forked workers share the parsed file
+// copy-on-write, each transfers a share of the leaf parts' shape representations through the
+// same transfer process as the reader's own, and hands back what every entity it transferred
+// became (binary B-rep in a memory file). The reader binds those results in its own transfer
+// process before its transfer, which then finds those representations done, so names, colours,
+// layers, GD&T and views are read from them as from shapes transferred here. Engine headers:
+// kit sources only.
+#pragma once
+
+#include "cadkit/engine/Healing.h"
+#include "cadkit/engine/Loaders.h"
+
+#include <XSControl_WorkSession.hxx>
+
+#include <cstdint>
+
+namespace bvxcad::engine {
+
+// How many workers transfer a STEP file's parts: 1 (the default) transfers on the reader's own
+// thread, 0 takes as many workers as there are cores when the file is large enough for it to
+// pay, N > 1 takes up to N workers whatever the file's size.
+void setStepTransferWorkers(int workers);
+int stepTransferWorkers();
+// How many workers transferred the last STEP read's parts (0: none, the reader did).
+int lastStepTransferWorkers();
+
+struct ForkedTransfer {
+    int workers = 0;        // 0: nothing was bound, the reader transfers everything itself
+    std::size_t parts = 0;  // representations bound
+    bool cancelled = false; // the workers were ended by a cancel
+};
+
+// Transfers the parsed file's leaf part representations in workers and binds their results in
+// the session's transfer process, from progress fraction `from` to `to`. The healing record of
+// a light reading (or none) takes what the workers' healing did. Nothing is bound when the file
+// holds nothing to share out, a setting makes the transfer depend on its order, or any worker
+// met something this hand-back does not carry: the reader's own transfer then does it all.
+// The reader's memory limit is shared out among the workers; one that runs out of its share
+// leaves the transfer to the reader, with all the memory left. A worker that crashes ends this
+// process the same way. `lengthUnitMm`: the document's length unit, which the transfer gives the parsed
+// model.
+ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & session, std::uintmax_t fileBytes,
+                                      double lengthUnitMm, StepHealingRecord* record, ProgressRelay& progress,
+                                      double from, double to);
+
+} // namespace bvxcad::engine
