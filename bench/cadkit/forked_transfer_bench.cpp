@@ -92,6 +92,13 @@ TopoDS_Shape transferShare(STEPControl_Reader& reader, const std::vector<Standar
     return c;
 }
 
+// The worker counts every transfer benchmark is run with: one core, a few, and all of them.
+void workerCounts(benchmark::internal::Benchmark* b)
+{
+    for (const int n : {1, 2, 4, 8, 15})
+        b->Arg(n);
+}
+
 void BM_ForkedStepTransfer(benchmark::State& state)
 {
     const int workers = int(state.range(0));
@@ -170,11 +177,7 @@ void BM_ForkedStepTransfer(benchmark::State& state)
     state.counters["whole_s"] = whole;
 }
 BENCHMARK(BM_ForkedStepTransfer)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(15)
+    ->Apply(workerCounts)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -208,13 +211,6 @@ void BM_StepLoadWithTransferWorkers(benchmark::State& state)
     engine::setStepTransferWorkers(1);
     state.counters["workers"] = workers;
 }
-BENCHMARK(BM_StepLoadWithTransferWorkers)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(15)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_StepLoadWithTransferWorkers)->Apply(workerCounts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
