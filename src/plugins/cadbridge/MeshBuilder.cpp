@@ -622,10 +622,11 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const std::vector<int>& starts = lines.starts;
     const std::vector<int>& counts = lines.counts;
     // A line is kept when it has two points or more, all inside the point table. The lines are
-    // checked on several threads, each marking its own range; the kept ones are then listed in
-    // line order.
+    // checked on several threads, each writing its own range of the list; the lines left out are
+    // then taken from it, keeping the others in line order.
     const std::size_t lineCount = std::min(starts.size(), counts.size());
-    std::vector<unsigned char> usable(lineCount, 0);
+    const std::size_t dropped = std::size_t(-1);
+    std::vector<std::size_t> kept(lineCount, dropped);
     bvxheutils::forRanges(lineCount, std::size_t(1) << 14, [&](std::size_t from, std::size_t to) {
         for (std::size_t l = from; l < to; ++l) {
             const std::size_t first = std::size_t(starts[l]);
@@ -635,15 +636,11 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
             bool inRange = true;
             for (std::size_t i = first; i < first + n; ++i)
                 inRange = inRange && points[i] < m_heads.size();
-            usable[l] = inRange ? 1 : 0;
+            if (inRange)
+                kept[l] = l;
         }
     });
-    std::vector<std::size_t> kept;
-    kept.reserve(std::size_t(std::count(usable.begin(), usable.end(), 1)));
-    for (std::size_t l = 0; l < lineCount; ++l)
-        if (usable[l])
-            kept.push_back(l);
-    std::vector<unsigned char>().swap(usable);
+    kept.erase(std::remove(kept.begin(), kept.end(), dropped), kept.end());
     reserveLines(kept.size(), pointCount, buffer, record);
 
     // Every line becomes an edge, a polyline and its indices, written in line order; the keys
@@ -656,18 +653,6 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const int firstPolyline = res.polylinePrimitives.size();
     const int firstIndex = buffer.indexCount();
     buffer.indexKey(res);
-    // The edges' shapes are worked out on several threads, each writing its own entries of the
-    // grown edge table, so the table is the same as one made line by line.
-    if (!kept.empty()) {
-        topo.edges.resizeToFitKey(firstEdge + static_cast<int>(kept.size()) - 1, bvxsg::Edge());
-        bvxheutils::forRanges(kept.size(), std::size_t(1) << 14, [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                const std::size_t l = kept[i];
-                topo.edges.setValue(firstEdge + static_cast<int>(i),
-                                    lineEdge(points + starts[l], std::size_t(counts[l])));
-            }
-        });
-    }
     const auto run = [](std::exception_ptr& fault, const auto& job) {
         try {
             job();
@@ -677,6 +662,18 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     };
     std::exception_ptr faults[4];
     const auto edges = [&] {
+        // The edges' shapes are worked out on several threads, each writing its own entries of
+        // the grown edge table, so the table is the same as one made line by line.
+        if (kept.empty())
+            return;
+        topo.edges.resizeToFitKey(firstEdge + static_cast<int>(kept.size()) - 1, bvxsg::Edge());
+        bvxheutils::forRanges(kept.size(), std::size_t(1) << 14, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const std::size_t l = kept[i];
+                topo.edges.setValue(firstEdge + static_cast<int>(i),
+                                    lineEdge(points + starts[l], std::size_t(counts[l])));
+            }
+        });
         for (std::size_t i = 0; i < kept.size(); ++i) {
             const int edge = firstEdge + static_cast<int>(i);
             topo.edgeNodes.addChild(edge, node);
