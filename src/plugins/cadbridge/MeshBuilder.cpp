@@ -644,9 +644,10 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     reserveLines(kept.size(), pointCount, buffer, record);
 
     // Every line becomes an edge, a polyline and its indices, written in line order; the keys
-    // they get are known beforehand (each table's next keys), so that four groups of tables
-    // (the resources' polyline columns; the edge tables; the node's edge and polyline lists;
-    // the vertex indices and the record) are filled side by side, each by one thread.
+    // they get are known beforehand (each table's next keys), so that six groups of tables
+    // (the resources' polyline columns; the edges' shapes; their nodes; their polylines; the
+    // node's edge and polyline lists; the vertex indices and the record) are filled side by
+    // side, each by one thread.
     bvxsg::SCSceneTopo& topo = *m_in.topo;
     bvxsg::SCSceneRes& res = *m_in.res;
     const int firstEdge = topo.edges.size();
@@ -660,7 +661,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
             fault = std::current_exception();
         }
     };
-    std::exception_ptr faults[4];
+    std::exception_ptr faults[6];
     const auto edges = [&] {
         // The edges' shapes are worked out on several threads, each writing its own entries of
         // the grown edge table, so the table is the same as one made line by line.
@@ -674,11 +675,14 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
                                     lineEdge(points + starts[l], std::size_t(counts[l])));
             }
         });
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            const int edge = firstEdge + static_cast<int>(i);
-            topo.edgeNodes.addChild(edge, node);
-            topo.edgePolylines.addChild(edge, firstPolyline + static_cast<int>(i));
-        }
+    };
+    const auto edgeNodes = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            topo.edgeNodes.addChild(firstEdge + static_cast<int>(i), node);
+    };
+    const auto edgePolylines = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            topo.edgePolylines.addChild(firstEdge + static_cast<int>(i), firstPolyline + static_cast<int>(i));
     };
     const auto nodeLists = [&] {
         for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -695,16 +699,17 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
             record.polylines.push_back(firstPolyline + static_cast<int>(i));
         }
     };
-    const std::function<void()> groups[3] = {edges, nodeLists, vertices};
+    const std::function<void()> groups[] = {edges, edgeNodes, edgePolylines, nodeLists, vertices};
+    const std::size_t groupCount = sizeof(groups) / sizeof(groups[0]);
     std::vector<std::thread> threads;
-    threads.reserve(3);
+    threads.reserve(groupCount);
     try {
-        for (int g = 0; g < 3; ++g)
+        for (std::size_t g = 0; g < groupCount; ++g)
             threads.emplace_back([&, g] { run(faults[g], groups[g]); });
     } catch (const std::system_error&) {
         // No thread to spare: the groups left are filled one after another below.
     }
-    run(faults[3], [&] {
+    run(faults[groupCount], [&] {
         int start = firstIndex;
         for (std::size_t l : kept) {
             addPrimitive(res, buffer, PrimitiveKind::Polyline, bvxsg::PrimitiveInfo::MODE_LINE_STRIP, start, counts[l],
@@ -714,7 +719,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     });
     for (std::thread& t : threads)
         t.join();
-    for (std::size_t g = threads.size(); g < 3; ++g)
+    for (std::size_t g = threads.size(); g < groupCount; ++g)
         run(faults[g], groups[g]);
     std::vector<int>().swap(lines.points);
     for (const std::exception_ptr& fault : faults)
