@@ -621,25 +621,33 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const std::size_t pointCount = lines.points.size();
     const std::vector<int>& starts = lines.starts;
     const std::vector<int>& counts = lines.counts;
-    std::vector<std::size_t> kept;
-    kept.reserve(starts.size());
-    for (std::size_t l = 0; l < starts.size(); ++l) {
-        const std::size_t first = std::size_t(starts[l]);
-        const std::size_t n = std::size_t(counts[l]);
-        if (n < 2 || first > pointCount || n > pointCount - first)
-            continue;
-        bool inRange = true;
-        for (std::size_t i = first; i < first + n; ++i)
-            inRange = inRange && points[i] < m_heads.size();
-        if (inRange)
-            kept.push_back(l);
-    }
+    // A line is kept when it has two points or more, all inside the point table. The lines are
+    // checked on several threads, each writing its own range of the list; the lines left out are
+    // then taken from it, keeping the others in line order.
+    const std::size_t lineCount = std::min(starts.size(), counts.size());
+    const std::size_t dropped = std::size_t(-1);
+    std::vector<std::size_t> kept(lineCount, dropped);
+    bvxheutils::forRanges(lineCount, std::size_t(1) << 14, [&](std::size_t from, std::size_t to) {
+        for (std::size_t l = from; l < to; ++l) {
+            const std::size_t first = std::size_t(starts[l]);
+            const std::size_t n = std::size_t(counts[l]);
+            if (n < 2 || first > pointCount || n > pointCount - first)
+                continue;
+            bool inRange = true;
+            for (std::size_t i = first; i < first + n; ++i)
+                inRange = inRange && points[i] < m_heads.size();
+            if (inRange)
+                kept[l] = l;
+        }
+    });
+    kept.erase(std::remove(kept.begin(), kept.end(), dropped), kept.end());
     reserveLines(kept.size(), pointCount, buffer, record);
 
     // Every line becomes an edge, a polyline and its indices, written in line order; the keys
-    // they get are known beforehand (each table's next keys), so that four groups of tables
-    // (the resources' polyline columns; the edge tables; the node's edge and polyline lists;
-    // the vertex indices and the record) are filled side by side, each by one thread.
+    // they get are known beforehand (each table's next keys), so that six groups of tables
+    // (the resources' polyline columns; the edges' shapes; their nodes; their polylines; the
+    // node's edge and polyline lists; the vertex indices and the record) are filled side by
+    // side, each by one thread.
     bvxsg::SCSceneTopo& topo = *m_in.topo;
     bvxsg::SCSceneRes& res = *m_in.res;
     const int firstEdge = topo.edges.size();
@@ -653,14 +661,28 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
             fault = std::current_exception();
         }
     };
-    std::exception_ptr faults[4];
+    std::exception_ptr faults[6];
     const auto edges = [&] {
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            const std::size_t l = kept[i];
-            const int edge = topo.edges.insert(lineEdge(points + starts[l], std::size_t(counts[l])));
-            topo.edgeNodes.addChild(edge, node);
-            topo.edgePolylines.addChild(edge, firstPolyline + static_cast<int>(i));
-        }
+        // The edges' shapes are worked out on several threads, each writing its own entries of
+        // the grown edge table, so the table is the same as one made line by line.
+        if (kept.empty())
+            return;
+        topo.edges.resizeToFitKey(firstEdge + static_cast<int>(kept.size()) - 1, bvxsg::Edge());
+        bvxheutils::forRanges(kept.size(), std::size_t(1) << 14, [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const std::size_t l = kept[i];
+                topo.edges.setValue(firstEdge + static_cast<int>(i),
+                                    lineEdge(points + starts[l], std::size_t(counts[l])));
+            }
+        });
+    };
+    const auto edgeNodes = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            topo.edgeNodes.addChild(firstEdge + static_cast<int>(i), node);
+    };
+    const auto edgePolylines = [&] {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            topo.edgePolylines.addChild(firstEdge + static_cast<int>(i), firstPolyline + static_cast<int>(i));
     };
     const auto nodeLists = [&] {
         for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -677,16 +699,17 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
             record.polylines.push_back(firstPolyline + static_cast<int>(i));
         }
     };
-    const std::function<void()> groups[3] = {edges, nodeLists, vertices};
+    const std::function<void()> groups[] = {edges, edgeNodes, edgePolylines, nodeLists, vertices};
+    const std::size_t groupCount = sizeof(groups) / sizeof(groups[0]);
     std::vector<std::thread> threads;
-    threads.reserve(3);
+    threads.reserve(groupCount);
     try {
-        for (int g = 0; g < 3; ++g)
+        for (std::size_t g = 0; g < groupCount; ++g)
             threads.emplace_back([&, g] { run(faults[g], groups[g]); });
     } catch (const std::system_error&) {
         // No thread to spare: the groups left are filled one after another below.
     }
-    run(faults[3], [&] {
+    run(faults[groupCount], [&] {
         int start = firstIndex;
         for (std::size_t l : kept) {
             addPrimitive(res, buffer, PrimitiveKind::Polyline, bvxsg::PrimitiveInfo::MODE_LINE_STRIP, start, counts[l],
@@ -696,7 +719,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     });
     for (std::thread& t : threads)
         t.join();
-    for (std::size_t g = threads.size(); g < 3; ++g)
+    for (std::size_t g = threads.size(); g < groupCount; ++g)
         run(faults[g], groups[g]);
     std::vector<int>().swap(lines.points);
     for (const std::exception_ptr& fault : faults)

@@ -410,10 +410,11 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfAMeshWithoutWires)
 
 TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
 {
-    // 5000 separate unit squares of two triangles each, with given and with recomputed normals:
+    // 12000 separate unit squares of two triangles each, with given and with recomputed normals:
     // each side of a square is an edge (the rim breaks at its corners). Every edge, its polyline
     // and their lists agree, in line order, and each polyline joins two corners of one square.
-    const std::uint32_t squares = 5000;
+    // The 48000 lines are more than one thread's share, so the edges are made on several.
+    const std::uint32_t squares = 12000;
     for (bool recompute : {false, true}) {
         Tess3D t;
         TessFace face;
@@ -468,6 +469,10 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
                 EXPECT_EQ(std::size_t(p[1] / 2) * 100 + std::size_t(p[0] / 2), q) << i;
             }
             EXPECT_NEAR(shape.extent, 1.0f, 1e-6) << i;
+            // The shape is the one of this line: from its first point along it to its last.
+            const float* last = &buffer.floats[std::size_t(vertices.back()) * 6 + 3];
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(shape.origin[k] + shape.direction[k] * shape.extent, last[k], 1e-6) << i;
         }
         EXPECT_EQ(std::count(sides.begin(), sides.end(), 4), std::ptrdiff_t(squares)) << recompute;
     }
