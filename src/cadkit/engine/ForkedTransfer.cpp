@@ -349,15 +349,17 @@ bool readHandBack(int fd, HandBack& hb)
         std::size_t(h.light) * 2 * sizeof(double);
     if (data.size() - pos < need)
         return false;
-    hb.groups.resize(h.groups);
-    std::memcpy(hb.groups.data(), data.data() + pos, h.groups * sizeof(Group));
-    pos += h.groups * sizeof(Group);
-    hb.entries.resize(h.entries);
-    std::memcpy(hb.entries.data(), data.data() + pos, std::size_t(h.entries) * 4);
-    pos += std::size_t(h.entries) * 4;
-    hb.tolerances.resize(std::size_t(h.light) * 2);
-    std::memcpy(hb.tolerances.data(), data.data() + pos, hb.tolerances.size() * sizeof(double));
-    pos += hb.tolerances.size() * sizeof(double);
+    // Each table is copied out as a whole; an empty one has no room to copy to (a null pointer).
+    const auto take = [&](auto& table, std::size_t count) {
+        table.resize(count);
+        const std::size_t bytes = count * sizeof(table[0]);
+        if (bytes)
+            std::memcpy(table.data(), data.data() + pos, bytes);
+        pos += bytes;
+    };
+    take(hb.groups, h.groups);
+    take(hb.entries, h.entries);
+    take(hb.tolerances, std::size_t(h.light) * 2);
     std::istringstream in(data.substr(pos));
     TopoDS_Shape all;
     BinTools::Read(all, in);
