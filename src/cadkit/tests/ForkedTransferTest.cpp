@@ -90,6 +90,23 @@ bool running(pid_t pid)
     return line[line.rfind(')') + 2] != 'Z';
 }
 
+// The signal a crashing worker is ended by. AddressSanitizer takes SIGSEGV itself and ends the
+// process with an exit code (which the reader reads as a worker that failed, not one that
+// crashed), so a sanitizer build sends a signal it leaves alone.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BVX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+// A sanitizer build's processes also take longer to end (its transfers as much longer).
+#if defined(__SANITIZE_ADDRESS__) || defined(BVX_TEST_ADDRESS_SANITIZER)
+constexpr int kWorkerCrash = SIGILL;
+constexpr std::chrono::milliseconds kEndedWithin{3000};
+#else
+constexpr int kWorkerCrash = SIGSEGV;
+constexpr std::chrono::milliseconds kEndedWithin{250};
+#endif
+
 // A read whose workers are under way: a worker that crashes ends the read with the message of
 // a crashed reader, the stop button ends the read; either way the reader and every worker end.
 TEST_F(CadkitTest, AWorkerThatCrashesOrAStopEndsTheReadAndEveryWorker)
@@ -133,7 +150,7 @@ TEST_F(CadkitTest, AWorkerThatCrashesOrAStopEndsTheReadAndEveryWorker)
         }
         EXPECT_GE(workers.size(), 2u) << "no workers seen";
         if (crash && !workers.empty())
-            ::kill(workers[0], SIGSEGV);
+            ::kill(workers[0], kWorkerCrash);
         else
             progress.stop = true;
         load.join();
@@ -149,8 +166,7 @@ TEST_F(CadkitTest, AWorkerThatCrashesOrAStopEndsTheReadAndEveryWorker)
         workers.push_back(readerPid);
         std::vector<pid_t> left = workers;
         // Ended at once, not when their transfers would have been done.
-        for (const auto deadline = Clock::now() + std::chrono::milliseconds(250);
-             !left.empty() && Clock::now() < deadline;) {
+        for (const auto deadline = Clock::now() + kEndedWithin; !left.empty() && Clock::now() < deadline;) {
             left.erase(std::remove_if(left.begin(), left.end(), [](pid_t p) { return !running(p); }),
                        left.end());
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
