@@ -45,7 +45,7 @@ TEST_F(CadkitTest, PartsTransferredInWorkersGiveTheOneCoreReadingsDocument)
         {file("forked-inside-out.step"), true}, // a solid repaired after meshing
         {file("forked-pair.step"), false},      // one part placed twice
         {file("forked-blockparts.step"), true},
-        {file("forked-blocks.step"), false}, // one part of 40 solids
+        {file("forked-blocks.step"), true},  // one part of 40 solids, named and coloured
         {file("forked-plates.step"), true},  // parts placed three times, colours and layers on faces
     };
     for (const char* name : {"linkrods.step", "screw.step"})
