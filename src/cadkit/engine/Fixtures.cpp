@@ -325,7 +325,7 @@ TopoDS_Shape cutOut(const TopoDS_Shape& from, const TopTools_ListOfShape& tools)
 
 } // namespace
 
-std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts)
+std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts, bool markedFaces)
 {
     try {
         BRep_Builder b;
@@ -369,6 +369,16 @@ std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bo
             d.colours->SetColor(l, Quantity_Color(0.2 + 0.1 * double(i % 7), 0.3, 0.8 - 0.1 * double(i % 5),
                                                   Quantity_TOC_RGB),
                                 XCAFDoc_ColorSurf);
+            if (!markedFaces)
+                continue;
+            d.layer(l, "Blocks");
+            // The block's first face coloured and on a layer of its own.
+            const TopExp_Explorer f(made[i], TopAbs_FACE);
+            const TDF_Label face = f.More() ? d.shapes->AddSubShape(whole, f.Current()) : TDF_Label();
+            if (face.IsNull())
+                return "a face of a block could not be labelled";
+            d.colour(face, 0.9, 0.2, 0.1);
+            d.layer(face, "Marked");
         }
         return writeStep(d, file);
     } catch (const Standard_Failure& e) {

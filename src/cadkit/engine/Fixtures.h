@@ -27,8 +27,10 @@ std::string writeManyFaces(const std::filesystem::path& file, int faces);
 // `blocks` distinct solids side by side in STEP: blocks of varying size, each drilled through by
 // four holes of varying radius, named "Block 1", "Block 2", ... and coloured. Either one part
 // "Blocks" holding them as a flat compound (no assembly) with each block a named sub-shape, or
-// (asParts) an assembly "Blocks" of one instance of each block as a part of its own.
-std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts = false);
+// (asParts) an assembly "Blocks" of one instance of each block as a part of its own. With
+// markedFaces each block is also on layer "Blocks" and its first face coloured and on layer "Marked".
+std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bool asParts = false,
+                               bool markedFaces = false);
 // An assembly "Plates" of `parts` distinct plates ("Plate 1", ...), each drilled through by
 // `holes` square holes in a square grid (pitch and size vary per plate; about 4 holes + 6 faces) and
 // placed `placements` times ("Plate 1 #1", ...; each turned a little more). Each plate coloured

@@ -10,6 +10,7 @@
 #include <Standard_Failure.hxx>
 #include <Standard_OutOfMemory.hxx>
 #include <StepBasic_ProductDefinition.hxx>
+#include <STEPControl_ActorRead.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx.hxx>
 #include <StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext.hxx>
@@ -21,6 +22,7 @@
 #include <StepRepr_RepresentationContext.hxx>
 #include <StepRepr_RepresentationItem.hxx>
 #include <StepRepr_RepresentedDefinition.hxx>
+#include <StepShape_ManifoldSolidBrep.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <TopoDS_Compound.hxx>
@@ -69,15 +71,44 @@ struct Counters {
     std::atomic<std::uint32_t> done{0};
 };
 
+// A context that states its units (else the transfer keeps the units of the representation
+// transferred before).
+bool statesUnits(const Handle(StepShape_ShapeRepresentation) & rep)
+{
+    const Handle(StepRepr_RepresentationContext) ctx = rep->ContextOfItems();
+    return !ctx.IsNull() &&
+        (ctx->IsKind(STANDARD_TYPE(StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext)) ||
+         ctx->IsKind(STANDARD_TYPE(StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx)));
+}
+
+// How many representations hold an item.
+int holdersOf(const Handle(StepRepr_RepresentationItem) & item, const Interface_Graph& graph)
+{
+    int holders = 0;
+    for (Interface_EntityIterator s = graph.Sharings(item); s.More(); s.Next())
+        holders += s.Value()->IsKind(STANDARD_TYPE(StepRepr_Representation));
+    return holders;
+}
+
+// What the workers share out: leaf part representations, or the solids of a file's one part.
+struct Shares {
+    std::vector<Handle(Standard_Transient)> units;
+    // For solids: the representation whose units and precision their transfer takes, as when
+    // the reader's transfer of it meets them.
+    Handle(StepShape_ShapeRepresentation) holder;
+};
+
 // The representations of leaf part definitions (parts placed in an assembly, holding no parts)
 // whose transfer does not depend on what was transferred before: their items belong to them
-// alone (but for placements) and their context states its units (else the transfer keeps the units of the
-// representation transferred before).
-std::vector<Handle(StepShape_ShapeRepresentation)>
-leafRepresentations(const Handle(Interface_InterfaceModel) & model, const Interface_Graph& graph)
+// alone (but for placements) and their context states its units. When the file has fewer than
+// two of them but one part definition's shape (a flat compound), its solids instead: each held
+// by that representation alone, beside nothing but placements.
+Shares shares(const Handle(Interface_InterfaceModel) & model, const Interface_Graph& graph)
 {
-    std::vector<Handle(StepShape_ShapeRepresentation)> out;
+    Shares out;
     NCollection_Map<Handle(Standard_Transient)> seen;
+    // The shapes of part definitions that are not assemblies.
+    std::vector<Handle(StepShape_ShapeRepresentation)> parts;
     for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
         const Handle(StepShape_ShapeDefinitionRepresentation) sdr =
             Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(model->Value(i));
@@ -101,13 +132,11 @@ leafRepresentations(const Handle(Interface_InterfaceModel) & model, const Interf
             component |= nauo->RelatedProductDefinition() == pd;
             assembly |= nauo->RelatingProductDefinition() == pd;
         }
-        if (!component || assembly)
+        if (assembly)
             continue;
-        const Handle(StepRepr_RepresentationContext) ctx = rep->ContextOfItems();
-        if (ctx.IsNull() ||
-            !(ctx->IsKind(
-                  STANDARD_TYPE(StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext)) ||
-              ctx->IsKind(STANDARD_TYPE(StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx))))
+        seen.Add(rep);
+        parts.push_back(rep);
+        if (!component || !statesUnits(rep))
             continue;
         bool own = rep->NbItems() > 0;
         for (Standard_Integer k = 1; own && k <= rep->NbItems(); ++k) {
@@ -115,16 +144,28 @@ leafRepresentations(const Handle(Interface_InterfaceModel) & model, const Interf
             // A placement (the representation's axes, often one for all) makes no shape.
             if (item.IsNull() || item->IsKind(STANDARD_TYPE(StepGeom_Placement)))
                 continue;
-            int holders = 0;
-            for (Interface_EntityIterator s = graph.Sharings(item); s.More(); s.Next())
-                holders += s.Value()->IsKind(STANDARD_TYPE(StepRepr_Representation));
-            own = holders == 1;
+            own = holdersOf(item, graph) == 1;
         }
-        if (!own)
-            continue;
-        seen.Add(rep);
-        out.push_back(rep);
+        if (own)
+            out.units.push_back(rep);
     }
+    if (out.units.size() >= kMinParts || parts.size() != 1 || !statesUnits(parts[0]))
+        return out;
+    out.units.clear();
+    const Handle(StepShape_ShapeRepresentation) rep = parts[0];
+    for (Standard_Integer k = 1; k <= rep->NbItems(); ++k) {
+        const Handle(StepRepr_RepresentationItem) item = rep->ItemsValue(k);
+        if (item.IsNull() || item->IsKind(STANDARD_TYPE(StepGeom_Placement)))
+            continue;
+        // Solids only: a solid's transfer and healing is its own (a surface model's is not, in a
+        // non-manifold reading).
+        if (!item->IsKind(STANDARD_TYPE(StepShape_ManifoldSolidBrep)) || holdersOf(item, graph) != 1) {
+            out.units.clear();
+            return out;
+        }
+        out.units.push_back(item);
+    }
+    out.holder = rep;
     return out;
 }
 
@@ -183,7 +224,7 @@ std::uint64_t addressSpace()
 // A worker: takes representations one after the other until none is left, then writes what each
 // entity it transferred became into `fd`. Never returns.
 [[noreturn]] void work(const Handle(XSControl_WorkSession) & session,
-                       const std::vector<Handle(StepShape_ShapeRepresentation)>& reps, Counters& counters,
+                       const Shares& shared, Counters& counters,
                        StepHealingRecord* record, int fd, pid_t reader, rlim_t memory)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -206,9 +247,16 @@ std::uint64_t addressSpace()
         tp->SetErrorHandle(Standard_False);
         const int repairsBefore = record ? record->repairs : 0;
         std::vector<Group> groups;
-        for (std::uint32_t i; (i = counters.next.fetch_add(1)) < reps.size();) {
+        if (!shared.holder.IsNull()) {
+            // The units and precision the reader's transfer of the representation gives its items.
+            const Handle(STEPControl_ActorRead) actor = Handle(STEPControl_ActorRead)::DownCast(tr->Actor());
+            if (actor.IsNull())
+                throw Standard_Failure("no STEP transfer");
+            actor->PrepareUnits(shared.holder, tp);
+        }
+        for (std::uint32_t i; (i = counters.next.fetch_add(1)) < shared.units.size();) {
             const Standard_Integer before = tp->NbMapped();
-            tr->TransferOne(reps[i], Standard_False);
+            tr->TransferOne(shared.units[i], Standard_False);
             groups.push_back({i, std::uint32_t(before + 1), std::uint32_t(tp->NbMapped() - before)});
             counters.done.fetch_add(1);
         }
@@ -392,12 +440,11 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
         return result;
     if (asked == 0 && fileBytes < kMinBytes)
         return result;
-    const std::vector<Handle(StepShape_ShapeRepresentation)> reps =
-        leafRepresentations(model, session->Graph());
-    if (reps.size() < kMinParts)
+    const Shares shared = shares(model, session->Graph());
+    if (shared.units.size() < kMinParts)
         return result;
     int count = asked == 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : asked;
-    count = int(std::min<std::size_t>(std::size_t(count), reps.size()));
+    count = int(std::min<std::size_t>(std::size_t(count), shared.units.size()));
     if (count < 2)
         return result;
 
@@ -440,7 +487,7 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
             break;
         w.pid = ::fork();
         if (w.pid == 0)
-            work(session, reps, *counters, record, w.fd, self, share);
+            work(session, shared, *counters, record, w.fd, self, share);
         if (w.pid < 0) {
             ::close(w.fd);
             break;
@@ -483,7 +530,7 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
                 return result;
             }
         }
-        progress.reach(from + (to - from) * double(counters->done.load()) / double(reps.size()));
+        progress.reach(from + (to - from) * double(counters->done.load()) / double(shared.units.size()));
         if (progress.cancelled()) {
             endAll(workers);
             result.cancelled = true;
@@ -541,7 +588,7 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
         }
     result.workers = int(workers.size());
     g_lastWorkers = result.workers;
-    result.parts = reps.size();
+    result.parts = shared.units.size();
     return result;
 }
 

@@ -1,11 +1,11 @@
 // The STEP transfer of an assembly's part definitions on several cores. The engine's transfer of
 // one session runs on one thread; once the file is parsed, forked workers share the parsed file
-// copy-on-write, each transfers a share of the leaf parts' shape representations through the
-// same transfer process as the reader's own, and hands back what every entity it transferred
-// became (binary B-rep in a memory file). The reader binds those results in its own transfer
-// process before its transfer, which then finds those representations done, so names, colours,
-// layers, GD&T and views are read from them as from shapes transferred here. Engine headers:
-// kit sources only.
+// copy-on-write, each transfers a share of the leaf parts' shape representations (or of the
+// solids of a flat compound, one part's shape of many solids) through the same transfer process
+// as the reader's own, and hands back what every entity it transferred became (binary B-rep in a
+// memory file). The reader binds those results in its own transfer process before its transfer,
+// which then finds those representations and solids done, so names, colours, layers, GD&T and
+// views are read from them as from shapes transferred here. Engine headers: kit sources only.
 #pragma once
 
 #include "cadkit/engine/Healing.h"
@@ -27,12 +27,13 @@ int lastStepTransferWorkers();
 
 struct ForkedTransfer {
     int workers = 0;        // 0: nothing was bound, the reader transfers everything itself
-    std::size_t parts = 0;  // representations bound
+    std::size_t parts = 0;  // representations or solids bound
     bool cancelled = false; // the workers were ended by a cancel
 };
 
-// Transfers the parsed file's leaf part representations in workers and binds their results in
-// the session's transfer process, from progress fraction `from` to `to`. The healing record of
+// Transfers the parsed file's leaf part representations (or its one part's solids) in workers
+// and binds their results in the session's transfer process, from progress fraction `from` to
+// `to`. The healing record of
 // a light reading (or none) takes what the workers' healing did. Nothing is bound when the file
 // holds nothing to share out, a setting makes the transfer depend on its order, or any worker
 // met something this hand-back does not carry: the reader's own transfer then does it all.

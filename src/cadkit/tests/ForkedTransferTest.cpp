@@ -34,6 +34,7 @@ TEST_F(CadkitTest, PartsTransferredInWorkersGiveTheOneCoreReadingsDocument)
     ASSERT_EQ(engine::fixtures::writeTwoInstanceAssembly(file("forked-pair.step")), "");
     ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("forked-blockparts.step"), 40, true), "");
     ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("forked-blocks.step"), 40, false), "");
+    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(file("forked-marked-blocks.step"), 40, false, true), "");
     ASSERT_EQ(engine::fixtures::writePlacedPlates(file("forked-plates.step"), 5, 9, 3), "");
     struct Case {
         fs::path path;
@@ -45,7 +46,8 @@ TEST_F(CadkitTest, PartsTransferredInWorkersGiveTheOneCoreReadingsDocument)
         {file("forked-inside-out.step"), true}, // a solid repaired after meshing
         {file("forked-pair.step"), false},      // one part placed twice
         {file("forked-blockparts.step"), true},
-        {file("forked-blocks.step"), false}, // one part of 40 solids
+        {file("forked-blocks.step"), true},  // one part of 40 solids, named and coloured
+        {file("forked-marked-blocks.step"), true}, // and on layers, a face of each coloured and on a layer
         {file("forked-plates.step"), true},  // parts placed three times, colours and layers on faces
     };
     for (const char* name : {"linkrods.step", "screw.step"})
