@@ -30,6 +30,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -73,6 +74,47 @@ constexpr std::size_t kShareRun = std::size_t(1) << 14;
 // the float coordinates of a planar quad give its two triangles normals a few units apart in
 // their last places, and a difference of this size changes no shade.
 constexpr float kSamePlane = 1e-5f;
+
+// Rebuilt lines handled together when their tables are filled on several threads.
+constexpr std::size_t kLineBlock = std::size_t(1) << 14;
+
+// Makes room for more entries at the end of a list: at least half its size again, so that a
+// list grown by many parts in turn is not copied each time.
+void makeRoom(std::vector<int>& list, std::size_t more)
+{
+    if (list.size() + more > list.capacity())
+        list.reserve(std::max(list.size() + more, list.capacity() + list.capacity() / 2));
+}
+
+// Appends the keys first .. first + count - 1 to a list.
+void appendKeys(std::vector<int>& list, int first, std::size_t count)
+{
+    makeRoom(list, count);
+    for (std::size_t i = 0; i < count; ++i)
+        list.push_back(first + static_cast<int>(i));
+}
+
+// The same as Hierarchy::addChild(parent, key) for each of those keys in turn.
+void appendKeys(bvxsg::Hierarchy& table, int parent, int first, std::size_t count)
+{
+    if (parent < 0 || count == 0)
+        return;
+    table.resizeToFitKey(parent, std::vector<int>());
+    appendKeys(*(table.begin() + parent), first, count);
+}
+
+// The same as column.insert(key, value, fill) for the keys first .. first + count - 1 in turn.
+void fillKeys(bvxsg::Container<int, int>& column, int first, std::size_t count, int value, int fill)
+{
+    if (count == 0)
+        return;
+    const int end = first + static_cast<int>(count);
+    if (first > 0)
+        column.resizeToFitKey(first - 1, fill);
+    for (int key = first; key < std::min(end, column.size()); ++key)
+        column.setValue(key, value);
+    column.resizeToFitKey(end - 1, value);
+}
 
 // Cancel checks in the vertex pass are spaced so that they cost nothing next to the work.
 constexpr std::size_t kCancelStride = 4096;
@@ -480,7 +522,7 @@ void MeshBuilder::noteCorner(std::uint32_t point, int vertex)
     }
 }
 
-int MeshBuilder::smallestVertexOf(std::uint32_t point)
+int MeshBuilder::existingVertexOf(std::uint32_t point) const
 {
     // A point of flat-shaded triangles only: a line through it takes the first triangle vertex
     // there (a line's colour does not depend on its normal).
@@ -493,7 +535,13 @@ int MeshBuilder::smallestVertexOf(std::uint32_t point)
     for (int s = m_heads[point]; s >= 0; s = m_slots[std::size_t(s)].next)
         if (best < 0 || m_slots[std::size_t(s)].key < m_slots[std::size_t(best)].key)
             best = s;
-    return best >= 0 ? m_slots[std::size_t(best)].vertex : vertexOf(point, 0);
+    return best >= 0 ? m_slots[std::size_t(best)].vertex : -1;
+}
+
+int MeshBuilder::smallestVertexOf(std::uint32_t point)
+{
+    const int vertex = existingVertexOf(point);
+    return vertex >= 0 ? vertex : vertexOf(point, 0);
 }
 
 int MeshBuilder::makeFace(int node, std::size_t f, int& material)
@@ -582,13 +630,9 @@ void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer
     room(res.polylinePrimitives);
     room(res.polylineIndexBuffer);
     room(res.polylineMaterial);
-    const auto grow = [](std::vector<int>& v, std::size_t more) {
-        if (v.size() + more > v.capacity())
-            v.reserve(std::max(v.size() + more, v.capacity() + v.capacity() / 2));
-    };
-    grow(record.edges, lines);
-    grow(record.polylines, lines);
-    grow(buffer.indices, points);
+    makeRoom(record.edges, lines);
+    makeRoom(record.polylines, lines);
+    makeRoom(buffer.indices, points);
 }
 
 bvxsg::Edge MeshBuilder::lineEdge(const std::uint32_t* points, std::size_t n) const
@@ -622,12 +666,13 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const std::vector<int>& starts = lines.starts;
     const std::vector<int>& counts = lines.counts;
     // A line is kept when it has two points or more, all inside the point table. The lines are
-    // checked on several threads, each writing its own range of the list; the lines left out are
-    // then taken from it, keeping the others in line order.
-    const std::size_t lineCount = std::min(starts.size(), counts.size());
-    const std::size_t dropped = std::size_t(-1);
-    std::vector<std::size_t> kept(lineCount, dropped);
-    bvxheutils::forRanges(lineCount, std::size_t(1) << 14, [&](std::size_t from, std::size_t to) {
+    // checked on several threads, each marking its own range; only when some are left out is a
+    // list of the kept ones made (in line order), so that the usual case costs no list.
+    const std::size_t lineCount = std::min({starts.size(), counts.size(), std::size_t(INT_MAX)});
+    std::vector<std::uint8_t> good(lineCount, 0);
+    std::atomic<std::size_t> goodCount{0};
+    bvxheutils::forRanges(lineCount, kLineBlock, [&](std::size_t from, std::size_t to) {
+        std::size_t found = 0;
         for (std::size_t l = from; l < to; ++l) {
             const std::size_t first = std::size_t(starts[l]);
             const std::size_t n = std::size_t(counts[l]);
@@ -636,24 +681,78 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
             bool inRange = true;
             for (std::size_t i = first; i < first + n; ++i)
                 inRange = inRange && points[i] < m_heads.size();
-            if (inRange)
-                kept[l] = l;
+            good[l] = inRange ? 1 : 0;
+            found += inRange ? 1 : 0;
         }
+        goodCount.fetch_add(found, std::memory_order_relaxed);
     });
-    kept.erase(std::remove(kept.begin(), kept.end(), dropped), kept.end());
-    reserveLines(kept.size(), pointCount, buffer, record);
+    std::vector<std::uint32_t> kept;
+    if (goodCount.load() < lineCount)
+        for (std::size_t l = 0; l < lineCount; ++l)
+            if (good[l])
+                kept.push_back(static_cast<std::uint32_t>(l));
+    std::vector<std::uint8_t>().swap(good);
+    const std::size_t keptCount = goodCount.load();
+    // The line of the i-th kept line.
+    const auto lineOf = [&kept](std::size_t i) { return kept.empty() ? i : std::size_t(kept[i]); };
+    bvxsg::SCSceneTopo& topo = *m_in.topo;
+    bvxsg::SCSceneRes& res = *m_in.res;
+    const int indexKey = buffer.indexKey(res);
+    if (keptCount == 0) {
+        std::vector<int>().swap(lines.points);
+        return;
+    }
+    reserveLines(keptCount, pointCount, buffer, record);
+    const int firstIndex = buffer.indexCount();
+
+    // The kept lines in blocks of kLineBlock: where each block's indices start, and whether
+    // every point of every line has a vertex already, so that the indices can be written on
+    // several threads without making any.
+    const std::size_t blocks = (keptCount + kLineBlock - 1) / kLineBlock;
+    std::vector<std::size_t> blockIndex(blocks + 1, 0);
+    std::atomic<bool> allHaveVertices{true};
+    bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
+        bool all = true;
+        for (std::size_t b = from; b < to; ++b) {
+            std::size_t n = 0;
+            for (std::size_t i = b * kLineBlock; i < std::min(keptCount, (b + 1) * kLineBlock); ++i) {
+                const std::size_t l = lineOf(i);
+                const std::size_t first = std::size_t(starts[l]), count = std::size_t(counts[l]);
+                n += count;
+                for (std::size_t k = first; k < first + count && all; ++k)
+                    all = existingVertexOf(points[k]) >= 0;
+            }
+            blockIndex[b + 1] = n;
+        }
+        if (!all)
+            allHaveVertices.store(false, std::memory_order_relaxed);
+    });
+    for (std::size_t b = 0; b < blocks; ++b)
+        blockIndex[b + 1] += blockIndex[b];
+    const std::size_t indexTotal = blockIndex[blocks];
+    if (indexTotal > std::size_t(INT_MAX) - std::size_t(firstIndex))
+        throw std::length_error("The mesh has more edge points than one index buffer holds.");
+    // Runs job(i, l, index) for every kept line of the blocks, i its number among the kept, l
+    // its line and index the position of its first index in the buffer.
+    const auto forLines = [&](std::size_t firstBlock, std::size_t lastBlock, const auto& job) {
+        for (std::size_t b = firstBlock; b < lastBlock; ++b) {
+            std::size_t index = std::size_t(firstIndex) + blockIndex[b];
+            for (std::size_t i = b * kLineBlock; i < std::min(keptCount, (b + 1) * kLineBlock); ++i) {
+                const std::size_t l = lineOf(i);
+                job(i, l, index);
+                index += std::size_t(counts[l]);
+            }
+        }
+    };
 
     // Every line becomes an edge, a polyline and its indices, written in line order; the keys
     // they get are known beforehand (each table's next keys), so that six groups of tables
     // (the resources' polyline columns; the edges' shapes; their nodes; their polylines; the
     // node's edge and polyline lists; the vertex indices and the record) are filled side by
-    // side, each by one thread.
-    bvxsg::SCSceneTopo& topo = *m_in.topo;
-    bvxsg::SCSceneRes& res = *m_in.res;
+    // side, each by one thread, the large ones by several.
     const int firstEdge = topo.edges.size();
     const int firstPolyline = res.polylinePrimitives.size();
-    const int firstIndex = buffer.indexCount();
-    buffer.indexKey(res);
+    const int last = static_cast<int>(keptCount) - 1;
     const auto run = [](std::exception_ptr& fault, const auto& job) {
         try {
             job();
@@ -665,39 +764,65 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const auto edges = [&] {
         // The edges' shapes are worked out on several threads, each writing its own entries of
         // the grown edge table, so the table is the same as one made line by line.
-        if (kept.empty())
-            return;
-        topo.edges.resizeToFitKey(firstEdge + static_cast<int>(kept.size()) - 1, bvxsg::Edge());
-        bvxheutils::forRanges(kept.size(), std::size_t(1) << 14, [&](std::size_t from, std::size_t to) {
+        topo.edges.resizeToFitKey(firstEdge + last, bvxsg::Edge());
+        bvxheutils::forRanges(keptCount, kLineBlock, [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
-                const std::size_t l = kept[i];
+                const std::size_t l = lineOf(i);
                 topo.edges.setValue(firstEdge + static_cast<int>(i),
                                     lineEdge(points + starts[l], std::size_t(counts[l])));
             }
         });
     };
     const auto edgeNodes = [&] {
-        for (std::size_t i = 0; i < kept.size(); ++i)
+        for (std::size_t i = 0; i < keptCount; ++i)
             topo.edgeNodes.addChild(firstEdge + static_cast<int>(i), node);
     };
     const auto edgePolylines = [&] {
-        for (std::size_t i = 0; i < kept.size(); ++i)
+        for (std::size_t i = 0; i < keptCount; ++i)
             topo.edgePolylines.addChild(firstEdge + static_cast<int>(i), firstPolyline + static_cast<int>(i));
     };
     const auto nodeLists = [&] {
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            topo.nodeEdges.addChild(node, firstEdge + static_cast<int>(i));
-            topo.nodePolylines.addChild(node, firstPolyline + static_cast<int>(i));
-        }
+        appendKeys(topo.nodeEdges, node, firstEdge, keptCount);
+        appendKeys(topo.nodePolylines, node, firstPolyline, keptCount);
     };
     const auto vertices = [&] {
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            const std::size_t l = kept[i];
-            for (std::size_t k = std::size_t(starts[l]); k < std::size_t(starts[l]) + std::size_t(counts[l]); ++k)
-                buffer.indices.push_back(smallestVertexOf(points[k]));
-            record.edges.push_back(firstEdge + static_cast<int>(i));
-            record.polylines.push_back(firstPolyline + static_cast<int>(i));
+        if (allHaveVertices.load()) {
+            buffer.indices.resize(std::size_t(firstIndex) + indexTotal);
+            int* out = buffer.indices.data();
+            bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
+                forLines(from, to, [&](std::size_t, std::size_t l, std::size_t index) {
+                    const std::uint32_t* p = points + starts[l];
+                    for (int k = 0; k < counts[l]; ++k)
+                        out[index + std::size_t(k)] = existingVertexOf(p[k]);
+                });
+            });
+        } else {
+            // Some point has no vertex yet: one is made for it, one point after another.
+            forLines(0, blocks, [&](std::size_t, std::size_t l, std::size_t) {
+                const std::uint32_t* p = points + starts[l];
+                for (int k = 0; k < counts[l]; ++k)
+                    buffer.indices.push_back(smallestVertexOf(p[k]));
+            });
         }
+        appendKeys(record.edges, firstEdge, keptCount);
+        appendKeys(record.polylines, firstPolyline, keptCount);
+    };
+    const auto primitives = [&] {
+        // The four polyline columns as addPrimitive fills them a line at a time: the primitives
+        // (on several threads), their material and index buffer, and the index buffer's list.
+        res.polylinePrimitives.resizeToFitKey(firstPolyline + last, bvxsg::PrimitiveInfo());
+        bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
+            forLines(from, to, [&](std::size_t i, std::size_t l, std::size_t index) {
+                bvxsg::PrimitiveInfo p;
+                p.mode = bvxsg::PrimitiveInfo::MODE_LINE_STRIP;
+                p.first = static_cast<int>(index);
+                p.count = counts[l];
+                res.polylinePrimitives.setValue(firstPolyline + static_cast<int>(i), p);
+            });
+        });
+        fillKeys(res.polylineMaterial, firstPolyline, keptCount, m_in.lineMaterial, -1);
+        fillKeys(res.polylineIndexBuffer, firstPolyline, keptCount, indexKey, -1);
+        appendKeys(res.indexBufferPolylines, indexKey, firstPolyline, keptCount);
     };
     const std::function<void()> groups[] = {edges, edgeNodes, edgePolylines, nodeLists, vertices};
     const std::size_t groupCount = sizeof(groups) / sizeof(groups[0]);
@@ -709,14 +834,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     } catch (const std::system_error&) {
         // No thread to spare: the groups left are filled one after another below.
     }
-    run(faults[groupCount], [&] {
-        int start = firstIndex;
-        for (std::size_t l : kept) {
-            addPrimitive(res, buffer, PrimitiveKind::Polyline, bvxsg::PrimitiveInfo::MODE_LINE_STRIP, start, counts[l],
-                         m_in.lineMaterial);
-            start += counts[l];
-        }
-    });
+    run(faults[groupCount], primitives);
     for (std::thread& t : threads)
         t.join();
     for (std::size_t g = threads.size(); g < groupCount; ++g)

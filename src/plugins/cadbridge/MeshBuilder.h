@@ -101,6 +101,10 @@ private:
     void reserveLines(std::size_t lines, std::size_t points, MeshBuffer& buffer, PartGeometry& record);
     std::uint64_t keyOf(const VertexRef& v, std::uint32_t normalSource, std::uint32_t colour) const;
     int vertexOf(std::uint32_t point, std::uint64_t key);
+    // The vertex a line takes at a point: the one of its smallest key, else the point's first
+    // flat-shaded vertex; -1 when the point has none (any thread).
+    int existingVertexOf(std::uint32_t point) const;
+    // The same, making a vertex for a point that has none.
     int smallestVertexOf(std::uint32_t point);
     // Keeps the lowest flat-shaded vertex written at a point (any thread).
     void noteCorner(std::uint32_t point, int vertex);

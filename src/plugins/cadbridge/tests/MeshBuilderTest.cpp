@@ -408,6 +408,26 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfAMeshWithoutWires)
     EXPECT_TRUE(record.edges.empty());
 }
 
+// Separate unit squares of two triangles each, a hundred a row two units apart, in one face.
+Tess3D separateSquares(std::uint32_t squares, bool recompute)
+{
+    Tess3D t;
+    TessFace face;
+    face.sizes = {2 * squares};
+    t.normals = {0, 0, 1};
+    for (std::uint32_t q = 0; q < squares; ++q) {
+        const double x = 2.0 * (q % 100), y = 2.0 * (q / 100);
+        for (const double* c : {(const double[]){0, 0}, (const double[]){1, 0}, (const double[]){1, 1},
+                                (const double[]){0, 1}})
+            t.coords.insert(t.coords.end(), {x + c[0], y + c[1], 0.0});
+        for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+            t.indices.insert(t.indices.end(), {0u, 4 * q + k});
+    }
+    t.faces.push_back(face);
+    t.recomputeNormals = recompute;
+    return t;
+}
+
 TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
 {
     // 12000 separate unit squares of two triangles each, with given and with recomputed normals:
@@ -416,20 +436,7 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
     // The 48000 lines are more than one thread's share, so the edges are made on several.
     const std::uint32_t squares = 12000;
     for (bool recompute : {false, true}) {
-        Tess3D t;
-        TessFace face;
-        face.sizes = {2 * squares};
-        t.normals = {0, 0, 1};
-        for (std::uint32_t q = 0; q < squares; ++q) {
-            const double x = 2.0 * (q % 100), y = 2.0 * (q / 100);
-            for (const double* c : {(const double[]){0, 0}, (const double[]){1, 0}, (const double[]){1, 1},
-                                    (const double[]){0, 1}})
-                t.coords.insert(t.coords.end(), {x + c[0], y + c[1], 0.0});
-            for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-                t.indices.insert(t.indices.end(), {0u, 4 * q + k});
-        }
-        t.faces.push_back(face);
-        t.recomputeNormals = recompute;
+        const Tess3D t = separateSquares(squares, recompute);
         record = PartGeometry();
         in.loadMode = -1;
         const int owner = topo->nodes.insert(bvxsg::Node());
@@ -475,6 +482,75 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfManySquaresAreLinkedInEveryTable)
                 EXPECT_NEAR(shape.origin[k] + shape.direction[k] * shape.extent, last[k], 1e-6) << i;
         }
         EXPECT_EQ(std::count(sides.begin(), sides.end(), 4), std::ptrdiff_t(squares)) << recompute;
+    }
+}
+
+TEST_F(MeshBuilderTest, RebuiltEdgesFillThePolylineColumnsAsOneLineAtATime)
+{
+    // The rebuilt lines' columns are filled a range at a time: whatever the tables held before,
+    // they end as addPrimitive and Hierarchy::addChild would leave them line after line. Each
+    // case starts from tables in another state; 5000 squares give 20000 lines, more than one
+    // block of lines.
+    struct Case {
+        const char* name;
+        int primitivesBefore;   // polyline primitives there before, with no material
+        int materialKeys;       // entries of the material column before (may pass the primitives)
+        int listedBefore;       // polylines already listed under the buffer's index buffer
+    };
+    const Case cases[] = {
+        {"empty tables", 0, 0, 0},
+        {"primitives without materials", 3, 0, 0},
+        {"materials past the primitives", 2, 9, 0},
+        {"a list already under the index buffer", 4, 4, 2},
+    };
+    for (const Case& c : cases) {
+        res = std::make_shared<bvxsg::SCSceneRes>();
+        topo = std::make_shared<bvxsg::SCSceneTopo>();
+        in.res = res;
+        in.topo = topo;
+        res->polylineMaterials.insert(bvxsg::PLMaterial());
+        res->polylineMaterials.insert(bvxsg::PLMaterial());
+        in.lineMaterial = 1;
+        in.loadMode = -1;
+        node = topo->nodes.insert(bvxsg::Node());
+        MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+        for (int k = 0; k < c.primitivesBefore; ++k)
+            res->polylinePrimitives.insert(bvxsg::PrimitiveInfo());
+        for (int k = 0; k < c.materialKeys; ++k)
+            res->polylineMaterial.insert(k, 0, -1);
+        const int indexKey = buffer.indexKey(*res);
+        for (int k = 0; k < c.listedBefore; ++k)
+            res->indexBufferPolylines.addChild(indexKey, k);
+        record = PartGeometry();
+        ASSERT_EQ(build(separateSquares(5000, true), buffer), BuildResult::Built) << c.name;
+        const int first = c.primitivesBefore, lines = 20000;
+        ASSERT_EQ(res->polylinePrimitives.size(), first + lines) << c.name;
+        ASSERT_EQ(record.polylines.size(), std::size_t(lines)) << c.name;
+        std::vector<int> listed;
+        for (int k = 0; k < c.listedBefore; ++k)
+            listed.push_back(k);
+        int nextIndex = res->polylinePrimitives.getValue(first).first;
+        for (int i = 0; i < lines; ++i) {
+            const int key = first + i;
+            ASSERT_EQ(record.polylines[std::size_t(i)], key) << c.name;
+            const bvxsg::PrimitiveInfo& p = res->polylinePrimitives.getValue(key);
+            ASSERT_EQ(p.first, nextIndex) << c.name << " " << i;
+            ASSERT_EQ(p.count, 2) << c.name << " " << i;
+            nextIndex += p.count;
+            listed.push_back(key);
+        }
+        EXPECT_EQ(nextIndex, buffer.indexCount()) << c.name;
+        // Keys before the lines: a material where one was given, -1 for the others.
+        ASSERT_EQ(res->polylineMaterial.size(), first + lines) << c.name;
+        ASSERT_EQ(res->polylineIndexBuffer.size(), first + lines) << c.name;
+        for (int key = 0; key < first + lines; ++key) {
+            const int material = key >= first ? 1 : key < c.materialKeys ? 0 : -1;
+            ASSERT_EQ(res->polylineMaterial.getValue(key), material) << c.name << " " << key;
+            ASSERT_EQ(res->polylineIndexBuffer.getValue(key), key >= first ? indexKey : -1) << c.name << " " << key;
+        }
+        EXPECT_EQ(res->indexBufferPolylines.getValue(indexKey), listed) << c.name;
+        EXPECT_EQ(topo->nodePolylines.getValue(node), record.polylines) << c.name;
+        EXPECT_EQ(topo->nodeEdges.getValue(node), record.edges) << c.name;
     }
 }
 
