@@ -1,5 +1,6 @@
 #include "twinedge/HardEdges.h"
 
+#include "twinedge/Prefault.h"
 #include "twinedge/Ranges.h"
 
 #include "math/PointUtils.h"
@@ -222,6 +223,9 @@ void HardEdges::walk(std::uint32_t range, std::size_t hard, std::vector<int>& po
     // all of them from the start.
     std::vector<std::uint32_t> seeds;
     Chains chains{makePageArray<std::uint32_t>(hard), makePageArray<std::uint32_t>(hard), 0, 0};
+    // The walk fills them on one thread: their pages are faulted in on several first.
+    prefault(chains.edges.get(), hard * sizeof(std::uint32_t));
+    prefault(chains.ends.get(), hard * sizeof(std::uint32_t));
     const auto gather = [&](std::uint32_t start) {
         if (m_flags[start] & kVisited)
             return;
@@ -330,9 +334,9 @@ void HardEdges::emit(const Chains& list, std::vector<int>& points, std::vector<i
         pointAt[b + 1] = pointAt[b] + blockPoints[b + 1];
         lineAt[b + 1] = lineAt[b] + blockLines[b + 1];
     }
-    points.resize(pointAt[blocks]);
-    starts.resize(lineAt[blocks]);
-    counts.resize(lineAt[blocks]);
+    resizePrefaulted(points, pointAt[blocks]);
+    resizePrefaulted(starts, lineAt[blocks]);
+    resizePrefaulted(counts, lineAt[blocks]);
     const auto origin = [this](std::size_t s) { return word(m_origins[s]); };
     forRanges(blocks, 1, [&](std::size_t firstBlock, std::size_t lastBlock) {
         for (std::size_t b = firstBlock; b < lastBlock; ++b) {

@@ -4,10 +4,12 @@
 #include "cadkit/engine/Loaders.h"
 #include "cadkit/engine/RecordStore.h"
 #include "platform/RegularFile.h"
+#include "twinedge/Prefault.h"
 #include "twinedge/Ranges.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -46,8 +48,7 @@ public:
             m_error = "The STL file (" + std::to_string(size >> 20) + " MB) does not fit in the memory available.";
             return;
         }
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        const std::uint64_t done = bvxsys::readFully(fd, m_bytes.get(), static_cast<std::size_t>(size));
+        const std::uint64_t done = readAll(fd, m_bytes.get(), static_cast<std::size_t>(size));
         ::close(fd);
         if (done != size) {
             m_bytes.reset();
@@ -62,6 +63,44 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
+    // Reads n bytes from the start; how many there were. A large file is read in parts on
+    // several threads, so that the buffer's fresh pages are faulted in side by side; the count
+    // is then the bytes up to the first part that came short.
+    static std::size_t readAll(int fd, char* into, std::size_t n)
+    {
+        constexpr std::size_t kPart = std::size_t(8) << 20;
+        if (n < 2 * kPart) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+            return bvxsys::readFully(fd, into, n);
+        }
+        const std::size_t parts = (n + kPart - 1) / kPart;
+        std::vector<std::size_t> got(parts, 0);
+        bvxheutils::forRanges(parts, 1, [&](std::size_t from, std::size_t to) {
+            for (std::size_t p = from; p < to; ++p) {
+                const std::size_t begin = p * kPart, size = std::min(kPart, n - begin);
+                std::size_t done = 0;
+                while (done < size) {
+                    const ssize_t r = ::pread(fd, into + begin + done, size - done, off_t(begin + done));
+                    if (r < 0 && errno == EINTR)
+                        continue;
+                    if (r <= 0)
+                        break;
+                    done += std::size_t(r);
+                }
+                got[p] = done;
+                if (done < size)
+                    return; // the parts after this one do not count
+            }
+        });
+        std::size_t total = 0;
+        for (std::size_t p = 0; p < parts; ++p) {
+            total += got[p];
+            if (got[p] < std::min(kPart, n - p * kPart))
+                break;
+        }
+        return total;
+    }
+
     std::unique_ptr<char[]> m_bytes;
     std::size_t m_size = 0;
     std::string m_error;
@@ -240,7 +279,7 @@ public:
 
     Result run(Mesh& out)
     {
-        out.indices.resize(std::size_t(m_triangles) * 6);
+        bvxheutils::resizePrefaulted(out.indices, std::size_t(m_triangles) * 6);
         m_words = out.indices.data();
         std::vector<std::size_t> firsts(m_chunks, 0), skipped(m_chunks, 0);
         bvxheutils::forRanges(m_mask + 1, 1 << 16, [&](std::size_t from, std::size_t to) {
@@ -257,7 +296,7 @@ public:
             f = points;
             points += n;
         }
-        out.points.resize(points * 3);
+        bvxheutils::resizePrefaulted(out.points, points * 3);
         m_points = out.points.data();
         if (!chunks([&](std::size_t c) { number(c, firsts[c]); }) ||
             !chunks([&](std::size_t c) { skipped[c] = link(c); }))
@@ -454,7 +493,10 @@ private:
             kept += 6;
         }
         words.resize(kept);
-        words.shrink_to_fit();
+        // The room left is given back only when it is large: moving the words costs more than
+        // the pages of a few left-out triangles, which go with the mesh after the read.
+        if (kept < words.capacity() - words.capacity() / 4)
+            words.shrink_to_fit();
     }
 
     const char* m_records;

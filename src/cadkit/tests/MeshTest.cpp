@@ -65,7 +65,8 @@ TEST_F(CadkitTest, StlDegeneratedTrianglesAreLeftOutAsPartial)
 TEST_F(CadkitTest, StlBinaryWeldNumbersPointsInFileOrder)
 {
     const float nan = std::nanf(""), inf = HUGE_VALF;
-    for (std::uint32_t triangles : {5000u, 70000u}) {
+    // One thread, several, and a file large enough to be read in parts on several.
+    for (std::uint32_t triangles : {5000u, 70000u, 360000u}) {
         std::vector<float> v(std::size_t(triangles) * 9);
         std::uint32_t seed = 12345;
         const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };

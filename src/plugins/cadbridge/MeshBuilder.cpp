@@ -21,6 +21,7 @@
 #include "math/TupleEqualTo.h"
 #include "math/TupleUtils.h"
 #include "twinedge/HardEdges.h"
+#include "twinedge/Prefault.h"
 #include "twinedge/Ranges.h"
 
 #include <algorithm>
@@ -90,8 +91,26 @@ void makeRoom(std::vector<int>& list, std::size_t more)
 void appendKeys(std::vector<int>& list, int first, std::size_t count)
 {
     makeRoom(list, count);
+    bvxheutils::prefault(list.data() + list.size(), count * sizeof(int));
     for (std::size_t i = 0; i < count; ++i)
         list.push_back(first + static_cast<int>(i));
+}
+
+// column.resizeToFitKey(last, fill); the pages of a large growth are faulted in on several
+// threads first.
+template <class T>
+void growColumn(bvxsg::Container<int, T>& column, int last, const T& fill)
+{
+    const int size = column.size();
+    if (last < size)
+        return;
+    const std::size_t more = std::size_t(last - size) + 1;
+    if (more * sizeof(T) >= bvxheutils::kPrefaultFrom) {
+        column.reserve(last + 1);
+        column.resizeToFitKey(size, fill); // an element, so that the storage has an address
+        bvxheutils::prefault(&*column.begin() + size + 1, (more - 1) * sizeof(T));
+    }
+    column.resizeToFitKey(last, fill);
 }
 
 // The same as Hierarchy::addChild(parent, key) for each of those keys in turn.
@@ -113,7 +132,7 @@ void fillKeys(bvxsg::Container<int, int>& column, int first, std::size_t count, 
         column.resizeToFitKey(first - 1, fill);
     for (int key = first; key < std::min(end, column.size()); ++key)
         column.setValue(key, value);
-    column.resizeToFitKey(end - 1, value);
+    growColumn(column, end - 1, value);
 }
 
 // Cancel checks in the vertex pass are spaced so that they cost nothing next to the work.
@@ -389,7 +408,7 @@ void MeshBuilder::writeDirectFace(const bvxcad::TessFace& face, const bvxheutils
     for (std::size_t r = 0; r < runs; ++r)
         firsts[r + 1] += firsts[r];
     const std::size_t base = buffer.indices.size();
-    buffer.indices.resize(base + 3 * triangles);
+    bvxheutils::resizePrefaulted(buffer.indices, base + 3 * triangles);
     if (buffer.floats.size() < firstVertex * 6)
         buffer.floats.resize(firstVertex * 6, 0.0f);
     buffer.floats.resize(std::max(buffer.floats.size(), firsts[runs] * 6));
@@ -764,7 +783,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const auto edges = [&] {
         // The edges' shapes are worked out on several threads, each writing its own entries of
         // the grown edge table, so the table is the same as one made line by line.
-        topo.edges.resizeToFitKey(firstEdge + last, bvxsg::Edge());
+        growColumn(topo.edges, firstEdge + last, bvxsg::Edge());
         bvxheutils::forRanges(keptCount, kLineBlock, [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 const std::size_t l = lineOf(i);
@@ -787,7 +806,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     };
     const auto vertices = [&] {
         if (allHaveVertices.load()) {
-            buffer.indices.resize(std::size_t(firstIndex) + indexTotal);
+            bvxheutils::resizePrefaulted(buffer.indices, std::size_t(firstIndex) + indexTotal);
             int* out = buffer.indices.data();
             bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
                 forLines(from, to, [&](std::size_t, std::size_t l, std::size_t index) {
@@ -810,7 +829,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const auto primitives = [&] {
         // The four polyline columns as addPrimitive fills them a line at a time: the primitives
         // (on several threads), their material and index buffer, and the index buffer's list.
-        res.polylinePrimitives.resizeToFitKey(firstPolyline + last, bvxsg::PrimitiveInfo());
+        growColumn(res.polylinePrimitives, firstPolyline + last, bvxsg::PrimitiveInfo());
         bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
             forLines(from, to, [&](std::size_t i, std::size_t l, std::size_t index) {
                 bvxsg::PrimitiveInfo p;

@@ -1,5 +1,7 @@
 #include "twinedge/PageArray.h"
 
+#include "Resident.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,22 +12,7 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-// Resident bytes of this process.
-std::size_t resident()
-{
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    long pages = 0, kept = 0;
-    if (statm) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &kept) != 2)
-            kept = 0;
-        std::fclose(statm);
-    }
-    return static_cast<std::size_t>(kept) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-} // namespace
+using bvxheutils::test::resident;
 
 // Arrays of every size hold what is written to every element, from the heap below the mapping
 // size and in mapped pages from it on.
