@@ -6,6 +6,7 @@
 #include "platform/RegularFile.h"
 #include "twinedge/Prefault.h"
 #include "twinedge/Ranges.h"
+#include "twinedge/ReleaseAside.h"
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +61,12 @@ public:
     }
     const char* data() const { return m_bytes.get(); }
     std::size_t size() const { return m_size; }
+    // The bytes, given up by this object.
+    std::shared_ptr<void> take()
+    {
+        m_size = 0;
+        return std::shared_ptr<void>(m_bytes.release(), [](void* p) { delete[] static_cast<char*>(p); });
+    }
     const std::string& error() const { return m_error; }
 
 private:
@@ -699,6 +706,8 @@ Result readStl(const std::filesystem::path& path, ProgressRelay& progress, Recor
                 "The STL file is truncated or damaged: its header announces " + std::to_string(announced) +
                     " triangles (" + std::to_string(kBinaryHeader + kBinaryFacet * std::size_t(announced)) +
                     " bytes) but the file has " + std::to_string(file.size()) + " bytes."};
+    // The file's bytes are freed on another thread while the mesh goes on to the document.
+    bvxheutils::releaseAside(file.take());
     if (r.status != Status::Ok)
         return r;
     if (mesh.indices.empty())

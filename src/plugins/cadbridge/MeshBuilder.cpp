@@ -23,6 +23,7 @@
 #include "twinedge/HardEdges.h"
 #include "twinedge/Prefault.h"
 #include "twinedge/Ranges.h"
+#include "twinedge/ReleaseAside.h"
 
 #include <algorithm>
 #include <atomic>
@@ -620,9 +621,11 @@ void MeshBuilder::findEdges(int layout, EdgeLines& lines) const
     // The hard edges come straight from the kit's arrays: index words are point (and normal)
     // numbers, three doubles each.
     const bool given = !m_tess.normals.empty() && !m_recompute;
-    bvxheutils::HardEdges hard(m_tess.coords.data(), given ? m_tess.normals.data() : nullptr,
-                               m_tess.indices.data(), m_tess.indices.size(), layout, 3);
-    hard.build(lines.points, lines.starts, lines.counts);
+    auto hard = std::make_shared<bvxheutils::HardEdges>(m_tess.coords.data(), given ? m_tess.normals.data() : nullptr,
+                                                        m_tess.indices.data(), m_tess.indices.size(), layout, 3);
+    hard->build(lines.points, lines.starts, lines.counts);
+    // Its working tables are freed on another thread while the edges are made.
+    bvxheutils::releaseAside(std::move(hard));
 }
 
 void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer& buffer, PartGeometry& record)
@@ -718,7 +721,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     bvxsg::SCSceneRes& res = *m_in.res;
     const int indexKey = buffer.indexKey(res);
     if (keptCount == 0) {
-        std::vector<int>().swap(lines.points);
+        bvxheutils::releaseAside(std::make_shared<EdgeLines>(std::move(lines)));
         return;
     }
     reserveLines(keptCount, pointCount, buffer, record);
@@ -858,7 +861,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
         t.join();
     for (std::size_t g = threads.size(); g < groupCount; ++g)
         run(faults[g], groups[g]);
-    std::vector<int>().swap(lines.points);
+    bvxheutils::releaseAside(std::make_shared<EdgeLines>(std::move(lines)));
     for (const std::exception_ptr& fault : faults)
         if (fault)
             std::rethrow_exception(fault);
