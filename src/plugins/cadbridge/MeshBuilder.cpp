@@ -727,27 +727,16 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     reserveLines(keptCount, pointCount, buffer, record);
     const int firstIndex = buffer.indexCount();
 
-    // The kept lines in blocks of kLineBlock: where each block's indices start, and whether
-    // every point of every line has a vertex already, so that the indices can be written on
-    // several threads without making any.
+    // The kept lines in blocks of kLineBlock: where each block's indices start.
     const std::size_t blocks = (keptCount + kLineBlock - 1) / kLineBlock;
     std::vector<std::size_t> blockIndex(blocks + 1, 0);
-    std::atomic<bool> allHaveVertices{true};
     bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
-        bool all = true;
         for (std::size_t b = from; b < to; ++b) {
             std::size_t n = 0;
-            for (std::size_t i = b * kLineBlock; i < std::min(keptCount, (b + 1) * kLineBlock); ++i) {
-                const std::size_t l = lineOf(i);
-                const std::size_t first = std::size_t(starts[l]), count = std::size_t(counts[l]);
-                n += count;
-                for (std::size_t k = first; k < first + count && all; ++k)
-                    all = existingVertexOf(points[k]) >= 0;
-            }
+            for (std::size_t i = b * kLineBlock; i < std::min(keptCount, (b + 1) * kLineBlock); ++i)
+                n += std::size_t(counts[lineOf(i)]);
             blockIndex[b + 1] = n;
         }
-        if (!all)
-            allHaveVertices.store(false, std::memory_order_relaxed);
     });
     for (std::size_t b = 0; b < blocks; ++b)
         blockIndex[b + 1] += blockIndex[b];
@@ -808,18 +797,25 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
         appendKeys(topo.nodePolylines, node, firstPolyline, keptCount);
     };
     const auto vertices = [&] {
-        if (allHaveVertices.load()) {
-            bvxheutils::resizePrefaulted(buffer.indices, std::size_t(firstIndex) + indexTotal);
-            int* out = buffer.indices.data();
-            bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
-                forLines(from, to, [&](std::size_t, std::size_t l, std::size_t index) {
-                    const std::uint32_t* p = points + starts[l];
-                    for (int k = 0; k < counts[l]; ++k)
-                        out[index + std::size_t(k)] = existingVertexOf(p[k]);
-                });
+        // The indices are written on several threads while every point has a vertex already;
+        // should one have none, they are written again one point after another, making it.
+        bvxheutils::resizePrefaulted(buffer.indices, std::size_t(firstIndex) + indexTotal);
+        int* out = buffer.indices.data();
+        std::atomic<bool> allHaveVertices{true};
+        bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
+            bool all = true;
+            forLines(from, to, [&](std::size_t, std::size_t l, std::size_t index) {
+                const std::uint32_t* p = points + starts[l];
+                for (int k = 0; k < counts[l] && all; ++k) {
+                    out[index + std::size_t(k)] = existingVertexOf(p[k]);
+                    all = out[index + std::size_t(k)] >= 0;
+                }
             });
-        } else {
-            // Some point has no vertex yet: one is made for it, one point after another.
+            if (!all)
+                allHaveVertices.store(false, std::memory_order_relaxed);
+        });
+        if (!allHaveVertices.load()) {
+            buffer.indices.resize(std::size_t(firstIndex));
             forLines(0, blocks, [&](std::size_t, std::size_t l, std::size_t) {
                 const std::uint32_t* p = points + starts[l];
                 for (int k = 0; k < counts[l]; ++k)
