@@ -1,4 +1,5 @@
 #include "MeshBuilder.h"
+#include "platform/Growth.h"
 
 #include "Geometry.h"
 #include "GraphicsTables.h"
@@ -582,13 +583,9 @@ void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer
     room(res.polylinePrimitives);
     room(res.polylineIndexBuffer);
     room(res.polylineMaterial);
-    const auto grow = [](std::vector<int>& v, std::size_t more) {
-        if (v.size() + more > v.capacity())
-            v.reserve(std::max(v.size() + more, v.capacity() + v.capacity() / 2));
-    };
-    grow(record.edges, lines);
-    grow(record.polylines, lines);
-    grow(buffer.indices, points);
+    bvxsys::reserveMore(record.edges, lines);
+    bvxsys::reserveMore(record.polylines, lines);
+    bvxsys::reserveMore(buffer.indices, points);
 }
 
 bvxsg::Edge MeshBuilder::lineEdge(const std::uint32_t* points, std::size_t n) const
@@ -818,11 +815,11 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
         std::size_t corners = 0;
         for (const bvxcad::TessFace& f : m_tess.faces)
             corners += (f.kinds & 0x0002) && !f.sizes.empty() ? std::size_t(f.sizes.front()) * 3 : 0;
-        buffer.floats.reserve(buffer.floats.size() + std::min(corners, m_tess.indices.size()) * 6);
+        bvxsys::reserveMore(buffer.floats, std::min(corners, m_tess.indices.size()) * 6);
     } else {
         m_slots.reserve(walker.pointCount() + walker.pointCount() / 4);
     }
-    buffer.indices.reserve(buffer.indices.size() + m_tess.indices.size() / 2 + m_tess.wireIndices.size());
+    bvxsys::reserveMore(buffer.indices, m_tess.indices.size() / 2 + m_tess.wireIndices.size());
 
     // Rebuilt edges only when every face has the one triangle kind the half-edge builder reads.
     bool uniformKinds = !m_tess.faces.empty();
