@@ -1,16 +1,20 @@
 #include "cadkit/engine/ForkedTransfer.h"
 
 #include "cadkit/engine/Engine.h"
+#include "cadkit/engine/Shapes.h"
+#include "cadkit/engine/Wire.h"
 
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BinTools.hxx>
+#include <Bnd_Box.hxx>
 #include <Interface_EntityIterator.hxx>
 #include <Interface_Graph.hxx>
 #include <Interface_Static.hxx>
+#include <STEPControl_ActorRead.hxx>
 #include <Standard_Failure.hxx>
 #include <Standard_OutOfMemory.hxx>
 #include <StepBasic_ProductDefinition.hxx>
-#include <STEPControl_ActorRead.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx.hxx>
 #include <StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext.hxx>
@@ -25,6 +29,7 @@
 #include <StepShape_ManifoldSolidBrep.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_HShape.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -40,14 +45,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <istream>
 #include <new>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +64,7 @@ namespace {
 
 std::atomic<int> g_workers{1};
 std::atomic<int> g_lastWorkers{0};
+std::atomic<int> g_lastMeshed{0};
 
 // Below these a file's transfer is short next to starting the workers and handing back (a
 // file of many small parts gains from about 4 MB).
@@ -65,11 +74,23 @@ constexpr std::uint32_t kMagic = 0x42565854; // "BVXT"
 // A worker's exit code when its share of the memory ran out.
 constexpr int kOutOfMemoryExit = 3;
 
-// Shared between the reader and its workers: the next representation to take, how many are done.
+// At most this many workers (the slots of their boxes below).
+constexpr std::size_t kMaxWorkers = 256;
+
+// Shared between the reader and its workers: the next representation to take, how many are
+// transferred and meshed; for a compound's solids the box of each worker's solids, posted once
+// transferred, which all of them wait for (`expected` is set once every worker is started) to
+// mesh on the box of the whole. `failed`: a worker met what the hand-back does not carry.
 struct Counters {
     std::atomic<std::uint32_t> next{0};
     std::atomic<std::uint32_t> done{0};
+    std::atomic<std::uint32_t> meshed{0};
+    std::atomic<std::uint32_t> posted{0};
+    std::atomic<std::uint32_t> expected{0};
+    std::atomic<std::uint32_t> failed{0};
+    Bnd_Box boxes[kMaxWorkers];
 };
+static_assert(std::is_trivially_copyable_v<Bnd_Box>, "boxes are handed between processes as bytes");
 
 // A context that states its units (else the transfer keeps the units of the representation
 // transferred before).
@@ -180,26 +201,53 @@ bool settingsAllowSharing()
         Interface_Static::IVal("read.step.assembly.level") <= 2;
 }
 
+// The hand-back: a header, a group per representation (or solid) with its entries (the entity
+// numbers bound, in binding order) and the light healing's tolerances, then the shapes as
+// binary B-rep: one compound of the entries' results, the lightly healed solids and the fully
+// healed ones, in that order.
 struct Header {
-    std::uint32_t magic = kMagic;
     std::uint32_t ok = 0;
     std::int32_t repairs = 0;
     std::uint32_t groups = 0, entries = 0, light = 0, full = 0;
+    std::uint32_t meshed = 0; // the groups' own shapes carry their meshes
 };
 struct Group {
-    std::uint32_t rep, first, count; // entries first .. first + count - 1
+    std::uint32_t rep = 0, first = 0, count = 0; // entries first .. first + count - 1
+    std::int32_t self = -1;                      // the entry of the representation (or solid) itself
+    std::uint32_t trouble = 0;                   // the mesher met trouble on it
 };
 
-template <class T> void put(std::string& out, const T& v)
+void putHeader(wire::Buffer& out, const Header& h)
 {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    out.put<std::uint32_t>(kMagic);
+    out.put(h.ok);
+    out.put(h.repairs);
+    out.put(h.groups);
+    out.put(h.entries);
+    out.put(h.light);
+    out.put(h.full);
+    out.put(h.meshed);
 }
 
-bool writeAll(int fd, const std::string& data)
+bool getHeader(wire::Cursor& in, Header& h)
+{
+    if (in.get<std::uint32_t>() != kMagic)
+        return false;
+    h.ok = in.get<std::uint32_t>();
+    h.repairs = in.get<std::int32_t>();
+    h.groups = in.get<std::uint32_t>();
+    h.entries = in.get<std::uint32_t>();
+    h.light = in.get<std::uint32_t>();
+    h.full = in.get<std::uint32_t>();
+    h.meshed = in.get<std::uint32_t>();
+    return in.ok();
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
 {
     std::size_t at = 0;
-    while (at < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + at, data.size() - at);
+    while (at < size) {
+        const ssize_t n = ::write(fd, data + at, size - at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -208,6 +256,67 @@ bool writeAll(int fd, const std::string& data)
     }
     return true;
 }
+
+// A stream buffer that writes through to a file descriptor; `failed` once a write did not.
+class DescriptorOut : public std::streambuf {
+public:
+    explicit DescriptorOut(int fd) : m_fd(fd), m_buffer(1 << 20)
+    {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+    bool failed() const { return m_failed; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        const std::size_t n = std::size_t(pptr() - pbase());
+        if (n > 0 && !writeAll(m_fd, pbase(), n))
+            m_failed = true;
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return m_failed ? -1 : 0;
+    }
+
+private:
+    int m_fd;
+    std::vector<char> m_buffer;
+    bool m_failed = false;
+};
+
+// A stream buffer over bytes in memory, read in place.
+class MemoryIn : public std::streambuf {
+public:
+    MemoryIn(const std::uint8_t* data, std::size_t size)
+    {
+        char* p = const_cast<char*>(reinterpret_cast<const char*>(data));
+        setg(p, p, p + size);
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        char* at = dir == std::ios_base::beg ? eback() + off
+            : dir == std::ios_base::cur      ? gptr() + off
+                                             : egptr() + off;
+        if (at < eback() || at > egptr())
+            return pos_type(off_type(-1));
+        setg(eback(), at, egptr());
+        return pos_type(at - eback());
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override
+    {
+        return seekoff(off_type(pos), std::ios_base::beg, mode);
+    }
+};
 
 // The address space this process takes now, in bytes.
 std::uint64_t addressSpace()
@@ -221,11 +330,37 @@ std::uint64_t addressSpace()
     return std::uint64_t(pages) * std::uint64_t(::sysconf(_SC_PAGE_SIZE));
 }
 
-// A worker: takes representations one after the other until none is left, then writes what each
-// entity it transferred became into `fd`. Never returns.
-[[noreturn]] void work(const Handle(XSControl_WorkSession) & session,
-                       const Shares& shared, Counters& counters,
-                       StepHealingRecord* record, int fd, pid_t reader, rlim_t memory)
+// The box of the whole compound once every worker posted its own (a worker that meets trouble
+// posts a void one and marks the transfer failed); false when the transfer failed. The reader
+// ends a worker that is gone before posting, and all others with it.
+bool jointBox(Counters& counters, std::size_t slot, const Bnd_Box& own, bool failed, pid_t reader,
+              Bnd_Box& all)
+{
+    counters.boxes[slot] = own;
+    if (failed)
+        counters.failed.store(1);
+    counters.posted.fetch_add(1, std::memory_order_release);
+    for (;;) {
+        const std::uint32_t expected = counters.expected.load(std::memory_order_acquire);
+        if (expected > 0 && counters.posted.load(std::memory_order_acquire) >= expected) {
+            for (std::uint32_t k = 0; k < expected; ++k)
+                all.Add(counters.boxes[k]);
+            return counters.failed.load() == 0;
+        }
+        if (counters.failed.load() != 0)
+            return false;
+        if (::getppid() != reader)
+            ::_exit(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
+// A worker: takes representations one after the other until none is left, meshes what it
+// transferred when asked (`quality` 1-3), then writes what each entity it transferred became
+// into `fd`. Never returns.
+[[noreturn]] void work(const Handle(XSControl_WorkSession) & session, const Shares& shared,
+                       Counters& counters, std::size_t slot, StepHealingRecord* record, int quality, int fd,
+                       pid_t reader, rlim_t memory)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != reader)
@@ -235,8 +370,11 @@ std::uint64_t addressSpace()
         ::setrlimit(RLIMIT_AS, &as);
     }
     std::set_new_handler([] { ::_exit(kOutOfMemoryExit); });
+    const bool compound = !shared.holder.IsNull();
+    bool posted = false; // the box of a compound's solids
     Header h;
-    std::string out;
+    wire::Buffer out;
+    TopoDS_Compound shapes;
     try {
         const Handle(XSControl_TransferReader) tr = session->TransferReader();
         const Handle(Interface_InterfaceModel) model = session->Model();
@@ -247,7 +385,7 @@ std::uint64_t addressSpace()
         tp->SetErrorHandle(Standard_False);
         const int repairsBefore = record ? record->repairs : 0;
         std::vector<Group> groups;
-        if (!shared.holder.IsNull()) {
+        if (compound) {
             // The units and precision the reader's transfer of the representation gives its items.
             const Handle(STEPControl_ActorRead) actor = Handle(STEPControl_ActorRead)::DownCast(tr->Actor());
             if (actor.IsNull())
@@ -257,14 +395,19 @@ std::uint64_t addressSpace()
         for (std::uint32_t i; (i = counters.next.fetch_add(1)) < shared.units.size();) {
             const Standard_Integer before = tp->NbMapped();
             tr->TransferOne(shared.units[i], Standard_False);
-            groups.push_back({i, std::uint32_t(before + 1), std::uint32_t(tp->NbMapped() - before)});
+            Group g;
+            g.rep = i;
+            g.first = std::uint32_t(before + 1);
+            g.count = std::uint32_t(tp->NbMapped() - before);
+            groups.push_back(g);
             counters.done.fetch_add(1);
         }
         std::vector<std::int32_t> entries;
+        std::vector<TopoDS_Shape> own(groups.size()); // each group's own shape
         BRep_Builder b;
-        TopoDS_Compound shapes;
         b.MakeCompound(shapes);
-        for (Group& g : groups) {
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            Group& g = groups[k];
             const std::uint32_t first = std::uint32_t(entries.size());
             for (std::uint32_t j = g.first; j < g.first + g.count; ++j) {
                 const Handle(Transfer_Binder) binder = tp->MapItem(Standard_Integer(j));
@@ -276,7 +419,12 @@ std::uint64_t addressSpace()
                     const TopoDS_Shape s = Handle(TransferBRep_ShapeBinder)::DownCast(binder)->Result();
                     if (s.IsNull())
                         throw Standard_Failure("an empty shape result");
-                    entries.push_back(model->Number(tp->Mapped(Standard_Integer(j))));
+                    const Handle(Standard_Transient) entity = tp->Mapped(Standard_Integer(j));
+                    if (entity == shared.units[g.rep]) {
+                        g.self = std::int32_t(entries.size() - first);
+                        own[k] = s;
+                    }
+                    entries.push_back(model->Number(entity));
                     b.Add(shapes, s);
                     continue;
                 }
@@ -291,6 +439,29 @@ std::uint64_t addressSpace()
             }
             g.first = first;
             g.count = std::uint32_t(entries.size()) - first;
+        }
+        if (quality > 0) {
+            // As the reader's mesher meshes the part each representation is, or the one part
+            // the compound's solids make up: on the box of them all.
+            Bnd_Box whole;
+            if (compound) {
+                Bnd_Box mine;
+                for (const TopoDS_Shape& s : own)
+                    if (!s.IsNull())
+                        mine.Add(meshBox(s));
+                posted = true;
+                if (!jointBox(counters, slot, mine, false, reader, whole))
+                    throw Standard_Failure("another worker failed");
+            }
+            for (std::size_t k = 0; k < groups.size(); ++k) {
+                if (own[k].IsNull())
+                    continue;
+                const Bnd_Box box = compound ? whole : meshBox(own[k]);
+                if (!box.IsVoid())
+                    groups[k].trouble = meshWith(own[k], meshParameters(box, quality, false)) ? 0 : 1;
+                counters.meshed.fetch_add(1);
+            }
+            h.meshed = 1;
         }
         std::vector<double> tolerances;
         if (record) {
@@ -316,27 +487,48 @@ std::uint64_t addressSpace()
         h.groups = std::uint32_t(groups.size());
         h.entries = std::uint32_t(entries.size());
         h.light = std::uint32_t(tolerances.size() / 2);
-        put(out, h);
-        for (const Group& g : groups)
-            put(out, g);
+        putHeader(out, h);
+        for (const Group& g : groups) {
+            out.put(g.rep);
+            out.put(g.first);
+            out.put(g.count);
+            out.put(g.self);
+            out.put(g.trouble);
+        }
         for (std::int32_t e : entries)
-            put(out, e);
+            out.put(e);
         for (double t : tolerances)
-            put(out, t);
-        std::ostringstream brep;
-        BinTools::Write(shapes, brep);
-        out += brep.str();
+            out.put(t);
     } catch (const Standard_OutOfMemory&) {
         ::_exit(kOutOfMemoryExit);
     } catch (const std::bad_alloc&) {
         ::_exit(kOutOfMemoryExit);
     } catch (...) {
-        // Anything unusual: the reader transfers the file itself.
-        out.clear();
-        h = Header();
-        put(out, h);
+        // Anything unusual: the reader transfers the file itself. The others waiting for this
+        // worker's box learn it at once.
+        if (compound && quality > 0 && !posted) {
+            Bnd_Box none;
+            jointBox(counters, slot, none, true, reader, none);
+        }
+        out = wire::Buffer();
+        putHeader(out, Header());
+        ::_exit(writeAll(fd, reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size()) ? 0 : 1);
     }
-    ::_exit(writeAll(fd, out) ? 0 : 1);
+    if (!writeAll(fd, reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size()))
+        ::_exit(1);
+    try {
+        DescriptorOut file(fd);
+        std::ostream stream(&file);
+        BinTools::Write(shapes, stream);
+        stream.flush();
+        ::_exit(file.failed() || !stream ? 1 : 0);
+    } catch (const Standard_OutOfMemory&) {
+        ::_exit(kOutOfMemoryExit);
+    } catch (const std::bad_alloc&) {
+        ::_exit(kOutOfMemoryExit);
+    } catch (...) {
+        ::_exit(1);
+    }
 }
 
 struct Worker {
@@ -376,41 +568,47 @@ struct HandBack {
 bool readHandBack(int fd, HandBack& hb)
 {
     const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size < off_t(sizeof(Header)))
+    if (size <= 0)
         return false;
-    std::string data(std::size_t(size), '\0');
-    std::size_t at = 0;
-    while (at < data.size()) {
-        const ssize_t n = ::pread(fd, data.data() + at, data.size() - at, off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += std::size_t(n);
-    }
-    std::memcpy(&hb.header, data.data(), sizeof(Header));
-    const Header& h = hb.header;
-    if (h.magic != kMagic || !h.ok)
+    void* map = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED)
         return false;
-    std::size_t pos = sizeof(Header);
-    const std::size_t need = std::size_t(h.groups) * sizeof(Group) + std::size_t(h.entries) * 4 +
+    struct Unmap {
+        void* p;
+        std::size_t n;
+        ~Unmap() { ::munmap(p, n); }
+    } unmap{map, std::size_t(size)};
+    const auto* data = static_cast<const std::uint8_t*>(map);
+    wire::Cursor in(data, std::size_t(size));
+    Header& h = hb.header;
+    if (!getHeader(in, h) || !h.ok)
+        return false;
+    // Each count is checked against the bytes left before anything is made of it.
+    constexpr std::size_t kGroupBytes = 5 * 4;
+    const std::size_t need = std::size_t(h.groups) * kGroupBytes + std::size_t(h.entries) * 4 +
         std::size_t(h.light) * 2 * sizeof(double);
-    if (data.size() - pos < need)
+    if (in.left() < need)
         return false;
-    // Each table is copied out as a whole; an empty one has no room to copy to (a null pointer).
-    const auto take = [&](auto& table, std::size_t count) {
-        table.resize(count);
-        const std::size_t bytes = count * sizeof(table[0]);
-        if (bytes)
-            std::memcpy(table.data(), data.data() + pos, bytes);
-        pos += bytes;
-    };
-    take(hb.groups, h.groups);
-    take(hb.entries, h.entries);
-    take(hb.tolerances, std::size_t(h.light) * 2);
-    std::istringstream in(data.substr(pos));
+    hb.groups.resize(h.groups);
+    for (Group& g : hb.groups) {
+        g.rep = in.get<std::uint32_t>();
+        g.first = in.get<std::uint32_t>();
+        g.count = in.get<std::uint32_t>();
+        g.self = in.get<std::int32_t>();
+        g.trouble = in.get<std::uint32_t>();
+    }
+    hb.entries.resize(h.entries);
+    for (std::int32_t& e : hb.entries)
+        e = in.get<std::int32_t>();
+    hb.tolerances.resize(std::size_t(h.light) * 2);
+    for (double& t : hb.tolerances)
+        t = in.get<double>();
+    if (!in.ok())
+        return false;
+    MemoryIn bytes(in.here(), in.left());
+    std::istream stream(&bytes);
     TopoDS_Shape all;
-    BinTools::Read(all, in);
+    BinTools::Read(all, stream);
     if (all.IsNull())
         return false;
     for (TopoDS_Iterator it(all, Standard_False, Standard_False); it.More(); it.Next())
@@ -420,16 +618,50 @@ bool readHandBack(int fd, HandBack& hb)
 
 } // namespace
 
+bool WorkerMeshes::take(const TopoDS_Shape& shape, bool& trouble) const
+{
+    trouble = false;
+    if (shape.IsNull())
+        return false;
+    bool whole = true, some = false;
+    if (!compound) {
+        // One part representation meshed on its own box, as the part it is.
+        const TopoDS_Shape* same = parts.Seek(shape.TShape());
+        whole = same && same->IsSame(shape);
+    }
+    // The compound's solids meshed on the box of them all: a part of all of them and no more.
+    NCollection_Map<Handle(TopoDS_TShape)> seen;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const bool meshed = faces.Contains(f.Current().TShape());
+        whole = whole && meshed;
+        some = some || meshed;
+        trouble = trouble || troubled.Contains(f.Current().TShape());
+        if (compound)
+            seen.Add(f.Current().TShape());
+    }
+    if (compound)
+        whole = whole && seen.Extent() == faces.Extent();
+    if (whole && some)
+        return true;
+    trouble = false;
+    if (some)
+        BRepTools::Clean(shape);
+    return false;
+}
+
 void setStepTransferWorkers(int workers) { g_workers = std::max(0, workers); }
 int stepTransferWorkers() { return g_workers; }
 int lastStepTransferWorkers() { return g_lastWorkers; }
+int lastStepPartsMeshedInWorkers() { return g_lastMeshed; }
+void noteStepPartsMeshedInWorkers(int parts) { g_lastMeshed = parts; }
 
 ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & session, std::uintmax_t fileBytes,
                                       double lengthUnitMm, StepHealingRecord* record, ProgressRelay& progress,
-                                      double from, double to)
+                                      double from, double to, int meshQuality, WorkerMeshes* meshes)
 {
     ForkedTransfer result;
     g_lastWorkers = 0;
+    g_lastMeshed = 0;
     const int asked = g_workers;
     if (asked == 1 || session.IsNull() || session->Model().IsNull() || session->TransferReader().IsNull() ||
         !settingsAllowSharing())
@@ -444,7 +676,8 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
     if (shared.units.size() < kMinParts)
         return result;
     int count = asked == 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : asked;
-    count = int(std::min<std::size_t>(std::size_t(count), shared.units.size()));
+    count = int(std::min({std::size_t(count), shared.units.size(), kMaxWorkers}));
+    const int quality = meshes ? std::clamp(meshQuality, 1, 3) : 0;
     if (count < 2)
         return result;
 
@@ -487,7 +720,7 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
             break;
         w.pid = ::fork();
         if (w.pid == 0)
-            work(session, shared, *counters, record, w.fd, self, share);
+            work(session, shared, *counters, workers.size(), record, quality, w.fd, self, share);
         if (w.pid < 0) {
             ::close(w.fd);
             break;
@@ -502,6 +735,8 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
             closeAll(w);
         }
     } closing{workers};
+    // The workers of a compound wait for each other's boxes: they are all started now.
+    counters->expected.store(std::uint32_t(workers.size()), std::memory_order_release);
     if (workers.size() < 2)
         return result;
 
@@ -530,7 +765,9 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
                 return result;
             }
         }
-        progress.reach(from + (to - from) * double(counters->done.load()) / double(shared.units.size()));
+        // Transferred and meshed: a step each.
+        const double steps = double(shared.units.size()) * (quality > 0 ? 2 : 1);
+        progress.reach(from + (to - from) * double(counters->done.load() + counters->meshed.load()) / steps);
         if (progress.cancelled()) {
             endAll(workers);
             result.cancelled = true;
@@ -540,10 +777,25 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
+    // Read back side by side (each its own shapes).
     std::vector<HandBack> hands(workers.size());
+    std::vector<char> read(workers.size(), 0);
+    {
+        std::vector<std::thread> readers;
+        for (std::size_t k = 0; k < workers.size(); ++k)
+            readers.emplace_back([&, k] {
+                try {
+                    read[k] = WIFEXITED(workers[k].status) && WEXITSTATUS(workers[k].status) == 0 &&
+                        readHandBack(workers[k].fd, hands[k]);
+                } catch (...) {
+                    read[k] = 0;
+                }
+            });
+        for (std::thread& t : readers)
+            t.join();
+    }
     for (std::size_t k = 0; k < workers.size(); ++k)
-        if (!WIFEXITED(workers[k].status) || WEXITSTATUS(workers[k].status) != 0 ||
-            !readHandBack(workers[k].fd, hands[k]))
+        if (!read[k] || (quality > 0 && !hands[k].header.meshed))
             return result;
     // Each entity bound once; an entity two workers transferred is one the reader's transfer
     // would have met twice and transferred once: it transfers the file itself.
@@ -556,7 +808,8 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
     std::vector<Placed> order;
     for (std::size_t k = 0; k < hands.size(); ++k)
         for (const Group& g : hands[k].groups) {
-            if (g.first + std::uint64_t(g.count) > hands[k].entries.size())
+            if (g.first + std::uint64_t(g.count) > hands[k].entries.size() ||
+                (g.self >= 0 && std::uint32_t(g.self) >= g.count))
                 return result;
             for (std::uint32_t j = g.first; j < g.first + g.count; ++j) {
                 const std::int32_t n = hands[k].entries[j];
@@ -586,6 +839,22 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
                 record->fullyHealed.Add(hb.shapes[light + hb.header.light + i].TShape());
             record->repairs += hb.header.repairs;
         }
+    if (meshes) {
+        *meshes = WorkerMeshes();
+        meshes->compound = !shared.holder.IsNull();
+        for (const HandBack& hb : hands)
+            for (const Group& g : hb.groups) {
+                if (g.self < 0)
+                    continue;
+                const TopoDS_Shape& s = hb.shapes[g.first + std::uint32_t(g.self)];
+                meshes->parts.Bind(s.TShape(), s);
+                for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) {
+                    meshes->faces.Add(f.Current().TShape());
+                    if (g.trouble)
+                        meshes->troubled.Add(f.Current().TShape());
+                }
+            }
+    }
     result.workers = int(workers.size());
     g_lastWorkers = result.workers;
     result.parts = shared.units.size();

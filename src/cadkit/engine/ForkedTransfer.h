@@ -11,6 +11,10 @@
 #include "cadkit/engine/Healing.h"
 #include "cadkit/engine/Loaders.h"
 
+#include <NCollection_DataMap.hxx>
+#include <NCollection_Map.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_TShape.hxx>
 #include <XSControl_WorkSession.hxx>
 
 #include <cstdint>
@@ -22,8 +26,26 @@ namespace bvxcad::engine {
 // pay, N > 1 takes up to N workers whatever the file's size.
 void setStepTransferWorkers(int workers);
 int stepTransferWorkers();
-// How many workers transferred the last STEP read's parts (0: none, the reader did).
+// How many workers transferred the last STEP read's parts (0: none, the reader did), and how
+// many of its parts the mesher found meshed by them.
 int lastStepTransferWorkers();
+int lastStepPartsMeshedInWorkers();
+void noteStepPartsMeshedInWorkers(int parts);
+
+// What the workers meshed: each part representation on its own box, or the solids of a flat
+// compound together on the box of them all, as the reader's mesher would mesh the part they make
+// up. A part whose shape is one of `parts` (or, for `compound`, whose faces are all of these) is
+// meshed already; `troubled` holds the faces of shapes the mesher met trouble on.
+struct WorkerMeshes {
+    bool compound = false;
+    NCollection_DataMap<Handle(TopoDS_TShape), TopoDS_Shape> parts; // by their own shape
+    NCollection_Map<Handle(TopoDS_TShape)> faces;
+    NCollection_Map<Handle(TopoDS_TShape)> troubled;
+
+    // Whether the workers meshed `shape` as the mesher would (and met trouble on it); when they
+    // meshed some of it otherwise, that is taken off, for the mesher to mesh it as it would.
+    bool take(const TopoDS_Shape& shape, bool& trouble) const;
+};
 
 struct ForkedTransfer {
     int workers = 0;        // 0: nothing was bound, the reader transfers everything itself
@@ -40,9 +62,11 @@ struct ForkedTransfer {
 // The reader's memory limit is shared out among the workers; one that runs out of its share
 // leaves the transfer to the reader, with all the memory left. A worker that crashes ends this
 // process the same way. `lengthUnitMm`: the document's length unit, which the transfer gives the parsed
-// model.
+// model. With `meshes`, the workers also mesh what they transferred at `meshQuality` (1-3) and
+// say what in `meshes`.
 ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & session, std::uintmax_t fileBytes,
                                       double lengthUnitMm, StepHealingRecord* record, ProgressRelay& progress,
-                                      double from, double to);
+                                      double from, double to, int meshQuality = 0,
+                                      WorkerMeshes* meshes = nullptr);
 
 } // namespace bvxcad::engine

@@ -1,4 +1,5 @@
 #include "cadkit/engine/Shapes.h"
+#include "platform/Growth.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -134,12 +135,15 @@ CurveData curveOf(const TopoDS_Edge& edge)
     return c;
 }
 
-bool meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Message_ProgressRange& range)
+Bnd_Box meshBox(const TopoDS_Shape& shape)
 {
     Bnd_Box box;
     BRepBndLib::Add(shape, box);
-    if (box.IsVoid())
-        return true;
+    return box;
+}
+
+IMeshTools_Parameters meshParameters(const Bnd_Box& box, int quality, bool parallel)
+{
     const double diag = std::sqrt(box.SquareExtent());
     static const double kDeflection[3] = {0.002, 0.001, 0.0002};
     static const double kAngle[3] = {0.5, 0.35, 0.2};
@@ -149,11 +153,25 @@ bool meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Mess
     p.Angle = kAngle[q];
     p.InParallel = parallel;
     p.Relative = false;
-    BRepMesh_IncrementalMesh mesher(shape, p, range);
+    return p;
+}
+
+bool meshWith(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
+              const Message_ProgressRange& range)
+{
+    BRepMesh_IncrementalMesh mesher(shape, parameters, range);
     // Reused or finer triangulations and edges refined on the way are no trouble.
     constexpr int kTrouble = IMeshData_OpenWire | IMeshData_SelfIntersectingWire | IMeshData_Failure |
                              IMeshData_UnorientedWire | IMeshData_TooFewPoints;
     return (mesher.GetStatusFlags() & kTrouble) == 0;
+}
+
+bool meshShape(const TopoDS_Shape& shape, int quality, bool parallel, const Message_ProgressRange& range)
+{
+    const Bnd_Box box = meshBox(shape);
+    if (box.IsVoid())
+        return true;
+    return meshWith(shape, meshParameters(box, quality, parallel), range);
 }
 
 bool hasMesh(const TopoDS_Shape& shape)
@@ -326,8 +344,8 @@ std::shared_ptr<Tess3D> makeTess(const TopoDS_Shape& shape, const FaceStyles& st
                     if (nv.Modulus() > 1e-300)
                         nv.Normalize();
             }
-            tess->coords.reserve(tess->coords.size() + 3 * n);
-            tess->normals.reserve(tess->normals.size() + 3 * n);
+            bvxsys::reserveMore(tess->coords, 3 * std::size_t(n));
+            bvxsys::reserveMore(tess->normals, 3 * std::size_t(n));
             for (int i = 1; i <= n; ++i) {
                 gp_Pnt p = tri->Node(i);
                 p.Transform(trsf);
@@ -342,7 +360,7 @@ std::shared_ptr<Tess3D> makeTess(const TopoDS_Shape& shape, const FaceStyles& st
                 tess->normals.insert(tess->normals.end(), {nd.X(), nd.Y(), nd.Z()});
             }
             triangles = static_cast<std::uint32_t>(tri->NbTriangles());
-            tess->indices.reserve(tess->indices.size() + 6 * triangles);
+            bvxsys::reserveMore(tess->indices, 6 * std::size_t(triangles));
             for (int t = 1; t <= tri->NbTriangles(); ++t) {
                 int a, b, c;
                 tri->Triangle(t).Get(a, b, c);

@@ -9,6 +9,8 @@
 #include <Message_ProgressRange.hxx>
 #include <Message_ProgressScope.hxx>
 
+#include <Bnd_Box.hxx>
+#include <IMeshTools_Parameters.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -42,6 +44,13 @@ private:
 // mesher reports trouble with some face.
 bool meshShape(const TopoDS_Shape& shape, int quality, bool parallel,
                const Message_ProgressRange& range = Message_ProgressRange());
+// The same in steps: the box meshShape takes (void for a shape with nothing to mesh), the
+// parameters it gives, and the meshing with them. Shapes meshed apart with the parameters of
+// their joint box are meshed as meshShape meshes them together.
+Bnd_Box meshBox(const TopoDS_Shape& shape);
+IMeshTools_Parameters meshParameters(const Bnd_Box& box, int quality, bool parallel);
+bool meshWith(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters,
+              const Message_ProgressRange& range = Message_ProgressRange());
 // True when every face of the shape has a triangulation.
 bool hasMesh(const TopoDS_Shape& shape);
 

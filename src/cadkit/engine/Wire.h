@@ -118,6 +118,9 @@ public:
         return true;
     }
     bool ok() const { return m_ok; }
+    // The bytes not read yet, from where the reading stands.
+    const std::uint8_t* here() const { return m_p; }
+    std::size_t left() const { return static_cast<std::size_t>(m_end - m_p); }
 
 private:
     const std::uint8_t* m_p;

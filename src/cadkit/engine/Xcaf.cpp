@@ -504,8 +504,9 @@ void collectEntityNumbers(STEPCAFControl_Reader& reader, const Handle(TDocStd_Do
 
 Result readStep(const std::filesystem::path& path, const LoadOptions& options, ProgressRelay& progress,
                 Handle(TDocStd_Document) & doc, ModelFile& model, ModelStore& store, EntityNumbers& numbers,
-                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep, StepHealingRecord* lightHealing,
-                Handle(XSControl_WorkSession) & session)
+                std::vector<FileCamera>& cameras, std::shared_ptr<void>& keep,
+                StepHealingRecord* lightHealing, Handle(XSControl_WorkSession) & session,
+                WorkerMeshes* meshes)
 {
     std::optional<LightStepHealing> healing; // for the transfer
     // A file read again takes the parsed file of the first reading, with its transfer cleared.
@@ -544,7 +545,7 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
             XCAFDoc_DocumentTool::GetLengthUnit(doc, mm, UnitsMethods_LengthUnit_Millimeter);
             // (A cancel there ends the transfer below at once.)
             transferPartsInWorkers(rd.ChangeReader().WS(), ec ? 0 : bytes, mm, lightHealing, progress, 0.3,
-                                   0.55);
+                                   0.55, options.quality, meshes);
             // The engine's view reader follows every part of a camera model without a check: a file
             // that leaves one out is read without its views.
             if (!options.views || rd.ChangeReader().WS().IsNull())
@@ -819,6 +820,7 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     std::vector<FileCamera> cameras;
     std::shared_ptr<void> reader; // freed in the background once the read is done
     StepHealingRecord healing;
+    WorkerMeshes workerMeshes; // what the transfer's workers meshed already
     Result r;
     try {
         std::lock_guard<std::mutex> lock(readerMutex());
@@ -826,7 +828,8 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
         switch (format) {
         case Format::Step:
             r = readStep(path, options, progress, store->doc, *model, *store, numbers, cameras, reader,
-                         lightHealing ? &healing : nullptr, session);
+                         lightHealing ? &healing : nullptr, session,
+                         options.threads != 1 ? &workerMeshes : nullptr);
             break;
         case Format::Iges: r = readIges(path, progress, store->doc, *model, reader); break;
         case Format::Brep: r = readBrep(path, progress, store->doc); break;
@@ -919,6 +922,23 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
             }
             for (std::size_t i : meshed)
                 (parallel && faces[i] <= kSmallPart && !shared[i] ? small : large).push_back(i);
+        }
+        // What the transfer's workers meshed as this would: only the trouble they met is taken.
+        if (round == 0 && workerMeshes.faces.Extent() > 0) {
+            const auto meshedAlready = [&](std::vector<std::size_t>& list) {
+                const auto taken = [&](std::size_t i) {
+                    bool trouble = false;
+                    if (!workerMeshes.take(parts[i].shape, trouble))
+                        return false;
+                    failed[i] = trouble;
+                    return true;
+                };
+                list.erase(std::remove_if(list.begin(), list.end(), taken), list.end());
+            };
+            const std::size_t before = small.size() + large.size();
+            meshedAlready(small);
+            meshedAlready(large);
+            noteStepPartsMeshedInWorkers(int(before - small.size() - large.size()));
         }
         std::atomic<std::size_t> done{parts.size() - small.size() - large.size()};
         std::mutex failure;

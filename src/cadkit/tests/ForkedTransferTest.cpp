@@ -1,4 +1,4 @@
-// STEP assemblies whose part definitions are transferred in forked workers read as on one core:
+// STEP assemblies whose part definitions are transferred (and meshed) in forked workers read as on one core:
 // the same tree, names, ids, colours and layers (of faces too), placements, meshes, areas and
 // volumes; and the workers end with the read: a worker that crashes ends it with the reader's
 // crash message, a cancel ends them at once, and none is left behind.
@@ -64,6 +64,8 @@ TEST_F(CadkitTest, PartsTransferredInWorkersGiveTheOneCoreReadingsDocument)
         engine::setStepTransferWorkers(4);
         const auto shared = mustLoad(c.path);
         EXPECT_EQ(engine::lastStepTransferWorkers() > 0, c.inWorkers);
+        // and meshed there, as the reader's mesher would have meshed them
+        EXPECT_EQ(engine::lastStepPartsMeshedInWorkers() > 0, c.inWorkers);
         ASSERT_TRUE(here && shared);
         EXPECT_TRUE(bytesOf(*here) == bytesOf(*shared));
     }
@@ -83,13 +85,31 @@ std::vector<pid_t> childrenOf(pid_t pid)
     return out;
 }
 
-bool running(pid_t pid)
+// A process's state letter (R, S, T, Z, ...; 0 when it is gone).
+char stateNow(pid_t pid)
 {
     std::ifstream in(fs::path("/proc") / std::to_string(pid) / "stat");
     std::string line;
     if (!std::getline(in, line) || line.rfind(')') == std::string::npos)
-        return false;
-    return line[line.rfind(')') + 2] != 'Z';
+        return 0;
+    return line[line.rfind(')') + 2];
+}
+
+bool running(pid_t pid)
+{
+    const char state = stateNow(pid);
+    return state != 0 && state != 'Z';
+}
+
+// The state once it is `want` or the process has ended, within a second.
+char stateOf(pid_t pid, char want)
+{
+    for (const auto deadline = Clock::now() + std::chrono::seconds(1);;
+         std::this_thread::sleep_for(std::chrono::microseconds(100))) {
+        const char state = stateNow(pid);
+        if (state == want || !running(pid) || Clock::now() >= deadline)
+            return state;
+    }
 }
 
 // The signal a crashing worker is ended by. AddressSanitizer takes SIGSEGV itself and ends the
@@ -113,11 +133,15 @@ constexpr std::chrono::milliseconds kEndedWithin{250};
 // a crashed reader, the stop button ends the read; either way the reader and every worker end.
 TEST_F(CadkitTest, AWorkerThatCrashesOrAStopEndsTheReadAndEveryWorker)
 {
-    const fs::path big = file("forked-crash.step");
     // Four parts of about 1,000 faces: each worker transfers one for a good part of a second.
-    ASSERT_EQ(engine::fixtures::writePlacedPlates(big, 4, 256, 2), "");
-    for (const bool crash : {true, false}) {
-        SCOPED_TRACE(crash ? "a worker crashes" : "the stop button");
+    const fs::path plates = file("forked-crash.step");
+    ASSERT_EQ(engine::fixtures::writePlacedPlates(plates, 4, 256, 2), "");
+    // One part of 200 solids (large enough for workers): they wait for each other's boxes to mesh.
+    const fs::path blocks = file("forked-crash-blocks.step");
+    ASSERT_EQ(engine::fixtures::writeDrilledBlocks(blocks, 200, false), "");
+    for (const auto& [big, crash] : {std::pair{plates, true}, std::pair{plates, false},
+                                     std::pair{blocks, true}, std::pair{blocks, false}}) {
+        SCOPED_TRACE(big.filename().string() + (crash ? ": a worker crashes" : ": the stop button"));
         auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
         struct Stop : Progress {
             std::atomic<bool> stop{false};
@@ -151,12 +175,19 @@ TEST_F(CadkitTest, AWorkerThatCrashesOrAStopEndsTheReadAndEveryWorker)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         EXPECT_GE(workers.size(), 2u) << "no workers seen";
-        if (crash && !workers.empty())
-            ::kill(workers[0], kWorkerCrash);
-        else
+        // A worker still at work (the small solids of the compound are soon done): stopped first,
+        // so that it cannot end before the signal reaches it.
+        bool crashed = false;
+        for (std::size_t k = 0; crash && !crashed && k < workers.size(); ++k)
+            if (::kill(workers[k], SIGSTOP) == 0 && stateOf(workers[k], 'T') == 'T') {
+                ::kill(workers[k], kWorkerCrash);
+                ::kill(workers[k], SIGCONT);
+                crashed = true;
+            }
+        if (!crash)
             progress.stop = true;
         load.join();
-        if (workers.empty())
+        if (workers.empty() || (crash && !crashed))
             continue;
         if (crash) {
             EXPECT_EQ(r.status, Status::ReadFailed);

@@ -5,7 +5,8 @@
 // "healing: light, N repaired") after the load time. --engine-parse parses STEP with the engine's
 // own file reading instead of the block reading. --transfer-workers transfers a STEP file's parts
 // in up to N workers (0: as many as cores when the file is large enough; 1, the default: on one
-// core); the output then tells how many did ("transfer: N workers").
+// core); the output then tells how many did and how many parts they meshed ("transfer: N
+// workers, M parts meshed there").
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/Healing.h"
@@ -27,6 +28,7 @@ using namespace bvxcad;
 struct Counts {
     std::size_t occurrences = 0, parts = 0, items = 0, faces = 0, edges = 0, triangles = 0, points = 0;
     std::set<const PartDefinition*> seenParts;
+    std::vector<const PartDefinition*> partsInOrder; // as first met, so that sums add up alike
 };
 
 std::string colourText(const ModelFile& m, std::uint16_t style)
@@ -136,8 +138,10 @@ void occurrence(const ModelFile& m, const Occurrence& o, int depth, Counts& n)
     std::printf("\n");
     if (o.part) {
         const bool first = n.seenParts.insert(o.part).second;
-        if (first)
+        if (first) {
             ++n.parts;
+            n.partsInOrder.push_back(o.part);
+        }
         std::printf("%*s  definition \"%s\" id=%u%s%s\n", depth * 2, "", o.part->name.c_str(), o.part->id,
                     graphicsText(m, *o.part).c_str(), first ? "" : " (shared)");
         for (const Attribute& a : o.part->attributes) {
@@ -245,7 +249,7 @@ int main(int argc, char** argv)
         n.occurrences, n.parts, n.items, n.faces, n.edges, n.triangles, n.points);
     // Area and volume of the B-rep items, each part counted once.
     double area = 0, volume = 0;
-    for (const PartDefinition* part : n.seenParts)
+    for (const PartDefinition* part : n.partsInOrder)
         for (const RepItem* r : part->items) {
             PhysicalProps p;
             if (r->brep && kit->physicalProperties(*model, *r, p).status == Status::Ok) {
@@ -261,7 +265,9 @@ int main(int argc, char** argv)
         else
             std::printf("healing: full\n");
         if (workersAsked)
-            std::printf("transfer: %d workers\n", bvxcad::engine::lastStepTransferWorkers());
+            std::printf("transfer: %d workers, %d parts meshed there\n",
+                        bvxcad::engine::lastStepTransferWorkers(),
+                        bvxcad::engine::lastStepPartsMeshedInWorkers());
     }
     std::printf("progress: %d steps; longest waits:", gaps.steps);
     for (const auto& [ms, at] : gaps.waits)

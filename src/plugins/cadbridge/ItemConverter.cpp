@@ -2,6 +2,7 @@
 // solid body in multi-body mode, tessellations through the mesh builder, wires, point sets,
 // the B-rep bodies' analytic faces and edges, and the recording of construction geometry.
 #include "ModelConverter.h"
+#include "platform/Growth.h"
 
 #include "Geometry.h"
 #include "MeshBuffers.h"
@@ -245,7 +246,7 @@ void ModelConverter::convertTess3DWire(int node, const bvxcad::TessWire& wire, P
     }
 
     const bool boxStarts = record.box.valid || node != m_s.info->rootNode;
-    buffer.floats.reserve(buffer.floats.size() + points * 3);
+    bvxsys::reserveMore(buffer.floats, points * 3);
     for (std::size_t i = 0; i < points; ++i) {
         const double* c = &wire.coords[i * 3];
         const P3 p = bvxmath::MatrixUtils::transformPoint(

@@ -1,4 +1,5 @@
 #include "MeshBuilder.h"
+#include "platform/Growth.h"
 
 #include "Geometry.h"
 #include "GraphicsTables.h"
@@ -80,18 +81,10 @@ constexpr float kSamePlane = 1e-5f;
 // Rebuilt lines handled together when their tables are filled on several threads.
 constexpr std::size_t kLineBlock = std::size_t(1) << 14;
 
-// Makes room for more entries at the end of a list: at least half its size again, so that a
-// list grown by many parts in turn is not copied each time.
-void makeRoom(std::vector<int>& list, std::size_t more)
-{
-    if (list.size() + more > list.capacity())
-        list.reserve(std::max(list.size() + more, list.capacity() + list.capacity() / 2));
-}
-
 // Appends the keys first .. first + count - 1 to a list.
 void appendKeys(std::vector<int>& list, int first, std::size_t count)
 {
-    makeRoom(list, count);
+    bvxsys::reserveMore(list, count);
     bvxheutils::prefault(list.data() + list.size(), count * sizeof(int));
     for (std::size_t i = 0; i < count; ++i)
         list.push_back(first + static_cast<int>(i));
@@ -652,9 +645,9 @@ void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer
     room(res.polylinePrimitives);
     room(res.polylineIndexBuffer);
     room(res.polylineMaterial);
-    makeRoom(record.edges, lines);
-    makeRoom(record.polylines, lines);
-    makeRoom(buffer.indices, points);
+    bvxsys::reserveMore(record.edges, lines);
+    bvxsys::reserveMore(record.polylines, lines);
+    bvxsys::reserveMore(buffer.indices, points);
 }
 
 bvxsg::Edge MeshBuilder::lineEdge(const std::uint32_t* points, std::size_t n) const
@@ -954,11 +947,11 @@ BuildResult MeshBuilder::build(int node, PartGeometry& record, MeshBuffer& buffe
         std::size_t corners = 0;
         for (const bvxcad::TessFace& f : m_tess.faces)
             corners += (f.kinds & 0x0002) && !f.sizes.empty() ? std::size_t(f.sizes.front()) * 3 : 0;
-        buffer.floats.reserve(buffer.floats.size() + std::min(corners, m_tess.indices.size()) * 6);
+        bvxsys::reserveMore(buffer.floats, std::min(corners, m_tess.indices.size()) * 6);
     } else {
         m_slots.reserve(walker.pointCount() + walker.pointCount() / 4);
     }
-    buffer.indices.reserve(buffer.indices.size() + m_tess.indices.size() / 2 + m_tess.wireIndices.size());
+    bvxsys::reserveMore(buffer.indices, m_tess.indices.size() / 2 + m_tess.wireIndices.size());
 
     // Rebuilt edges only when every face has the one triangle kind the half-edge builder reads.
     bool uniformKinds = !m_tess.faces.empty();

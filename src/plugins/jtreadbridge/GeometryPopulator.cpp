@@ -1,4 +1,5 @@
 #include "GeometryPopulator.h"
+#include "platform/Growth.h"
 
 #include "VertexBuffers.h"
 
@@ -108,8 +109,8 @@ std::pair<int, int> GeometryPopulator::writeStrips(const bvxjt::JtkShape& shape,
         return {0, 0};
     VertexBufferSet::Block& b = buffers.block(layout);
     const int floats = VertexBufferSet::floatsOf(layout);
-    b.floats.reserve(b.floats.size() + static_cast<std::size_t>(counts.vertices) * floats);
-    b.indices.reserve(b.indices.size() + static_cast<std::size_t>(counts.indices));
+    bvxsys::reserveMore(b.floats, static_cast<std::size_t>(counts.vertices) * floats);
+    bvxsys::reserveMore(b.indices, static_cast<std::size_t>(counts.indices));
     const int first = static_cast<int>(b.indices.size());
     int j = b.vertexCount();
     int previous = -1;

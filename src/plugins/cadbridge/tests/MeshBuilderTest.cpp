@@ -262,6 +262,32 @@ TEST_F(MeshBuilderTest, ASecondTessellationNumbersItsVerticesAfterTheFirst)
         EXPECT_GE(v, 24);
 }
 
+// The items of one part share its buffers: 2,000 of them move the buffers' contents a few dozen
+// times, not once an item (which made a compound of 8,000 solids take half a minute).
+TEST_F(MeshBuilderTest, ManyTessellationsIntoOneBufferGrowItGeometrically)
+{
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "normals recomputed" : "normals given");
+        MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+        Tess3D tess = cube();
+        if (flat)
+            tess.normals.clear();
+        int floatMoves = 0, indexMoves = 0;
+        const float* floats = nullptr;
+        const int* indices = nullptr;
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_EQ(build(tess, buffer), BuildResult::Built);
+            floatMoves += buffer.floats.data() != floats;
+            indexMoves += buffer.indices.data() != indices;
+            floats = buffer.floats.data();
+            indices = buffer.indices.data();
+        }
+        EXPECT_EQ(buffer.vertexCount(), 2000 * 24);
+        EXPECT_LT(floatMoves, 40);
+        EXPECT_LT(indexMoves, 40);
+    }
+}
+
 TEST_F(MeshBuilderTest, CountsAndIndicesOutsideTheirArraysWriteNothing)
 {
     const auto pointBeyond = [] {
