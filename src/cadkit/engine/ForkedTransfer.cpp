@@ -11,6 +11,8 @@
 #include <Interface_EntityIterator.hxx>
 #include <Interface_Graph.hxx>
 #include <Interface_Static.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressScope.hxx>
 #include <STEPControl_ActorRead.hxx>
 #include <Standard_Failure.hxx>
 #include <Standard_OutOfMemory.hxx>
@@ -89,6 +91,22 @@ struct Counters {
     std::atomic<std::uint32_t> expected{0};
     std::atomic<std::uint32_t> failed{0};
     Bnd_Box boxes[kMaxWorkers];
+    // How far each worker is through meshing its current part, in thousandths: a part of many
+    // faces moves the bar (and keeps the reader alive) while it is meshed.
+    std::atomic<std::uint32_t> meshing[kMaxWorkers] = {};
+};
+
+// The mesher's progress on one part into a worker's slot.
+class SlotIndicator : public Message_ProgressIndicator {
+public:
+    explicit SlotIndicator(std::atomic<std::uint32_t>& slot) : m_slot(slot) { }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override
+    {
+        m_slot.store(std::uint32_t(std::clamp(GetPosition(), 0.0, 1.0) * 1000.0));
+    }
+
+private:
+    std::atomic<std::uint32_t>& m_slot;
 };
 static_assert(std::is_trivially_copyable_v<Bnd_Box>, "boxes are handed between processes as bytes");
 
@@ -457,8 +475,12 @@ bool jointBox(Counters& counters, std::size_t slot, const Bnd_Box& own, bool fai
                 if (own[k].IsNull())
                     continue;
                 const Bnd_Box box = compound ? whole : meshBox(own[k]);
-                if (!box.IsVoid())
-                    groups[k].trouble = meshWith(own[k], meshParameters(box, quality, false)) ? 0 : 1;
+                if (!box.IsVoid()) {
+                    Handle(SlotIndicator) indicator = new SlotIndicator(counters.meshing[slot]);
+                    groups[k].trouble =
+                        meshWith(own[k], meshParameters(box, quality, false), indicator->Start()) ? 0 : 1;
+                }
+                counters.meshing[slot].store(0);
                 counters.meshed.fetch_add(1);
             }
             h.meshed = 1;
@@ -767,7 +789,13 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
         }
         // Transferred and meshed: a step each.
         const double steps = double(shared.units.size()) * (quality > 0 ? 2 : 1);
-        progress.reach(from + (to - from) * double(counters->done.load() + counters->meshed.load()) / steps);
+        double meshing = 0;
+        for (std::size_t k = 0; k < workers.size(); ++k)
+            meshing += counters->meshing[k].load() / 1000.0;
+        progress.reach(
+            from +
+            (to - from) *
+                std::min(1.0, (double(counters->done.load() + counters->meshed.load()) + meshing) / steps));
         if (progress.cancelled()) {
             endAll(workers);
             result.cancelled = true;
