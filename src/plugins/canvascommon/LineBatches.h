@@ -1,6 +1,10 @@
 // The line primitives of a document's resources as one list of line segments (GL_LINES
 // indices into the primitives' own vertex blocks), so that a run of polyline rows of one
 // material, one transform and one vertex block draws in one call instead of one call a row.
+// A segment that an earlier primitive of its block already holds (the same two vertices, in
+// either direction: a hard edge walked from both of its sides) is left out of the list, so that
+// a run holding both copies draws it once; a run that does not hold the earlier copy draws its
+// primitives' whole segments (wholeSegments).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +14,7 @@
 
 namespace bvxsg {
 class IndexInfo;
+class PrimitiveInfo;
 class SCSceneRes;
 } // namespace bvxsg
 
@@ -18,13 +23,18 @@ namespace bvxgllist {
 class LineBatches
 {
 public:
-    // Where the segments of one primitive are in the list; count 0 for a primitive that is
-    // not a line strip, loop or line list over a valid range of its block. The segments index
-    // the vertex block of the primitive's index block.
+    // Where the segments of one primitive are in the list. batched is false for a primitive
+    // that is not a line strip, loop or line list over a valid range of its block; such a
+    // primitive has no segments in the list and draws on its own. The segments index the
+    // vertex block of the primitive's index block; count (indices, two a segment) may be 0
+    // when every segment of the primitive is left out. reach is the smallest primitive key
+    // holding a segment left out of this one (the primitive's own key when none is).
     struct Range
     {
         std::uint32_t first = 0;
         std::uint32_t count = 0;
+        int reach = -1;
+        bool batched = false;
     };
 
     // Builds the list again when the resources, their line primitives or the index blocks
@@ -32,14 +42,22 @@ public:
     void refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res);
     Range range(int primitive) const;
     const std::uint32_t* indices() const { return m_indices.data(); }
+    // Every segment of the primitives from to last, none left out, made again from the
+    // resources of the last refresh; count gets the number of indices. The memory is the
+    // object's until the next call.
+    const std::uint32_t* wholeSegments(int from, int last, std::uint32_t& count);
 
 private:
     bool current(const std::shared_ptr<bvxsg::SCSceneRes>& res) const;
+    // Leaves out of m_indices each segment an earlier one of its block holds, filling m_reach.
+    void leaveOutRepeats(const bvxsg::SCSceneRes& res);
 
     std::weak_ptr<bvxsg::SCSceneRes> m_res;
     std::vector<std::pair<int, std::weak_ptr<bvxsg::IndexInfo>>> m_blocks;   // the blocks read
     std::vector<std::uint32_t> m_starts;   // per primitive key and one more: its first index
+    std::vector<std::int32_t> m_reach;     // per primitive key: Range::reach, -1 unbatched
     std::vector<std::uint32_t> m_indices;
+    std::vector<std::uint32_t> m_whole;    // wholeSegments' memory
 };
 
 } // namespace bvxgllist
