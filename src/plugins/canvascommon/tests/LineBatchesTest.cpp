@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -157,5 +159,87 @@ TEST(LineBatches, RepeatedSegmentsAreLeftOutAndTheirPrimitivesReachBack)
     for (const auto& [from, last] : std::vector<std::pair<int, int>>{{2, 1}, {-1, 0}, {7, 8}}) {
         batches.wholeSegments(from, last, count);
         EXPECT_EQ(count, 0u) << from << ".." << last;
+    }
+}
+
+// Many primitives (enough for the list to be made on several threads), two blocks over the
+// same vertex numbers, strips, lists and loops whose segments repeat across the list: what
+// stays, where each primitive starts and how far it reaches back are what one pass in list
+// order with a set of the segments seen per block gives.
+TEST(LineBatches, ManyPrimitivesOnSeveralThreadsGiveWhatOnePassInOrderGives)
+{
+    using Mode = bvxsg::PrimitiveInfo;
+    for (const int primitives : {40, 150000}) {
+        auto res = std::make_shared<bvxsg::SCSceneRes>();
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](std::uint32_t below) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % below;
+        };
+        const std::uint32_t vertices = static_cast<std::uint32_t>(primitives + 3);
+        std::vector<std::vector<int>> indices(2);
+        std::vector<int> modes, firsts, counts, blockOf;
+        for (int key = 0; key < primitives; ++key) {
+            const int b = int(next(2));
+            // Half the primitives walk an earlier one backwards (in either block), anywhere
+            // before them in the list.
+            const int earlier = key > 0 && next(2) == 0 ? int(next(std::uint32_t(key))) : -1;
+            const int mode = earlier >= 0 ? modes[std::size_t(earlier)]
+                             : next(4) == 0 ? Mode::MODE_LINES
+                             : next(8) == 0 ? 2
+                                            : Mode::MODE_LINE_STRIP;
+            const int count = earlier >= 0 ? counts[std::size_t(earlier)]
+                              : mode == Mode::MODE_LINES ? 2 * int(1 + next(2))
+                                                         : int(2 + next(3));
+            std::vector<int> points;
+            if (earlier >= 0) {
+                const std::vector<int>& from = indices[std::size_t(blockOf[std::size_t(earlier)])];
+                points.assign(from.begin() + firsts[std::size_t(earlier)],
+                              from.begin() + firsts[std::size_t(earlier)] + count);
+                std::reverse(points.begin(), points.end());
+            } else {
+                for (int i = 0; i < count; ++i)
+                    points.push_back(int(next(vertices)));
+            }
+            modes.push_back(mode);
+            firsts.push_back(int(indices[std::size_t(b)].size()));
+            counts.push_back(count);
+            blockOf.push_back(b);
+            indices[std::size_t(b)].insert(indices[std::size_t(b)].end(), points.begin(), points.end());
+        }
+        res->indexBuffers.insert(block(indices[0]));
+        res->indexBuffers.insert(block(indices[1]));
+        for (int key = 0; key < primitives; ++key)
+            addLine(*res, modes[key], firsts[key], counts[key], blockOf[key]);
+        bvxgllist::LineBatches batches;
+        batches.refresh(res);
+
+        std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, int>> seen(2);
+        std::uint32_t first = 0;
+        int leftOut = 0;
+        for (int key = 0; key < primitives; ++key) {
+            std::uint32_t whole = 0;
+            const std::uint32_t* all = batches.wholeSegments(key, key, whole);
+            const std::vector<std::uint32_t> segments(all, all + whole);
+            std::vector<std::uint32_t> stays;
+            int reach = key;
+            for (std::size_t i = 0; i + 1 < segments.size(); i += 2) {
+                const auto edge = std::minmax(segments[i], segments[i + 1]);
+                const auto found = seen[std::size_t(blockOf[key])].emplace(edge, key);
+                if (found.second) {
+                    stays.insert(stays.end(), {segments[i], segments[i + 1]});
+                } else {
+                    reach = std::min(reach, found.first->second);
+                    ++leftOut;
+                }
+            }
+            const bvxgllist::LineBatches::Range r = batches.range(key);
+            ASSERT_TRUE(r.batched) << key;
+            ASSERT_EQ(r.first, first) << key;
+            ASSERT_EQ(segmentsOf(batches, key), stays) << key;
+            ASSERT_EQ(r.reach, reach) << key;
+            first += r.count;
+        }
+        EXPECT_GT(leftOut, primitives / 4);
     }
 }
