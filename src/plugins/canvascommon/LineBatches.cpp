@@ -4,6 +4,7 @@
 #include "data/PrimitiveInfo.h"
 #include "data/SCSceneRes.h"
 
+#include "twinedge/PageArray.h"
 #include "twinedge/Ranges.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace {
 
 // Primitives or vertices a thread takes at the least.
 constexpr std::size_t kGrain = 1 << 15;
+// The first index of a segment left out of the list while it is being made.
+constexpr std::uint32_t kGone = 0xffffffffu;
 
 // The index block of line primitive key when the primitive is a strip, loop or line list over
 // a valid range of it, else -1.
@@ -60,14 +63,6 @@ void writeSegments(const bvxsg::SCSceneRes& res, int key, int block, std::uint32
     }
 }
 
-// Atomically lowers value to at most to.
-void lowerTo(std::int32_t& value, std::int32_t to)
-{
-    std::int32_t seen = __atomic_load_n(&value, __ATOMIC_RELAXED);
-    while (to < seen && !__atomic_compare_exchange_n(&value, &seen, to, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
-    }
-}
-
 } // namespace
 
 bool LineBatches::current(const std::shared_ptr<bvxsg::SCSceneRes>& res) const
@@ -93,6 +88,7 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
     m_res = res;
     m_blocks.clear();
     m_whole = std::vector<std::uint32_t>();
+    m_indices = std::vector<std::uint32_t>();
     const int primitives = res->polylinePrimitives.size();
     const std::size_t n = static_cast<std::size_t>(primitives);
     // Each primitive's block (in m_reach for now) and number of indices, on several threads;
@@ -116,32 +112,34 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
         total += m_starts[key + 1];
         m_starts[key + 1] = static_cast<std::uint32_t>(total);
     }
-    m_indices = std::vector<std::uint32_t>(total);
+    // The whole list lives only while the repeats are found: from pages given back when freed,
+    // so that the process does not keep it (see PageArray.h).
+    bvxheutils::PageArray<std::uint32_t> whole = bvxheutils::makePageArray<std::uint32_t>(total);
     bvxheutils::forRanges(n, kGrain, [&](std::size_t from, std::size_t to) {
         for (std::size_t key = from; key < to; ++key) {
             const std::int32_t block = m_reach[key];
             if (block < 0)
                 continue;
-            writeSegments(*res, static_cast<int>(key), block, m_indices.data() + m_starts[key]);
+            writeSegments(*res, static_cast<int>(key), block, whole.get() + m_starts[key]);
             m_reach[key] = static_cast<std::int32_t>(key);
         }
     });
-    leaveOutRepeats(*res);
+    if (!leaveOutRepeats(*res, whole.get(), total))
+        m_indices.assign(whole.get(), whole.get() + total);
 }
 
-void LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res)
+bool LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* list, std::size_t indices)
 {
-    const std::size_t segments = m_indices.size() / 2;
+    const std::size_t segments = indices / 2;
     if (segments < 2)
-        return;
+        return false;
     std::uint32_t top = 0;
-    for (std::uint32_t v : m_indices)
-        top = std::max(top, v);
+    for (std::size_t i = 0; i < indices; ++i)
+        top = std::max(top, list[i]);
     // Vertex numbers far beyond the segments' count would make the buckets below larger than
     // the list: every segment is kept then.
     if (std::size_t(top) >= 4 * segments + 1024)
-        return;
-    const std::uint32_t* list = m_indices.data();
+        return false;
     const auto low = [list](std::size_t s) { return std::min(list[2 * s], list[2 * s + 1]); };
     const auto high = [list](std::size_t s) { return std::max(list[2 * s], list[2 * s + 1]); };
     const auto blockOf = [&res](int key) { return res.polylineIndexBuffer.getValue(key); };
@@ -149,16 +147,11 @@ void LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res)
     const std::size_t primitives = m_reach.size();
 
     // The segments by their lower vertex, each bucket in list order: ends[v] is where the
-    // bucket of vertex v ends in order. An entry holds what the comparisons read, so that a
-    // bucket reads from one place. Each thread fills the buckets of its own vertices.
-    struct Entry
-    {
-        std::uint32_t high;      // upper vertex
-        std::uint32_t segment;   // position in the list
-        std::int32_t primitive;
-        bool out;
-    };
-    std::vector<std::uint32_t> ends(vertices + 1, 0);
+    // bucket of vertex v ends in order. An entry holds the upper vertex (high word) and the
+    // segment, so that a bucket reads from one place. Each thread fills the buckets of its own
+    // vertices.
+    bvxheutils::PageArray<std::uint32_t> ends = bvxheutils::makePageArray<std::uint32_t>(vertices + 1);
+    std::fill(ends.get(), ends.get() + vertices + 1, 0u);
     const std::size_t grain = std::max<std::size_t>(kGrain, vertices / 16 + 1);
     bvxheutils::forRanges(vertices, grain, [&](std::size_t from, std::size_t to) {
         for (std::size_t s = 0; s < segments; ++s) {
@@ -169,19 +162,26 @@ void LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res)
     });
     for (std::size_t v = 1; v <= vertices; ++v)
         ends[v] += ends[v - 1];
-    std::vector<Entry> order(segments);
+    bvxheutils::PageArray<std::uint64_t> order = bvxheutils::makePageArray<std::uint64_t>(segments);
     bvxheutils::forRanges(vertices, grain, [&](std::size_t from, std::size_t to) {
-        for (std::size_t key = 0; key < primitives; ++key)
-            for (std::uint32_t s = m_starts[key] / 2; s < m_starts[key + 1] / 2; ++s) {
-                const std::size_t v = low(s);
-                if (v >= from && v < to)
-                    order[ends[v]++] = Entry{high(s), s, static_cast<std::int32_t>(key), false};
-            }
+        for (std::size_t s = 0; s < segments; ++s) {
+            const std::size_t v = low(s);
+            if (v >= from && v < to)
+                order[ends[v]++] = std::uint64_t(high(s)) << 32 | s;
+        }
     });
 
     // A segment goes when an earlier segment of its block that stays has the same two
-    // vertices; the primitive losing it reaches back to the one keeping it.
-    std::vector<std::uint8_t> out(segments, 0);
+    // vertices: its two indices become kGone and the segment kept (the list is not read again
+    // before the compaction below, and no vertex number reaches kGone here).
+    const auto upper = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); };
+    const auto segmentOf = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry); };
+    const auto primitiveOf = [this](std::uint32_t s) {
+        const auto at = std::upper_bound(m_starts.begin(), m_starts.end(), 2 * s);
+        return static_cast<std::int32_t>(at - m_starts.begin()) - 1;
+    };
+    std::uint32_t* const write = list;
+    const auto gone = [write](std::uint32_t s) { return write[2 * s] == kGone; };
     const bool oneBlock = m_blocks.size() == 1;
     bvxheutils::forRanges(vertices, grain, [&](std::size_t from, std::size_t to) {
         std::uint32_t begin = from == 0 ? 0 : ends[from - 1];
@@ -191,25 +191,23 @@ void LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res)
             // came in), so that the copies of a segment are side by side.
             const bool sorted = end - begin > 16;
             if (sorted)
-                std::sort(order.begin() + begin, order.begin() + end, [](const Entry& x, const Entry& y) {
-                    return x.high != y.high ? x.high < y.high : x.segment < y.segment;
-                });
+                std::sort(order.get() + begin, order.get() + end);
             std::uint32_t copies = begin;   // where the earlier copies start
             for (std::uint32_t i = begin + 1; i < end; ++i) {
-                Entry& entry = order[i];
-                if (sorted && entry.high != order[i - 1].high)
+                const std::uint64_t entry = order[i];
+                if (sorted && upper(entry) != upper(order[i - 1]))
                     copies = i;
                 // A few earlier copies are looked at; a segment whose block none of them
                 // shares stays.
                 for (std::uint32_t j = copies, seen = 0; j < i && seen < 8; ++j) {
-                    const Entry& other = order[j];
-                    if (other.high != entry.high || other.out)
+                    const std::uint64_t other = order[j];
+                    if (upper(other) != upper(entry) || gone(segmentOf(other)))
                         continue;
                     ++seen;
-                    if (oneBlock || blockOf(other.primitive) == blockOf(entry.primitive)) {
-                        entry.out = true;
-                        out[entry.segment] = 1;
-                        lowerTo(m_reach[static_cast<std::size_t>(entry.primitive)], other.primitive);
+                    if (oneBlock ||
+                        blockOf(primitiveOf(segmentOf(other))) == blockOf(primitiveOf(segmentOf(entry)))) {
+                        write[2 * segmentOf(entry)] = kGone;
+                        write[2 * segmentOf(entry) + 1] = segmentOf(other);
                         break;
                     }
                 }
@@ -217,11 +215,12 @@ void LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res)
             begin = end;
         }
     });
-    ends = std::vector<std::uint32_t>();
-    order = std::vector<Entry>();
+    ends.reset();
+    order.reset();
 
     // The segments that stay, into a list of their own: each thread counts its primitives'
-    // segments, then writes them from where the ranges before it end.
+    // segments, then writes them from where the ranges before it end; a primitive that lost a
+    // segment reaches back to the one keeping it.
     const std::size_t ranges = std::min<std::size_t>(64, (primitives + kGrain - 1) / kGrain);
     const std::size_t step = (primitives + ranges - 1) / ranges;
     std::vector<std::size_t> kept(ranges + 1, 0);
@@ -231,7 +230,7 @@ void LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res)
             const std::size_t last = m_starts[std::min(primitives, (r + 1) * step)];
             std::size_t n = 0;
             for (std::size_t i = first; i < last; i += 2)
-                n += out[i / 2] ? 0 : 2;
+                n += list[i] == kGone ? 0 : 2;
             kept[r + 1] = n;
         }
     });
@@ -241,20 +240,24 @@ void LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res)
     std::vector<std::uint32_t> starts(primitives + 1);
     bvxheutils::forRanges(ranges, 1, [&](std::size_t from, std::size_t to) {
         for (std::size_t r = from; r < to; ++r) {
-            std::size_t write = kept[r];
+            std::size_t at = kept[r];
             for (std::size_t key = std::min(primitives, r * step); key < std::min(primitives, (r + 1) * step); ++key) {
-                starts[key] = static_cast<std::uint32_t>(write);
-                for (std::uint32_t i = m_starts[key]; i < m_starts[key + 1]; i += 2)
-                    if (!out[i / 2]) {
-                        stay[write++] = list[i];
-                        stay[write++] = list[i + 1];
+                starts[key] = static_cast<std::uint32_t>(at);
+                for (std::uint32_t i = m_starts[key]; i < m_starts[key + 1]; i += 2) {
+                    if (list[i] == kGone) {
+                        m_reach[key] = std::min(m_reach[key], primitiveOf(list[i + 1]));
+                        continue;
                     }
+                    stay[at++] = list[i];
+                    stay[at++] = list[i + 1];
+                }
             }
         }
     });
     starts[primitives] = static_cast<std::uint32_t>(kept.back());
     m_indices = std::move(stay);
     m_starts = std::move(starts);
+    return true;
 }
 
 LineBatches::Range LineBatches::range(int primitive) const

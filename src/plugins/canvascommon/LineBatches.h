@@ -49,8 +49,10 @@ public:
 
 private:
     bool current(const std::shared_ptr<bvxsg::SCSceneRes>& res) const;
-    // Leaves out of m_indices each segment an earlier one of its block holds, filling m_reach.
-    void leaveOutRepeats(const bvxsg::SCSceneRes& res);
+    // Makes m_indices of the whole list (indices of it, starts in m_starts) without each
+    // segment an earlier one of its block holds, filling m_reach; the list is overwritten.
+    // False, leaving everything as it was, when the list has no repeats to look for.
+    bool leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* list, std::size_t indices);
 
     std::weak_ptr<bvxsg::SCSceneRes> m_res;
     std::vector<std::pair<int, std::weak_ptr<bvxsg::IndexInfo>>> m_blocks;   // the blocks read
