@@ -146,88 +146,103 @@ bool LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* l
     const std::size_t vertices = std::size_t(top) + 1;
     const std::size_t primitives = m_reach.size();
 
-    // The segments by their lower vertex, each bucket in list order: ends[v] is where the
-    // bucket of vertex v ends in order. An entry holds the upper vertex (high word) and the
-    // segment, so that a bucket reads from one place. Each thread fills the buckets of its own
-    // vertices.
-    bvxheutils::PageArray<std::uint32_t> ends = bvxheutils::makePageArray<std::uint32_t>(vertices + 1);
-    std::fill(ends.get(), ends.get() + vertices + 1, 0u);
-    const std::size_t grain = std::max<std::size_t>(kGrain, vertices / 16 + 1);
-    bvxheutils::forRanges(vertices, grain, [&](std::size_t from, std::size_t to) {
-        for (std::size_t s = 0; s < segments; ++s) {
-            const std::size_t v = low(s);
-            if (v >= from && v < to)
-                ++ends[v + 1];
+    // The segments in groups of nearby lower vertices (a group's vertices share all bits above
+    // the low `shift` ones), each thread placing the segments of its own range of the list;
+    // then each group sorted by its two vertices and its place in the list, so that the copies
+    // of a segment are side by side, the first one first.
+    struct Entry
+    {
+        std::uint32_t low, high, segment;
+        bool operator<(const Entry& o) const
+        {
+            return low != o.low ? low < o.low : high != o.high ? high < o.high : segment < o.segment;
         }
+    };
+    unsigned shift = 0;
+    while ((vertices >> shift) > std::max<std::size_t>(1, segments / 512))
+        ++shift;
+    const std::size_t groups = (vertices >> shift) + 1;
+    const std::size_t threads = std::min<std::size_t>(16, (segments + kGrain - 1) / kGrain);
+    const std::size_t step = (segments + threads - 1) / threads;
+    // placed[t * groups + g]: the segments of thread t's range in group g, then where they go.
+    std::vector<std::uint32_t> placed(threads * groups, 0);
+    bvxheutils::forRanges(threads, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t)
+            for (std::size_t s = t * step; s < std::min(segments, (t + 1) * step); ++s)
+                ++placed[t * groups + (low(s) >> shift)];
     });
-    for (std::size_t v = 1; v <= vertices; ++v)
-        ends[v] += ends[v - 1];
-    bvxheutils::PageArray<std::uint64_t> order = bvxheutils::makePageArray<std::uint64_t>(segments);
-    bvxheutils::forRanges(vertices, grain, [&](std::size_t from, std::size_t to) {
-        for (std::size_t s = 0; s < segments; ++s) {
-            const std::size_t v = low(s);
-            if (v >= from && v < to)
-                order[ends[v]++] = std::uint64_t(high(s)) << 32 | s;
+    std::vector<std::uint32_t> groupStart(groups + 1, 0);
+    std::uint32_t at = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        groupStart[g] = at;
+        for (std::size_t t = 0; t < threads; ++t) {
+            const std::uint32_t n = placed[t * groups + g];
+            placed[t * groups + g] = at;
+            at += n;
         }
+    }
+    groupStart[groups] = at;
+    bvxheutils::PageArray<Entry> order = bvxheutils::makePageArray<Entry>(segments);
+    bvxheutils::forRanges(threads, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t)
+            for (std::size_t s = t * step; s < std::min(segments, (t + 1) * step); ++s) {
+                const std::uint32_t v = low(s);
+                order[placed[t * groups + (v >> shift)]++] =
+                    Entry{v, high(s), static_cast<std::uint32_t>(s)};
+            }
     });
+    placed = std::vector<std::uint32_t>();
 
     // A segment goes when an earlier segment of its block that stays has the same two
     // vertices: its two indices become kGone and the segment kept (the list is not read again
     // before the compaction below, and no vertex number reaches kGone here).
-    const auto upper = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); };
-    const auto segmentOf = [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry); };
     const auto primitiveOf = [this](std::uint32_t s) {
         const auto at = std::upper_bound(m_starts.begin(), m_starts.end(), 2 * s);
         return static_cast<std::int32_t>(at - m_starts.begin()) - 1;
     };
     std::uint32_t* const write = list;
-    const auto gone = [write](std::uint32_t s) { return write[2 * s] == kGone; };
     const bool oneBlock = m_blocks.size() == 1;
-    bvxheutils::forRanges(vertices, grain, [&](std::size_t from, std::size_t to) {
-        std::uint32_t begin = from == 0 ? 0 : ends[from - 1];
-        for (std::size_t v = from; v < to; ++v) {
-            const std::uint32_t end = ends[v];
-            // A vertex of many segments: by upper vertex, then in list order (the order they
-            // came in), so that the copies of a segment are side by side.
-            const bool sorted = end - begin > 16;
-            if (sorted)
-                std::sort(order.get() + begin, order.get() + end);
-            std::uint32_t copies = begin;   // where the earlier copies start
-            for (std::uint32_t i = begin + 1; i < end; ++i) {
-                const std::uint64_t entry = order[i];
-                if (sorted && upper(entry) != upper(order[i - 1]))
-                    copies = i;
-                // A few earlier copies are looked at; a segment whose block none of them
-                // shares stays.
-                for (std::uint32_t j = copies, seen = 0; j < i && seen < 8; ++j) {
-                    const std::uint64_t other = order[j];
-                    if (upper(other) != upper(entry) || gone(segmentOf(other)))
-                        continue;
-                    ++seen;
-                    if (oneBlock ||
-                        blockOf(primitiveOf(segmentOf(other))) == blockOf(primitiveOf(segmentOf(entry)))) {
-                        write[2 * segmentOf(entry)] = kGone;
-                        write[2 * segmentOf(entry) + 1] = segmentOf(other);
-                        break;
+    bvxheutils::forRanges(groups, std::max<std::size_t>(1, groups / 64), [&](std::size_t from, std::size_t to) {
+        for (std::size_t g = from; g < to; ++g) {
+            Entry* const first = order.get() + groupStart[g];
+            Entry* const last = order.get() + groupStart[g + 1];
+            std::sort(first, last);
+            for (Entry* copies = first; copies < last;) {
+                Entry* end = copies + 1;
+                while (end < last && end->low == copies->low && end->high == copies->high)
+                    ++end;
+                // The first copy of each block stays (up to eight blocks are told apart; a copy
+                // of a further block stays too); each later copy goes.
+                const Entry* stays[8] = {copies};
+                int kept = 1;
+                for (Entry* e = copies + 1; e < end; ++e) {
+                    const Entry* same = nullptr;
+                    for (int k = 0; k < kept && !same; ++k)
+                        if (oneBlock || blockOf(primitiveOf(stays[k]->segment)) == blockOf(primitiveOf(e->segment)))
+                            same = stays[k];
+                    if (same) {
+                        write[2 * e->segment] = kGone;
+                        write[2 * e->segment + 1] = same->segment;
+                    } else if (kept < 8) {
+                        stays[kept++] = e;
                     }
                 }
+                copies = end;
             }
-            begin = end;
         }
     });
-    ends.reset();
     order.reset();
 
     // The segments that stay, into a list of their own: each thread counts its primitives'
     // segments, then writes them from where the ranges before it end; a primitive that lost a
     // segment reaches back to the one keeping it.
     const std::size_t ranges = std::min<std::size_t>(64, (primitives + kGrain - 1) / kGrain);
-    const std::size_t step = (primitives + ranges - 1) / ranges;
+    const std::size_t span = (primitives + ranges - 1) / ranges;
     std::vector<std::size_t> kept(ranges + 1, 0);
     bvxheutils::forRanges(ranges, 1, [&](std::size_t from, std::size_t to) {
         for (std::size_t r = from; r < to; ++r) {
-            const std::size_t first = m_starts[std::min(primitives, r * step)];
-            const std::size_t last = m_starts[std::min(primitives, (r + 1) * step)];
+            const std::size_t first = m_starts[std::min(primitives, r * span)];
+            const std::size_t last = m_starts[std::min(primitives, (r + 1) * span)];
             std::size_t n = 0;
             for (std::size_t i = first; i < last; i += 2)
                 n += list[i] == kGone ? 0 : 2;
@@ -240,16 +255,16 @@ bool LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* l
     std::vector<std::uint32_t> starts(primitives + 1);
     bvxheutils::forRanges(ranges, 1, [&](std::size_t from, std::size_t to) {
         for (std::size_t r = from; r < to; ++r) {
-            std::size_t at = kept[r];
-            for (std::size_t key = std::min(primitives, r * step); key < std::min(primitives, (r + 1) * step); ++key) {
-                starts[key] = static_cast<std::uint32_t>(at);
+            std::size_t put = kept[r];
+            for (std::size_t key = std::min(primitives, r * span); key < std::min(primitives, (r + 1) * span); ++key) {
+                starts[key] = static_cast<std::uint32_t>(put);
                 for (std::uint32_t i = m_starts[key]; i < m_starts[key + 1]; i += 2) {
                     if (list[i] == kGone) {
                         m_reach[key] = std::min(m_reach[key], primitiveOf(list[i + 1]));
                         continue;
                     }
-                    stay[at++] = list[i];
-                    stay[at++] = list[i + 1];
+                    stay[put++] = list[i];
+                    stay[put++] = list[i + 1];
                 }
             }
         }
