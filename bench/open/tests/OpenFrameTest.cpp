@@ -190,7 +190,7 @@ TEST_F(OpenFrame, SteppedStlShowsItsHardEdgeLinesOverItsCells)
 // the first copy draws its own. The built-in list drawing (every row's whole primitive on its
 // own) shows where the lines are: a line drawn from the other end may end one pixel further,
 // so the line pixels agree but for at most 1 pixel in 1,000, with all rows drawn and with
-// every other group of seven left out, on the first and on the second frame.
+// every other group of seven left out; a second frame of the same rows is the first again.
 TEST_F(OpenFrame, SteppedStlLinesDrawnOnceLookAsDrawnFromBothSides)
 {
     const fs::path file = scratch("stepped-once.stl");
@@ -243,6 +243,7 @@ TEST_F(OpenFrame, SteppedStlLinesDrawnOnceLookAsDrawnFromBothSides)
     const Frame parted = frameOf(groups, false);
     EXPECT_LT(parted.count(line), once.count(line));
     EXPECT_LE(differing(parted, frameOf(groups, true)), tolerance);
+    EXPECT_EQ(differing(frameOf(groups, false), parted), 0) << "the second frame of the same runs";
     frameOf(drawn, false);
 }
 

@@ -87,7 +87,7 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
         return;
     m_res = res;
     m_blocks.clear();
-    m_whole = std::vector<std::uint32_t>();
+    m_whole.clear();
     m_indices = std::vector<std::uint32_t>();
     const int primitives = res->polylinePrimitives.size();
     const std::size_t n = static_cast<std::size_t>(primitives);
@@ -288,21 +288,42 @@ LineBatches::Range LineBatches::range(int primitive) const
 
 const std::uint32_t* LineBatches::wholeSegments(int from, int last, std::uint32_t& count)
 {
-    m_whole.clear();
+    count = 0;
     const std::shared_ptr<bvxsg::SCSceneRes> res = m_res.lock();
-    if (res && from >= 0 && from <= last && last < res->polylinePrimitives.size() &&
-        static_cast<std::size_t>(last) < m_reach.size())
-        for (int key = from; key <= last; ++key)
-            if (m_reach[static_cast<std::size_t>(key)] >= 0) {
-                const int block = batchedBlock(*res, key);
-                if (block < 0)
-                    continue;
-                const std::size_t at = m_whole.size();
-                m_whole.resize(at + segmentIndices(res->polylinePrimitives.getValue(key)));
-                writeSegments(*res, key, block, m_whole.data() + at);
-            }
-    count = static_cast<std::uint32_t>(m_whole.size());
-    return m_whole.data();
+    if (!res || from < 0 || from > last || last >= res->polylinePrimitives.size() ||
+        static_cast<std::size_t>(last) >= m_reach.size())
+        return nullptr;
+    // The same runs come back frame after frame while the rows stay as they are.
+    ++m_wholeUse;
+    for (Whole& w : m_whole)
+        if (w.from == from && w.last == last) {
+            w.used = m_wholeUse;
+            count = static_cast<std::uint32_t>(w.indices.size());
+            return w.indices.data();
+        }
+    if (m_whole.size() == kWholeRuns)
+        m_whole.erase(std::min_element(m_whole.begin(), m_whole.end(),
+                                       [](const Whole& a, const Whole& b) { return a.used < b.used; }));
+    Whole w{from, last, m_wholeUse, {}};
+    std::size_t total = 0;
+    const auto batched = [&](int key) {
+        return m_reach[static_cast<std::size_t>(key)] >= 0 ? batchedBlock(*res, key) : -1;
+    };
+    for (int key = from; key <= last; ++key)
+        if (batched(key) >= 0)
+            total += segmentIndices(res->polylinePrimitives.getValue(key));
+    w.indices.resize(total);
+    std::size_t at = 0;
+    for (int key = from; key <= last; ++key) {
+        const int block = batched(key);
+        if (block < 0)
+            continue;
+        writeSegments(*res, key, block, w.indices.data() + at);
+        at += segmentIndices(res->polylinePrimitives.getValue(key));
+    }
+    m_whole.push_back(std::move(w));
+    count = static_cast<std::uint32_t>(total);
+    return m_whole.back().indices.data();
 }
 
 } // namespace bvxgllist

@@ -42,9 +42,10 @@ public:
     void refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res);
     Range range(int primitive) const;
     const std::uint32_t* indices() const { return m_indices.data(); }
-    // Every segment of the primitives from to last, none left out, made again from the
-    // resources of the last refresh; count gets the number of indices. The memory is the
-    // object's until the next call.
+    // Every segment of the primitives from to last, none left out, from the resources of the
+    // last refresh; count gets the number of indices (0, and null, for keys outside them). The
+    // segments of the last few runs asked for are kept until the list is built again; the
+    // memory is the object's until then or until a few other runs are asked for.
     const std::uint32_t* wholeSegments(int from, int last, std::uint32_t& count);
 
 private:
@@ -59,7 +60,15 @@ private:
     std::vector<std::uint32_t> m_starts;   // per primitive key and one more: its first index
     std::vector<std::int32_t> m_reach;     // per primitive key: Range::reach, -1 unbatched
     std::vector<std::uint32_t> m_indices;
-    std::vector<std::uint32_t> m_whole;    // wholeSegments' memory
+    struct Whole
+    {
+        int from, last;
+        unsigned long long used;   // m_wholeUse when last asked for
+        std::vector<std::uint32_t> indices;
+    };
+    static constexpr std::size_t kWholeRuns = 4;
+    std::vector<Whole> m_whole;            // wholeSegments' runs
+    unsigned long long m_wholeUse = 0;
 };
 
 } // namespace bvxgllist

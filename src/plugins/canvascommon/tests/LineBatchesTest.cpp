@@ -156,6 +156,14 @@ TEST(LineBatches, RepeatedSegmentsAreLeftOutAndTheirPrimitivesReachBack)
     EXPECT_EQ(std::vector<std::uint32_t>(whole, whole + count), (std::vector<std::uint32_t>{3, 2, 2, 1, 4, 5}));
     whole = batches.wholeSegments(7, 7, count);
     EXPECT_EQ(std::vector<std::uint32_t>(whole, whole + count), std::vector<std::uint32_t>(third.begin(), third.end()));
+    // A run asked for again is the one kept; others push out the least recently used.
+    const std::uint32_t* again = batches.wholeSegments(1, 2, count);
+    EXPECT_EQ(batches.wholeSegments(1, 2, count), again);
+    EXPECT_EQ(std::vector<std::uint32_t>(again, again + count), (std::vector<std::uint32_t>{3, 2, 2, 1, 4, 5}));
+    for (int key = 3; key < 7; ++key)
+        batches.wholeSegments(key, key, count);
+    const std::uint32_t* fresh = batches.wholeSegments(1, 2, count);
+    EXPECT_EQ(std::vector<std::uint32_t>(fresh, fresh + count), (std::vector<std::uint32_t>{3, 2, 2, 1, 4, 5}));
     for (const auto& [from, last] : std::vector<std::pair<int, int>>{{2, 1}, {-1, 0}, {7, 8}}) {
         batches.wholeSegments(from, last, count);
         EXPECT_EQ(count, 0u) << from << ".." << last;
