@@ -91,14 +91,15 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
     m_indices = std::vector<std::uint32_t>();
     const int primitives = res->polylinePrimitives.size();
     const std::size_t n = static_cast<std::size_t>(primitives);
-    // Each primitive's block (in m_reach for now) and number of indices, on several threads;
-    // then where each primitive starts, and the segments written on several threads.
+    // Each primitive's block and number of indices, on several threads; then where each
+    // primitive starts, and the segments written on several threads.
     m_starts.assign(n + 1, 0);
-    m_reach.assign(n, -1);
+    m_back.assign(n, kUnbatched);
+    bvxheutils::PageArray<std::int32_t> blocks = bvxheutils::makePageArray<std::int32_t>(n);
     bvxheutils::forRanges(n, kGrain, [&](std::size_t from, std::size_t to) {
         for (std::size_t key = from; key < to; ++key) {
             const int block = batchedBlock(*res, static_cast<int>(key));
-            m_reach[key] = block;
+            blocks[key] = block;
             if (block >= 0)
                 m_starts[key + 1] = static_cast<std::uint32_t>(
                     segmentIndices(res->polylinePrimitives.getValue(static_cast<int>(key))));
@@ -106,7 +107,7 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
     });
     std::size_t total = 0;
     for (std::size_t key = 0; key < n; ++key) {
-        const std::int32_t block = m_reach[key];
+        const std::int32_t block = blocks[key];
         if (block >= 0 && (m_blocks.empty() || m_blocks.back().first != block))
             m_blocks.emplace_back(block, res->indexBuffers.getValue(block));
         total += m_starts[key + 1];
@@ -117,11 +118,11 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
     bvxheutils::PageArray<std::uint32_t> whole = bvxheutils::makePageArray<std::uint32_t>(total);
     bvxheutils::forRanges(n, kGrain, [&](std::size_t from, std::size_t to) {
         for (std::size_t key = from; key < to; ++key) {
-            const std::int32_t block = m_reach[key];
+            const std::int32_t block = blocks[key];
             if (block < 0)
                 continue;
             writeSegments(*res, static_cast<int>(key), block, whole.get() + m_starts[key]);
-            m_reach[key] = static_cast<std::int32_t>(key);
+            m_back[key] = 0;
         }
     });
     if (!leaveOutRepeats(*res, whole.get(), total))
@@ -144,7 +145,7 @@ bool LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* l
     const auto high = [list](std::size_t s) { return std::max(list[2 * s], list[2 * s + 1]); };
     const auto blockOf = [&res](int key) { return res.polylineIndexBuffer.getValue(key); };
     const std::size_t vertices = std::size_t(top) + 1;
-    const std::size_t primitives = m_reach.size();
+    const std::size_t primitives = m_back.size();
 
     // The segments in groups of nearby lower vertices (a group's vertices share all bits above
     // the low `shift` ones), each thread placing the segments of its own range of the list;
@@ -258,14 +259,18 @@ bool LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* l
             std::size_t put = kept[r];
             for (std::size_t key = std::min(primitives, r * span); key < std::min(primitives, (r + 1) * span); ++key) {
                 starts[key] = static_cast<std::uint32_t>(put);
+                std::int32_t reach = static_cast<std::int32_t>(key);
                 for (std::uint32_t i = m_starts[key]; i < m_starts[key + 1]; i += 2) {
                     if (list[i] == kGone) {
-                        m_reach[key] = std::min(m_reach[key], primitiveOf(list[i + 1]));
+                        reach = std::min(reach, primitiveOf(list[i + 1]));
                         continue;
                     }
                     stay[put++] = list[i];
                     stay[put++] = list[i + 1];
                 }
+                if (m_back[key] != kUnbatched)
+                    m_back[key] = static_cast<std::uint16_t>(
+                        std::min<std::size_t>(kFar, key - static_cast<std::size_t>(reach)));
             }
         }
     });
@@ -280,9 +285,12 @@ LineBatches::Range LineBatches::range(int primitive) const
     if (primitive < 0 || static_cast<std::size_t>(primitive) + 1 >= m_starts.size())
         return Range();
     const std::size_t p = static_cast<std::size_t>(primitive);
-    const std::int32_t reach = m_reach[p];
-    if (reach < 0)
+    const std::uint16_t back = m_back[p];
+    if (back == kUnbatched)
         return Range();
+    // A reach too far back to be told is taken as the first primitive: a run not starting
+    // there draws its whole segments.
+    const int reach = back == kFar ? 0 : primitive - back;
     return Range{m_starts[p], m_starts[p + 1] - m_starts[p], reach, true};
 }
 
@@ -291,7 +299,7 @@ const std::uint32_t* LineBatches::wholeSegments(int from, int last, std::uint32_
     count = 0;
     const std::shared_ptr<bvxsg::SCSceneRes> res = m_res.lock();
     if (!res || from < 0 || from > last || last >= res->polylinePrimitives.size() ||
-        static_cast<std::size_t>(last) >= m_reach.size())
+        static_cast<std::size_t>(last) >= m_back.size())
         return nullptr;
     // The same runs come back frame after frame while the rows stay as they are.
     ++m_wholeUse;
@@ -307,7 +315,7 @@ const std::uint32_t* LineBatches::wholeSegments(int from, int last, std::uint32_
     Whole w{from, last, m_wholeUse, {}};
     std::size_t total = 0;
     const auto batched = [&](int key) {
-        return m_reach[static_cast<std::size_t>(key)] >= 0 ? batchedBlock(*res, key) : -1;
+        return m_back[static_cast<std::size_t>(key)] != kUnbatched ? batchedBlock(*res, key) : -1;
     };
     for (int key = from; key <= last; ++key)
         if (batched(key) >= 0)

@@ -28,7 +28,8 @@ public:
     // primitive has no segments in the list and draws on its own. The segments index the
     // vertex block of the primitive's index block; count (indices, two a segment) may be 0
     // when every segment of the primitive is left out. reach is the smallest primitive key
-    // holding a segment left out of this one (the primitive's own key when none is).
+    // holding a segment left out of this one (the primitive's own key when none is), or 0 when
+    // that one is more than 65,533 keys back.
     struct Range
     {
         std::uint32_t first = 0;
@@ -51,14 +52,16 @@ public:
 private:
     bool current(const std::shared_ptr<bvxsg::SCSceneRes>& res) const;
     // Makes m_indices of the whole list (indices of it, starts in m_starts) without each
-    // segment an earlier one of its block holds, filling m_reach; the list is overwritten.
+    // segment an earlier one of its block holds, filling m_back; the list is overwritten.
     // False, leaving everything as it was, when the list has no repeats to look for.
     bool leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* list, std::size_t indices);
 
     std::weak_ptr<bvxsg::SCSceneRes> m_res;
     std::vector<std::pair<int, std::weak_ptr<bvxsg::IndexInfo>>> m_blocks;   // the blocks read
     std::vector<std::uint32_t> m_starts;   // per primitive key and one more: its first index
-    std::vector<std::int32_t> m_reach;     // per primitive key: Range::reach, -1 unbatched
+    // Per primitive key: how far back its reach is (kFar: farther), kUnbatched.
+    static constexpr std::uint16_t kUnbatched = 0xffff, kFar = 0xfffe;
+    std::vector<std::uint16_t> m_back;
     std::vector<std::uint32_t> m_indices;
     struct Whole
     {

@@ -245,7 +245,8 @@ TEST(LineBatches, ManyPrimitivesOnSeveralThreadsGiveWhatOnePassInOrderGives)
             ASSERT_TRUE(r.batched) << key;
             ASSERT_EQ(r.first, first) << key;
             ASSERT_EQ(segmentsOf(batches, key), stays) << key;
-            ASSERT_EQ(r.reach, reach) << key;
+            // A reach more than 65,533 keys back reads as the first primitive.
+            ASSERT_EQ(r.reach, key - reach > 65533 ? 0 : reach) << key;
             first += r.count;
         }
         EXPECT_GT(leftOut, primitives / 4);
