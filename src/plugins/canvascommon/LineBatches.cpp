@@ -139,7 +139,7 @@ bool LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* l
         top = std::max(top, list[i]);
     // Vertex numbers far beyond the segments' count would make the buckets below larger than
     // the list: every segment is kept then.
-    if (std::size_t(top) >= 4 * segments + 1024)
+    if (std::size_t(top) >= 4 * segments + 1024 || top == kGone)
         return false;
     const auto low = [list](std::size_t s) { return std::min(list[2 * s], list[2 * s + 1]); };
     const auto high = [list](std::size_t s) { return std::max(list[2 * s], list[2 * s + 1]); };
