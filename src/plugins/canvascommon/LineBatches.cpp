@@ -197,8 +197,14 @@ bool LineBatches::leaveOutRepeats(const bvxsg::SCSceneRes& res, std::uint32_t* l
     // A segment goes when an earlier segment of its block that stays has the same two
     // vertices: its two indices become kGone and the segment kept (the list is not read again
     // before the compaction below, and no vertex number reaches kGone here).
-    const auto primitiveOf = [this](std::uint32_t s) {
-        const auto at = std::upper_bound(m_starts.begin(), m_starts.end(), 2 * s);
+    // The primitive holding segment s: first the one of key s, which holds it when every
+    // primitive before is one segment (a mesh's hard edges), else a search of the starts.
+    const auto primitiveOf = [this, primitives](std::uint32_t s) {
+        const std::uint32_t index = 2 * s;
+        const std::size_t guess = std::min<std::size_t>(s, primitives - 1);
+        if (m_starts[guess] <= index && index < m_starts[guess + 1])
+            return static_cast<std::int32_t>(guess);
+        const auto at = std::upper_bound(m_starts.begin(), m_starts.end(), index);
         return static_cast<std::int32_t>(at - m_starts.begin()) - 1;
     };
     std::uint32_t* const write = list;
