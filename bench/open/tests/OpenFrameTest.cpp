@@ -1,10 +1,11 @@
 // Model files opened the way the program opens them (importer plug-in, back end, document,
 // run-time rows), displayed through the canvas choice and drawn in one headless frame: the
 // pixels show the model in its colours. Each frame is saved under gl-frames/.
-#include "DocumentTables.h"
 #include "ModelDisplay.h"
 #include "ModelOpener.h"
 #include "SteppedGrid.h"
+#include "BuiltInCanvas.h"
+#include "DocumentTables.h"
 
 #include "cadkit/engine/Fixtures.h"
 #include "framework/IDocument.h"
@@ -15,6 +16,7 @@
 #include "data/SCSceneRes.h"
 #include "data/SchemaIds.h"
 #include "rendermodel/CameraHelper.h"
+#include "rendermodel/ICanvas.h"
 #include "rendermodel/RFactory.h"
 #include "rendermodel/SCRenderer.h"
 
@@ -181,6 +183,68 @@ TEST_F(OpenFrame, SteppedStlShowsItsHardEdgeLinesOverItsCells)
     without.rgba = bvxopen::readPixels(kWidth, kHeight);
     EXPECT_LT(without.count(line), withEdges.count(line) / 20);
     EXPECT_GT(without.count(lit), withEdges.count(lit));
+}
+
+// The stepped grid's hard edges are walked from both sides, so that most segments come twice.
+// The frame draws each once where one run of rows holds both copies; a run that does not hold
+// the first copy draws its own. The built-in list drawing (every row's whole primitive on its
+// own) shows where the lines are: a line drawn from the other end may end one pixel further,
+// so the line pixels agree but for at most 1 pixel in 1,000, with all rows drawn and with
+// every other group of seven left out; a second frame of the same rows is the first again.
+TEST_F(OpenFrame, SteppedStlLinesDrawnOnceLookAsDrawnFromBothSides)
+{
+    const fs::path file = scratch("stepped-once.stl");
+    ASSERT_EQ(bvxopen::writeSteppedStl(file, 24), "");
+    const Frame once = draw(file, "stepped-once");
+    ASSERT_FALSE(once.rgba.empty());
+    const auto rt = bvxopen::schemaOf<bvxsg::SCSceneRT>(*opened.document, bvxsg::SID_SCENE_RT);
+    ASSERT_TRUE(rt);
+    bvxsg::Container<int, int>& order = rt->polyline.drawOrder;
+    ASSERT_GT(order.size(), 24 * 24 * 8);
+    const std::vector<int> drawn(order.begin(), order.end());
+    std::shared_ptr<bvxgl::ICanvas> rowByRow =
+        bvxopen::BuiltInCanvasFactory().createCanvas(context, opened.document);
+    ASSERT_TRUE(rowByRow);
+    const auto frameOf = [&](const std::vector<int>& rows, bool builtIn) {
+        order.clear();
+        for (int row : rows)
+            order.insert(row);
+        context->activate();
+        if (builtIn) {
+            rowByRow->OnSize(0, 0, kWidth, kHeight);
+            rowByRow->Invalidate();
+            rowByRow->OnDraw();
+        } else {
+            EXPECT_TRUE(display.drawFrame(opened.document));
+        }
+        context->activate();
+        Frame f;
+        f.rgba = bvxopen::readPixels(kWidth, kHeight);
+        return f;
+    };
+    const auto line = [](const Pixel& p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+    const auto differing = [&line](const Frame& a, const Frame& b) {
+        int n = 0;
+        for (unsigned int y = 0; y < kHeight; ++y)
+            for (unsigned int x = 0; x < kWidth; ++x)
+                n += line(a.at(x, y)) != line(b.at(x, y));
+        return n;
+    };
+    const int tolerance = static_cast<int>(kWidth * kHeight / 1000);
+    EXPECT_GT(once.count(line), 3000);
+    const Frame all = frameOf(drawn, true);
+    EXPECT_LE(differing(once, all), tolerance);
+    EXPECT_EQ(differing(frameOf(drawn, false), once), 0) << "the second frame";
+
+    std::vector<int> groups;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (i / 7 % 2 == 1)
+            groups.push_back(drawn[i]);
+    const Frame parted = frameOf(groups, false);
+    EXPECT_LT(parted.count(line), once.count(line));
+    EXPECT_LE(differing(parted, frameOf(groups, true)), tolerance);
+    EXPECT_EQ(differing(frameOf(groups, false), parted), 0) << "the second frame of the same runs";
+    frameOf(drawn, false);
 }
 
 TEST_F(OpenFrame, ColladaCubeShowsItsBlueMaterial)

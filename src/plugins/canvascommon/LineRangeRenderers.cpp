@@ -9,7 +9,7 @@
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace bvxgllist {
 
@@ -24,6 +24,10 @@ public:
         : m_address(address), m_count(count), m_mode(static_cast<std::uint8_t>(mode)), m_buffer(buffer)
     {
     }
+
+    int count() const { return m_count; }
+    int mode() const { return m_mode; }
+    const int* address() const { return m_address; }
 
     void render() const override
     {
@@ -44,12 +48,6 @@ private:
     int m_count;
     std::uint8_t m_mode;
     bool m_buffer;
-};
-
-struct Pool
-{
-    std::shared_ptr<bvxsg::SCSceneRes> res;   // keeps the index memory alive
-    std::vector<RangeRenderer> renderers;
 };
 
 // The renderer of primitive key: its range when it lies inside its block, else an empty one.
@@ -75,6 +73,56 @@ RangeRenderer rangeOf(const bvxsg::SCSceneRes& res, int key, bool buffer)
     return RangeRenderer(info->data.get() + p.first, p.count, mode, false);
 }
 
+// One segment (two indices) of an index block, the one primitive of most hard edges: the mode
+// and where the indices are read from are the class's, so that the object is its address alone
+// (16 bytes instead of 24).
+template <int Mode, bool Buffer>
+class PairRenderer : public bvxgl::IRenderer
+{
+public:
+    explicit PairRenderer(const int* address) : m_address(address) {}
+
+    void render() const override
+    {
+        if (Buffer) {
+            GLint elements = 0;
+            glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+            if (elements == 0)
+                return;
+        }
+        glDrawElements(Mode, 2, GL_UNSIGNED_INT, m_address);
+    }
+
+private:
+    const int* m_address;
+};
+
+// The renderers of one pass: deques keep their places while they grow.
+struct Pool
+{
+    std::shared_ptr<bvxsg::SCSceneRes> res;   // keeps the index memory alive
+    std::deque<RangeRenderer> renderers;
+    std::deque<PairRenderer<GL_LINES, false>> lines;
+    std::deque<PairRenderer<GL_LINE_STRIP, false>> strips;
+    std::deque<PairRenderer<GL_LINES, true>> bufferLines;
+    std::deque<PairRenderer<GL_LINE_STRIP, true>> bufferStrips;
+
+    // The renderer of primitive key: its range when it lies inside its block, else an empty
+    // one; a range of two indices of a line list or strip gets a pair renderer.
+    bvxgl::IRenderer* add(const bvxsg::SCSceneRes& resources, int key, bool buffer)
+    {
+        const RangeRenderer r = rangeOf(resources, key, buffer);
+        if (r.count() == 2 && (r.mode() == GL_LINES || r.mode() == GL_LINE_STRIP)) {
+            if (r.mode() == GL_LINES)
+                return buffer ? static_cast<bvxgl::IRenderer*>(&bufferLines.emplace_back(r.address()))
+                              : &lines.emplace_back(r.address());
+            return buffer ? static_cast<bvxgl::IRenderer*>(&bufferStrips.emplace_back(r.address()))
+                          : &strips.emplace_back(r.address());
+        }
+        return &renderers.emplace_back(r);
+    }
+};
+
 } // namespace
 
 void appendLineRenderers(const std::shared_ptr<bvxsg::SCSceneRes>& res, bvxgl::SCListRenderer& list,
@@ -88,12 +136,9 @@ void appendLineRenderers(const std::shared_ptr<bvxsg::SCSceneRes>& res, bvxgl::S
         return;
     auto pool = std::make_shared<Pool>();
     pool->res = res;
-    pool->renderers.reserve(static_cast<std::size_t>(to - from));
-    for (int key = from; key < to; ++key)
-        pool->renderers.push_back(rangeOf(*res, key, vertexBuffers));
     list.lineRenderers.reserve(static_cast<std::size_t>(to));
-    for (RangeRenderer& r : pool->renderers)
-        list.lineRenderers.emplace_back(pool, &r);
+    for (int key = from; key < to; ++key)
+        list.lineRenderers.emplace_back(pool, pool->add(*res, key, vertexBuffers));
 }
 
 } // namespace bvxgllist

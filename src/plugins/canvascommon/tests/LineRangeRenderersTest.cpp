@@ -43,6 +43,9 @@ protected:
         add(bvxsg::PrimitiveInfo::MODE_LINE_STRIP, 8, 5, 0);   // past the end of its block
         add(bvxsg::PrimitiveInfo::MODE_LINE_STRIP, 0, 3, 4);   // no such block
         add(999, 0, 4, 0);                                     // no such mode
+        add(bvxsg::PrimitiveInfo::MODE_LINE_STRIP, 1, 2, 0);   // one segment, as most hard edges
+        add(bvxsg::PrimitiveInfo::MODE_LINES, 5, 2, 0);
+        add(bvxsg::PrimitiveInfo::MODE_LINE_STRIP, 9, 2, 0);   // a segment past the end
     }
     void TearDown() override
     {
@@ -115,8 +118,8 @@ TEST_F(LineRangeRenderers, DrawLikeTheFactoryRenderersFromMemoryAndFromABuffer)
             const auto own = factory.createLLRenderer(key, res->polylinePrimitives.getValue(key), res, list);
             const std::vector<unsigned char> want = draw(*own);
             EXPECT_EQ(draw(*list->lineRenderers[std::size_t(key)]), want) << "primitive " << key;
-            if (key < 3) {
-                EXPECT_GT(lit(want), 40) << "primitive " << key << " draws lines";
+            if (key < 3 || key == 6 || key == 7) {
+                EXPECT_GT(lit(want), key < 3 ? 40 : 10) << "primitive " << key << " draws lines";
             } else if (!buffer) {
                 EXPECT_EQ(lit(want), 0) << "primitive " << key << " draws nothing";
             }
