@@ -91,12 +91,12 @@ struct Counters {
     std::atomic<std::uint32_t> expected{0};
     std::atomic<std::uint32_t> failed{0};
     Bnd_Box boxes[kMaxWorkers];
-    // How far each worker is through meshing its current part, in thousandths: a part of many
-    // faces moves the bar (and keeps the reader alive) while it is meshed.
-    std::atomic<std::uint32_t> meshing[kMaxWorkers] = {};
+    // How far each worker is through transferring or meshing its current part, in thousandths:
+    // a large part moves the bar (and keeps the reader alive) while it is transferred and meshed.
+    std::atomic<std::uint32_t> partly[kMaxWorkers] = {};
 };
 
-// The mesher's progress on one part into a worker's slot.
+// The transfer's or the mesher's progress on one part into a worker's slot.
 class SlotIndicator : public Message_ProgressIndicator {
 public:
     explicit SlotIndicator(std::atomic<std::uint32_t>& slot) : m_slot(slot) { }
@@ -412,7 +412,11 @@ bool jointBox(Counters& counters, std::size_t slot, const Bnd_Box& own, bool fai
         }
         for (std::uint32_t i; (i = counters.next.fetch_add(1)) < shared.units.size();) {
             const Standard_Integer before = tp->NbMapped();
-            tr->TransferOne(shared.units[i], Standard_False);
+            {
+                Handle(SlotIndicator) indicator = new SlotIndicator(counters.partly[slot]);
+                tr->TransferOne(shared.units[i], Standard_False, indicator->Start());
+            }
+            counters.partly[slot].store(0);
             Group g;
             g.rep = i;
             g.first = std::uint32_t(before + 1);
@@ -476,11 +480,11 @@ bool jointBox(Counters& counters, std::size_t slot, const Bnd_Box& own, bool fai
                     continue;
                 const Bnd_Box box = compound ? whole : meshBox(own[k]);
                 if (!box.IsVoid()) {
-                    Handle(SlotIndicator) indicator = new SlotIndicator(counters.meshing[slot]);
+                    Handle(SlotIndicator) indicator = new SlotIndicator(counters.partly[slot]);
                     groups[k].trouble =
                         meshWith(own[k], meshParameters(box, quality, false), indicator->Start()) ? 0 : 1;
                 }
-                counters.meshing[slot].store(0);
+                counters.partly[slot].store(0);
                 counters.meshed.fetch_add(1);
             }
             h.meshed = 1;
@@ -789,13 +793,13 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
         }
         // Transferred and meshed: a step each.
         const double steps = double(shared.units.size()) * (quality > 0 ? 2 : 1);
-        double meshing = 0;
+        double partly = 0;
         for (std::size_t k = 0; k < workers.size(); ++k)
-            meshing += counters->meshing[k].load() / 1000.0;
+            partly += counters->partly[k].load() / 1000.0;
         progress.reach(
             from +
             (to - from) *
-                std::min(1.0, (double(counters->done.load() + counters->meshed.load()) + meshing) / steps));
+                std::min(1.0, (double(counters->done.load() + counters->meshed.load()) + partly) / steps));
         if (progress.cancelled()) {
             endAll(workers);
             result.cancelled = true;
