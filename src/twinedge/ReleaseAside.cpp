@@ -7,73 +7,76 @@
 #include <thread>
 
 namespace bvxheutils {
-namespace {
 
-class Releaser {
-public:
-    ~Releaser()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_one();
-        if (m_worker.joinable())
-            m_worker.join();
-        m_queue.clear();
-    }
+struct ReleaseQueue::Impl {
+    Hooks hooks;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<void>> queue;
+    std::atomic<bool> stopping{false};
+    std::thread worker;
 
-    void add(std::shared_ptr<void> object)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_worker.joinable()) {
-                try {
-                    m_worker = std::thread([this] { run(); });
-                } catch (const std::system_error&) {
-                    // No thread to spare: dropped below, on this one.
-                }
-            }
-            if (m_worker.joinable()) {
-                m_queue.push_back(std::move(object));
-                object.reset();
-            }
-        }
-        m_wake.notify_one();
-        object.reset();
-    }
-
-private:
     void run()
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        if (hooks.started)
+            hooks.started();
+        std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty())
+            wake.wait(lock, [this] { return stopping.load() || !queue.empty(); });
+            if (queue.empty())
                 return; // stopping with nothing left
-            std::shared_ptr<void> next = std::move(m_queue.front());
-            m_queue.pop_front();
+            std::shared_ptr<void> next = std::move(queue.front());
+            queue.pop_front();
             lock.unlock();
+            if (hooks.release)
+                hooks.release(next, stopping);
             next.reset();
             lock.lock();
         }
     }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::shared_ptr<void>> m_queue;
-    bool m_stop = false;
-    std::thread m_worker;
 };
 
-} // namespace
+ReleaseQueue::ReleaseQueue() : m(std::make_unique<Impl>()) { }
+
+ReleaseQueue::ReleaseQueue(Hooks hooks) : m(std::make_unique<Impl>()) { m->hooks = std::move(hooks); }
+
+ReleaseQueue::~ReleaseQueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(m->mutex);
+        m->stopping = true;
+    }
+    m->wake.notify_one();
+    if (m->worker.joinable())
+        m->worker.join();
+    m->queue.clear();
+}
+
+void ReleaseQueue::add(std::shared_ptr<void> object)
+{
+    {
+        std::lock_guard<std::mutex> lock(m->mutex);
+        if (!m->worker.joinable()) {
+            try {
+                Impl* impl = m.get();
+                m->worker = std::thread([impl] { impl->run(); });
+            } catch (const std::system_error&) {
+                // No thread to spare (no room for its stack under a memory limit).
+            }
+        }
+        if (m->worker.joinable() || m->hooks.keepWithoutWorker)
+            m->queue.push_back(std::move(object));
+    }
+    m->wake.notify_one();
+    object.reset(); // without a worker, dropped here
+}
 
 void releaseAside(std::shared_ptr<void> object)
 {
     if (!object)
         return;
-    static Releaser releaser;
-    releaser.add(std::move(object));
+    static ReleaseQueue queue;
+    queue.add(std::move(object));
 }
 
 } // namespace bvxheutils

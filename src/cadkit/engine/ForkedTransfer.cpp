@@ -647,7 +647,7 @@ bool readHandBack(int fd, HandBack& hb)
 bool WorkerMeshes::take(const TopoDS_Shape& shape, bool& trouble) const
 {
     trouble = false;
-    if (shape.IsNull())
+    if (shape.IsNull() || faces.IsEmpty())
         return false;
     bool whole = true, some = false;
     if (!compound) {
@@ -879,7 +879,8 @@ ForkedTransfer transferPartsInWorkers(const Handle(XSControl_WorkSession) & sess
                 if (g.self < 0)
                     continue;
                 const TopoDS_Shape& s = hb.shapes[g.first + std::uint32_t(g.self)];
-                meshes->parts.Bind(s.TShape(), s);
+                if (!meshes->compound)
+                    meshes->parts.Bind(s.TShape(), s);
                 for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next()) {
                     meshes->faces.Add(f.Current().TShape());
                     if (g.trouble)

@@ -38,7 +38,7 @@ void noteStepPartsMeshedInWorkers(int parts);
 // meshed already; `troubled` holds the faces of shapes the mesher met trouble on.
 struct WorkerMeshes {
     bool compound = false;
-    NCollection_DataMap<Handle(TopoDS_TShape), TopoDS_Shape> parts; // by their own shape
+    NCollection_DataMap<Handle(TopoDS_TShape), TopoDS_Shape> parts; // representations, by their own shape
     NCollection_Map<Handle(TopoDS_TShape)> faces;
     NCollection_Map<Handle(TopoDS_TShape)> troubled;
 

@@ -897,6 +897,7 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
         partial = r;
         std::vector<char> failed(parts.size(), 0); // parts the mesher met trouble on
         std::vector<std::size_t> small, large;
+        int fromWorkers = 0;
         {
             constexpr int kSmallPart = 64; // faces
             NCollection_DataMap<Handle(TopoDS_TShape), std::size_t> owner;
@@ -908,6 +909,13 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
                 if (job.shape.IsNull() || (format == Format::Vrml && hasMesh(job.shape)) ||
                     (round > 0 && !repairedLabels.Contains(job.label)))
                     continue;
+                // Meshed by the transfer's workers as it would be here: only the trouble met is taken.
+                bool trouble = false;
+                if (round == 0 && workerMeshes.take(job.shape, trouble)) {
+                    failed[i] = trouble;
+                    ++fromWorkers;
+                    continue;
+                }
                 meshed.push_back(i);
                 for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE})
                     for (TopExp_Explorer x(job.shape, kind); x.More(); x.Next()) {
@@ -923,23 +931,8 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
             for (std::size_t i : meshed)
                 (parallel && faces[i] <= kSmallPart && !shared[i] ? small : large).push_back(i);
         }
-        // What the transfer's workers meshed as this would: only the trouble they met is taken.
-        if (round == 0 && workerMeshes.faces.Extent() > 0) {
-            const auto meshedAlready = [&](std::vector<std::size_t>& list) {
-                const auto taken = [&](std::size_t i) {
-                    bool trouble = false;
-                    if (!workerMeshes.take(parts[i].shape, trouble))
-                        return false;
-                    failed[i] = trouble;
-                    return true;
-                };
-                list.erase(std::remove_if(list.begin(), list.end(), taken), list.end());
-            };
-            const std::size_t before = small.size() + large.size();
-            meshedAlready(small);
-            meshedAlready(large);
-            noteStepPartsMeshedInWorkers(int(before - small.size() - large.size()));
-        }
+        if (round == 0)
+            noteStepPartsMeshedInWorkers(fromWorkers);
         std::atomic<std::size_t> done{parts.size() - small.size() - large.size()};
         std::mutex failure;
         auto meshPart = [&](std::size_t i, bool facesInParallel, const Message_ProgressRange& range) {
