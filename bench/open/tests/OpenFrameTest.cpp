@@ -8,13 +8,16 @@
 #include "DocumentTables.h"
 
 #include "cadkit/engine/Fixtures.h"
+#include "data/IndexInfo.h"
+#include "data/PrimitiveInfo.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SchemaIds.h"
+#include "data/VertexInfo.h"
 #include "framework/IDocument.h"
 #include "framework/imp/IDocument.h"
 #include "platform/TextCodec.h"
 #include "renderer/RenderContexts.h"
-#include "data/SCSceneRT.h"
-#include "data/SCSceneRes.h"
-#include "data/SchemaIds.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/ICanvas.h"
 #include "rendermodel/RFactory.h"
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -162,9 +166,29 @@ TEST_F(OpenFrame, SteppedStlShowsItsHardEdgeLinesOverItsCells)
     const auto rt = bvxopen::schemaOf<bvxsg::SCSceneRT>(*opened.document, bvxsg::SID_SCENE_RT);
     ASSERT_TRUE(res && rt);
     const bvxsg::Container<int, bvxsg::RuntimeRow>& rows = rt->polyline.rows;
-    // Every cell has four sides and its walls four more, most of them drawn from both sides.
-    EXPECT_GE(rows.size(), 10 * 10 * 8);
+    // Every cell's top has four sides, each a crease with a wall or the rim, and each crease is
+    // one line (the walk meets it from both of its faces): no two lines join the same points.
+    EXPECT_GE(rows.size(), 10 * 10 * 4);
     EXPECT_EQ(rows.size(), res->polylinePrimitives.size());
+    std::set<std::vector<float>> creases;
+    for (int l = 0; l < res->polylinePrimitives.size(); ++l) {
+        const bvxsg::PrimitiveInfo& p = res->polylinePrimitives.getValue(l);
+        const int block = res->polylineIndexBuffer.getValue(l);
+        const auto& indices = res->indexBuffers.getValue(block);
+        const auto& vertices = res->vertexBuffers.getValue(res->indexBufferVertices.getValue(block));
+        ASSERT_EQ(p.count, 2) << "line " << l;
+        ASSERT_EQ(vertices->type, bvxsg::VertexInfo::CONTENT_NV);
+        std::vector<float> ends[2];
+        for (int k = 0; k < 2; ++k) {
+            const float* v =
+                vertices->data.get() + std::size_t(indices->data[std::size_t(p.first + k)]) * 6 + 3;
+            ends[k].assign(v, v + 3);
+        }
+        std::vector<float> key = std::min(ends[0], ends[1]);
+        const std::vector<float>& other = std::max(ends[0], ends[1]);
+        key.insert(key.end(), other.begin(), other.end());
+        EXPECT_TRUE(creases.insert(key).second) << "line " << l << " joins the points of an earlier one";
+    }
     for (int i = 0; i < rows.size(); ++i)
         ASSERT_EQ(rows.getValue(i).first.data(), rows.getValue(0).first.data()) << "row " << i;
 
@@ -185,13 +209,11 @@ TEST_F(OpenFrame, SteppedStlShowsItsHardEdgeLinesOverItsCells)
     EXPECT_GT(without.count(lit), withEdges.count(lit));
 }
 
-// The stepped grid's hard edges are walked from both sides, so that most segments come twice.
-// The frame draws each once where one run of rows holds both copies; a run that does not hold
-// the first copy draws its own. The built-in list drawing (every row's whole primitive on its
-// own) shows where the lines are: a line drawn from the other end may end one pixel further,
-// so the line pixels agree but for at most 1 pixel in 1,000, with all rows drawn and with
-// every other group of seven left out; a second frame of the same rows is the first again.
-TEST_F(OpenFrame, SteppedStlLinesDrawnOnceLookAsDrawnFromBothSides)
+// The frame draws runs of the stepped grid's line rows as one list of segments each; the
+// built-in list drawing (every row's whole primitive on its own) draws the same pixels, with all
+// rows drawn and with every other group of seven left out; a second frame of the same rows is
+// the first again.
+TEST_F(OpenFrame, SteppedStlLineRunsLookAsDrawnRowByRow)
 {
     const fs::path file = scratch("stepped-once.stl");
     ASSERT_EQ(bvxopen::writeSteppedStl(file, 24), "");
@@ -200,7 +222,7 @@ TEST_F(OpenFrame, SteppedStlLinesDrawnOnceLookAsDrawnFromBothSides)
     const auto rt = bvxopen::schemaOf<bvxsg::SCSceneRT>(*opened.document, bvxsg::SID_SCENE_RT);
     ASSERT_TRUE(rt);
     bvxsg::Container<int, int>& order = rt->polyline.drawOrder;
-    ASSERT_GT(order.size(), 24 * 24 * 8);
+    ASSERT_GT(order.size(), 24 * 24 * 4);
     const std::vector<int> drawn(order.begin(), order.end());
     std::shared_ptr<bvxgl::ICanvas> rowByRow =
         bvxopen::BuiltInCanvasFactory().createCanvas(context, opened.document);
@@ -230,10 +252,9 @@ TEST_F(OpenFrame, SteppedStlLinesDrawnOnceLookAsDrawnFromBothSides)
                 n += line(a.at(x, y)) != line(b.at(x, y));
         return n;
     };
-    const int tolerance = static_cast<int>(kWidth * kHeight / 1000);
     EXPECT_GT(once.count(line), 3000);
     const Frame all = frameOf(drawn, true);
-    EXPECT_LE(differing(once, all), tolerance);
+    EXPECT_EQ(differing(once, all), 0);
     EXPECT_EQ(differing(frameOf(drawn, false), once), 0) << "the second frame";
 
     std::vector<int> groups;
@@ -242,7 +263,7 @@ TEST_F(OpenFrame, SteppedStlLinesDrawnOnceLookAsDrawnFromBothSides)
             groups.push_back(drawn[i]);
     const Frame parted = frameOf(groups, false);
     EXPECT_LT(parted.count(line), once.count(line));
-    EXPECT_LE(differing(parted, frameOf(groups, true)), tolerance);
+    EXPECT_EQ(differing(parted, frameOf(groups, true)), 0);
     EXPECT_EQ(differing(frameOf(groups, false), parted), 0) << "the second frame of the same runs";
     frameOf(drawn, false);
 }

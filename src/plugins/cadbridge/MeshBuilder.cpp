@@ -25,6 +25,7 @@
 #include "twinedge/Prefault.h"
 #include "twinedge/Ranges.h"
 #include "twinedge/ReleaseAside.h"
+#include "twinedge/RepeatedLines.h"
 
 #include <algorithm>
 #include <atomic>
@@ -619,6 +620,8 @@ void MeshBuilder::findEdges(int layout, EdgeLines& lines) const
     hard->build(lines.points, lines.starts, lines.counts);
     // Its working tables are freed on another thread while the edges are made.
     bvxheutils::releaseAside(std::move(hard));
+    // A crease is walked from both of its faces: the document keeps it once.
+    bvxheutils::removeRepeatedLines(lines.points, lines.starts, lines.counts);
 }
 
 void MeshBuilder::reserveLines(std::size_t lines, std::size_t points, MeshBuffer& buffer, PartGeometry& record)

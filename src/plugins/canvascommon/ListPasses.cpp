@@ -70,9 +70,7 @@ constexpr unsigned char kRowDrawn = 0x2, kRowFacesScreen = 0x4;
 // The polyline pass without a pick visitor: as runPass, but a run of rows in draw order that
 // share their material, transform group, flags and vertex block and whose primitives follow
 // one another is drawn as one list of line segments. A row that faces the screen (placed by
-// its own origin) or whose primitive is not in the list draws alone. A run draws the list's
-// segments when it holds every primitive the list took a left-out segment from (each segment
-// once), else its primitives' whole segments.
+// its own origin) or whose primitive is not in the list draws alone.
 template <typename Rows, typename PerKey>
 void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& renderers,
                     const bvxglutils::IParallelToScreenOrigin* origins,
@@ -91,7 +89,7 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
     struct Run
     {
         std::uint32_t first = 0, count = 0;
-        int from = -1, last = -1, reach = -1;   // primitives from .. last; from -1: no run
+        int from = -1, last = -1; // primitives from .. last; from -1: no run
         int block = -1, group = -1, material = -1;
         unsigned char flags = 0;
     } run;
@@ -99,9 +97,7 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
         if (run.from < 0)
             return;
         const std::uint32_t* lines = batches.indices() + run.first;
-        std::uint32_t indices = run.count;
-        if (run.reach < run.from)
-            lines = batches.wholeSegments(run.from, run.last, indices);
+        const std::uint32_t indices = run.count;
         run.from = -1;
         if (indices == 0)
             return;
@@ -131,7 +127,6 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
             if (r.batched && r.first == run.first + run.count && blockOf(primitive) == run.block) {
                 run.count += r.count;
                 run.last = primitive;
-                run.reach = std::min(run.reach, r.reach);
                 continue;
             }
         }
@@ -142,7 +137,7 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
             continue;
         const LineBatches::Range r = batches.range(index);
         if (r.batched && (flags & kRowDrawn) && !(flags & kRowFacesScreen)) {
-            run = Run{r.first, r.count, index, index, r.reach, blockOf(index), group, material, flags};
+            run = Run{r.first, r.count, index, index, blockOf(index), group, material, flags};
             continue;
         }
         renderers[static_cast<std::size_t>(index)]->render();

@@ -1,8 +1,9 @@
 // The flat hard-edge builder against a plain reading of the half-edge walk it replaces: twins
 // paired through a map, records linked by number, seeds in a queue, chains cut at corners. The
 // polylines must match point for point and in order, since their order names the edges.
-#include "twinedge/HEUtils.h"
 #include "twinedge/HardEdges.h"
+#include "twinedge/HEUtils.h"
+#include "twinedge/RepeatedLines.h"
 
 #include "TestMeshes.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -407,6 +409,56 @@ TEST(HardEdges, AppendsAfterWhatTheListsHold)
     for (std::size_t l = 0; l < alone.counts.size(); ++l) {
         EXPECT_EQ(alone.starts[l] + 2, more.starts[l + 1]);
         EXPECT_EQ(alone.counts[l], more.counts[l + 1]);
+    }
+}
+
+TEST(HardEdges, EveryCreaseOnceWhenRepeatsAreRemoved)
+{
+    // The walk gives a crease from both of its faces; removing the repeats leaves the first of
+    // each set of lines with the same points (either way round), in the walk's order, and every
+    // hard side of the walk still lies on a line left.
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        bool repeats; // whether the walk gives any line twice
+    };
+    const Case cases[] = {
+        {"cube", bvxtest::cube(), true},
+        {"open grid with creases", grid(10, false, corrugated), true},
+        {"non-manifold edge", nonManifold(), true},
+        {"stepped cells", steppedCells(120, 11u), true},
+        {"flat grid: its rim only", grid(10, false, [](int, int) { return 0.0; }), false},
+    };
+    for (const Case& c : cases) {
+        const Polylines walked = flat(c.mesh);
+        Polylines left = walked;
+        const std::size_t removed = bvxheutils::removeRepeatedLines(left.points, left.starts, left.counts);
+        EXPECT_EQ(removed > 0, c.repeats) << c.name;
+        // The reference: a line stays when no earlier line has its points in either order.
+        std::set<std::vector<int>> seen;
+        std::vector<std::vector<int>> want;
+        std::set<std::pair<int, int>> sides;
+        for (std::size_t l = 0; l < walked.starts.size(); ++l) {
+            std::vector<int> line(walked.points.begin() + walked.starts[l],
+                                  walked.points.begin() + walked.starts[l] + walked.counts[l]);
+            for (std::size_t k = 1; k < line.size(); ++k)
+                sides.insert(std::minmax(line[k - 1], line[k]));
+            std::vector<int> back(line.rbegin(), line.rend());
+            if (!seen.count(line) && !seen.count(back))
+                want.push_back(line);
+            seen.insert(line);
+        }
+        ASSERT_EQ(left.starts.size(), want.size()) << c.name;
+        ASSERT_EQ(left.starts.size() + removed, walked.starts.size()) << c.name;
+        std::set<std::pair<int, int>> covered;
+        for (std::size_t l = 0; l < want.size(); ++l) {
+            const std::vector<int> line(left.points.begin() + left.starts[l],
+                                        left.points.begin() + left.starts[l] + left.counts[l]);
+            ASSERT_EQ(line, want[l]) << c.name << " " << l;
+            for (std::size_t k = 1; k < line.size(); ++k)
+                covered.insert(std::minmax(line[k - 1], line[k]));
+        }
+        EXPECT_EQ(covered, sides) << c.name;
     }
 }
 

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -432,6 +435,31 @@ TEST_F(MeshBuilderTest, RebuiltEdgesOfAMeshWithoutWires)
     MeshBuffer other(bvxsg::VertexInfo::CONTENT_NV);
     ASSERT_EQ(build(t, other), BuildResult::Built);
     EXPECT_TRUE(record.edges.empty());
+}
+
+TEST_F(MeshBuilderTest, RebuiltEdgesHoldEachCreaseOnce)
+{
+    // A cube with one normal a side: the hard-edge walk meets each of its twelve creases from
+    // both faces; the document holds each once, as one edge joining two corners of the cube.
+    in.loadMode = -1;
+    MeshBuffer buffer(bvxsg::VertexInfo::CONTENT_NV);
+    ASSERT_EQ(build(cube(), buffer), BuildResult::Built);
+    ASSERT_EQ(record.edges.size(), 12u);
+    ASSERT_EQ(record.polylines.size(), 12u);
+    std::set<std::pair<std::vector<float>, std::vector<float>>> creases;
+    for (std::size_t i = 0; i < 12; ++i) {
+        const std::vector<int> vertices =
+            indicesOf(buffer, res->polylinePrimitives.getValue(record.polylines[i]));
+        ASSERT_EQ(vertices.size(), 2u) << i;
+        std::vector<float> ends[2];
+        for (int k = 0; k < 2; ++k) {
+            const float* p = &buffer.floats[std::size_t(vertices[std::size_t(k)]) * 6 + 3];
+            ends[k].assign(p, p + 3);
+        }
+        EXPECT_NEAR(topo->edges.getValue(record.edges[i]).extent, 1.0f, 1e-6) << i;
+        creases.insert(std::minmax(ends[0], ends[1]));
+    }
+    EXPECT_EQ(creases.size(), 12u);
 }
 
 // Separate unit squares of two triangles each, a hundred a row two units apart, in one face.
