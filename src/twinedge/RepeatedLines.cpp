@@ -6,22 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 namespace bvxheutils {
 
 namespace {
 
 constexpr std::size_t kGrain = std::size_t(1) << 15;
-
-std::uint64_t mix(std::uint64_t k)
-{
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return k;
-}
 
 } // namespace
 
@@ -37,63 +29,121 @@ std::size_t removeRepeatedLines(const std::vector<int>& points, std::vector<int>
         return first >= 0 && n >= 1 && std::size_t(first) <= total &&
             std::size_t(n) <= total - std::size_t(first);
     };
-    // The same for both directions of a line: its two ends, the smaller first.
-    const auto hashOf = [&](std::size_t l) {
+    // The lines by their smaller end, folded into a power of two of buckets: a counting sort,
+    // so that the lines with the same ends (in either order) share a bucket, in line order.
+    // The walk goes through the points in ascending order, so these passes run through the
+    // buckets nearly in order too.
+    std::size_t buckets = 1024;
+    while (buckets < lines)
+        buckets *= 2;
+    const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
+    const auto endsOf = [&](std::size_t l) {
         const std::uint32_t a = std::uint32_t(points[std::size_t(starts[l])]);
         const std::uint32_t b = std::uint32_t(points[std::size_t(starts[l]) + std::size_t(counts[l]) - 1]);
-        return mix(a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a));
+        return std::make_pair(std::min(a, b), std::max(a, b));
     };
-    // An open-addressed table of the lines by their ends, filled on several threads: a slot
-    // holds line + 1 above and the upper half of the line's hash below, 0 when empty.
-    std::size_t capacity = 1024;
-    while (capacity < lines + lines / 3)
-        capacity *= 2;
-    const std::size_t mask = capacity - 1;
-    PageArray<std::uint64_t> table = makePageArray<std::uint64_t>(capacity);
-    if (table.get_deleter().mapped == 0) // a small table comes from the heap; mapped pages read as zero
-        std::fill(table.get(), table.get() + capacity, 0);
-    forRanges(lines, kGrain, [&](std::size_t from, std::size_t to) {
-        for (std::size_t l = from; l < to; ++l) {
-            if (!valid(l))
-                continue;
-            const std::uint64_t h = hashOf(l);
-            const std::uint64_t entry = (std::uint64_t(l) + 1) << 32 | (h >> 32);
-            for (std::size_t s = std::size_t(h) & mask;; s = (s + 1) & mask) {
-                std::uint64_t empty = 0;
-                if (__atomic_compare_exchange_n(&table[s], &empty, entry, false, __ATOMIC_RELAXED,
-                                                __ATOMIC_RELAXED))
-                    break;
-            }
+    PageArray<std::uint32_t> ends = makePageArray<std::uint32_t>(buckets);
+    if (ends.get_deleter().mapped == 0) // a small table comes from the heap; mapped pages read as zero
+        std::fill(ends.get(), ends.get() + buckets, 0u);
+    std::size_t sorted = 0;
+    for (std::size_t l = 0; l < lines; ++l)
+        if (valid(l)) {
+            ++ends[endsOf(l).first & mask];
+            ++sorted;
         }
-    });
-    // A line is repeated when an earlier line with its ends has its points, either way round.
+    std::uint32_t at = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const std::uint32_t n = ends[b];
+        ends[b] = at;
+        at += n;
+    }
+    PageArray<std::uint32_t> order = makePageArray<std::uint32_t>(sorted);
+    for (std::size_t l = 0; l < lines; ++l)
+        if (valid(l))
+            order[ends[endsOf(l).first & mask]++] = static_cast<std::uint32_t>(l);
+    // Bucket b now holds order[ends[b - 1]] up to ends[b] (from 0 for the first). A line is
+    // repeated when an earlier line of its bucket has its points, either way round. A few lines
+    // are compared pair by pair; more (the spokes of a fan share their smaller end) are sorted
+    // by their other end, length and points read from their smaller end, so that the copies of
+    // a line lie side by side, the first one first.
     std::vector<std::uint8_t> repeated(lines, 0);
     std::atomic<std::size_t> found{0};
-    forRanges(lines, kGrain, [&](std::size_t from, std::size_t to) {
+    const auto same = [&](std::size_t l, std::size_t m) {
+        const std::size_t n = std::size_t(counts[l]);
+        if (std::size_t(counts[m]) != n || endsOf(m) != endsOf(l))
+            return false;
+        const int* p = points.data() + starts[l];
+        const int* q = points.data() + starts[m];
+        return std::equal(p, p + n, q) || std::equal(p, p + n, std::reverse_iterator<const int*>(q + n));
+    };
+    // Whether line l reads from its last point: when that is the smaller end, or for a loop when
+    // its points read backwards come first.
+    const auto backwards = [&](std::size_t l) {
+        const int* p = points.data() + starts[l];
+        const std::size_t n = std::size_t(counts[l]);
+        for (std::size_t k = 0; k < n / 2 + 1 && k < n; ++k)
+            if (p[k] != p[n - 1 - k])
+                return p[n - 1 - k] < p[k];
+        return false;
+    };
+    struct Entry {
+        std::uint32_t line;
+        bool backwards;
+    };
+    const auto pointOf = [&](const Entry& e, std::size_t k) {
+        const std::size_t n = std::size_t(counts[e.line]);
+        return points[std::size_t(starts[e.line]) + (e.backwards ? n - 1 - k : k)];
+    };
+    // Whether two lines read the same from their smaller ends.
+    const auto sameReading = [&](const Entry& a, const Entry& b) {
+        if (counts[a.line] != counts[b.line])
+            return false;
+        for (std::size_t k = 0; k < std::size_t(counts[a.line]); ++k)
+            if (pointOf(a, k) != pointOf(b, k))
+                return false;
+        return true;
+    };
+    const auto before = [&](const Entry& a, const Entry& b) {
+        const std::pair<std::uint32_t, std::uint32_t> ea = endsOf(a.line), eb = endsOf(b.line);
+        if (ea.second != eb.second)
+            return ea.second < eb.second;
+        if (counts[a.line] != counts[b.line])
+            return counts[a.line] < counts[b.line];
+        for (std::size_t k = 0; k < std::size_t(counts[a.line]); ++k)
+            if (pointOf(a, k) != pointOf(b, k))
+                return pointOf(a, k) < pointOf(b, k);
+        return a.line < b.line;
+    };
+    constexpr std::uint32_t kPairwise = 8;
+    forRanges(buckets, kGrain, [&](std::size_t from, std::size_t to) {
         std::size_t here = 0;
-        for (std::size_t l = from; l < to; ++l) {
-            if (!valid(l))
+        std::vector<Entry> many;
+        for (std::size_t b = from; b < to; ++b) {
+            const std::uint32_t first = b ? ends[b - 1] : 0, last = ends[b];
+            if (last - first <= kPairwise) {
+                for (std::uint32_t i = first + 1; i < last; ++i)
+                    for (std::uint32_t j = first; j < i; ++j)
+                        if (same(order[i], order[j])) {
+                            repeated[order[i]] = 1;
+                            ++here;
+                            break;
+                        }
                 continue;
-            const std::uint64_t h = hashOf(l);
-            const int* p = points.data() + starts[l];
-            const std::size_t n = std::size_t(counts[l]);
-            for (std::size_t s = std::size_t(h) & mask; table[s] != 0; s = (s + 1) & mask) {
-                const std::uint64_t entry = table[s];
-                const std::size_t m = std::size_t(entry >> 32) - 1;
-                if (m >= l || std::uint32_t(entry) != std::uint32_t(h >> 32) || std::size_t(counts[m]) != n)
-                    continue;
-                const int* q = points.data() + starts[m];
-                if (std::equal(p, p + n, q) ||
-                    std::equal(p, p + n, std::reverse_iterator<const int*>(q + n))) {
-                    repeated[l] = 1;
-                    ++here;
-                    break;
-                }
             }
+            many.clear();
+            for (std::uint32_t i = first; i < last; ++i)
+                many.push_back(Entry{order[i], backwards(order[i])});
+            std::sort(many.begin(), many.end(), before);
+            for (std::size_t i = 1; i < many.size(); ++i)
+                if (sameReading(many[i - 1], many[i])) {
+                    repeated[many[i].line] = 1;
+                    ++here;
+                }
         }
         found.fetch_add(here, std::memory_order_relaxed);
     });
-    table.reset();
+    ends.reset();
+    order.reset();
     const std::size_t removed = found.load();
     if (removed == 0)
         return 0;

@@ -90,4 +90,26 @@ TEST(RepeatedLines, ManyLinesOnSeveralThreadsLeaveTheFirstOfEach)
     EXPECT_EQ(linesOf(in), expected);
 }
 
+TEST(RepeatedLines, TheSpokesOfAFanAreToldApart)
+{
+    // 5,000 lines from the hub 0 (more than a few share a bucket): each spoke, a two-segment
+    // spoke through another point, a spoke given back to the hub, and a loop through the hub
+    // and its reverse; the first of each set of the same points stays.
+    std::vector<std::vector<int>> lines, expected;
+    for (int k = 1; k <= 1000; ++k) {
+        lines.push_back({0, k});
+        expected.push_back({0, k});
+        lines.push_back({0, k + 5000, k});
+        expected.push_back({0, k + 5000, k});
+        lines.push_back({k, 0});
+        lines.push_back({0, k, k + 1, 0});
+        expected.push_back({0, k, k + 1, 0});
+        lines.push_back({0, k + 1, k, 0});
+    }
+    Lines in = of(lines);
+    EXPECT_EQ(bvxheutils::removeRepeatedLines(in.points, in.starts, in.counts),
+              lines.size() - expected.size());
+    EXPECT_EQ(linesOf(in), expected);
+}
+
 } // namespace
