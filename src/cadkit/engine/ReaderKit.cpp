@@ -568,7 +568,9 @@ private:
         std::error_code ec;
         const std::uintmax_t size = fs::file_size(path, ec);
         // Opened and drawn, a mesh whose edges are nearly all hard (the worst kind) peaks at about
-        // 20 times the bytes of its binary file in this process; a larger one goes to a reader.
+        // six times the bytes of its binary file in this process (5.5 at 200 MB, more for small
+        // files, where the program's own hundred megabytes count); a twentieth of the reader's
+        // limit leaves room for three times that, and a larger file goes to a reader.
         return !ec && size < memoryLimit() / 20;
     }
 
