@@ -20,6 +20,15 @@ void applyMaterial(const float* ambient, const float* diffuse, const float* spec
 
 const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
+// An emitting material with black reflective terms: lit, it shows its emission with the
+// diffuse alpha (1); the same is made the current colour, which is what shows with the
+// lighting off (a pass of lines or points may draw so, sparing the lighting of its vertices).
+void applyEmission(const float* colour)
+{
+    applyMaterial(kBlack, kBlack, kBlack, colour);
+    glColor4f(colour[0], colour[1], colour[2], 1.0f);
+}
+
 } // namespace
 
 MMaterialRenderer::MMaterialRenderer(const bvxsg::MMaterial& material)
@@ -42,12 +51,12 @@ MaterialRenderer::MaterialRenderer(const bvxmath::Tuple<float, 4>& colour, bool)
 
 PLMaterialRenderer::PLMaterialRenderer(const bvxmath::Tuple<float, 4>& colour, bool)
 {
-    applyMaterial(kBlack, kBlack, kBlack, colour.data());
+    applyEmission(colour.data());
 }
 
 PLMaterialRenderer::PLMaterialRenderer(const bvxsg::PLMaterial& material)
 {
-    applyMaterial(kBlack, kBlack, kBlack, material.color.data());
+    applyEmission(material.color.data());
     if (material.polygonOffset) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 1.0f);

@@ -9,6 +9,7 @@
 
 #include "cadkit/engine/Fixtures.h"
 #include "data/IndexInfo.h"
+#include "data/Materials.h"
 #include "data/PrimitiveInfo.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
@@ -255,6 +256,20 @@ TEST_F(OpenFrame, SteppedStlLineRunsLookAsDrawnRowByRow)
     EXPECT_GT(once.count(line), 3000);
     const Frame all = frameOf(drawn, true);
     EXPECT_EQ(differing(once, all), 0);
+    // The runs draw with the lighting off, the built-in canvas lit: an emitting line colour
+    // shows the same, to the byte, over the whole frame.
+    const auto res = bvxopen::schemaOf<bvxsg::SCSceneRes>(*opened.document, bvxsg::SID_SCENE_RES);
+    ASSERT_TRUE(res);
+    const auto materials = res->polylineMaterials;
+    for (int m = 0; m < res->polylineMaterials.size(); ++m) {
+        bvxsg::PLMaterial coloured = res->polylineMaterials.getValue(m);
+        coloured.color = bvxmath::Tuple<float, 4>(0.8f, 0.35f, 0.1f, 0.5f);
+        res->polylineMaterials.setValue(m, coloured);
+    }
+    const Frame orange = frameOf(drawn, false);
+    EXPECT_GT(orange.count([](const Pixel& p) { return p.r == 204 && p.g == 89 && p.b == 26; }), 3000);
+    EXPECT_TRUE(orange.rgba == frameOf(drawn, true).rgba) << "the lit and the unlit line colours";
+    res->polylineMaterials = materials;
     EXPECT_EQ(differing(frameOf(drawn, false), once), 0) << "the second frame";
 
     std::vector<int> groups;

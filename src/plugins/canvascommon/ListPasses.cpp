@@ -188,8 +188,13 @@ void renderPolylines(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
         const bvxglutils::PrimitiveInfoParallelToScreenOrigin origins(s.res->polylinePrimitives.begin());
         if (s.lines && !visitor) {
             s.lines->refresh(s.res);
+            // Line materials only emit: with the lighting off their current colour shows the
+            // same, and the rasteriser does not light every line vertex.
+            glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+            glDisable(GL_LIGHTING);
             runLineBatches(s, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, rt.rowKeys5,
                            *s.lines);
+            glPopAttrib();
         } else {
             runPass(s, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, visitor);
         }

@@ -28,7 +28,8 @@ public:
     MaterialRenderer(const bvxmath::Tuple<float, 4>& colour, bool unused);
 };
 
-// An unlit colour for lines and points: black reflective terms, the colour emitted.
+// An unlit colour for lines and points: black reflective terms, the colour emitted, and the
+// same colour current for a pass drawn with the lighting off.
 class RENDERMODEL_API PLMaterialRenderer
 {
 public:
