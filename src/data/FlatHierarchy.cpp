@@ -72,6 +72,39 @@ void FlatHierarchy::addChild(int parent, const std::vector<int>& children)
     append(parent, children.data(), children.size());
 }
 
+void FlatHierarchy::addChildRun(int firstParent, int count, int firstChild, int step)
+{
+    checkCount(count);
+    if (firstParent < 0 || count == 0)
+        return;
+    const long long lastParent = static_cast<long long>(firstParent) + count - 1;
+    const long long lastChild = static_cast<long long>(firstChild) + static_cast<long long>(count - 1) * step;
+    checkCount(lastParent);
+    if (static_cast<std::size_t>(firstParent) < m_rows.size() || lastChild < INT_MIN || lastChild > INT_MAX) {
+        for (int i = 0; i < count; ++i)
+            addChild(firstParent + i, static_cast<int>(firstChild + static_cast<long long>(i) * step));
+        return;
+    }
+    // The list that ends the shared array keeps its room; each new list of one follows the last.
+    if (m_tail >= 0) {
+        const Row& tail = m_rows[static_cast<std::size_t>(m_tail)];
+        m_children.resize(static_cast<std::size_t>(tail.start) + roomFor(tail.count), -1);
+    }
+    const std::size_t start = m_children.size();
+    checkCount(static_cast<long long>(start) + count);
+    m_rows.resize(static_cast<std::size_t>(lastParent) + 1);
+    m_children.resize(start + static_cast<std::size_t>(count));
+    Row* rows = m_rows.data() + firstParent;
+    int* children = m_children.data() + start;
+    for (int i = 0; i < count; ++i) {
+        rows[i].start = static_cast<int>(start) + i;
+        rows[i].count = 1;
+        children[i] = static_cast<int>(firstChild + static_cast<long long>(i) * step);
+    }
+    m_tail = static_cast<int>(lastParent);
+    resizeToFitKey(static_cast<int>(lastParent));
+}
+
 void FlatHierarchy::append(int parent, const int* children, std::size_t count)
 {
     if (parent < 0)

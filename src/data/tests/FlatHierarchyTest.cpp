@@ -124,3 +124,52 @@ TEST(FlatHierarchy, KeysOutsideTheTable)
     EXPECT_EQ(h.size(), 0);
     EXPECT_EQ(h.slotCount(), 0u);
 }
+
+// A run of one child each gives the lists, the room and the end of the shared array that one
+// addChild after another gives, from tables in several states; appends after the run still go
+// where they would.
+TEST(FlatHierarchy, ARunOfOneChildEachIsWhatAddsOneByOneGive)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> before; // (parent, child) added first
+        int firstParent, count, firstChild, step;
+    };
+    const Case cases[] = {
+        {"an empty table", {}, 0, 5000, 7, 0},
+        {"after a list of three, with a gap", {{0, 1}, {0, 2}, {0, 3}}, 4, 100, 10, 1},
+        {"the last list is followed", {{2, 9}, {1, 8}, {1, 7}}, 3, 50, -5, -1},
+        {"into parents that have lists", {{0, 1}, {5, 2}, {3, 4}}, 2, 6, 20, 2},
+        {"nothing", {{1, 1}}, 4, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        FlatHierarchy one, run;
+        Hierarchy want;
+        for (const auto& [parent, child] : c.before) {
+            one.addChild(parent, child);
+            run.addChild(parent, child);
+            want.addChild(parent, child);
+        }
+        for (int i = 0; i < c.count; ++i) {
+            one.addChild(c.firstParent + i, c.firstChild + i * c.step);
+            want.addChild(c.firstParent + i, c.firstChild + i * c.step);
+        }
+        run.addChildRun(c.firstParent, c.count, c.firstChild, c.step);
+        SCOPED_TRACE(c.name);
+        expectSame(want, run);
+        EXPECT_EQ(run.slotCount(), one.slotCount());
+        // The next appends land as they do in the table built one by one.
+        for (FlatHierarchy* t : {&one, &run}) {
+            t->addChild(c.firstParent, 99);
+            t->addChild(c.firstParent + c.count + 2, 98);
+        }
+        want.addChild(c.firstParent, 99);
+        want.addChild(c.firstParent + c.count + 2, 98);
+        expectSame(want, run);
+        EXPECT_EQ(run.slotCount(), one.slotCount());
+    }
+    FlatHierarchy t;
+    EXPECT_THROW(t.addChildRun(0, -1, 0, 1), std::length_error);
+    t.addChildRun(-1, 3, 0, 1);
+    EXPECT_EQ(t.size(), 0);
+}

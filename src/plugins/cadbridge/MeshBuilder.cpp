@@ -781,12 +781,10 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
         });
     };
     const auto edgeNodes = [&] {
-        for (std::size_t i = 0; i < keptCount; ++i)
-            topo.edgeNodes.addChild(firstEdge + static_cast<int>(i), node);
+        topo.edgeNodes.addChildRun(firstEdge, static_cast<int>(keptCount), node, 0);
     };
     const auto edgePolylines = [&] {
-        for (std::size_t i = 0; i < keptCount; ++i)
-            topo.edgePolylines.addChild(firstEdge + static_cast<int>(i), firstPolyline + static_cast<int>(i));
+        topo.edgePolylines.addChildRun(firstEdge, static_cast<int>(keptCount), firstPolyline, 1);
     };
     const auto nodeLists = [&] {
         appendKeys(topo.nodeEdges, node, firstEdge, keptCount);

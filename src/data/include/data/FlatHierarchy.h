@@ -78,6 +78,11 @@ public:
     // list of this table.
     void addChild(int parent, const ChildList& children);
     void addChild(int parent, const std::vector<int>& children);
+    // Gives parent firstParent + i the child firstChild + i * step, for i from 0 to count - 1,
+    // as addChild would one after another; in one pass when none of those parents nor any after
+    // them has children yet (the edges of a mesh just made). A negative count fails with the
+    // length error; a negative first parent changes nothing.
+    void addChildRun(int firstParent, int count, int firstChild, int step);
     // Sorts every list ascending and drops repeated values.
     void removeDuplicates();
     // No parents; the storage stays allocated for refilling.

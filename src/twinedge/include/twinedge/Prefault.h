@@ -27,7 +27,9 @@ inline void prefault(void* first, std::size_t bytes)
 #ifdef MADV_POPULATE_WRITE
     if (bytes < kPrefaultFrom)
         return;
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // A local, not a static: the threads' job may be run by another library's copy of this
+    // code, which would read its own static, never set there.
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(first) + bytes) & ~(page - 1);
     if (end <= begin)
