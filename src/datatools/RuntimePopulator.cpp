@@ -1,5 +1,8 @@
 #include "datatools/RuntimePopulator.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -14,7 +17,7 @@
 #include "data/SCSceneTopo.h"
 #include "datatools/KeyLookup.h"
 #include "math/MatrixUtils.h"
-#include "twinedge/Prefault.h"
+#include "twinedge/Prefault.h"   // kPrefaultFrom
 #include "twinedge/Ranges.h"
 
 namespace bvxsgutils {
@@ -45,8 +48,30 @@ void put(bvxsg::Container<int, T>& column, int i, const T& value)
         column.insert(i, value, T(0));
 }
 
-// column.resizeToFitKey(last, fill), the pages of a large growth faulted in on several threads
-// first.
+// The pages of [first, first + bytes) faulted in for writing on several threads (a fresh page
+// costs far more on its first write than the write). This library's own: the worker threads of
+// twinedge's prefault() may run another library's copy of its code (the thread state's vtable
+// is one for the process), which reads a page size that library never set; here everything the
+// threads use is captured.
+void faultIn(void* first, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (bytes < bvxheutils::kPrefaultFrom)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(first) + bytes) & ~(page - 1);
+    if (end > begin)
+        bvxheutils::forRanges((end - begin) / page, 512, [begin, page](std::size_t from, std::size_t to) {
+            madvise(reinterpret_cast<void*>(begin + from * page), (to - from) * page, MADV_POPULATE_WRITE);
+        });
+#else
+    (void)first;
+    (void)bytes;
+#endif
+}
+
+// column.resizeToFitKey(last, fill), the pages of a large growth faulted in first.
 template <typename T>
 void growColumn(bvxsg::Container<int, T>& column, int last, const T& fill)
 {
@@ -57,9 +82,20 @@ void growColumn(bvxsg::Container<int, T>& column, int last, const T& fill)
     if (more * sizeof(T) >= bvxheutils::kPrefaultFrom) {
         column.reserve(last + 1);
         column.resizeToFitKey(size, fill);   // an element, so that the storage has an address
-        bvxheutils::prefault(&*column.begin() + size + 1, (more - 1) * sizeof(T));
+        faultIn(&*column.begin() + size + 1, (more - 1) * sizeof(T));
     }
     column.resizeToFitKey(last, fill);
+}
+
+// list.resize(size), the pages of a large growth faulted in first.
+void growList(std::vector<int>& list, std::size_t size)
+{
+    if (size <= list.size())
+        return;
+    if (size > list.capacity())
+        list.reserve(std::max(size, 2 * list.size()));
+    faultIn(list.data() + list.size(), (size - list.size()) * sizeof(int));
+    list.resize(size);
 }
 
 // What a list of polylines under one node is made of, one entry at a time: an entry is one
@@ -361,23 +397,37 @@ bool RuntimePopulator::populatePolylinesInBulk(int node, int pmi, int curve, con
         throw std::length_error("vector<T> too long");
     const int last = first + static_cast<int>(total) - 1;
     const bvxsg::RowMatrix shared(matrix);   // the calling thread's matrix, as rows made here take
-    growColumn(rt.rows, last, Row());
-    growColumn(rt.rowKeys1, last, 0);
-    growColumn(rt.rowKeys2, last, 0);
-    growColumn(rt.rowKeys3, last, 0);
-    growColumn(rt.rowKeys4, last, 0);
-    growColumn(rt.rowKeys5, last, 0);
-    growColumn(rt.rowFlags, last, static_cast<unsigned char>(0));
     const int firstOrder = rt.drawOrder.size();
-    growColumn(rt.drawOrder, firstOrder + static_cast<int>(total) - 1, 0);
-    int* nodeList = nullptr;
+    std::vector<int>* nodeRows = nullptr;
+    std::size_t firstNodeRow = 0;
     if (node >= 0) {
         rt.nodeRows.resizeToFitKey(node, std::vector<int>());
-        std::vector<int>& list = *(rt.nodeRows.begin() + node);
-        const std::size_t start = list.size();
-        bvxheutils::resizePrefaulted(list, start + total);
-        nodeList = list.data() + start;
+        nodeRows = &*(rt.nodeRows.begin() + node);
+        firstNodeRow = nodeRows->size();
     }
+    // The columns grow side by side: each growth writes its new entries on one thread.
+    const auto grow = [&](std::size_t column) {
+        const unsigned char none = 0;
+        switch (column) {
+        case 0: growColumn(rt.rows, last, Row()); break;
+        case 1: growColumn(rt.rowKeys1, last, 0); break;
+        case 2: growColumn(rt.rowKeys2, last, 0); break;
+        case 3: growColumn(rt.rowKeys3, last, 0); break;
+        case 4: growColumn(rt.rowKeys4, last, 0); break;
+        case 5: growColumn(rt.rowKeys5, last, 0); break;
+        case 6: growColumn(rt.rowFlags, last, none); break;
+        case 7: growColumn(rt.drawOrder, firstOrder + static_cast<int>(total) - 1, 0); break;
+        default:
+            if (nodeRows)
+                growList(*nodeRows, firstNodeRow + total);
+        }
+    };
+    bvxheutils::forRanges(9, total * sizeof(Row) >= bvxheutils::kPrefaultFrom ? 1 : 9,
+                          [&](std::size_t from, std::size_t to) {
+                              for (std::size_t column = from; column < to; ++column)
+                                  grow(column);
+                          });
+    int* nodeList = nodeRows ? nodeRows->data() + firstNodeRow : nullptr;
 
     Row* rows = &*rt.rows.begin() + first;
     int* keys1 = &*rt.rowKeys1.begin() + first;
