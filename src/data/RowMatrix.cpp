@@ -57,6 +57,21 @@ void RowMatrix::release(const Block* block) noexcept
         delete block;
 }
 
+void RowMatrix::assignRows(PairT<RowMatrix, int>* first, PairT<RowMatrix, int>* last,
+                           const RowMatrix& matrix) noexcept
+{
+    if (first >= last)
+        return;
+    const Block* block = matrix.m_block;
+    if (!block->fixed)
+        block->users.fetch_add(static_cast<long>(last - first), std::memory_order_relaxed);
+    for (; first != last; ++first) {
+        const Block* old = first->first.m_block;
+        first->first.m_block = block;
+        release(old);
+    }
+}
+
 RowMatrix::RowMatrix() noexcept : m_block(zeroBlock()) {}
 
 RowMatrix::RowMatrix(const Matrix& matrix) : m_block(blockOf(matrix)) {}

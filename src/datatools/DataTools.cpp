@@ -17,6 +17,7 @@
 #include "datatools/ParentNodeTransfFinder.h"
 #include "datatools/RootPMIRuntimeInserter.h"
 #include "math/MatrixUtils.h"
+#include "twinedge/Ranges.h"
 
 namespace bvxsgutils {
 
@@ -68,16 +69,21 @@ void copyFlagBits(const DataTools::Rows& rows, const bvxsg::Container<int, Recor
                   DataTools::Flags& flags)
 {
     const int n = rows.size() < flags.size() ? rows.size() : flags.size();
-    for (int i = 0; i < n; ++i) {
-        const int k = rows.getValue(i).second;
-        if (k < 0 || k >= records.size())
-            continue;
-        const unsigned f = records.getValue(k).flags;
-        unsigned char b = flags.getValue(i);
-        b = static_cast<unsigned char>((b & ~0x0Cu) | ((f & 0x1u) ? 0x04u : 0u) |
-                                       ((f & 0x2u) ? 0x08u : 0u));
-        flags.setValue(i, b);
-    }
+    // Each row's byte depends on that row alone: millions of rows (the hard edges of a big mesh)
+    // are done a range at a time on several threads.
+    bvxheutils::forRanges(static_cast<std::size_t>(n > 0 ? n : 0), std::size_t(1) << 16,
+                          [&](std::size_t from, std::size_t to) {
+        for (int i = static_cast<int>(from); i < static_cast<int>(to); ++i) {
+            const int k = rows.getValue(i).second;
+            if (k < 0 || k >= records.size())
+                continue;
+            const unsigned f = records.getValue(k).flags;
+            unsigned char b = flags.getValue(i);
+            b = static_cast<unsigned char>((b & ~0x0Cu) | ((f & 0x1u) ? 0x04u : 0u) |
+                                           ((f & 0x2u) ? 0x08u : 0u));
+            flags.setValue(i, b);
+        }
+    });
 }
 
 } // namespace

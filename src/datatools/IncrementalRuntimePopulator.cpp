@@ -130,12 +130,7 @@ void IncrementalRuntimePopulator::pre(const int& key, const bvxmath::Tuple<float
         populatePolylineRuntime(k, none, none, none, listOf(topo.nodePolylines, k), transformed,
                                 matrix);
     } else {
-        for (int e : edges) {
-            push(m_polylineMaterialStack, valueOr(topo.edgeMaterial, e));
-            populatePolylineRuntime(k, e, none, none, listOf(topo.edgePolylines, e),
-                                    transformed, matrix);
-            pop(m_polylineMaterialStack);
-        }
+        populateEdgePolylineRuntime(k, edges, transformed, matrix);
     }
 
     populateVertexRuntime(k, none, listOf(topo.nodeVertices, k), transformed, matrix);

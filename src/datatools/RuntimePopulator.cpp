@@ -1,7 +1,14 @@
 #include "datatools/RuntimePopulator.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <vector>
 
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
@@ -10,6 +17,8 @@
 #include "data/SCSceneTopo.h"
 #include "datatools/KeyLookup.h"
 #include "math/MatrixUtils.h"
+#include "twinedge/Prefault.h"   // kPrefaultFrom
+#include "twinedge/Ranges.h"
 
 namespace bvxsgutils {
 
@@ -38,6 +47,96 @@ void put(bvxsg::Container<int, T>& column, int i, const T& value)
     else
         column.insert(i, value, T(0));
 }
+
+// The pages of [first, first + bytes) faulted in for writing on several threads (a fresh page
+// costs far more on its first write than the write). This library's own: the worker threads of
+// twinedge's prefault() may run another library's copy of its code (the thread state's vtable
+// is one for the process), which reads a page size that library never set; here everything the
+// threads use is captured.
+void faultIn(void* first, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (bytes < bvxheutils::kPrefaultFrom)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(first) + bytes) & ~(page - 1);
+    if (end > begin)
+        bvxheutils::forRanges((end - begin) / page, 512, [begin, page](std::size_t from, std::size_t to) {
+            madvise(reinterpret_cast<void*>(begin + from * page), (to - from) * page, MADV_POPULATE_WRITE);
+        });
+#else
+    (void)first;
+    (void)bytes;
+#endif
+}
+
+// column.resizeToFitKey(last, fill), the pages of a large growth faulted in first.
+template <typename T>
+void growColumn(bvxsg::Container<int, T>& column, int last, const T& fill)
+{
+    const int size = column.size();
+    if (last < size)
+        return;
+    const std::size_t more = std::size_t(last - size) + 1;
+    if (more * sizeof(T) >= bvxheutils::kPrefaultFrom) {
+        column.reserve(last + 1);
+        column.resizeToFitKey(size, fill);   // an element, so that the storage has an address
+        faultIn(&*column.begin() + size + 1, (more - 1) * sizeof(T));
+    }
+    column.resizeToFitKey(last, fill);
+}
+
+// list.resize(size), the pages of a large growth faulted in first.
+void growList(std::vector<int>& list, std::size_t size)
+{
+    if (size <= list.size())
+        return;
+    if (size > list.capacity())
+        list.reserve(std::max(size, 2 * list.size()));
+    faultIn(list.data() + list.size(), (size - list.size()) * sizeof(int));
+    list.resize(size);
+}
+
+// What a list of polylines under one node is made of, one entry at a time: an entry is one
+// polyline of a single list, or one edge with its polylines.
+struct PolylineEntry
+{
+    int edge;
+    int inherited;   // the material a polyline without its own takes, -1: none
+    bvxsg::ChildList polylines;
+};
+
+// The polylines of one list, all under one edge key and inherited material.
+struct OneList
+{
+    bvxsg::ChildList list;
+    int edge;
+    int inherited;
+
+    std::size_t size() const { return list.size(); }
+    PolylineEntry at(std::size_t i) const
+    {
+        return PolylineEntry{edge, inherited, bvxsg::ChildList(list.begin() + i, 1)};
+    }
+};
+
+// The edges of a node, each with its polylines and its own material over the inherited one.
+struct NodeEdges
+{
+    const std::vector<int>& edges;
+    const bvxsg::Container<int, int>& edgeMaterial;
+    const bvxsg::FlatHierarchy& edgePolylines;
+    int inherited;
+
+    std::size_t size() const { return edges.size(); }
+    PolylineEntry at(std::size_t i) const
+    {
+        const int e = edges[i];
+        const int own = valueOr(edgeMaterial, e);
+        return PolylineEntry{e, own != -1 ? own : inherited, keys::listOf(edgePolylines, e)};
+    }
+};
 
 } // namespace
 
@@ -191,6 +290,10 @@ void RuntimePopulator::populatePolylineRuntime(const int& node, const int& edge,
                                                const bvxmath::Tuple<float, 16>& matrix)
 {
     const int inherited = top(m_polylineMaterialStack);
+    if (polylines.size() >= m_bulkFrom &&
+        populatePolylinesInBulk(node, pmi, curve, OneList{polylines, edge, inherited}, transformed,
+                                matrix))
+        return;
     bvxsg::PolylineRT& rt = m_runtime->polyline;
     for (int l : polylines) {
         const int own = valueOr(m_polylineMaterial, l);
@@ -210,6 +313,162 @@ void RuntimePopulator::populatePolylineRuntime(const int& node, const int& edge,
         put(rt.rowKeys5, i, material);
         put(rt.rowFlags, i, static_cast<unsigned char>(transformed ? 1 : 0));
     }
+}
+
+void RuntimePopulator::populateEdgePolylineRuntime(const int& node, const std::vector<int>& edges,
+                                                   const bool& transformed,
+                                                   const bvxmath::Tuple<float, 16>& matrix)
+{
+    const bvxsg::SCSceneTopo& topo = *m_topo;
+    if (edges.size() >= m_bulkFrom &&
+        populatePolylinesInBulk(node, -1, -1,
+                                NodeEdges{edges, topo.edgeMaterial, topo.edgePolylines,
+                                          top(m_polylineMaterialStack)},
+                                transformed, matrix))
+        return;
+    for (int e : edges) {
+        push(m_polylineMaterialStack, valueOr(topo.edgeMaterial, e));
+        populatePolylineRuntime(node, e, -1, -1, keys::listOf(topo.edgePolylines, e), transformed,
+                                matrix);
+        pop(m_polylineMaterialStack);
+    }
+}
+
+template <class Source>
+bool RuntimePopulator::populatePolylinesInBulk(int node, int pmi, int curve, const Source& source,
+                                               bool transformed,
+                                               const bvxmath::Tuple<float, 16>& matrix)
+{
+    // First pass, reading only: the rows each range of entries makes, and whether the polylines
+    // ascend (so that no two rows write back the material of one polyline).
+    struct Range
+    {
+        std::size_t rows = 0;
+        long long first = LLONG_MAX;   // the range's first and last polyline
+        long long last = LLONG_MIN;
+        bool ascending = true;
+    };
+    const std::size_t entries = source.size();
+    const std::size_t grain = m_bulkGrain;
+    std::vector<Range> ranges((entries + grain - 1) / grain);
+    const bvxsg::Container<int, int>& own = m_polylineMaterial;
+    const auto entriesOf = [&](std::size_t r, const auto& job) {
+        for (std::size_t i = r * grain; i < std::min(entries, (r + 1) * grain); ++i) {
+            const PolylineEntry entry = source.at(i);
+            for (int l : entry.polylines)
+                job(entry, l);
+        }
+    };
+    bvxheutils::forRanges(ranges.size(), 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r) {
+            Range& range = ranges[r];
+            entriesOf(r, [&](const PolylineEntry& entry, int l) {
+                if (l <= range.last)
+                    range.ascending = false;
+                if (range.first == LLONG_MAX)
+                    range.first = l;
+                range.last = l;
+                if (entry.inherited != -1 || valueOr(own, l) != -1)
+                    ++range.rows;
+            });
+        }
+    });
+    long long previous = LLONG_MIN;
+    std::size_t total = 0;
+    std::vector<std::size_t> offsets(ranges.size());
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        const Range& range = ranges[r];
+        if (!range.ascending || (range.first != LLONG_MAX && range.first <= previous))
+            return false;
+        if (range.first != LLONG_MAX)
+            previous = range.last;
+        offsets[r] = total;
+        total += range.rows;
+    }
+    if (total == 0)
+        return true;
+
+    // Every column grown once to its final size (as the row-at-a-time appends leave it: a
+    // column longer than the rows keeps its tail), then filled a range at a time.
+    bvxsg::PolylineRT& rt = m_runtime->polyline;
+    const int first = rt.rows.size();
+    if (static_cast<long long>(first) + static_cast<long long>(total) > INT_MAX ||
+        static_cast<long long>(rt.drawOrder.size()) + static_cast<long long>(total) > INT_MAX)
+        throw std::length_error("vector<T> too long");
+    const int last = first + static_cast<int>(total) - 1;
+    const bvxsg::RowMatrix shared(matrix);   // the calling thread's matrix, as rows made here take
+    const int firstOrder = rt.drawOrder.size();
+    std::vector<int>* nodeRows = nullptr;
+    std::size_t firstNodeRow = 0;
+    if (node >= 0) {
+        rt.nodeRows.resizeToFitKey(node, std::vector<int>());
+        nodeRows = &*(rt.nodeRows.begin() + node);
+        firstNodeRow = nodeRows->size();
+    }
+    // The columns grow side by side: each growth writes its new entries on one thread.
+    const auto grow = [&](std::size_t column) {
+        const unsigned char none = 0;
+        switch (column) {
+        case 0: growColumn(rt.rows, last, Row()); break;
+        case 1: growColumn(rt.rowKeys1, last, 0); break;
+        case 2: growColumn(rt.rowKeys2, last, 0); break;
+        case 3: growColumn(rt.rowKeys3, last, 0); break;
+        case 4: growColumn(rt.rowKeys4, last, 0); break;
+        case 5: growColumn(rt.rowKeys5, last, 0); break;
+        case 6: growColumn(rt.rowFlags, last, none); break;
+        case 7: growColumn(rt.drawOrder, firstOrder + static_cast<int>(total) - 1, 0); break;
+        default:
+            if (nodeRows)
+                growList(*nodeRows, firstNodeRow + total);
+        }
+    };
+    bvxheutils::forRanges(9, total * sizeof(Row) >= bvxheutils::kPrefaultFrom ? 1 : 9,
+                          [&](std::size_t from, std::size_t to) {
+                              for (std::size_t column = from; column < to; ++column)
+                                  grow(column);
+                          });
+    int* nodeList = nodeRows ? nodeRows->data() + firstNodeRow : nullptr;
+
+    Row* rows = &*rt.rows.begin() + first;
+    int* keys1 = &*rt.rowKeys1.begin() + first;
+    int* keys2 = &*rt.rowKeys2.begin() + first;
+    int* keys3 = &*rt.rowKeys3.begin() + first;
+    int* keys4 = &*rt.rowKeys4.begin() + first;
+    int* keys5 = &*rt.rowKeys5.begin() + first;
+    unsigned char* flags = &*rt.rowFlags.begin() + first;
+    int* order = &*rt.drawOrder.begin() + firstOrder;
+    bvxsg::Container<int, int>& materials = m_polylineMaterial;
+    const unsigned char flag = static_cast<unsigned char>(transformed ? 1 : 0);
+    bvxheutils::forRanges(ranges.size(), 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r) {
+            std::size_t i = offsets[r];
+            bvxsg::RowMatrix::assignRows(rows + i, rows + i + ranges[r].rows, shared);
+            entriesOf(r, [&](const PolylineEntry& entry, int l) {
+                const int mine = valueOr(materials, l);
+                if (mine == -1 && entry.inherited == -1)
+                    return;
+                int material = mine;
+                if (mine == -1) {
+                    material = entry.inherited;
+                    if (inside(materials, l))
+                        materials.setValue(l, material);
+                }
+                rows[i].second = l;
+                keys1[i] = node;
+                keys2[i] = pmi;
+                keys3[i] = entry.edge;
+                keys4[i] = curve;
+                keys5[i] = material;
+                flags[i] = flag;
+                const int row = first + static_cast<int>(i);
+                order[i] = row;
+                if (nodeList)
+                    nodeList[i] = row;
+                ++i;
+            });
+        }
+    });
+    return true;
 }
 
 void RuntimePopulator::populateTextRuntime(const int& node, const int& pmi,

@@ -103,6 +103,32 @@ TEST(DataTools, FlagUpdatesTouchOnlyTheirBits)
     DataTools::Flags pf = flagsOf({0x01, 0x1C, 0x0D});
     DataTools::updatePrimitiveRTFlags(rowsOf({0, 1, 0}), primitives, pf);
     EXPECT_EQ(bytes(pf), (std::vector<unsigned char>{0x0D, 0x10, 0x0D}));
+    // As many rows as a big mesh's edges make, done in ranges: every row gets its bits, a row
+    // of no primitive and the rows past the flags keep theirs.
+    {
+        std::vector<int> keys;
+        std::vector<unsigned char> start;
+        for (int i = 0; i < 300001; ++i) {
+            keys.push_back(i % 3 == 2 ? 9 : i % 2);
+            start.push_back(static_cast<unsigned char>(0x1C + (i & 1)));
+        }
+        DataTools::Flags many;
+        for (unsigned char b : start)
+            many.insert(b);
+        keys.push_back(0);   // a row without flags
+        DataTools::updatePrimitiveRTFlags(rowsOf(keys), primitives, many);
+        ASSERT_EQ(many.size(), 300001);
+        for (int i = 0; i < many.size(); ++i) {
+            const unsigned char b = start[std::size_t(i)];
+            const unsigned char want = keys[std::size_t(i)] == 9 ? b
+                                       : keys[std::size_t(i)] == 0 ? static_cast<unsigned char>(b | 0x0C)
+                                                                   : static_cast<unsigned char>(b & ~0x0C);
+            if (many.getValue(i) != want) {
+                ADD_FAILURE() << "row " << i;
+                break;
+            }
+        }
+    }
 
     bvxsg::Container<int, bvxsg::Text> texts;
     bvxsg::Text t;

@@ -27,8 +27,11 @@
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/RenderDataTools.h"
+#include "twinedge/Ranges.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -46,11 +49,19 @@ void resizeAll(const std::shared_ptr<bvx::IDocument>& document)
 // so that a run of them can be drawn in one call.
 // An order already sorted (rows made in primitive order, one material) is left as it is, which
 // is what a stable sort would leave.
+// The order of millions of rows is checked a range of neighbours at a time on several threads.
 template <typename Sorter>
 void sortOrder(bvxsg::Container<int, int>& order, const std::shared_ptr<bvxsg::SCSceneRT>& runtime)
 {
     const Sorter sorter(runtime);
-    if (!std::is_sorted(order.begin(), order.end(), sorter))
+    const std::size_t pairs = order.size() > 1 ? static_cast<std::size_t>(order.size()) - 1 : 0;
+    std::atomic<bool> sorted{true};
+    bvxheutils::forRanges(pairs, std::size_t(1) << 16, [&](std::size_t from, std::size_t to) {
+        if (from < to && !std::is_sorted(order.begin() + static_cast<std::ptrdiff_t>(from),
+                                         order.begin() + static_cast<std::ptrdiff_t>(to) + 1, sorter))
+            sorted.store(false, std::memory_order_relaxed);
+    });
+    if (!sorted.load())
         std::stable_sort(order.begin(), order.end(), sorter);
 }
 

@@ -37,6 +37,12 @@ public:
     const float& operator[](const unsigned char& i) const noexcept { return m_block->matrix[i]; }
     static constexpr int size() { return 16; }
 
+    // Makes the matrix of every row of [first, last) a copy of matrix, counted at once: the rows
+    // of one node filled a range at a time on several threads each take their copies with one
+    // count instead of contending for it row by row.
+    static void assignRows(PairT<RowMatrix, int>* first, PairT<RowMatrix, int>* last,
+                           const RowMatrix& matrix) noexcept;
+
 private:
     struct Block
     {

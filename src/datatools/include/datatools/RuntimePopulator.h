@@ -52,6 +52,20 @@ protected:
                                  const int& curve, bvxsg::ChildList polylines,
                                  const bool& transformed,
                                  const bvxmath::Tuple<float, 16>& matrix);
+    // The rows of the polylines of a node's edges, edge after edge, under each edge's own
+    // material or else the inherited one: the rows populatePolylineRuntime makes for each edge
+    // in turn with the edge's material pushed.
+    void populateEdgePolylineRuntime(const int& node, const std::vector<int>& edges,
+                                     const bool& transformed,
+                                     const bvxmath::Tuple<float, 16>& matrix);
+    // Lists of at least `from` entries (polylines, or a node's edges) are given their rows on
+    // several threads, `grain` entries a range; shorter lists a row at a time. The rows are
+    // the same either way.
+    void setBulkPolylines(std::size_t from, std::size_t grain)
+    {
+        m_bulkFrom = from;
+        m_bulkGrain = grain > 0 ? grain : 1;
+    }
     void populateTextRuntime(const int& node, const int& pmi, const std::vector<int>& texts,
                              const bool& transformed, const bvxmath::Tuple<float, 16>& matrix);
     void populateVertexRuntime(const int& node, const int& second,
@@ -118,6 +132,16 @@ private:
     };
     std::unordered_map<AppearanceKey, int, AppearanceHash> m_appearanceIndex;
     int m_indexedAppearances = 0;
+
+    // The rows of a long list of polylines (the hard edges of a big mesh) made on several
+    // threads; false, with nothing changed, when a polyline comes twice or out of ascending
+    // order (the write-back of one occurrence would then decide the next one's row).
+    template <class Source>
+    bool populatePolylinesInBulk(int node, int pmi, int curve, const Source& source,
+                                 bool transformed, const bvxmath::Tuple<float, 16>& matrix);
+
+    std::size_t m_bulkFrom = std::size_t(1) << 13;
+    std::size_t m_bulkGrain = std::size_t(1) << 14;
 };
 
 } // namespace bvxsgutils

@@ -204,6 +204,30 @@ TEST_F(Factories, ListOptimizerFullThenIncremental)
     }
 }
 
+// Rows in order but for the two that meet where the check of the order splits its work: the
+// lines still draw by material.
+TEST_F(Factories, ListOptimizerSortsLinesOutOfOrderWhereTheCheckSplits)
+{
+    bvxtest::DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    b.setBox(root, {-1, -1, -1}, {1, 1, 1});
+    const int part = b.addNode(L"Part", root);
+    const int low = b.addLineMaterial(1, 0, 0);
+    const int high = b.addLineMaterial(0, 1, 0);
+    const int split = 1 << 16;   // where the second range of neighbours starts
+    for (int i = 0; i <= 2 * split; ++i)
+        b.addPolyline(part, {{0, 0, 0}, {0.5f, 0.5f, 0}}, -1, i < split ? high : low);
+    bvxtest::TestDocument td = b.build();
+    bvxgllist::VboCanvasFactory list;
+    listscene::View v = listscene::makeView(td, context, list, kSize, kSize);
+    auto rt = bvx::schema<bvxsg::SCSceneRT>(v.doc);
+    ASSERT_TRUE(rt);
+    ASSERT_EQ(2 * split + 1, rt->polyline.drawOrder.size());
+    EXPECT_EQ(low, rt->polyline.rowKeys5.getValue(rt->polyline.drawOrder.getValue(0)));
+    EXPECT_EQ(split, rt->polyline.drawOrder.getValue(0));
+    EXPECT_EQ(high, rt->polyline.rowKeys5.getValue(rt->polyline.drawOrder.getValue(2 * split)));
+}
+
 TEST_F(Factories, StripOptimizerFullThenIncremental)
 {
     bvxtest::DocumentBuilder b(GeometryForm::Records);

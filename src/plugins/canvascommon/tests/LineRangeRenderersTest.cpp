@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -153,6 +154,35 @@ TEST_F(LineRangeRenderers, ContinueWhereTheListEndsAndKeepTheResourcesAlive)
     kept.reset();
     list.lineRenderers.clear();
     EXPECT_TRUE(watch.expired());
+}
+
+// Made a range at a time on several threads, from the middle of a list, the renderers are the
+// ones made in one pass: the same kinds in the same order, drawing the same pixels.
+TEST_F(LineRangeRenderers, MadeOnSeveralThreadsAsInOnePass)
+{
+    const int kinds = res->polylinePrimitives.size();
+    for (int copy = 0; copy < 40; ++copy)
+        for (int key = 0; key < kinds; ++key) {
+            const bvxsg::PrimitiveInfo p = res->polylinePrimitives.getValue(key);
+            add(p.mode, p.first, p.count, res->polylineIndexBuffer.getValue(key));
+        }
+    for (const bool buffer : {false, true}) {
+        SCOPED_TRACE(buffer ? "element buffer" : "client memory");
+        bvxgl::SCListRenderer one, threaded;
+        bvxgllist::appendLineRenderers(res, one, buffer, std::size_t(1) << 30);
+        threaded.lineRenderers.push_back(one.lineRenderers[0]);
+        bvxgllist::appendLineRenderers(res, threaded, buffer, 5);
+        ASSERT_EQ(threaded.lineRenderers.size(), one.lineRenderers.size());
+        EXPECT_EQ(threaded.lineRenderers[0], one.lineRenderers[0]);
+        for (std::size_t key = 0; key < one.lineRenderers.size(); ++key) {
+            const bvxgl::IRenderer& a = *one.lineRenderers[key];
+            const bvxgl::IRenderer& b = *threaded.lineRenderers[key];
+            ASSERT_EQ(typeid(a), typeid(b)) << "primitive " << key;
+            if (!buffer) {
+                EXPECT_EQ(draw(b), draw(a)) << "primitive " << key;
+            }
+        }
+    }
 }
 
 } // namespace
