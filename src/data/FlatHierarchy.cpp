@@ -72,6 +72,17 @@ void FlatHierarchy::addChild(int parent, const std::vector<int>& children)
     append(parent, children.data(), children.size());
 }
 
+std::size_t FlatHierarchy::endOfShared(long long more)
+{
+    if (m_tail >= 0) {
+        const Row& tail = m_rows[static_cast<std::size_t>(m_tail)];
+        m_children.resize(static_cast<std::size_t>(tail.start) + roomFor(tail.count), -1);
+    }
+    const std::size_t start = m_children.size();
+    checkCount(static_cast<long long>(start) + more);
+    return start;
+}
+
 void FlatHierarchy::addChildRun(int firstParent, int count, int firstChild, int step)
 {
     checkCount(count);
@@ -85,13 +96,8 @@ void FlatHierarchy::addChildRun(int firstParent, int count, int firstChild, int 
             addChild(firstParent + i, static_cast<int>(firstChild + static_cast<long long>(i) * step));
         return;
     }
-    // The list that ends the shared array keeps its room; each new list of one follows the last.
-    if (m_tail >= 0) {
-        const Row& tail = m_rows[static_cast<std::size_t>(m_tail)];
-        m_children.resize(static_cast<std::size_t>(tail.start) + roomFor(tail.count), -1);
-    }
-    const std::size_t start = m_children.size();
-    checkCount(static_cast<long long>(start) + count);
+    // Each new list of one follows the last.
+    const std::size_t start = endOfShared(count);
     m_rows.resize(static_cast<std::size_t>(lastParent) + 1);
     m_children.resize(start + static_cast<std::size_t>(count));
     Row* rows = m_rows.data() + firstParent;
@@ -128,13 +134,8 @@ void FlatHierarchy::append(int parent, const int* children, std::size_t count)
         row.count = static_cast<int>(grown);
         return;
     }
-    // The list moves to the end of the shared array; the list that ended it keeps its room.
-    if (m_tail >= 0) {
-        const Row& tail = m_rows[static_cast<std::size_t>(m_tail)];
-        m_children.resize(static_cast<std::size_t>(tail.start) + roomFor(tail.count), -1);
-    }
-    const std::size_t start = m_children.size();
-    checkCount(static_cast<long long>(start) + grown);
+    // The list moves to the end of the shared array.
+    const std::size_t start = endOfShared(grown);
     m_children.resize(start + static_cast<std::size_t>(grown));
     std::copy(m_children.begin() + row.start, m_children.begin() + row.start + row.count,
               m_children.begin() + static_cast<std::ptrdiff_t>(start));

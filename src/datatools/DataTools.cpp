@@ -73,17 +73,17 @@ void copyFlagBits(const DataTools::Rows& rows, const bvxsg::Container<int, Recor
     // are done a range at a time on several threads.
     bvxheutils::forRanges(static_cast<std::size_t>(n > 0 ? n : 0), std::size_t(1) << 16,
                           [&](std::size_t from, std::size_t to) {
-        for (int i = static_cast<int>(from); i < static_cast<int>(to); ++i) {
-            const int k = rows.getValue(i).second;
-            if (k < 0 || k >= records.size())
-                continue;
-            const unsigned f = records.getValue(k).flags;
-            unsigned char b = flags.getValue(i);
-            b = static_cast<unsigned char>((b & ~0x0Cu) | ((f & 0x1u) ? 0x04u : 0u) |
-                                           ((f & 0x2u) ? 0x08u : 0u));
-            flags.setValue(i, b);
-        }
-    });
+                              for (int i = static_cast<int>(from); i < static_cast<int>(to); ++i) {
+                                  const int k = rows.getValue(i).second;
+                                  if (k < 0 || k >= records.size())
+                                      continue;
+                                  const unsigned f = records.getValue(k).flags;
+                                  unsigned char b = flags.getValue(i);
+                                  b = static_cast<unsigned char>((b & ~0x0Cu) | ((f & 0x1u) ? 0x04u : 0u) |
+                                                                 ((f & 0x2u) ? 0x08u : 0u));
+                                  flags.setValue(i, b);
+                              }
+                          });
 }
 
 } // namespace

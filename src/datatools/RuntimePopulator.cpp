@@ -1,7 +1,5 @@
 #include "datatools/RuntimePopulator.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "datatools/ColumnGrowth.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,7 +15,7 @@
 #include "data/SCSceneTopo.h"
 #include "datatools/KeyLookup.h"
 #include "math/MatrixUtils.h"
-#include "twinedge/Prefault.h"   // kPrefaultFrom
+#include "twinedge/Prefault.h" // kPrefaultFrom
 #include "twinedge/Ranges.h"
 
 namespace bvxsgutils {
@@ -48,68 +46,16 @@ void put(bvxsg::Container<int, T>& column, int i, const T& value)
         column.insert(i, value, T(0));
 }
 
-// The pages of [first, first + bytes) faulted in for writing on several threads (a fresh page
-// costs far more on its first write than the write). This library's own: the worker threads of
-// twinedge's prefault() may run another library's copy of its code (the thread state's vtable
-// is one for the process), which reads a page size that library never set; here everything the
-// threads use is captured.
-void faultIn(void* first, std::size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    if (bytes < bvxheutils::kPrefaultFrom)
-        return;
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(first) + bytes) & ~(page - 1);
-    if (end > begin)
-        bvxheutils::forRanges((end - begin) / page, 512, [begin, page](std::size_t from, std::size_t to) {
-            madvise(reinterpret_cast<void*>(begin + from * page), (to - from) * page, MADV_POPULATE_WRITE);
-        });
-#else
-    (void)first;
-    (void)bytes;
-#endif
-}
-
-// column.resizeToFitKey(last, fill), the pages of a large growth faulted in first.
-template <typename T>
-void growColumn(bvxsg::Container<int, T>& column, int last, const T& fill)
-{
-    const int size = column.size();
-    if (last < size)
-        return;
-    const std::size_t more = std::size_t(last - size) + 1;
-    if (more * sizeof(T) >= bvxheutils::kPrefaultFrom) {
-        column.reserve(last + 1);
-        column.resizeToFitKey(size, fill);   // an element, so that the storage has an address
-        faultIn(&*column.begin() + size + 1, (more - 1) * sizeof(T));
-    }
-    column.resizeToFitKey(last, fill);
-}
-
-// list.resize(size), the pages of a large growth faulted in first.
-void growList(std::vector<int>& list, std::size_t size)
-{
-    if (size <= list.size())
-        return;
-    if (size > list.capacity())
-        list.reserve(std::max(size, 2 * list.size()));
-    faultIn(list.data() + list.size(), (size - list.size()) * sizeof(int));
-    list.resize(size);
-}
-
 // What a list of polylines under one node is made of, one entry at a time: an entry is one
 // polyline of a single list, or one edge with its polylines.
-struct PolylineEntry
-{
+struct PolylineEntry {
     int edge;
-    int inherited;   // the material a polyline without its own takes, -1: none
+    int inherited; // the material a polyline without its own takes, -1: none
     bvxsg::ChildList polylines;
 };
 
 // The polylines of one list, all under one edge key and inherited material.
-struct OneList
-{
+struct OneList {
     bvxsg::ChildList list;
     int edge;
     int inherited;
@@ -122,8 +68,7 @@ struct OneList
 };
 
 // The edges of a node, each with its polylines and its own material over the inherited one.
-struct NodeEdges
-{
+struct NodeEdges {
     const std::vector<int>& edges;
     const bvxsg::Container<int, int>& edgeMaterial;
     const bvxsg::FlatHierarchy& edgePolylines;
@@ -291,8 +236,7 @@ void RuntimePopulator::populatePolylineRuntime(const int& node, const int& edge,
 {
     const int inherited = top(m_polylineMaterialStack);
     if (polylines.size() >= m_bulkFrom &&
-        populatePolylinesInBulk(node, pmi, curve, OneList{polylines, edge, inherited}, transformed,
-                                matrix))
+        populatePolylinesInBulk(node, pmi, curve, OneList{polylines, edge, inherited}, transformed, matrix))
         return;
     bvxsg::PolylineRT& rt = m_runtime->polyline;
     for (int l : polylines) {
@@ -321,30 +265,27 @@ void RuntimePopulator::populateEdgePolylineRuntime(const int& node, const std::v
 {
     const bvxsg::SCSceneTopo& topo = *m_topo;
     if (edges.size() >= m_bulkFrom &&
-        populatePolylinesInBulk(node, -1, -1,
-                                NodeEdges{edges, topo.edgeMaterial, topo.edgePolylines,
-                                          top(m_polylineMaterialStack)},
-                                transformed, matrix))
+        populatePolylinesInBulk(
+            node, -1, -1,
+            NodeEdges{edges, topo.edgeMaterial, topo.edgePolylines, top(m_polylineMaterialStack)},
+            transformed, matrix))
         return;
     for (int e : edges) {
         push(m_polylineMaterialStack, valueOr(topo.edgeMaterial, e));
-        populatePolylineRuntime(node, e, -1, -1, keys::listOf(topo.edgePolylines, e), transformed,
-                                matrix);
+        populatePolylineRuntime(node, e, -1, -1, keys::listOf(topo.edgePolylines, e), transformed, matrix);
         pop(m_polylineMaterialStack);
     }
 }
 
 template <class Source>
 bool RuntimePopulator::populatePolylinesInBulk(int node, int pmi, int curve, const Source& source,
-                                               bool transformed,
-                                               const bvxmath::Tuple<float, 16>& matrix)
+                                               bool transformed, const bvxmath::Tuple<float, 16>& matrix)
 {
     // First pass, reading only: the rows each range of entries makes, and whether the polylines
     // ascend (so that no two rows write back the material of one polyline).
-    struct Range
-    {
+    struct Range {
         std::size_t rows = 0;
-        long long first = LLONG_MAX;   // the range's first and last polyline
+        long long first = LLONG_MAX; // the range's first and last polyline
         long long last = LLONG_MIN;
         bool ascending = true;
     };
@@ -396,7 +337,7 @@ bool RuntimePopulator::populatePolylinesInBulk(int node, int pmi, int curve, con
         static_cast<long long>(rt.drawOrder.size()) + static_cast<long long>(total) > INT_MAX)
         throw std::length_error("vector<T> too long");
     const int last = first + static_cast<int>(total) - 1;
-    const bvxsg::RowMatrix shared(matrix);   // the calling thread's matrix, as rows made here take
+    const bvxsg::RowMatrix shared(matrix); // the calling thread's matrix, as rows made here take
     const int firstOrder = rt.drawOrder.size();
     std::vector<int>* nodeRows = nullptr;
     std::size_t firstNodeRow = 0;
@@ -419,7 +360,7 @@ bool RuntimePopulator::populatePolylinesInBulk(int node, int pmi, int curve, con
         case 7: growColumn(rt.drawOrder, firstOrder + static_cast<int>(total) - 1, 0); break;
         default:
             if (nodeRows)
-                growList(*nodeRows, firstNodeRow + total);
+                bvxheutils::resizePrefaulted(*nodeRows, firstNodeRow + total);
         }
     };
     bvxheutils::forRanges(9, total * sizeof(Row) >= bvxheutils::kPrefaultFrom ? 1 : 9,

@@ -115,14 +115,14 @@ TEST(DataTools, FlagUpdatesTouchOnlyTheirBits)
         DataTools::Flags many;
         for (unsigned char b : start)
             many.insert(b);
-        keys.push_back(0);   // a row without flags
+        keys.push_back(0); // a row without flags
         DataTools::updatePrimitiveRTFlags(rowsOf(keys), primitives, many);
         ASSERT_EQ(many.size(), 300001);
         for (int i = 0; i < many.size(); ++i) {
             const unsigned char b = start[std::size_t(i)];
             const unsigned char want = keys[std::size_t(i)] == 9 ? b
-                                       : keys[std::size_t(i)] == 0 ? static_cast<unsigned char>(b | 0x0C)
-                                                                   : static_cast<unsigned char>(b & ~0x0C);
+                : keys[std::size_t(i)] == 0                      ? static_cast<unsigned char>(b | 0x0C)
+                                                                 : static_cast<unsigned char>(b & ~0x0C);
             if (many.getValue(i) != want) {
                 ADD_FAILURE() << "row " << i;
                 break;

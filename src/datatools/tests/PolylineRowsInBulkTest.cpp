@@ -31,13 +31,12 @@ constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
 // The population with its bulk threshold and range length set, and the list calls open to the
 // test.
-class Populator : public bvxsgutils::IncrementalRuntimePopulator
-{
+class Populator : public bvxsgutils::IncrementalRuntimePopulator {
 public:
     template <class Scene>
     Populator(int start, const std::shared_ptr<Scene>& scene, TestDocument& d, std::size_t from,
-              std::size_t grain, const std::vector<int>& path = {})
-        : IncrementalRuntimePopulator(start, -1, scene, d.topo, d.pmi, d.rt, path)
+              std::size_t grain, const std::vector<int>& path = {}) :
+        IncrementalRuntimePopulator(start, -1, scene, d.topo, d.pmi, d.rt, path)
     {
         setBulkPolylines(from, grain);
     }
@@ -58,18 +57,16 @@ void walk(TestDocument& d, int root, int start, std::size_t from, std::size_t gr
     bvxmath::Tuple<float, 16> identity = bvxmath::MatrixUtils::createIdentity();
     std::vector<int> path;
     if (start != root)
-        path.push_back(root);   // the cases start below the root only one level down
-    const int key = start == root ? -1 : start;   // -1: the whole tree, from empty rows
+        path.push_back(root);                   // the cases start below the root only one level down
+    const int key = start == root ? -1 : start; // -1: the whole tree, from empty rows
     auto p = d.scene ? std::make_shared<Populator>(key, d.scene, d, from, grain, path)
                      : std::make_shared<Populator>(key, d.res, d, from, grain, path);
-    bvxsgutils::NodeUtils::traverse(d.topo->nodeTree, transforms, d.topo->nodeTransform,
-                                    start, identity, p);
+    bvxsgutils::NodeUtils::traverse(d.topo->nodeTree, transforms, d.topo->nodeTransform, start, identity, p);
 }
 
 // Every column of the polyline rows, the polyline material column, and for every polyline and
 // mesh row the first row that holds the same matrix block.
-struct Snapshot
-{
+struct Snapshot {
     std::vector<int> keys, k1, k2, k3, k4, k5, order, materials;
     std::vector<unsigned char> flags;
     std::vector<std::vector<int>> nodeRows;
@@ -78,14 +75,13 @@ struct Snapshot
 
     bool operator==(const Snapshot& o) const
     {
-        return keys == o.keys && k1 == o.k1 && k2 == o.k2 && k3 == o.k3 && k4 == o.k4 &&
-               k5 == o.k5 && order == o.order && materials == o.materials && flags == o.flags &&
-               nodeRows == o.nodeRows && matrices == o.matrices && sharing == o.sharing;
+        return keys == o.keys && k1 == o.k1 && k2 == o.k2 && k3 == o.k3 && k4 == o.k4 && k5 == o.k5 &&
+            order == o.order && materials == o.materials && flags == o.flags && nodeRows == o.nodeRows &&
+            matrices == o.matrices && sharing == o.sharing;
     }
 };
 
-template <class Column>
-std::vector<typename Column::value_type> all(const Column& c)
+template <class Column> std::vector<typename Column::value_type> all(const Column& c)
 {
     return std::vector<typename Column::value_type>(c.begin(), c.end());
 }
@@ -123,8 +119,7 @@ Snapshot snapshot(const TestDocument& d)
 // A part whose many edges have one polyline each (a few two), mixing an own material, the
 // edge's, both and none, between a translated part with a curve and meshes before it and a
 // part with a long list of its own polylines after it.
-struct Model
-{
+struct Model {
     TestDocument d;
     int root = -1, edged = -1, listed = -1, blue = -1;
 };
@@ -178,17 +173,14 @@ Model model(GeometryForm form, bool reversedEdge)
     return m;
 }
 
-struct Case
-{
+struct Case {
     const char* name;
     GeometryForm form;
     bool reversedEdge;
-    bool again;   // then the edged part populated once more, after the others' rows
+    bool again; // then the edged part populated once more, after the others' rows
 };
 
-class PolylineRowsInBulk : public ::testing::TestWithParam<Case>
-{
-};
+class PolylineRowsInBulk : public ::testing::TestWithParam<Case> { };
 
 } // namespace
 
@@ -218,13 +210,13 @@ TEST_P(PolylineRowsInBulk, AreTheRowsMadeOneAtATime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PolylineRowsInBulk,
-    ::testing::Values(Case{"Records", GeometryForm::Records, false, false},
-                      Case{"Buffers", GeometryForm::Buffers, false, false},
-                      Case{"PolylineTwiceAndOutOfOrder", GeometryForm::Buffers, true, false},
-                      Case{"AgainAfterOtherRows", GeometryForm::Buffers, false, true}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, PolylineRowsInBulk,
+                         ::testing::Values(Case{"Records", GeometryForm::Records, false, false},
+                                           Case{"Buffers", GeometryForm::Buffers, false, false},
+                                           Case{"PolylineTwiceAndOutOfOrder", GeometryForm::Buffers, true,
+                                                false},
+                                           Case{"AgainAfterOtherRows", GeometryForm::Buffers, false, true}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // A list given straight to the population, under no node, with an inherited material or none,
 // onto columns longer than the rows (their tails kept, as single appends keep them).
@@ -238,7 +230,7 @@ TEST(PolylineRowsInBulkList, NoNodeInheritedAndLongerColumnsAsOneAtATime)
             Model m = model(GeometryForm::Buffers, false);
             m.d.rt->polyline.rowKeys3.resizeToFitKey(200, 7);
             m.d.rt->polyline.rowFlags.resizeToFitKey(150, 9);
-            auto p = populator(m.d, m.root, bulk ? 2 : kNever, 3);   // keeps the rows there
+            auto p = populator(m.d, m.root, bulk ? 2 : kNever, 3); // keeps the rows there
             p->inherit(inherited == 0 ? m.blue : -1);
             std::vector<int> lines = m.d.topo->nodePolylines.getValue(m.listed);
             bvxmath::Tuple<float, 16> moved = bvxmath::MatrixUtils::createIdentity();
@@ -246,7 +238,7 @@ TEST(PolylineRowsInBulkList, NoNodeInheritedAndLongerColumnsAsOneAtATime)
             p->populatePolylineRuntime(-1, 4, 6, -1, lines, true, moved);
             written[bulk] = snapshot(m.d).materials;
             p->populatePolylineRuntime(-1, -1, -1, 8, lines, false, moved);
-            lines.push_back(lines.front() - 1);   // an earlier polyline last: one row at a time
+            lines.push_back(lines.front() - 1); // an earlier polyline last: one row at a time
             p->populatePolylineRuntime(-1, -1, -1, 8, lines, false, moved);
             s[bulk] = snapshot(m.d);
         }

@@ -15,6 +15,7 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/BBoxUtils.h"
+#include "datatools/ColumnGrowth.h"
 #include "framework/IStatusManager.h"
 #include "math/MatrixUtils.h"
 #include "math/PlaneUtils.h"
@@ -91,23 +92,6 @@ void appendKeys(std::vector<int>& list, int first, std::size_t count)
         list.push_back(first + static_cast<int>(i));
 }
 
-// column.resizeToFitKey(last, fill); the pages of a large growth are faulted in on several
-// threads first.
-template <class T>
-void growColumn(bvxsg::Container<int, T>& column, int last, const T& fill)
-{
-    const int size = column.size();
-    if (last < size)
-        return;
-    const std::size_t more = std::size_t(last - size) + 1;
-    if (more * sizeof(T) >= bvxheutils::kPrefaultFrom) {
-        column.reserve(last + 1);
-        column.resizeToFitKey(size, fill); // an element, so that the storage has an address
-        bvxheutils::prefault(&*column.begin() + size + 1, (more - 1) * sizeof(T));
-    }
-    column.resizeToFitKey(last, fill);
-}
-
 // The same as Hierarchy::addChild(parent, key) for each of those keys in turn.
 void appendKeys(bvxsg::Hierarchy& table, int parent, int first, std::size_t count)
 {
@@ -127,7 +111,7 @@ void fillKeys(bvxsg::Container<int, int>& column, int first, std::size_t count, 
         column.resizeToFitKey(first - 1, fill);
     for (int key = first; key < std::min(end, column.size()); ++key)
         column.setValue(key, value);
-    growColumn(column, end - 1, value);
+    bvxsgutils::growColumn(column, end - 1, value);
 }
 
 // Cancel checks in the vertex pass are spaced so that they cost nothing next to the work.
@@ -771,7 +755,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const auto edges = [&] {
         // The edges' shapes are worked out on several threads, each writing its own entries of
         // the grown edge table, so the table is the same as one made line by line.
-        growColumn(topo.edges, firstEdge + last, bvxsg::Edge());
+        bvxsgutils::growColumn(topo.edges, firstEdge + last, bvxsg::Edge());
         bvxheutils::forRanges(keptCount, kLineBlock, [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i) {
                 const std::size_t l = lineOf(i);
@@ -822,7 +806,7 @@ void MeshBuilder::rebuildEdges(int node, MeshBuffer& buffer, PartGeometry& recor
     const auto primitives = [&] {
         // The four polyline columns as addPrimitive fills them a line at a time: the primitives
         // (on several threads), their material and index buffer, and the index buffer's list.
-        growColumn(res.polylinePrimitives, firstPolyline + last, bvxsg::PrimitiveInfo());
+        bvxsgutils::growColumn(res.polylinePrimitives, firstPolyline + last, bvxsg::PrimitiveInfo());
         bvxheutils::forRanges(blocks, 1, [&](std::size_t from, std::size_t to) {
             forLines(from, to, [&](std::size_t i, std::size_t l, std::size_t index) {
                 bvxsg::PrimitiveInfo p;

@@ -106,14 +106,11 @@ private:
 
 // Renderers of one kind placed side by side in one block, each made on whichever thread fills
 // its range; every place is filled before the block is used or freed.
-template <class T>
-class Slab
-{
+template <class T> class Slab {
 public:
-    explicit Slab(std::size_t count)
-        : m_items(count ? static_cast<T*>(::operator new(count * sizeof(T))) : nullptr), m_count(count)
-    {
-    }
+    explicit Slab(std::size_t count) :
+        m_items(count ? static_cast<T*>(::operator new(count * sizeof(T))) : nullptr), m_count(count)
+    { }
     ~Slab()
     {
         for (std::size_t i = 0; i < m_count; ++i)
@@ -123,8 +120,7 @@ public:
     Slab(const Slab&) = delete;
     Slab& operator=(const Slab&) = delete;
 
-    template <class... Args>
-    T* make(std::size_t i, Args&&... args)
+    template <class... Args> T* make(std::size_t i, Args&&... args)
     {
         return new (m_items + i) T(std::forward<Args>(args)...);
     }
@@ -149,11 +145,10 @@ Kind kindOf(const RangeRenderer& r, bool buffer)
 // The renderers of one pass, each kind in a block of its own.
 struct Pool
 {
-    Pool(const std::shared_ptr<bvxsg::SCSceneRes>& resources, const std::size_t (&counts)[kKinds])
-        : res(resources), renderers(counts[kRange]), lines(counts[kLines]), strips(counts[kStrips]),
-          bufferLines(counts[kBufferLines]), bufferStrips(counts[kBufferStrips])
-    {
-    }
+    Pool(const std::shared_ptr<bvxsg::SCSceneRes>& resources, const std::size_t (&counts)[kKinds]) :
+        res(resources), renderers(counts[kRange]), lines(counts[kLines]), strips(counts[kStrips]),
+        bufferLines(counts[kBufferLines]), bufferStrips(counts[kBufferStrips])
+    { }
 
     std::shared_ptr<bvxsg::SCSceneRes> res;   // keeps the index memory alive
     Slab<RangeRenderer> renderers;

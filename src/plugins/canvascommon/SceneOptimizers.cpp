@@ -57,8 +57,9 @@ void sortOrder(bvxsg::Container<int, int>& order, const std::shared_ptr<bvxsg::S
     const std::size_t pairs = order.size() > 1 ? static_cast<std::size_t>(order.size()) - 1 : 0;
     std::atomic<bool> sorted{true};
     bvxheutils::forRanges(pairs, std::size_t(1) << 16, [&](std::size_t from, std::size_t to) {
-        if (from < to && !std::is_sorted(order.begin() + static_cast<std::ptrdiff_t>(from),
-                                         order.begin() + static_cast<std::ptrdiff_t>(to) + 1, sorter))
+        if (from < to &&
+            !std::is_sorted(order.begin() + static_cast<std::ptrdiff_t>(from),
+                            order.begin() + static_cast<std::ptrdiff_t>(to) + 1, sorter))
             sorted.store(false, std::memory_order_relaxed);
     });
     if (!sorted.load())

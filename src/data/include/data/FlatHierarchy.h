@@ -100,6 +100,9 @@ private:
     };
 
     void append(int parent, const int* children, std::size_t count);
+    // Where a list goes that is put at the end of the shared array, with room for more children
+    // checked: the list that ended the array keeps its room (padded to it).
+    std::size_t endOfShared(long long more);
 
     std::vector<Row> m_rows;   // parents up to the last one given children; the rest are empty
     std::vector<int> m_children;

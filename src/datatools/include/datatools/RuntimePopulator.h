@@ -55,8 +55,7 @@ protected:
     // The rows of the polylines of a node's edges, edge after edge, under each edge's own
     // material or else the inherited one: the rows populatePolylineRuntime makes for each edge
     // in turn with the edge's material pushed.
-    void populateEdgePolylineRuntime(const int& node, const std::vector<int>& edges,
-                                     const bool& transformed,
+    void populateEdgePolylineRuntime(const int& node, const std::vector<int>& edges, const bool& transformed,
                                      const bvxmath::Tuple<float, 16>& matrix);
     // Lists of at least `from` entries (polylines, or a node's edges) are given their rows on
     // several threads, `grain` entries a range; shorter lists a row at a time. The rows are
@@ -137,8 +136,8 @@ private:
     // threads; false, with nothing changed, when a polyline comes twice or out of ascending
     // order (the write-back of one occurrence would then decide the next one's row).
     template <class Source>
-    bool populatePolylinesInBulk(int node, int pmi, int curve, const Source& source,
-                                 bool transformed, const bvxmath::Tuple<float, 16>& matrix);
+    bool populatePolylinesInBulk(int node, int pmi, int curve, const Source& source, bool transformed,
+                                 const bvxmath::Tuple<float, 16>& matrix);
 
     std::size_t m_bulkFrom = std::size_t(1) << 13;
     std::size_t m_bulkGrain = std::size_t(1) << 14;

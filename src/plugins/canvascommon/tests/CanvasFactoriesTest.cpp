@@ -214,7 +214,7 @@ TEST_F(Factories, ListOptimizerSortsLinesOutOfOrderWhereTheCheckSplits)
     const int part = b.addNode(L"Part", root);
     const int low = b.addLineMaterial(1, 0, 0);
     const int high = b.addLineMaterial(0, 1, 0);
-    const int split = 1 << 16;   // where the second range of neighbours starts
+    const int split = 1 << 16; // where the second range of neighbours starts
     for (int i = 0; i <= 2 * split; ++i)
         b.addPolyline(part, {{0, 0, 0}, {0.5f, 0.5f, 0}}, -1, i < split ? high : low);
     bvxtest::TestDocument td = b.build();
