@@ -138,8 +138,7 @@ void HEUtils::makeRecords(const HardEdges& edges)
                     k.e[i].face = std::shared_ptr<Triangle>(array, &k.t);
                 }
                 k.t.edge = k.v[0].edge;
-                const float* n = edges.normal(t);
-                k.t.normal = bvxmath::Tuple<float, 3>(n[0], n[1], n[2]);
+                k.t.normal = edges.normal(t);
             }
         }
     });

@@ -62,28 +62,25 @@ void HardEdges::readTriangles()
 {
     m_halfEdges = 3 * m_triangles;
     m_origins = makePageArray<std::uint32_t>(m_halfEdges);
-    m_normals = makePageArray<float>(m_halfEdges);
     forRanges(m_triangles, kGrain, [this](std::size_t first, std::size_t last) {
         for (std::size_t t = first; t < last; ++t) {
             const std::uint32_t* w = m_indices + t * static_cast<std::size_t>(m_layout.words);
-            const std::uint32_t a = w[m_layout.a], b = w[m_layout.b], c = w[m_layout.c];
-            m_origins[3 * t] = a;
-            m_origins[3 * t + 1] = b;
-            m_origins[3 * t + 2] = c;
-            Vec3 n;
-            if (m_givenNormals) {
-                n = point3(m_givenNormals, std::size_t(w[0]) * m_unit);
-            } else {
-                const Vec3 pa = point3(m_coordinates, std::size_t(a) * m_unit),
-                           pb = point3(m_coordinates, std::size_t(b) * m_unit),
-                           pc = point3(m_coordinates, std::size_t(c) * m_unit);
-                n = bvxmath::PointUtils::cross(V3::subtract(pb, pc), V3::subtract(pb, pa));
-            }
-            m_normals[3 * t] = n[0];
-            m_normals[3 * t + 1] = n[1];
-            m_normals[3 * t + 2] = n[2];
+            m_origins[3 * t] = w[m_layout.a];
+            m_origins[3 * t + 1] = w[m_layout.b];
+            m_origins[3 * t + 2] = w[m_layout.c];
         }
     });
+}
+
+bvxmath::Tuple<float, 3> HardEdges::normal(std::size_t t) const
+{
+    const std::uint32_t* w = m_indices + t * static_cast<std::size_t>(m_layout.words);
+    if (m_givenNormals)
+        return point3(m_givenNormals, std::size_t(w[0]) * m_unit);
+    const Vec3 pa = point3(m_coordinates, std::size_t(w[m_layout.a]) * m_unit),
+               pb = point3(m_coordinates, std::size_t(w[m_layout.b]) * m_unit),
+               pc = point3(m_coordinates, std::size_t(w[m_layout.c]) * m_unit);
+    return bvxmath::PointUtils::cross(V3::subtract(pb, pc), V3::subtract(pb, pa));
 }
 
 std::uint32_t HardEdges::denseIds()
@@ -192,13 +189,17 @@ std::size_t HardEdges::markHard()
     forRanges(m_halfEdges, kGrain, [this, &total](std::size_t first, std::size_t last) {
         const bvxmath::TupleEqualTo<float, 3> same(kHardTolerance);
         std::size_t found = 0;
+        std::size_t triangle = kNone;
+        Vec3 own;
         for (std::size_t s = first; s < last; ++s) {
             const std::uint32_t t = m_twins[s];
             bool hard = t == kNone;
             if (!hard) {
-                const float* a = normal(s / 3);
-                const float* b = normal(t / 3);
-                hard = !same(Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]));
+                if (s / 3 != triangle) {
+                    triangle = s / 3;
+                    own = normal(triangle);
+                }
+                hard = !same(own, normal(t / 3));
             }
             m_flags[s] = hard ? kHard : 0;
             found += hard ? 1 : 0;

@@ -3,6 +3,7 @@
 // triangle, a to b, b to c, c to a), twins are paired by sorting the edges by their two vertex
 // ids, and hard half-edges (boundaries and creases) are chained into polylines. No record is
 // made per half-edge, so a mesh of millions of triangles costs a few arrays.
+#include "math/Tuple.h"
 #include "twinedge/PageArray.h"
 #include "twinedge/twinedge_export.h"
 
@@ -44,10 +45,13 @@ public:
     void build(std::vector<int>& points, std::vector<int>& starts, std::vector<int>& counts);
 
     // After build: the twin of half-edge s (kNone on a boundary, a repeated direction or a
-    // degenerate side), whether it is hard, and a triangle's face normal (x, y, z).
+    // degenerate side) and whether it is hard.
     std::uint32_t twin(std::size_t s) const { return m_twins[s]; }
     bool hard(std::size_t s) const { return (m_flags[s] & kHard) != 0; }
-    const float* normal(std::size_t t) const { return &m_normals[3 * t]; }
+    // Triangle t's face normal, the given one or the one of its corners, worked out from the
+    // caller's arrays at each call (so they must live while it is called): a table of them
+    // would be one more array of a float a half-edge while the twins are paired.
+    bvxmath::Tuple<float, 3> normal(std::size_t t) const;
 
 private:
     static constexpr std::uint8_t kHard = 1, kVisited = 2;
@@ -85,7 +89,6 @@ private:
     PageArray<std::uint32_t> m_origins;  // the origin's dense id
     PageArray<std::uint32_t> m_twins;
     PageArray<std::uint8_t> m_flags;
-    PageArray<float> m_normals;          // x, y, z per triangle
     std::vector<std::uint32_t> m_ranks;          // dense id to vertex word; empty when equal
 };
 
