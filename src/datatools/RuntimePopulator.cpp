@@ -15,7 +15,7 @@
 #include "data/SCSceneTopo.h"
 #include "datatools/KeyLookup.h"
 #include "math/MatrixUtils.h"
-#include "twinedge/Prefault.h" // kPrefaultFrom
+#include "twinedge/Prefault.h"
 #include "twinedge/Ranges.h"
 
 namespace bvxsgutils {

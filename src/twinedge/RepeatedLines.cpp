@@ -43,8 +43,7 @@ std::size_t removeRepeatedLines(const std::vector<int>& points, std::vector<int>
         return std::make_pair(std::min(a, b), std::max(a, b));
     };
     PageArray<std::uint32_t> ends = makePageArray<std::uint32_t>(buckets);
-    if (ends.get_deleter().mapped == 0) // a small table comes from the heap; mapped pages read as zero
-        std::fill(ends.get(), ends.get() + buckets, 0u);
+    std::fill(ends.get(), ends.get() + buckets, 0u);
     std::size_t sorted = 0;
     for (std::size_t l = 0; l < lines; ++l)
         if (valid(l)) {
@@ -62,20 +61,12 @@ std::size_t removeRepeatedLines(const std::vector<int>& points, std::vector<int>
         if (valid(l))
             order[ends[endsOf(l).first & mask]++] = static_cast<std::uint32_t>(l);
     // Bucket b now holds order[ends[b - 1]] up to ends[b] (from 0 for the first). A line is
-    // repeated when an earlier line of its bucket has its points, either way round. A few lines
-    // are compared pair by pair; more (the spokes of a fan share their smaller end) are sorted
-    // by their other end, length and points read from their smaller end, so that the copies of
-    // a line lie side by side, the first one first.
+    // repeated when an earlier line of its bucket has its points, either way round: each bucket
+    // is sorted by the other end, the length and the points read from the smaller end (the
+    // spokes of a fan share their smaller end), so that the copies of a line lie side by side,
+    // the first one first.
     std::vector<std::uint8_t> repeated(lines, 0);
     std::atomic<std::size_t> found{0};
-    const auto same = [&](std::size_t l, std::size_t m) {
-        const std::size_t n = std::size_t(counts[l]);
-        if (std::size_t(counts[m]) != n || endsOf(m) != endsOf(l))
-            return false;
-        const int* p = points.data() + starts[l];
-        const int* q = points.data() + starts[m];
-        return std::equal(p, p + n, q) || std::equal(p, p + n, std::reverse_iterator<const int*>(q + n));
-    };
     // Whether line l reads from its last point: when that is the smaller end, or for a loop when
     // its points read backwards come first.
     const auto backwards = [&](std::size_t l) {
@@ -114,29 +105,20 @@ std::size_t removeRepeatedLines(const std::vector<int>& points, std::vector<int>
                 return pointOf(a, k) < pointOf(b, k);
         return a.line < b.line;
     };
-    constexpr std::uint32_t kPairwise = 8;
     forRanges(buckets, kGrain, [&](std::size_t from, std::size_t to) {
         std::size_t here = 0;
-        std::vector<Entry> many;
+        std::vector<Entry> bucket;
         for (std::size_t b = from; b < to; ++b) {
             const std::uint32_t first = b ? ends[b - 1] : 0, last = ends[b];
-            if (last - first <= kPairwise) {
-                for (std::uint32_t i = first + 1; i < last; ++i)
-                    for (std::uint32_t j = first; j < i; ++j)
-                        if (same(order[i], order[j])) {
-                            repeated[order[i]] = 1;
-                            ++here;
-                            break;
-                        }
+            if (last - first < 2)
                 continue;
-            }
-            many.clear();
+            bucket.clear();
             for (std::uint32_t i = first; i < last; ++i)
-                many.push_back(Entry{order[i], backwards(order[i])});
-            std::sort(many.begin(), many.end(), before);
-            for (std::size_t i = 1; i < many.size(); ++i)
-                if (sameReading(many[i - 1], many[i])) {
-                    repeated[many[i].line] = 1;
+                bucket.push_back(Entry{order[i], backwards(order[i])});
+            std::sort(bucket.begin(), bucket.end(), before);
+            for (std::size_t i = 1; i < bucket.size(); ++i)
+                if (sameReading(bucket[i - 1], bucket[i])) {
+                    repeated[bucket[i].line] = 1;
                     ++here;
                 }
         }

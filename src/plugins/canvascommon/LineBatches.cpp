@@ -91,7 +91,6 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
     // Each primitive's block and number of indices, on several threads; then where each
     // primitive starts, and the segments written on several threads.
     m_starts.assign(n + 1, 0);
-    m_batched.assign(n, 0);
     bvxheutils::PageArray<std::int32_t> blocks = bvxheutils::makePageArray<std::int32_t>(n);
     bvxheutils::forRanges(n, kGrain, [&](std::size_t from, std::size_t to) {
         for (std::size_t key = from; key < to; ++key) {
@@ -117,7 +116,6 @@ void LineBatches::refresh(const std::shared_ptr<bvxsg::SCSceneRes>& res)
             if (block < 0)
                 continue;
             writeSegments(*res, static_cast<int>(key), block, m_indices.data() + m_starts[key]);
-            m_batched[key] = 1;
         }
     });
 }
@@ -126,10 +124,10 @@ LineBatches::Range LineBatches::range(int primitive) const
 {
     if (primitive < 0 || static_cast<std::size_t>(primitive) + 1 >= m_starts.size())
         return Range();
+    // A listed primitive has at least one segment, one not listed none.
     const std::size_t p = static_cast<std::size_t>(primitive);
-    if (!m_batched[p])
-        return Range();
-    return Range{m_starts[p], m_starts[p + 1] - m_starts[p], true};
+    const std::uint32_t count = m_starts[p + 1] - m_starts[p];
+    return Range{m_starts[p], count, count > 0};
 }
 
 } // namespace bvxgllist

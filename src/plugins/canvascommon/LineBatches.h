@@ -41,8 +41,7 @@ private:
 
     std::weak_ptr<bvxsg::SCSceneRes> m_res;
     std::vector<std::pair<int, std::weak_ptr<bvxsg::IndexInfo>>> m_blocks;   // the blocks read
-    std::vector<std::uint32_t> m_starts;   // per primitive key and one more: its first index
-    std::vector<std::uint8_t> m_batched;   // per primitive key: whether its segments are listed
+    std::vector<std::uint32_t> m_starts; // per primitive key and one more: its first index
     std::vector<std::uint32_t> m_indices;
 };
 

@@ -21,8 +21,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
-
 namespace bvxgllist {
 
 namespace {
@@ -68,20 +66,21 @@ void runPass(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& re
 constexpr unsigned char kRowDrawn = 0x2, kRowFacesScreen = 0x4;
 
 // The polyline pass without a pick visitor: as runPass, but a run of rows in draw order that
-// share their material, transform group, flags and vertex block and whose primitives follow
-// one another is drawn as one list of line segments. A row that faces the screen (placed by
-// its own origin) or whose primitive is not in the list draws alone.
+// share their material, transform group, flags and vertex block and whose segments follow one
+// another in the batch list is drawn as one list of line segments. A row that faces the screen
+// (placed by its own origin) or whose primitive has no segments in the list draws alone.
 template <typename Rows, typename PerKey>
 void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& renderers,
                     const bvxglutils::IParallelToScreenOrigin* origins,
                     const std::shared_ptr<bvxgl::IRenderCallback>& callback, PerKey& perKey,
-                    const bvxsg::Container<int, int>& materialKeys, LineBatches& batches)
+                    const bvxsg::Container<int, int>& materialKeys, const LineBatches& batches)
 {
     const int rows = rt.rows.size();
     if (rt.rowFlags.size() < rows || rt.rowKeys1.size() < rows)
         return;
     const int count = static_cast<int>(renderers.size());
     const bool keyed = materialKeys.size() >= rows;
+    const std::uint32_t* lines = batches.indices();
     const bvxsg::Container<int, int>& blocks = s.res->polylineIndexBuffer;
     const auto blockOf = [&blocks](int primitive) {
         return primitive < blocks.size() ? blocks.getValue(primitive) : -1;
@@ -89,17 +88,11 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
     struct Run
     {
         std::uint32_t first = 0, count = 0;
-        int from = -1, last = -1; // primitives from .. last; from -1: no run
         int block = -1, group = -1, material = -1;
         unsigned char flags = 0;
     } run;
     const auto flush = [&] {
-        if (run.from < 0)
-            return;
-        const std::uint32_t* lines = batches.indices() + run.first;
-        const std::uint32_t indices = run.count;
-        run.from = -1;
-        if (indices == 0)
+        if (run.count == 0)
             return;
         // The segments are client memory: an element buffer bound by the callback would make
         // the address an offset.
@@ -108,9 +101,10 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
             glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
         if (bound)
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glDrawElements(GL_LINES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, lines);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT, lines + run.first);
         if (bound)
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(bound));
+        run.count = 0;
     };
     bvxglutils::TransformRenderer transform(s.renderer, rt.rowFlags.begin(), rt.rows.begin(), rt.rowKeys1.begin(),
                                             origins, callback);
@@ -121,12 +115,11 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
         const int group = rt.rowKeys1.getValue(key);
         const int material = keyed ? materialKeys.getValue(key) : -1;
         const int primitive = rt.rows.getValue(key).second;
-        if (run.from >= 0 && primitive == run.last + 1 && flags == run.flags && group == run.group &&
-            material == run.material && primitive < count && renderers[static_cast<std::size_t>(primitive)]) {
+        if (run.count > 0 && flags == run.flags && group == run.group && material == run.material &&
+            primitive >= 0 && primitive < count && renderers[static_cast<std::size_t>(primitive)]) {
             const LineBatches::Range r = batches.range(primitive);
-            if (r.batched && r.first == run.first + run.count && blockOf(primitive) == run.block) {
+            if (r.count > 0 && r.first == run.first + run.count && blockOf(primitive) == run.block) {
                 run.count += r.count;
-                run.last = primitive;
                 continue;
             }
         }
@@ -136,8 +129,8 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
         if (index < 0 || index >= count || !renderers[static_cast<std::size_t>(index)])
             continue;
         const LineBatches::Range r = batches.range(index);
-        if (r.batched && (flags & kRowDrawn) && !(flags & kRowFacesScreen)) {
-            run = Run{r.first, r.count, index, index, blockOf(index), group, material, flags};
+        if (r.count > 0 && (flags & kRowDrawn) && !(flags & kRowFacesScreen)) {
+            run = Run{r.first, r.count, blockOf(index), group, material, flags};
             continue;
         }
         renderers[static_cast<std::size_t>(index)]->render();
