@@ -48,6 +48,15 @@ TEST(RepeatedLines, TheFirstOfTheSamePointsEitherWayRoundStays)
          {{1, 2, 3, 1}, {2, 3, 1, 2}},
          {{1, 2, 3, 1}, {2, 3, 1, 2}}},
         {"nothing repeated", {{0, 1}, {1, 2}, {2, 0}}, {{0, 1}, {1, 2}, {2, 0}}},
+        {"a single point twice", {{4}, {4}, {5}}, {{4}, {5}}},
+        // The lines are bucketed by their smaller end modulo the bucket count (1,024 here):
+        // lines whose smaller ends share a bucket are still told apart.
+        {"smaller ends a bucket count apart",
+         {{3, 5000}, {1027, 5000}, {5000, 3}},
+         {{3, 5000}, {1027, 5000}}},
+        {"smaller ends a bucket count apart, the same point between",
+         {{3, 9, 5000}, {5000, 9, 1027}},
+         {{3, 9, 5000}, {5000, 9, 1027}}},
     };
     for (const Case& c : cases) {
         Lines in = of(c.lines);
