@@ -60,10 +60,6 @@ std::size_t removeRepeatedLines(const std::vector<int>& points, std::vector<int>
         return Entry{static_cast<std::uint32_t>(l), e.first, e.second,
                      std::uint32_t(counts[l]) | (backwards(l) ? 0x80000000u : 0u)};
     };
-    // Whether two entries have the same ends and length.
-    const auto sameFrame = [](const Entry& a, const Entry& b) {
-        return a.smaller == b.smaller && a.other == b.other && a.length() == b.length();
-    };
 
     // The lines by their smaller end, folded into a power of two of buckets: a counting sort,
     // so that the lines with the same ends (in either order) share a bucket. It is counted and
@@ -103,33 +99,33 @@ std::size_t removeRepeatedLines(const std::vector<int>& points, std::vector<int>
 
     // Bucket b now holds order[ends[b - 1]] up to ends[b] (from 0 for the first). A line is
     // repeated when an earlier line of its bucket has its points, either way round: each bucket
-    // is sorted by the other end, the length and the points read from the smaller end (the
-    // spokes of a fan share their smaller end), so that the copies of a line lie side by side,
-    // the first one first.
+    // is sorted by the ends, the length and the points between read from the smaller end (the
+    // spokes of a fan share their smaller end), then by line, so that the copies of a line lie
+    // side by side, the first one first.
     std::vector<std::uint8_t> repeated(lines, 0);
     std::atomic<std::size_t> found{0};
     const auto pointOf = [&](const Entry& e, std::size_t k) {
         const std::size_t n = e.length();
         return points[std::size_t(starts[e.line]) + (e.backwards() ? n - 1 - k : k)];
     };
-    // Lines with the same ends and length read the same when the points between their ends do.
-    const auto samePoints = [&](const Entry& a, const Entry& b) {
-        for (std::size_t k = 1; k + 1 < a.length(); ++k)
-            if (pointOf(a, k) != pointOf(b, k))
-                return false;
-        return true;
+    // How two lines' readings from their smaller ends compare: below, equal to or above 0.
+    const auto reading = [&](const Entry& a, const Entry& b) {
+        if (a.smaller != b.smaller)
+            return a.smaller < b.smaller ? -1 : 1;
+        if (a.other != b.other)
+            return a.other < b.other ? -1 : 1;
+        if (a.length() != b.length())
+            return a.length() < b.length() ? -1 : 1;
+        for (std::size_t k = 1; k + 1 < a.length(); ++k) {
+            const int pa = pointOf(a, k), pb = pointOf(b, k);
+            if (pa != pb)
+                return pa < pb ? -1 : 1;
+        }
+        return 0;
     };
     const auto before = [&](const Entry& a, const Entry& b) {
-        if (a.smaller != b.smaller)
-            return a.smaller < b.smaller;
-        if (a.other != b.other)
-            return a.other < b.other;
-        if (a.length() != b.length())
-            return a.length() < b.length();
-        for (std::size_t k = 1; k + 1 < a.length(); ++k)
-            if (pointOf(a, k) != pointOf(b, k))
-                return pointOf(a, k) < pointOf(b, k);
-        return a.line < b.line;
+        const int c = reading(a, b);
+        return c != 0 ? c < 0 : a.line < b.line;
     };
     forRanges(buckets, kGrain, [&](std::size_t from, std::size_t to) {
         std::size_t here = 0;
@@ -140,7 +136,7 @@ std::size_t removeRepeatedLines(const std::vector<int>& points, std::vector<int>
                 continue;
             std::sort(first, last, before);
             for (const Entry* e = first + 1; e < last; ++e)
-                if (sameFrame(e[-1], *e) && samePoints(e[-1], *e)) {
+                if (reading(e[-1], *e) == 0) {
                     repeated[e->line] = 1;
                     ++here;
                 }

@@ -124,10 +124,8 @@ LineBatches::Range LineBatches::range(int primitive) const
 {
     if (primitive < 0 || static_cast<std::size_t>(primitive) + 1 >= m_starts.size())
         return Range();
-    // A listed primitive has at least one segment, one not listed none.
     const std::size_t p = static_cast<std::size_t>(primitive);
-    const std::uint32_t count = m_starts[p + 1] - m_starts[p];
-    return Range{m_starts[p], count, count > 0};
+    return Range{m_starts[p], m_starts[p + 1] - m_starts[p]};
 }
 
 } // namespace bvxgllist

@@ -19,15 +19,15 @@ namespace bvxgllist {
 class LineBatches
 {
 public:
-    // Where the segments of one primitive are in the list. batched is false for a primitive
-    // that is not a line strip, loop or line list over a valid range of its block; such a
-    // primitive has no segments in the list and draws on its own. The segments index the
-    // vertex block of the primitive's index block, two indices a segment.
+    // Where the segments of one primitive are in the list. A primitive that is not a line
+    // strip, loop or line list over a valid range of its block has no segments in the list
+    // (batched() is false) and draws on its own. The segments index the vertex block of the
+    // primitive's index block, two indices a segment.
     struct Range
     {
         std::uint32_t first = 0;
         std::uint32_t count = 0;
-        bool batched = false;
+        bool batched() const { return count > 0; }
     };
 
     // Builds the list again when the resources, their line primitives or the index blocks

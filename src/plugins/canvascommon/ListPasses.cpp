@@ -118,7 +118,7 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
         if (run.count > 0 && flags == run.flags && group == run.group && material == run.material &&
             primitive >= 0 && primitive < count && renderers[static_cast<std::size_t>(primitive)]) {
             const LineBatches::Range r = batches.range(primitive);
-            if (r.count > 0 && r.first == run.first + run.count && blockOf(primitive) == run.block) {
+            if (r.batched() && r.first == run.first + run.count && blockOf(primitive) == run.block) {
                 run.count += r.count;
                 continue;
             }
@@ -129,7 +129,7 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
         if (index < 0 || index >= count || !renderers[static_cast<std::size_t>(index)])
             continue;
         const LineBatches::Range r = batches.range(index);
-        if (r.count > 0 && (flags & kRowDrawn) && !(flags & kRowFacesScreen)) {
+        if (r.batched() && (flags & kRowDrawn) && !(flags & kRowFacesScreen)) {
             run = Run{r.first, r.count, blockOf(index), group, material, flags};
             continue;
         }

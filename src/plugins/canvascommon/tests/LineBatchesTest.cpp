@@ -63,10 +63,10 @@ TEST(LineBatches, EachLineModeBecomesSegmentsAndTheRestDrawsAlone)
     EXPECT_EQ(segmentsOf(batches, list), (std::vector<std::uint32_t>{1, 2, 3, 10}));
     for (int key : {points, outside, single, noBlock, -1, 99}) {
         EXPECT_EQ(batches.range(key).count, 0u) << key;
-        EXPECT_FALSE(batches.range(key).batched) << key;
+        EXPECT_FALSE(batches.range(key).batched()) << key;
     }
     for (int key : {strip, loop, list})
-        EXPECT_TRUE(batches.range(key).batched) << key;
+        EXPECT_TRUE(batches.range(key).batched()) << key;
     // Consecutive primitives follow one another in the list, so that a run draws in one call.
     EXPECT_EQ(batches.range(loop).first, batches.range(strip).first + batches.range(strip).count);
 }
@@ -144,7 +144,7 @@ TEST(LineBatches, ManyPrimitivesOnSeveralThreadsGiveWhatOnePassInOrderGives)
         std::uint32_t first = 0;
         for (int key = 0; key < primitives; ++key) {
             const bvxgllist::LineBatches::Range r = batches.range(key);
-            ASSERT_TRUE(r.batched) << key;
+            ASSERT_TRUE(r.batched()) << key;
             ASSERT_EQ(r.first, first) << key;
             ASSERT_EQ(segmentsOf(batches, key), want[std::size_t(key)]) << key;
             first += r.count;
