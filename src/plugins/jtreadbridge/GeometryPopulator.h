@@ -1,5 +1,6 @@
 // The tessellated geometry of JT parts in the resource and topology tables: level-0 shapes as
-// one joined triangle strip each, line-strip shapes as polylines, groups of strips as faces.
+// one triangle list each (the strips' triangles without those of no area), line-strip shapes
+// as polylines, groups of strips as faces.
 // A part shown by several nodes is converted once and linked to the others.
 #pragma once
 
@@ -37,8 +38,8 @@ public:
     const FaceMap& faceMap() const { return m_faces; }
     const FaceMap& edgeMap() const { return m_edges; }
 
-    // Strip statistics of a shape (or a group of its strips): join indices are counted as
-    // they are written, around empty strips too.
+    // Strip statistics of a shape (or a group of its strips): its vertices, and three indices
+    // for each strip triangle that has an area.
     struct StripCounts {
         int vertices = 0;
         int indices = 0;
@@ -50,7 +51,7 @@ private:
     struct PartKeys {
         std::vector<int> meshes, polylines, faces, edges, fifth, curves;
     };
-    // Writes the strips into one block as one triangle strip; returns (first index, count).
+    // Writes the strips into one block as one triangle list; returns (first index, count).
     std::pair<int, int> writeStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets,
                                     VertexBufferSet& buffers, int& layout);
     int meshPrimitive(const bvxjt::JtkShape& shape, int node, int first, int count, int indexKey);
