@@ -168,6 +168,25 @@ std::pair<int, int> GeometryPopulator::writeStrips(const bvxjt::JtkShape& shape,
     return {first, static_cast<int>(b.indices.size()) - first};
 }
 
+bool GeometryPopulator::readable(const bvxjt::JtkShape& shape)
+{
+    const std::string& error = shape.loadError();
+    if (error.empty())
+        return true;
+    if (m_unreadShapes++ == 0)
+        m_firstUnread = error;
+    return false;
+}
+
+std::string GeometryPopulator::leftOut() const
+{
+    if (m_unreadShapes == 0)
+        return {};
+    const std::string what = m_unreadShapes == 1 ? "A shape" : std::to_string(m_unreadShapes) + " shapes";
+    return what + " of the model could not be read and " + (m_unreadShapes == 1 ? "is" : "are") +
+        " left out (" + m_firstUnread + ")";
+}
+
 int GeometryPopulator::nodeMaterial(int node) const
 {
     const auto& column = m_s.topo->nodeMaterial;
@@ -232,7 +251,7 @@ void GeometryPopulator::lodRoute(const bvxjt::JtkPart& part, int node, VertexBuf
         return;
     for (int i = 0; i < part.numPolyShapes(0); ++i) {
         const bvxjt::JtkShape* shape = part.getPolyShape(0, i);
-        if (!shape)
+        if (!shape || !readable(*shape))
             continue;
         if (shape->typeID() == bvxjt::JtkTRI_STRIP_SET) {
             const auto known = m_shapes.find(shape);
@@ -260,7 +279,7 @@ void GeometryPopulator::groupRoute(const bvxjt::JtkPart& part, int node, VertexB
         return;
     for (int i = 0; i < part.numPolyShapes(0); ++i) {
         bvxjt::JtkShape* shape = part.getPolyShape(0, i);
-        if (!shape)
+        if (!shape || !readable(*shape))
             continue;
         if (shape->typeID() == bvxjt::JtkLINE_STRIP_SET) {
             polylines(*shape, node, buffers, keys);

@@ -7,6 +7,7 @@
 #include "JTModel.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace bvxjt {
@@ -47,6 +48,10 @@ public:
     };
     static StripCounts countStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets);
 
+    // What the user is told once the geometry is in: how many shapes could not be read (a
+    // damaged segment) and why the first could not; empty when every shape was read.
+    std::string leftOut() const;
+
 private:
     struct PartKeys {
         std::vector<int> meshes, polylines, faces, edges, fifth, curves;
@@ -59,6 +64,8 @@ private:
     void lodRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys);
     void groupRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys);
     int nodeMaterial(int node) const;
+    // False, with the shape noted as left out, when a shape's data could not be read.
+    bool readable(const bvxjt::JtkShape& shape);
 
     JTModel m_model;
     bvxmath::Tuple<float, 16> m_unit;
@@ -68,6 +75,8 @@ private:
     FaceMap m_faces;
     FaceMap m_edges;
     int m_defaultLineMaterial = 0;
+    int m_unreadShapes = 0;
+    std::string m_firstUnread;
 };
 
 } // namespace bvxjtread
