@@ -131,9 +131,9 @@ std::shared_ptr<JtFile> JtFile::parse(std::vector<std::uint8_t> bytes, std::stri
         error = "not a JT file (no version text)";
         return nullptr;
     }
-    if (f->majorVersion != 8) {
+    if (f->majorVersion != 8 && f->majorVersion != 9) {
         error = "JT version " + std::to_string(f->majorVersion) + "." + std::to_string(f->minorVersion) +
-                " not readable yet (this reader reads JT 8.0 and 8.1)";
+            " not readable yet (this reader reads JT 8 files and the structure of JT 9 files)";
         return nullptr;
     }
     const std::uint8_t order = d[kHeaderText];

@@ -80,11 +80,16 @@ TEST(JtBrokenInput, HeadersAndVersions)
     const Case cases[] = {
         {"empty", {}, "not a JT file"},
         {"text", std::vector<std::uint8_t>(200, 'x'), "not a JT file"},
-        {"version 9.5", header("Version 9.5 JT", 105), "not readable yet"},
+        {"version 9.5 without its table", header("Version 9.5 JT", 105), "table of contents"},
         {"version 10.0", header("Version 10.0 JT", 105), "not readable yet"},
         {"toc outside", header("Version 8.1 JT", 1 << 30), "table of contents"},
         {"toc count", toc9, "entry count"},
-        {"no scene graph", [] { auto b = header("Version 8.1 JT", 105); b.insert(b.end(), 4, 0); return b; }(),
+        {"no scene graph",
+         [] {
+             auto b = header("Version 8.1 JT", 105);
+             b.insert(b.end(), 4, 0);
+             return b;
+         }(),
          "scene graph"},
     };
     for (const auto& c : cases) {
