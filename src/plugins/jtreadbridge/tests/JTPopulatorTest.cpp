@@ -141,6 +141,25 @@ TEST(JTStructure, TwoInstancesOfOnePartAreTwoLinkedNodesSharingOneMeshOnceInEver
     }
 }
 
+// A sub-assembly placed twice that places a part through an instance: each of the part's two
+// nodes lists the other once.
+TEST(JTStructure, AnInstanceInsideASharedAssemblyLinksItsNodesOnce)
+{
+    Fixture f;
+    JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("root", 0, 1));
+    JtkAssembly* bracket = JtkEntityFactory::createAssembly("bracket", 0, 2);
+    JtkPart* part = JtkEntityFactory::createPart("bolt", 0, 3);
+    bracket->addChild(JtkEntityFactory::createInstance(part, "bolt"));
+    for (int i = 0; i < 2; ++i)
+        root->addChild(JtkEntityFactory::createInstance(bracket, "bracket"));
+    ASSERT_EQ(f.run(root.get(), {kAll}), 0);
+    const auto& topo = *f.s.topo;
+    ASSERT_EQ(topo.nodes.size(), 5); // root, bracket, bolt, bracket, bolt
+    EXPECT_EQ(topo.nodePeers.getValue(1), (std::vector<int>{3}));
+    EXPECT_EQ(topo.nodePeers.getValue(2), (std::vector<int>{4}));
+    EXPECT_EQ(topo.nodePeers.getValue(4), (std::vector<int>{2}));
+}
+
 TEST(JTStructure, UnitsScalePositionsIntoMetresAndNameTheModelUnit)
 {
     struct Case {
