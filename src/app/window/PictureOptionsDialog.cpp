@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include <wx/checkbox.h>
-#include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -33,48 +32,80 @@ PictureRequest pictureRequest(const bvxapp::PictureChoice& last, int viewWidth, 
     return r;
 }
 
-bool showPictureOptions(wxWindow* parent, PictureRequest& request)
+PictureOptionsDialog::PictureOptionsDialog(wxWindow* parent, const PictureRequest& request) :
+    wxDialog(parent, wxID_ANY, "Picture Options"), m_request(request)
 {
-    wxDialog dialog(parent, wxID_ANY, "Picture Options");
-    bvxapp::PictureChoice& c = request.choice;
-    auto* width = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxSP_ARROW_KEYS, 1, bvxapp::kLargestPictureSide, std::max(c.width, 1));
-    auto* height = new wxSpinCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                  wxSP_ARROW_KEYS, 1, bvxapp::kLargestPictureSide, std::max(c.height, 1));
-    auto* keep = new wxCheckBox(&dialog, wxID_ANY, "Keep the view's proportions");
-    keep->SetValue(c.keepAspect);
-    auto* transparent = new wxCheckBox(&dialog, wxID_ANY, "Transparent background");
-    transparent->SetValue(request.alpha && c.transparent);
-    transparent->Enable(request.alpha);
-    const auto follow = [&, width, height, keep] {
-        if (keep->GetValue())
-            height->SetValue(
-                bvxapp::heightInProportion(width->GetValue(), request.viewWidth, request.viewHeight));
-        height->Enable(!keep->GetValue());
-    };
-    width->Bind(wxEVT_SPINCTRL, [&](wxSpinEvent&) { follow(); });
-    width->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { follow(); });
-    keep->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent&) { follow(); });
+    const bvxapp::PictureChoice& c = request.choice;
+    m_width = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                             1, bvxapp::kLargestPictureSide, std::max(c.width, 1));
+    m_height = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxSP_ARROW_KEYS, 1, bvxapp::kLargestPictureSide, std::max(c.height, 1));
+    m_keep = new wxCheckBox(this, wxID_ANY, "Keep the view's proportions");
+    m_keep->SetValue(c.keepAspect);
+    m_transparent = new wxCheckBox(this, wxID_ANY, "Transparent background");
+    m_transparent->SetValue(request.alpha && c.transparent);
+    m_transparent->Enable(request.alpha);
+    m_width->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { follow(); });
+    m_width->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { follow(); });
+    m_keep->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { follow(); });
     follow();
 
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
-    grid->Add(new wxStaticText(&dialog, wxID_ANY, "Width (pixels):"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(width);
-    grid->Add(new wxStaticText(&dialog, wxID_ANY, "Height (pixels):"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(height);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Width (pixels):"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_width);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Height (pixels):"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_height);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxALL, 12);
-    column->Add(keep, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
-    column->Add(transparent, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
-    column->Add(dialog.CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 12);
-    dialog.SetSizerAndFit(column);
+    column->Add(m_keep, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    column->Add(m_transparent, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    column->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 12);
+    SetSizerAndFit(column);
+}
+
+void PictureOptionsDialog::follow()
+{
+    if (m_keep->GetValue())
+        m_height->SetValue(
+            bvxapp::heightInProportion(m_width->GetValue(), m_request.viewWidth, m_request.viewHeight));
+    m_height->Enable(!m_keep->GetValue());
+}
+
+bvxapp::PictureChoice PictureOptionsDialog::choice() const
+{
+    bvxapp::PictureChoice c = m_request.choice;
+    c.width = m_width->GetValue();
+    c.height = m_height->GetValue();
+    c.keepAspect = m_keep->GetValue();
+    if (m_request.alpha)
+        c.transparent = m_transparent->GetValue();
+    return c;
+}
+
+void PictureOptionsDialog::setWidth(int width)
+{
+    m_width->SetValue(width);
+    follow();
+}
+
+void PictureOptionsDialog::setHeight(int height) { m_height->SetValue(height); }
+
+void PictureOptionsDialog::setKeepAspect(bool keep)
+{
+    m_keep->SetValue(keep);
+    follow();
+}
+
+bool PictureOptionsDialog::heightEnabled() const { return m_height->IsEnabled(); }
+
+bool PictureOptionsDialog::transparentEnabled() const { return m_transparent->IsEnabled(); }
+
+bool showPictureOptions(wxWindow* parent, PictureRequest& request)
+{
+    PictureOptionsDialog dialog(parent, request);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    c.width = width->GetValue();
-    c.height = height->GetValue();
-    c.keepAspect = keep->GetValue();
-    if (request.alpha)
-        c.transparent = transparent->GetValue();
+    request.choice = dialog.choice();
     return true;
 }
 

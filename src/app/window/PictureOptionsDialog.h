@@ -5,7 +5,10 @@
 
 #include "app/core/PictureSettings.h"
 
-class wxWindow;
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxSpinCtrl;
 
 namespace bvxview {
 
@@ -19,7 +22,33 @@ struct PictureRequest {
 // in the view's proportions when they are kept.
 PictureRequest pictureRequest(const bvxapp::PictureChoice& last, int viewWidth, int viewHeight, bool alpha);
 
-// The wx dialog; false when it was cancelled.
+// The dialog of the request: the width and the height (the height follows the width while the
+// view's proportions are kept), the proportions and the transparent background (off and
+// disabled for a format without alpha).
+class PictureOptionsDialog : public wxDialog {
+public:
+    PictureOptionsDialog(wxWindow* parent, const PictureRequest& request);
+
+    // What the controls hold; a format without alpha keeps the request's transparency.
+    bvxapp::PictureChoice choice() const;
+    // What the user does, for tests that drive the dialog without a modal loop.
+    void setWidth(int width);
+    void setHeight(int height);
+    void setKeepAspect(bool keep);
+    bool heightEnabled() const;
+    bool transparentEnabled() const;
+
+private:
+    void follow();
+
+    PictureRequest m_request;
+    wxSpinCtrl* m_width;
+    wxSpinCtrl* m_height;
+    wxCheckBox* m_keep;
+    wxCheckBox* m_transparent;
+};
+
+// The dialog shown modal; false when it was cancelled, else the request holds the choice.
 bool showPictureOptions(wxWindow* parent, PictureRequest& request);
 
 } // namespace bvxview

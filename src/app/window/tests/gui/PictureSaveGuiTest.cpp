@@ -121,4 +121,35 @@ TEST_F(PictureSaveGuiTest, APictureOfTheChosenSizeWithATransparentBackground)
     EXPECT_TRUE(fs::exists(mesh)) << statusText();
 }
 
+// The dialog itself: the height follows the width in the view's proportions until they are let
+// go, and a format without alpha offers no transparent background but keeps the one chosen.
+TEST_F(PictureSaveGuiTest, TheDialogKeepsTheProportionsAndOffersAlphaOnlyWhereItIs)
+{
+    PictureRequest request;
+    request.viewWidth = 1600;
+    request.viewHeight = 900;
+    request.alpha = false;
+    request.choice = {1920, 1080, true, true};
+    bvxview::PictureOptionsDialog dialog(m_frame, request);
+    EXPECT_FALSE(dialog.transparentEnabled());
+    EXPECT_FALSE(dialog.heightEnabled());
+    dialog.setWidth(800);
+    EXPECT_EQ(dialog.choice().height, 450);
+    EXPECT_TRUE(dialog.choice().transparent);
+    dialog.setKeepAspect(false);
+    EXPECT_TRUE(dialog.heightEnabled());
+    dialog.setHeight(100);
+    dialog.setWidth(1000);
+    const bvxapp::PictureChoice c = dialog.choice();
+    EXPECT_EQ(c.width, 1000);
+    EXPECT_EQ(c.height, 100);
+    EXPECT_FALSE(c.keepAspect);
+
+    request.alpha = true;
+    request.choice.transparent = false;
+    bvxview::PictureOptionsDialog png(m_frame, request);
+    EXPECT_TRUE(png.transparentEnabled());
+    EXPECT_FALSE(png.choice().transparent);
+}
+
 } // namespace
