@@ -330,8 +330,34 @@ std::vector<std::uint8_t> material(std::size_t index, const StreamMaterial& m)
 
 } // namespace
 
+namespace {
+
+// Every node under an earlier node or the world; every model node of a mesh of the scene with
+// a material of the scene for each shading of that mesh.
+bool wellFormed(const StreamScene& scene)
+{
+    for (std::size_t i = 0; i < scene.nodes.size(); ++i) {
+        const StreamNode& n = scene.nodes[i];
+        if (n.parent != StreamNode::kWorld && n.parent >= i)
+            return false;
+        if (n.kind == StreamNode::Group)
+            continue;
+        if (n.mesh >= scene.meshes.size() ||
+            n.materials.size() != std::max<std::size_t>(scene.meshes[n.mesh].shadings, 1))
+            return false;
+        for (const std::size_t m : n.materials)
+            if (m >= scene.materials.size())
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool U3DWriter::writeTo(const StreamScene& scene, StreamSink& sink) const
 {
+    if (!wellFormed(scene))
+        return false;
     std::vector<std::vector<std::uint8_t>> declarations;
     for (const StreamNode& n : scene.nodes)
         declarations.push_back(n.kind == StreamNode::Group

@@ -35,7 +35,8 @@ public:
     std::string magic() const override { return std::string("U3D\0", 4); }
     std::vector<std::uint8_t> write(const StreamScene& scene) const override;
     // The declarations are made first (they are small); each mesh's base mesh goes to the sink
-    // in runs as it is encoded.
+    // in runs as it is encoded. A scene whose nodes name a parent after them, a mesh or material
+    // it lacks, or not one material per shading of their mesh gives no byte and false.
     bool writeTo(const StreamScene& scene, StreamSink& sink) const override;
 };
 

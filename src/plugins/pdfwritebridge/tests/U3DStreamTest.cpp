@@ -247,6 +247,41 @@ TEST(U3DStream, NodesAreScaledToTheModelUnit)
     EXPECT_FLOAT_EQ(collected.box.max[2], 2000.0f);
 }
 
+// A scene that names what it lacks is refused before any byte goes out.
+TEST(U3DStream, MalformedScenesAreRefused)
+{
+    const bvxpdf3d::StreamScene good = bvxpdf3d::collectScene(twoMaterials().doc).scene;
+    ASSERT_EQ(good.nodes.size(), 2u);
+    struct Case {
+        const char* name;
+        void (*spoil)(bvxpdf3d::StreamScene&);
+    };
+    const Case cases[] = {
+        {"parent after the node", [](bvxpdf3d::StreamScene& s) { s.nodes[0].parent = 1; }},
+        {"mesh missing", [](bvxpdf3d::StreamScene& s) { s.nodes[1].mesh = 5; }},
+        {"a shading without material", [](bvxpdf3d::StreamScene& s) { s.nodes[1].materials.pop_back(); }},
+        {"material missing", [](bvxpdf3d::StreamScene& s) { s.nodes[1].materials[0] = 9; }},
+    };
+    struct Count : bvxpdf3d::StreamSink {
+        std::size_t bytes = 0;
+        bool put(const void*, std::size_t size) override
+        {
+            bytes += size;
+            return true;
+        }
+    };
+    Count whole;
+    EXPECT_TRUE(bvxpdf3d::U3DWriter().writeTo(good, whole));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bvxpdf3d::StreamScene s = good;
+        c.spoil(s);
+        Count count;
+        EXPECT_FALSE(bvxpdf3d::U3DWriter().writeTo(s, count));
+        EXPECT_EQ(count.bytes, 0u);
+    }
+}
+
 TEST(U3DStream, BrokenStreamsAreReported)
 {
     std::vector<std::uint8_t> bytes = streamOf(cube());
