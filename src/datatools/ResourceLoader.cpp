@@ -18,6 +18,7 @@ const wchar_t* const kLangValue = L"Lang";
 const std::size_t kMaxLangUnits = 1023;
 
 std::once_flag g_langOnce;
+std::wstring g_override;
 
 std::uint32_t idOfName(const std::wstring& name)
 {
@@ -73,8 +74,12 @@ int ResourceLoader::getLangFromRegistry()
     return 1;
 }
 
+void ResourceLoader::overrideLanguage(const std::wstring& code) { g_override = code; }
+
 const std::wstring& ResourceLoader::languageName()
 {
+    if (!g_override.empty())
+        return g_override;
     // Decided once, also when several threads ask at the same moment; read-only afterwards. An
     // empty "Lang" value counts as English for the rest of the process.
     std::call_once(g_langOnce, [] {

@@ -16,16 +16,17 @@ std::string ownFolder()
 }
 
 // A new Object over the kit beside this module, with the program's "Lang" folder (two levels
-// above plugins/etc); kEFail and null when the kit does not load or the object cannot be made.
+// above plugins/etc); kEFail, and object untouched, when the kit does not load; kEFail and null
+// when the object cannot be made.
 template <class Object, class Interface>
 long make(Interface*& object)
 {
-    return bvxsys::createModuleObject(object, []() -> Interface* {
-        std::string error;
-        const std::string folder = ownFolder();
-        std::shared_ptr<bvxcad::Kit> kit = bvxcadbridge::KitModule::acquire(folder, error);
-        if (!kit)
-            return nullptr;
+    std::string error;
+    const std::string folder = ownFolder();
+    std::shared_ptr<bvxcad::Kit> kit = bvxcadbridge::KitModule::acquire(folder, error);
+    if (!kit)
+        return bvxsys::kEFail;
+    return bvxsys::createModuleObject(object, [&kit, &folder]() -> Interface* {
         return new Object(std::move(kit), bvxsys::fromUtf8(folder + "/../../Lang"));
     });
 }

@@ -334,6 +334,9 @@ int JTDataPopulator::visitInstance(bvxjt::JtkInstance& entity, int parentKey)
     node.prototypeId = node.id;
     node.id = entity.getId();
     node.isInstance = true;
+    // A placement's own name (the original's is the part's or the assembly's).
+    if (!entity.getName().empty())
+        node.setName(bvxsys::fromUtf8(entity.getName()).c_str());
     m_s.topo->nodes.setValue(key, node);
     if (const bvxjt::JtkTransform* t = entity.getTransform()) {
         const int transformKey = key < m_s.topo->nodeTransform.size() ? m_s.topo->nodeTransform.getValue(key) : -1;

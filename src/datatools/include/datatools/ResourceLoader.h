@@ -30,6 +30,11 @@ public:
     // Two-letter code of the interface language: "de", "ja", "fr", "ko", "zh" or "en".
     static std::wstring getCurrentLocaleID();
 
+    // Puts `code` in place of the process's decided language until it is called again; an empty
+    // code goes back to the decided one. For tests, which try several languages in one process:
+    // call it while no other thread loads strings.
+    static void overrideLanguage(const std::wstring& code);
+
 private:
     // 1 when the registry value was read into m_strLang, else 0.
     static int getLangFromRegistry();

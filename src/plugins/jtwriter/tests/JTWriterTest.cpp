@@ -10,6 +10,7 @@
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/ImporterModule.h"
+#include "testsupport/InterfaceLanguage.h"
 #include "testsupport/MemoryPreferences.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, JTWriterLanguage,
 // end: a model whose nodes are all hidden is then not written.
 TEST_P(JTWriterLanguage, HiddenComponentOptionReachesTheBackEnd)
 {
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
-    ASSERT_TRUE(key.writeText(L"Lang", GetParam().first));
+    const bvxtest::InterfaceLanguage language(GetParam().first);
     Exporter e;
     ASSERT_NE(e.get(), nullptr);
     auto prefs = e->loadPreferences(std::make_shared<bvxtest::MemoryPreferences>());
@@ -108,6 +108,7 @@ TEST_P(JTWriterLanguage, HiddenComponentOptionReachesTheBackEnd)
         doc->setSchema(id, schema);
     const char* tmp = std::getenv("TMPDIR");
     const fs::path target = fs::path(tmp ? tmp : "/tmp") / "language.jt";
+    fs::remove(target); // the case of another language in this process wrote it
     const std::wstring path = bvxsys::fromUtf8(target.string());
     td.rt->visibility.nodeVisible.assign(2, false);
     EXPECT_EQ(e->save(path.c_str(), doc, prefs, nullptr), -1);

@@ -13,6 +13,7 @@
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 #include "testsupport/ImporterModule.h"
+#include "testsupport/InterfaceLanguage.h"
 #include "testsupport/MemoryPreferences.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,6 @@ TEST(PDFWriterPlugin, OptionsFromAFreshAndAFilledStore)
     EXPECT_EQ(registry->values, (std::map<std::wstring, std::uint32_t>{{L"PDF EXPORT|Background Color", 0x00336699u}}));
 }
 
-// The interface language is read once per process: one case per language.
 class PDFWriterLanguage : public ::testing::TestWithParam<std::pair<const wchar_t*, const wchar_t*>> {};
 
 INSTANTIATE_TEST_SUITE_P(Languages, PDFWriterLanguage,
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, PDFWriterLanguage,
 
 TEST_P(PDFWriterLanguage, CaptionTranslatedKeysUnchanged)
 {
-    ASSERT_TRUE(bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace").writeText(L"Lang", GetParam().first));
+    const bvxtest::InterfaceLanguage language(GetParam().first);
     Exporter e;
     ASSERT_NE(e.get(), nullptr);
     auto registry = std::make_shared<bvxtest::MemoryPreferences>();
