@@ -217,11 +217,6 @@ void ModelConverter::traverse(int parent, bool newNode, bvx::IStatusManager* sta
         convertOccurrence(bvxcad::Cascade(), *root, parent, record, newNode, status, visited, total);
     }
 
-    for (const std::set<int>& set : m_nodeSets)
-        for (int a : set)
-            for (int b : set)
-                if (a != b)
-                    m_s.topo->nodePeers.addChild(a, b);
     finishDeferred();
 }
 
