@@ -11,6 +11,7 @@
 #include "data/SCSceneTopo.h"
 #include "datatools/MaterialUtils.h"
 #include "framework/IStatusManager.h"
+#include "platform/Limits.h"
 #include "platform/TextCodec.h"
 
 #include <cwctype>
@@ -130,6 +131,12 @@ int ModelConverter::loadModel(int parent, const std::string& fontFolder, bool ne
         m_message = bvxsys::fromUtf8(result.message);
     if (!model)
         return OK;
+    // A model past the part limit is refused before any of its nodes is made.
+    const std::uint64_t limit = bvxsys::modelPartLimit();
+    if (static_cast<std::uint64_t>(m_s.topo->nodes.size()) + countOccurrences(model->roots) > limit) {
+        m_message = bvxsys::fromUtf8(bvxsys::tooManyPartsMessage(limit) + " (setting ModelMaxParts).");
+        return FAILED;
+    }
     try {
         m_model = model;
         m_tables.read(model->graphics, m_folder.empty() ? m_folder : m_folder / "textures");

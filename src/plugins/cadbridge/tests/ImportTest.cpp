@@ -23,6 +23,8 @@
 #include "framework/IBackgroundTask.h"
 #include "framework/Preferences.h"
 #include "math/TupleUtils.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 #include "platform/TempFiles.h"
 #include "platform/TextCodec.h"
 
@@ -150,6 +152,36 @@ TEST_F(ImportTest, InstancesShareOnePartConversion)
     const bvxsg::Transform& t = res->transforms.getValue(topo->nodeTransform.getValue(3));
     EXPECT_FLOAT_EQ(t.matrix[12], 0.02f);
     EXPECT_EQ(populate(*doc)->mesh.rows.size(), 18);
+}
+
+// Placements are counted before any node is made: a model past the part limit is refused
+// with the limit, one at it opens.
+TEST_F(ImportTest, AModelPastThePartLimitIsRefusedBeforeItsNodesAreMade)
+{
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 10));
+    for (const int pins : {9, 10}) {
+        SCOPED_TRACE(pins);
+        ModelBuilder b(bvxcad::Modeller::Step, 1.0, true);
+        bvxcad::Occurrence& root = b.root("Assembly");
+        bvxcad::Occurrence& pin = b.prototype("Pin");
+        b.box(b.item(b.part(pin), bvxcad::ItemKind::Brep), {0, 0, 0}, {1, 1, 1});
+        for (int i = 0; i < pins; ++i)
+            b.instance(root, pin, "Pin " + std::to_string(i));
+        const std::wstring path = L"/m/pins" + std::to_wstring(pins) + L".stp";
+        kit.addFile(bvxsys::toUtf8(path), b.build());
+        auto doc = open(path);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+        if (pins == 9) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(topo->nodes.size(), 10);
+            continue;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(topo->nodes.size(), 0);
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), L"The model has more than 10 parts (setting ModelMaxParts).");
+    }
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 0));
 }
 
 TEST_F(ImportTest, HiddenOccurrencesFollowTheOption)
