@@ -2,72 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <utility>
 
 namespace bvxcad::u3d::fixtures {
 
 namespace {
-
-using Matrix = std::array<float, 16>;
-
-// Plain little-endian U3D data, as the no-compression profile stores every value.
-struct Data {
-    std::vector<std::uint8_t> bytes;
-
-    Data& u32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Data& u16(std::uint16_t v)
-    {
-        bytes.push_back(static_cast<std::uint8_t>(v));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-        return *this;
-    }
-    Data& f32(float f)
-    {
-        std::uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return u32(v);
-    }
-    Data& str(const std::string& s)
-    {
-        u16(static_cast<std::uint16_t>(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    Data& matrix(const Matrix& m)
-    {
-        for (float v : m)
-            f32(v);
-        return *this;
-    }
-    Data& pad()
-    {
-        while (bytes.size() % 4)
-            bytes.push_back(0);
-        return *this;
-    }
-    Data& block(std::uint32_t type, const Data& d)
-    {
-        u32(type).u32(static_cast<std::uint32_t>(d.bytes.size())).u32(0);
-        bytes.insert(bytes.end(), d.bytes.begin(), d.bytes.end());
-        return pad();
-    }
-    // A modifier chain (0 node, 1 model resource) of one modifier.
-    Data& chain(const std::string& name, std::uint32_t type, const Data& modifier)
-    {
-        Data c;
-        c.str(name).u32(type).u32(0).pad();
-        c.u32(1);
-        c.bytes.insert(c.bytes.end(), modifier.bytes.begin(), modifier.bytes.end());
-        return block(0xFFFFFF14, c);
-    }
-};
 
 Matrix translation(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
 
