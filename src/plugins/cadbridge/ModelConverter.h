@@ -94,8 +94,6 @@ private:
     // ---- loading and the walk (ModelConverter.cpp) ----
     bvxcad::Result readFile(const bvxcad::LoadOptions& options, bvxcad::Progress* progress,
                             std::shared_ptr<const bvxcad::ModelFile>& model);
-    bvxcad::Result readPdf(const bvxcad::LoadOptions& options, bvxcad::Progress* progress,
-                           std::shared_ptr<const bvxcad::ModelFile>& model);
     void traverse(int parent, bool newNode, bvx::IStatusManager* status);
     void finishDeferred();
 
