@@ -39,14 +39,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // The files below this process's private temporary folder (a reader's folder included).
+    // The files below this process's private temporary folder (a reader's folder included),
+    // but for the folders' owner marks.
     static std::size_t tempFiles()
     {
         std::size_t n = 0;
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(bvxsys::privateTempDir(), ec);
              !ec && it != fs::end(it); it.increment(ec))
-            n += it->is_regular_file() ? 1 : 0;
+            n += it->is_regular_file() && it->path().filename() != ".owner" ? 1 : 0;
         return n;
     }
 
