@@ -46,12 +46,8 @@ int PeerGroups::ensureGroup(int node)
 
 void PeerGroups::join(int a, int b)
 {
-    if (a < 0 || b < 0) {
-        resizeToFitKey(std::max(a, b));
-        return;
-    }
-    resizeToFitKey(std::max(a, b));
-    if (a == b)
+    resizeToFitKey(std::max({a, b, -1}));
+    if (a < 0 || b < 0 || a == b)
         return;
     int into = ensureGroup(a);
     int from = m_groupOf[static_cast<std::size_t>(b)];

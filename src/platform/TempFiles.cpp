@@ -109,7 +109,7 @@ void removeAtEndSignals()
 
 // Folders of this user's earlier processes that are gone: their owner file is no longer locked
 // (a lock ends with its process, however it ended). A folder without an owner file is removed
-// only when it is empty and an hour old.
+// only when it is empty and a day old.
 void sweep(const std::string& root)
 {
     DIR* d = ::opendir(root.c_str());
@@ -125,7 +125,7 @@ void sweep(const std::string& root)
             continue;
         const int owner = ::open((path + "/" + kOwner).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (owner < 0) {
-            if (std::time(nullptr) - st.st_mtime > 3600)
+            if (std::time(nullptr) - st.st_mtime > 24 * 3600)
                 ::rmdir(path.c_str());
             continue;
         }

@@ -1,4 +1,4 @@
-// bvx-open-fixture stl|stepped|step|socket|blocks|blockparts|plates|u3d|u3dlevels FILE [N]: writes the
+// bvx-open-fixture stl|stepped|step|socket|blocks|blockparts|plates|placed|u3d|u3dlevels FILE [N]: writes the
 // benchmark models of the open benchmark: a torus grid of N x N quads as binary STL (smooth; 1000 by default,
 // 2M triangles; 707 make 1M, 1414 make 4M), a stepped grid of N x N square cells of random heights as binary
 // STL (about 6 triangles a cell, nearly every edge hard: 408 cells make 1M triangles, 816 make 4M), a STEP
@@ -22,9 +22,10 @@ int main(int argc, char** argv)
 {
     const std::string kind = argc >= 3 ? argv[1] : "";
     if (argc != 3 && !(argc == 4 && kind != "step" && kind != "socket")) {
-        std::fprintf(stderr,
-                     "usage: bvx-open-fixture stl|stepped|step|socket|blocks|blockparts|plates|u3d|u3dlevels "
-                     "FILE [N]\n");
+        std::fprintf(
+            stderr,
+            "usage: bvx-open-fixture stl|stepped|step|socket|blocks|blockparts|plates|placed|u3d|u3dlevels "
+            "FILE [N]\n");
         return 2;
     }
     std::string error;
@@ -45,6 +46,10 @@ int main(int argc, char** argv)
         error = argc == 4 && std::atoi(argv[3]) > 0
             ? bvxcad::engine::fixtures::writePlacedPlates(argv[2], std::atoi(argv[3]), 256, 3)
             : "plates needs the number of plates";
+    else if (kind == "placed")
+        error = argc == 4 && std::atoi(argv[3]) > 0
+            ? bvxcad::engine::fixtures::writePlacedPlates(argv[2], 1, 1, std::atoi(argv[3]))
+            : "placed needs the number of placements";
     else if (kind == "u3d" || kind == "u3dlevels") {
         const int n = argc == 4 ? std::atoi(argv[3]) : 0;
         if (kind == "u3d" ? n < 1 : n < 1 || n > 30) {

@@ -66,6 +66,7 @@ TEST(PeerGroups, KeysOutsideTheTableAndSelfJoinsMakeNoGroup)
     PeerGroups groups;
     groups.join(2, 2);
     groups.join(-1, 4);
+    groups.join(-7, -3);
     groups.addChild(6, std::vector<int>());
     EXPECT_EQ(groups.size(), 7);
     for (int n : {-1, 2, 4, 6, 7, 100})
