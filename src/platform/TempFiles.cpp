@@ -25,6 +25,7 @@ namespace {
 std::once_flag g_dirOnce;
 std::string g_dir;
 int g_ownerFd = -1; // the locked owner file: held for the process's life
+pid_t g_owner = 0;  // the process that made the folder (a forked child leaves it alone)
 constexpr const char* kOwner = ".owner";
 
 // Removes everything below the open folder `dir` (closed here), with calls a signal handler may
@@ -69,7 +70,7 @@ void removeTree(const char* path)
 
 void removeDir()
 {
-    if (!g_dir.empty())
+    if (!g_dir.empty() && ::getpid() == g_owner)
         removeTree(g_dir.c_str());
 }
 
@@ -150,6 +151,7 @@ void makeDir()
     std::error_code ec;
     const std::filesystem::path canon = std::filesystem::canonical(templ, ec);
     g_dir = ec ? templ : canon.string();
+    g_owner = ::getpid();
     g_ownerFd =
         ::open((g_dir + "/" + kOwner).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (g_ownerFd >= 0)

@@ -195,4 +195,14 @@ TEST(TempFiles, ThePrivateFolderGoesWithItsProcessHoweverItEnds)
     EXPECT_TRUE(fs::exists(live + "/kept"));
     ::close(lock);
     fs::remove_all(root);
+
+    // A child forked without a new program is not the folder's process: its end leaves the
+    // folder to its parent.
+    const std::string mine = privateTempDir();
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(fs::exists(mine));
 }
