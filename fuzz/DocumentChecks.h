@@ -13,11 +13,14 @@ inline void checkTopology(const bvxsg::SCSceneTopo& topo, std::uint64_t partLimi
     const int nodes = topo.nodes.size();
     if (static_cast<std::uint64_t>(nodes) > partLimit)
         std::abort();
-    for (const bvxsg::Hierarchy* h : {&topo.nodeTree, &topo.nodePeers})
-        for (int key = 0; key < h->size(); ++key)
-            for (const int other : h->getValue(key))
+    auto check = [nodes](const auto& links) {
+        for (int key = 0; key < links.size(); ++key)
+            for (const int other : links.getValue(key))
                 if (other < 0 || other >= nodes || other == key)
                     std::abort();
+    };
+    check(topo.nodeTree);
+    check(topo.nodePeers);
 }
 
 } // namespace fuzzsupport

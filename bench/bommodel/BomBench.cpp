@@ -37,14 +37,8 @@ std::shared_ptr<bvxsg::SCSceneTopo> makeAssembly()
             add(L"Part" + std::to_wstring(b) + L"_" + std::to_wstring(p), parent);
     }
     topo->nodeTree.resizeToFitKey(topo->nodes.lastKey(), {});
-    topo->nodePeers.resizeToFitKey(topo->nodes.lastKey(), {});
-    for (int a : screws) {
-        std::vector<int>& peers = *(topo->nodePeers.begin() + a);
-        peers.reserve(screws.size() - 1);
-        for (int b : screws)
-            if (b != a)
-                peers.push_back(b);
-    }
+    topo->nodePeers.resizeToFitKey(topo->nodes.lastKey());
+    topo->nodePeers.join(screws);
     return topo;
 }
 

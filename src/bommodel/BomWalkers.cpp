@@ -30,7 +30,7 @@ void BomMerger::merge(int node)
         return;
     // Every member of the group finds this entry first: the group's other members have no
     // entry of this build yet (else this node would have joined it).
-    const std::vector<int>& peers = topology->nodePeers.getValue(node);
+    const bvxsg::PeerList peers = topology->nodePeers.getValue(node);
     if (peers.empty())
         return;
     if (m_groupEntry.empty())

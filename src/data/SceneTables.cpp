@@ -151,7 +151,8 @@ void SCSceneTopo::resize(std::shared_ptr<SchemaResizer> resizer)
     int k = lastKeyOf(r, ET_NODE);
     if (k >= 0) {
         growInts(k, -1, {&nodeMaterial, &nodeTexture, &nodeBox, &nodeTransform});
-        growLists(k, {&nodeTree, &nodePeers});
+        growLists(k, {&nodeTree});
+        nodePeers.resizeToFitKey(k);
         growDedup(k, {&nodeMeshes, &nodePolylines, &nodeEdges, &nodeFaces, &nodeVertices,
                       &nodeCurves, &nodeSurfaces, &nodePoints, &nodeTexts});
         nodeShown.resizeToFitKey(k, 1);

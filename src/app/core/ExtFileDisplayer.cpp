@@ -76,35 +76,19 @@ std::uint64_t nodesBelow(const bvxsg::SCSceneTopo& topo, int node, std::uint64_t
     return known[node];
 }
 
-// Links `node` with every other node of `group` (the nodes of its name) and with the nodes
-// already linked to it, every pair both ways; true when any was linked. Only the rows of the
-// group change, so a link costs the size of its group, not of the model.
+// Puts `node` into one group with every other node of `group` (the nodes of its name); true
+// when it has another. A group costs its size, not the square of it.
 bool linkGroup(bvxsg::SCSceneTopo& topo, int node, const std::vector<int>& group)
 {
     if (node < 0 || node >= topo.nodes.size())
         return false;
-    std::vector<int> members{node};
+    bool linked = false;
     for (int other : group)
-        if (other != node)
-            members.push_back(other);
-    if (members.size() < 2)
-        return false;
-    if (node < topo.nodePeers.size())
-        for (int peer : topo.nodePeers.getValue(node))
-            members.push_back(peer);
-    std::sort(members.begin(), members.end());
-    members.erase(std::unique(members.begin(), members.end()), members.end());
-    for (int member : members) {
-        topo.nodePeers.resizeToFitKey(member, {});
-        std::vector<int> peers = topo.nodePeers.getValue(member);
-        for (int other : members)
-            if (other != member)
-                peers.push_back(other);
-        std::sort(peers.begin(), peers.end());
-        peers.erase(std::unique(peers.begin(), peers.end()), peers.end());
-        topo.nodePeers.setValue(member, peers);
-    }
-    return true;
+        if (other != node && other >= 0) {
+            topo.nodePeers.join(node, other);
+            linked = true;
+        }
+    return linked;
 }
 
 // Gives the instances of `node` its content lists, box, transform and name.

@@ -24,9 +24,11 @@ Result loadMesh(const std::filesystem::path& path, const LoadOptions& options, P
 // The 3D streams of a PDF's 3D annotations, in page order, known by their dictionaries; with
 // data, each unpacked within pdfStreamLimit() (a larger one fails the call); firstOnly stops at
 // the first stream. A stream of a kind no reader here reads is left out unread; when nothing
-// else is left (or it is the first and firstOnly), the call answers NoReader for its kind.
+// else is left (or it is the first and firstOnly), the call answers NoReader for its kind. With
+// sinkFd a descriptor, the first stream's data is written there as it is unpacked instead of
+// into its bytes (the limit counted while writing), and the call stops at that stream.
 Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData = true,
-                  bool firstOnly = false);
+                  bool firstOnly = false, int sinkFd = -1);
 // A U3D file, or a 3D PDF's first 3D stream when it is U3D, read in memory (engine-free).
 Result loadU3d(const std::filesystem::path& path, ProgressRelay& progress, std::shared_ptr<const ModelFile>& out);
 Result loadPdf(const std::filesystem::path& path, ProgressRelay& progress, std::shared_ptr<const ModelFile>& out);

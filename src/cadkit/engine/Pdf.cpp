@@ -6,8 +6,14 @@
 
 #include "platform/Limits.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <type_traits>
+
+#include <unistd.h>
 
 #ifdef BVX_HAVE_QPDF
 // Use qpdf's std::shared_ptr interface only.
@@ -66,12 +72,123 @@ private:
     std::uint64_t m_limit;
     bool m_over = false;
 };
+
+// Writes unpacked bytes to a descriptor up to a limit; past it, or when a write fails, the
+// file is emptied and the unpacking stopped.
+class LimitedFile final : public Pipeline {
+public:
+    LimitedFile(int fd, std::uint64_t limit) : Pipeline("3D data", nullptr), m_fd(fd), m_limit(limit) { }
+    void write(unsigned char const* data, size_t len) override
+    {
+        if (m_over || m_failed)
+            return;
+        if (m_written + len > m_limit)
+            m_over = true;
+        while (!m_over && len > 0) {
+            const ssize_t n = ::write(m_fd, data, len);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_failed = true;
+                m_error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            data += n;
+            len -= static_cast<size_t>(n);
+            m_written += static_cast<std::uint64_t>(n);
+        }
+        if (m_over || m_failed) {
+            if (::ftruncate(m_fd, 0) != 0) { }
+            throw std::length_error("limit");
+        }
+    }
+    void finish() override { }
+    bool over() const { return m_over; }
+    bool failed() const { return m_failed; }
+    int error() const { return m_error; }
+
+private:
+    int m_fd;
+    std::uint64_t m_limit;
+    std::uint64_t m_written = 0;
+    bool m_over = false, m_failed = false;
+    int m_error = 0;
+};
+
+bool pdfSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+
+// The raw data of the stream whose data the parser found at `offset` (just after the keyword
+// "stream" and its end of line), found by its end marker, as the PDF format lets a reader do when
+// the dictionary's length is wrong: the bytes up to the end of line before "endstream". False
+// when the dictionary's length ends the data at its marker (nothing to mend) or no marker is
+// found.
+bool dataByEndMarker(const std::filesystem::path& path, std::int64_t offset, QPDFObjectHandle length,
+                     std::string& raw, std::int64_t& given)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in || offset < 8 || !in.seekg(offset - 8))
+        return false;
+    std::string text(8, '\0');
+    if (!in.read(text.data(), 8) ||
+        !(text.compare(1, 7, "stream\n") == 0 || text.compare(0, 8, "stream\r\n") == 0))
+        return false;
+    const std::size_t start = 8;
+    char chunk[1 << 16];
+    given = length.isInteger() ? length.getIntValue() : -1;
+    // The data up to the first end marker.
+    std::size_t end = std::string::npos;
+    std::size_t from = start;
+    while ((end = text.find("endstream", from)) == std::string::npos && in) {
+        from = std::max(start, text.size() > 9 ? text.size() - 9 : start);
+        in.read(chunk, sizeof chunk);
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (end == std::string::npos)
+        return false;
+    if (given >= 0 && static_cast<std::uint64_t>(given) <= end - start) {
+        std::size_t k = start + static_cast<std::size_t>(given);
+        while (k < end && pdfSpace(text[k]))
+            ++k;
+        if (k == end)
+            return false; // the length is right
+    }
+    std::size_t stop = end;
+    if (stop > start && text[stop - 1] == '\n')
+        --stop;
+    if (stop > start && text[stop - 1] == '\r')
+        --stop;
+    raw = text.substr(start, stop - start);
+    return true;
+}
+
+// Unpacks a stream's data into the pipeline; the reason when that failed, else an empty text.
+template <class Sink> std::string unpack(QPDFObjectHandle& data, Sink& sink, std::uint64_t limit)
+{
+    bool filtered = false;
+    bool done = false;
+    try {
+        done = data.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, false);
+    } catch (const std::length_error&) {
+        done = false;
+    }
+    if (sink.over())
+        return "The PDF file's 3D data is larger than the limit of " + std::to_string(limit >> 20) +
+            " MB when unpacked.";
+    if constexpr (std::is_same_v<Sink, LimitedFile>)
+        if (sink.failed())
+            return std::string("The PDF file's 3D data could not be unpacked: ") +
+                std::strerror(sink.error()) + ".";
+    return done ? std::string() : std::string("The PDF file's 3D data could not be unpacked.");
+}
 #endif
 
 } // namespace
 
-Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData, bool firstOnly)
+Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out, bool withData,
+                  bool firstOnly, int sinkFd)
 {
+    if (sinkFd >= 0)
+        firstOnly = true;
     out.clear();
 #ifdef BVX_HAVE_QPDF
     try {
@@ -114,14 +231,25 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
                     continue;
                 }
                 if (withData) {
-                    LimitedBytes sink(s.bytes, limit);
-                    bool filtered = false;
-                    if (!data.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, false) ||
-                        sink.over())
-                        return {Status::ReadFailed,
-                                sink.over() ? "The PDF file's 3D data is larger than the limit of " +
-                                        std::to_string(limit >> 20) + " MB when unpacked."
-                                            : std::string("The PDF file's 3D data could not be unpacked.")};
+                    // A length that does not end the data at its marker is mended from the file.
+                    std::string raw;
+                    std::int64_t given = -1;
+                    if (!pdf.isEncrypted() &&
+                        dataByEndMarker(path, data.getParsedOffset(), data.getDict().getKey("/Length"), raw,
+                                        given))
+                        data.replaceStreamData(raw, QPDFObjectHandle(), QPDFObjectHandle());
+                    std::string why;
+                    if (sinkFd >= 0) {
+                        LimitedFile sink(sinkFd, limit);
+                        why = unpack(data, sink, limit);
+                    } else {
+                        LimitedBytes sink(s.bytes, limit);
+                        why = unpack(data, sink, limit);
+                    }
+                    if (!why.empty()) {
+                        out.clear();
+                        return {Status::ReadFailed, why};
+                    }
                 }
                 out.push_back(std::move(s));
                 if (firstOnly)
@@ -139,6 +267,7 @@ Result pdfStreams(const std::filesystem::path& path, std::vector<Stream3D>& out,
 #else
     (void)withData;
     (void)firstOnly;
+    (void)sinkFd;
     if (scanFor3D(path))
         out.push_back(Stream3D{Stream3D::U3d, {}});
 #endif

@@ -4,8 +4,10 @@
 #include "KitFixture.h"
 
 #include "cadkit/engine/References.h"
+#include "cadkit/u3d/Fixtures.h"
 #include "platform/Limits.h"
 #include "platform/Registry.h"
+#include "platform/TempFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,18 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
+    // The files below this process's private temporary folder (a reader's folder included),
+    // but for the folders' owner marks.
+    static std::size_t tempFiles()
+    {
+        std::size_t n = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(bvxsys::privateTempDir(), ec);
+             !ec && it != fs::end(it); it.increment(ec))
+            n += it->is_regular_file() && it->path().filename() != ".owner" ? 1 : 0;
+        return n;
+    }
+
     static void put(const fs::path& p, const std::string& content)
     {
         std::ofstream(p, std::ios::binary) << content;
@@ -57,23 +71,33 @@ protected:
 
 std::string bytesOf(const Picture& p) { return std::string(p.bytes.begin(), p.bytes.end()); }
 
-// A one-page PDF whose 3D annotation holds a stream of `subtype` (U3D, PRC) of `bytes` zero
-// bytes, packed.
-std::string pdfWithPacked3d(const char* subtype, std::size_t bytes)
+// A one-page PDF whose 3D annotation holds a stream of `subtype` (U3D, PRC) of the bytes given,
+// packed, with the length its dictionary gives (the packed size when empty).
+std::string pdfWithPacked3d(const char* subtype, const std::vector<unsigned char>& bytes,
+                            const std::string& length = {}, bool pack = true)
 {
-    const std::vector<unsigned char> zeros(bytes, 0);
-    uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+    uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
     std::vector<unsigned char> packed(packedSize);
-    EXPECT_EQ(compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 9), Z_OK);
+    if (pack)
+        EXPECT_EQ(compress2(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size()), 9),
+                  Z_OK);
+    else
+        packed.assign(bytes.begin(), bytes.end()), packedSize = static_cast<uLongf>(bytes.size());
     std::string pdf =
         "%PDF-1.6\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
         "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
         "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [4 0 R] >> endobj\n"
         "4 0 obj << /Type /Annot /Subtype /3D /Rect [0 0 100 100] /3DD 5 0 R >> endobj\n"
-        "5 0 obj << /Type /3D /Subtype /" + std::string(subtype) + " /Filter /FlateDecode /Length " +
-        std::to_string(packedSize) + " >> stream\n";
+        "5 0 obj << /Type /3D /Subtype /" +
+        std::string(subtype) + (pack ? " /Filter /FlateDecode" : "") + " /Length " +
+        (length.empty() ? std::to_string(packedSize) : length) + " >> stream\n";
     pdf.append(reinterpret_cast<const char*>(packed.data()), packedSize);
     return pdf + "\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+}
+// The same of `bytes` zero bytes.
+std::string pdfWithPacked3d(const char* subtype, std::size_t bytes)
+{
+    return pdfWithPacked3d(subtype, std::vector<unsigned char>(bytes, 0));
 }
 std::string pdfWithPackedU3d(std::size_t bytes) { return pdfWithPacked3d("U3D", bytes); }
 
@@ -325,8 +349,36 @@ TEST_F(HostileFiles, AFlateBombInAPdfIsNotUnpackedPastTheLimit)
         EXPECT_EQ(s.status, Status::ReadFailed);
         EXPECT_NE(s.message.find("larger than the limit of 16 MB"), std::string::npos) << s.message;
         EXPECT_TRUE(streams.empty());
+        EXPECT_EQ(tempFiles(), 0u);
     }
     ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ReaderStreamMaxMB", 0));
+}
+
+// A PDF's U3D stream is read whatever length its dictionary gives (the stream ends at its end
+// marker), in this process and in a reader, and the unpacked data leaves no file behind.
+TEST_F(HostileFiles, APdfsU3dStreamIsReadWhateverItsLengthSaysAndLeavesNoFile)
+{
+    const std::vector<std::uint8_t> u3d = u3d::fixtures::placedBoxes(3);
+    const std::vector<unsigned char> bytes(u3d.begin(), u3d.end());
+    const std::size_t packed = pdfWithPacked3d("U3D", bytes).size();
+    auto reader = engine::makeReaderKit(fs::path(BVX_BIN_DIR) / "bvx-kit-reader");
+    for (const bool pack : {true, false})
+        for (const std::string& length : {std::string(), std::string("10"), std::to_string(packed * 100),
+                                          std::string("-5"), std::to_string(bytes.size() + 40)}) {
+            SCOPED_TRACE("length " + (length.empty() ? std::string("as packed") : length) +
+                         (pack ? " packed" : " plain"));
+            put(model / "boxes.pdf", pdfWithPacked3d("U3D", bytes, length, pack));
+            for (Kit* k : {kit.get(), reader.get()}) {
+                SCOPED_TRACE(k == kit.get() ? "in this process" : "in a reader process");
+                std::shared_ptr<const ModelFile> m;
+                const Result r = k->load(model / "boxes.pdf", {}, nullptr, m);
+                ASSERT_EQ(r.status, Status::Ok) << r.message;
+                ASSERT_TRUE(m);
+                ASSERT_EQ(m->roots.size(), 1u);
+                EXPECT_EQ(m->roots[0]->sons.size(), 3u);
+                EXPECT_EQ(tempFiles(), 0u);
+            }
+        }
 }
 
 // A PDF of a few kilobytes whose PRC stream inflates to many megabytes: the viewer takes none of

@@ -3,6 +3,8 @@
 #include "cadkit/u3d/Scene.h"
 #include "cadkit/u3d/U3dReader.h"
 
+#include "platform/Limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -14,6 +16,11 @@ namespace {
 
 // At most this many occurrences: nodes with several parents multiply along the tree.
 constexpr std::size_t kMaxOccurrences = 2'000'000;
+
+// A tree that places more nodes than the model may have.
+struct TooManyPlacements {
+    std::uint64_t limit;
+};
 
 bool identity(const Mat4f& m)
 {
@@ -37,8 +44,10 @@ Transform transformOf(const Mat4f& m)
 
 class Builder {
 public:
-    Builder(const Scene& scene, engine::RecordStore& store, ModelFile& model) :
-        m_scene(scene), m_store(store), m_model(model)
+    Builder(const Scene& scene, engine::RecordStore& store, ModelFile& model, std::uint64_t maxPlacements,
+            const std::function<bool()>& cancelled) :
+        m_scene(scene),
+        m_store(store), m_model(model), m_maxPlacements(maxPlacements), m_cancelled(cancelled)
     { }
 
     void run()
@@ -231,6 +240,7 @@ private:
         for (std::size_t i = 0; i < nodes.size(); ++i)
             if (left[i] != 0)
                 throw U3dError("the node \"" + nodes[i].name + "\" is its own ancestor through its parents");
+        countPlacements(children, order);
 
         struct Step {
             std::size_t node;
@@ -248,8 +258,10 @@ private:
             // A light or a view shows nothing: it stays in the tree only to place nodes under it.
             if ((n.kind == Node::Light || n.kind == Node::View) && children[step.node].empty())
                 continue;
-            if (++made > kMaxOccurrences)
-                throw U3dError("the node tree places more than " + std::to_string(kMaxOccurrences) + " nodes");
+            if (++made > m_maxPlacements)
+                throw TooManyPlacements{m_maxPlacements};
+            if (made % 4096 == 0 && m_cancelled && m_cancelled())
+                throw ReadCancelled{};
             Occurrence& o = m_store.occurrence(n.name);
             if (!identity(*step.matrix)) {
                 o.hasLocation = true;
@@ -269,9 +281,36 @@ private:
         }
     }
 
+    // The placements the tree makes, counted along the order of its nodes before any is made:
+    // a few nodes that each place the one above twice make millions.
+    void countPlacements(const std::vector<std::vector<std::pair<std::size_t, const Mat4f*>>>& children,
+                         const std::vector<std::size_t>& order)
+    {
+        const std::vector<Node>& nodes = m_scene.nodes;
+        const std::uint64_t most = m_maxPlacements + 1;
+        auto add = [most](std::uint64_t a, std::uint64_t b) {
+            return b >= most - std::min(a, most) ? most : a + b;
+        };
+        std::vector<std::uint64_t> placed(nodes.size(), 0);
+        for (const auto& link : children[nodes.size()])
+            placed[link.first] = add(placed[link.first], 1);
+        std::uint64_t total = 0;
+        for (const std::size_t node : order) {
+            const auto& sons = children[node];
+            if ((nodes[node].kind != Node::Light && nodes[node].kind != Node::View) || !sons.empty())
+                total = add(total, placed[node]);
+            for (const auto& link : sons)
+                placed[link.first] = add(placed[link.first], placed[node]);
+        }
+        if (total > m_maxPlacements)
+            throw TooManyPlacements{m_maxPlacements};
+    }
+
     const Scene& m_scene;
     engine::RecordStore& m_store;
     ModelFile& m_model;
+    std::uint64_t m_maxPlacements;
+    const std::function<bool()>& m_cancelled;
     std::map<std::string, std::uint16_t> m_materialStyle;
     std::map<std::pair<std::string, std::vector<std::uint16_t>>, const PartDefinition*> m_parts;
 };
@@ -281,16 +320,20 @@ private:
 Result readU3d(const std::uint8_t* data, std::size_t size, engine::RecordStore& store, ModelFile& model,
                const std::function<void(double)>& reached, const std::function<bool()>& cancelled)
 {
+    const std::uint64_t maxPlacements = std::min<std::uint64_t>(kMaxOccurrences, bvxsys::modelPartLimit());
     Scene scene;
     try {
         Limits limits;
         limits.reached = reached;
         limits.cancelled = cancelled;
         scene = readScene(data, size, limits);
-        Builder(scene, store, model).run();
+        Builder(scene, store, model, maxPlacements, cancelled).run();
     } catch (const U3dError& e) {
         model.roots.clear();
         return {Status::ReadFailed, std::string("The U3D data is damaged: ") + e.what() + "."};
+    } catch (const TooManyPlacements& e) {
+        model.roots.clear();
+        return {Status::ReadFailed, bvxsys::tooManyPartsMessage(e.limit) + " (setting ModelMaxParts)."};
     } catch (const ReadCancelled&) {
         model.roots.clear();
         return {Status::Cancelled, "The import was cancelled."};

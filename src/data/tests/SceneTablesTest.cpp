@@ -143,10 +143,11 @@ TEST(SCSceneTopo, ResizeGrowsNodeColumnsAndLeavesOthers)
     for (const Container<int, int>* c : {&topo.nodeMaterial, &topo.nodeTexture, &topo.nodeTransform,
                                          &topo.nodeBox})
         EXPECT_EQ(ints(*c), minus1(5));
-    for (const Hierarchy* h : {&topo.nodePeers, &topo.nodeTree, &topo.nodeFaces, &topo.nodeEdges,
-                               &topo.nodeVertices, &topo.nodeSurfaces, &topo.nodeCurves,
-                               &topo.nodeMeshes, &topo.nodePolylines, &topo.nodePoints, &topo.nodeTexts})
+    for (const Hierarchy* h :
+         {&topo.nodeTree, &topo.nodeFaces, &topo.nodeEdges, &topo.nodeVertices, &topo.nodeSurfaces,
+          &topo.nodeCurves, &topo.nodeMeshes, &topo.nodePolylines, &topo.nodePoints, &topo.nodeTexts})
         EXPECT_EQ(h->size(), 5);
+    EXPECT_EQ(topo.nodePeers.size(), 5);
     ASSERT_EQ(topo.nodeShown.size(), 5);
     for (char shown : topo.nodeShown)
         EXPECT_EQ(shown, 1);

@@ -8,7 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace bvxsys;
@@ -112,4 +118,91 @@ TEST(TempFiles, ContainmentAndRemovalStayInsideThePrivateFolder)
     EXPECT_TRUE(removeTempFile(file));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(removeTempFile(file));
+}
+
+namespace {
+
+// Runs the test program that makes its private folder below `root` and ends as `mode` says;
+// answers how it ended (the wait status) and the folder it made.
+int runChild(const std::string& root, const char* mode, std::string& folder)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::setenv("TMPDIR", root.c_str(), 1);
+        ::execl(BVX_TEST_TEMP_ENDS, BVX_TEST_TEMP_ENDS, mode, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    folder.clear();
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        folder.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    if (!folder.empty() && folder.back() == '\n')
+        folder.pop_back();
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+} // namespace
+
+// The private folder, with what is in it, goes when the process ends: by exit, SIGTERM or
+// SIGINT (the process still ends by the signal). A new process sweeps away the folders of
+// processes that are gone and leaves a live one's.
+TEST(TempFiles, ThePrivateFolderGoesWithItsProcessHoweverItEnds)
+{
+    const std::string root = std::string(std::getenv("BVX_TEST_SCRATCH")) + "/temp-ends";
+    fs::create_directories(root);
+    struct Case {
+        const char* mode;
+        int signal; // 0: exit
+    };
+    for (const Case c : {Case{"exit", 0}, Case{"term", SIGTERM}, Case{"int", SIGINT}}) {
+        SCOPED_TRACE(c.mode);
+        std::string folder;
+        const int status = runChild(root, c.mode, folder);
+        ASSERT_FALSE(folder.empty());
+        EXPECT_FALSE(fs::exists(folder));
+        if (c.signal) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), c.signal);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+
+    // A folder left by a process killed outright, and one of a process that still runs.
+    std::string killed;
+    runChild(root, "kill", killed);
+    ASSERT_TRUE(fs::exists(killed + "/.owner"));
+    const std::string live = root + "/bvx_tmp.live";
+    fs::create_directories(live);
+    std::ofstream(live + "/kept") << "kept";
+    const int lock = ::open((live + "/.owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    std::string next;
+    runChild(root, "exit", next);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(live + "/kept"));
+    ::close(lock);
+    fs::remove_all(root);
+
+    // A child forked without a new program is not the folder's process: its end leaves the
+    // folder to its parent.
+    const std::string mine = privateTempDir();
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(fs::exists(mine));
 }

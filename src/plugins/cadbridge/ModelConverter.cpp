@@ -11,10 +11,10 @@
 #include "data/SCSceneTopo.h"
 #include "datatools/MaterialUtils.h"
 #include "framework/IStatusManager.h"
+#include "platform/Limits.h"
 #include "platform/TextCodec.h"
 
 #include <cwctype>
-#include <fstream>
 
 namespace bvxcadbridge {
 
@@ -103,12 +103,11 @@ int ModelConverter::loadModel(int parent, const std::string& fontFolder, bool ne
     std::shared_ptr<const bvxcad::ModelFile> model;
     bvxcad::Result result;
     try {
-        if (ext == L".pdf") {
-            result = readPdf(options, &progress, model);
+        // A PDF's first 3D stream is unpacked and read by the kit itself: no copy of it is
+        // written here or held in this process.
+        result = readFile(options, &progress, model);
+        if (ext == L".pdf")
             m_s.info->viewCode = 25;
-        } else {
-            result = readFile(options, &progress, model);
-        }
     } catch (const std::exception& e) {
         result = {bvxcad::Status::ReadFailed, e.what()};
     }
@@ -130,6 +129,12 @@ int ModelConverter::loadModel(int parent, const std::string& fontFolder, bool ne
         m_message = bvxsys::fromUtf8(result.message);
     if (!model)
         return OK;
+    // A model past the part limit is refused before any of its nodes is made.
+    const std::uint64_t limit = bvxsys::modelPartLimit();
+    if (static_cast<std::uint64_t>(m_s.topo->nodes.size()) + countOccurrences(model->roots) > limit) {
+        m_message = bvxsys::fromUtf8(bvxsys::tooManyPartsMessage(limit) + " (setting ModelMaxParts).");
+        return FAILED;
+    }
     try {
         m_model = model;
         m_tables.read(model->graphics, m_folder.empty() ? m_folder : m_folder / "textures");
@@ -149,30 +154,6 @@ bvxcad::Result ModelConverter::readFile(const bvxcad::LoadOptions& options, bvxc
                                         std::shared_ptr<const bvxcad::ModelFile>& model)
 {
     return m_kit.load(m_path, options, progress, model);
-}
-
-bvxcad::Result ModelConverter::readPdf(const bvxcad::LoadOptions& options, bvxcad::Progress* progress,
-                                       std::shared_ptr<const bvxcad::ModelFile>& model)
-{
-    const std::filesystem::path& source = m_path;
-    std::vector<bvxcad::Stream3D> streams;
-    bvxcad::Result result = m_kit.pdf3DStreams(source, streams);
-    if (result.status != bvxcad::Status::Ok || streams.empty())
-        return result;
-    const bvxcad::Stream3D& first = streams.front();
-    if (first.kind == bvxcad::Stream3D::Prc)
-        return m_kit.loadPrc(first.bytes.data(), first.bytes.size(), options, progress, model);
-    // A U3D stream is read from a file of its own in this import's folder.
-    std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
-    const std::filesystem::path file = m_folder / (source.stem().string() + ".u3d");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(first.bytes.data()), static_cast<std::streamsize>(first.bytes.size()));
-        if (!out)
-            return {bvxcad::Status::ReadFailed, "The 3D stream of the PDF file could not be written."};
-    }
-    return m_kit.load(file, options, progress, model);
 }
 
 void ModelConverter::traverse(int parent, bool newNode, bvx::IStatusManager* status)
@@ -217,11 +198,6 @@ void ModelConverter::traverse(int parent, bool newNode, bvx::IStatusManager* sta
         convertOccurrence(bvxcad::Cascade(), *root, parent, record, newNode, status, visited, total);
     }
 
-    for (const std::set<int>& set : m_nodeSets)
-        for (int a : set)
-            for (int b : set)
-                if (a != b)
-                    m_s.topo->nodePeers.addChild(a, b);
     finishDeferred();
 }
 

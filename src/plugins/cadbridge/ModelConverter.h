@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -95,8 +94,6 @@ private:
     // ---- loading and the walk (ModelConverter.cpp) ----
     bvxcad::Result readFile(const bvxcad::LoadOptions& options, bvxcad::Progress* progress,
                             std::shared_ptr<const bvxcad::ModelFile>& model);
-    bvxcad::Result readPdf(const bvxcad::LoadOptions& options, bvxcad::Progress* progress,
-                           std::shared_ptr<const bvxcad::ModelFile>& model);
     void traverse(int parent, bool newNode, bvx::IStatusManager* status);
     void finishDeferred();
 
@@ -111,7 +108,6 @@ private:
     void setCurrentMaterial(const bvxcad::Cascade& cascade);
     bool countSolidBodies(const bvxcad::PartDefinition& part, const bvxcad::Cascade& cascade) const;
     void appendLists(int node, const PartGeometry& record);
-    void joinNodeSets(int first, int second);
     // The number of a node's children, and its children from that position on.
     std::size_t childCount(int node) const;
     std::vector<int> childrenFrom(int node, std::size_t from) const;
@@ -178,8 +174,6 @@ private:
     MarkupState m_markups;
     std::vector<std::shared_ptr<const bvxcad::ModelFile>> m_modelFiles;
     TopologyKeys m_topoKeys;
-    std::vector<std::set<int>> m_nodeSets;
-    std::map<int, std::size_t> m_nodeSetOf;
 
     int m_axisMaterials[3] = {-1, -1, -1};
     int m_translucentMaterial = -1;

@@ -133,7 +133,7 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
             if (first != m_firstInstance.end()) {
                 firstInstance = first->second;
                 m_attributes->copyAttributes(firstInstance, node);
-                joinNodeSets(first->second, node);
+                m_s.topo->nodePeers.join(first->second, node);
             }
             PartGeometry again = cached->second;
             again.faceCursor = 0;
@@ -148,7 +148,7 @@ int ModelConverter::convertOccurrence(const bvxcad::Cascade& parentCascade, cons
             const auto firstBodies = m_firstBodies.find(part);
             if (firstBodies != m_firstBodies.end())
                 for (std::size_t i = 0; i < bodies.size() && i < firstBodies->second.size(); ++i)
-                    joinNodeSets(firstBodies->second[i], bodies[i]);
+                    m_s.topo->nodePeers.join(firstBodies->second[i], bodies[i]);
         }
     }
 
@@ -234,7 +234,7 @@ int ModelConverter::addNode(int parent, const bvxcad::Entity& entity, bool visib
     topo.nodeShown.insert(key, visible ? 1 : 0, 1);
     if (parent >= 0)
         topo.nodeTree.addChild(parent, key);
-    topo.nodePeers.resizeToFitKey(key, std::vector<int>());
+    topo.nodePeers.resizeToFitKey(key);
     return key;
 }
 
@@ -331,22 +331,6 @@ void ModelConverter::appendLists(int node, const PartGeometry& record)
     topo.nodeEdges.addChild(node, record.edges);
     topo.nodeCurves.addChild(node, record.curves);
     topo.nodeVertices.addChild(node, record.vertices);
-}
-
-void ModelConverter::joinNodeSets(int first, int second)
-{
-    const auto found = m_nodeSetOf.find(first);
-    std::size_t set = 0;
-    if (found == m_nodeSetOf.end()) {
-        set = m_nodeSets.size();
-        m_nodeSets.emplace_back();
-        m_nodeSets.back().insert(first);
-        m_nodeSetOf[first] = set;
-    } else {
-        set = found->second;
-    }
-    m_nodeSets[set].insert(second);
-    m_nodeSetOf[second] = set;
 }
 
 } // namespace bvxcadbridge

@@ -195,7 +195,7 @@ int JTDataPopulator::createNode(bvxjt::JtkHierarchy& entity, int parentKey)
     m_s.topo->nodeShown.insert(key, 1, 0);
     if (parentKey != -1) {
         m_s.topo->nodeTree.addChild(parentKey, key);
-        m_s.topo->nodePeers.addChild(key, std::vector<int>());
+        m_s.topo->nodePeers.resizeToFitKey(key);
     }
     fillNode(entity, key);
     return key;
@@ -350,34 +350,14 @@ int JTDataPopulator::visitInstance(bvxjt::JtkInstance& entity, int parentKey)
 
 void JTDataPopulator::linkInstances()
 {
-    // Groups are linked pair by pair while the links stay within kMaxPairLinks; a group past
-    // that (an original shown many thousand times) is linked through its first node, so that
-    // the links grow with the nodes, not with their square.
-    std::uint64_t pairLinks = 0;
+    // The nodes of one shared original form one group (its size, not its square).
     for (const bvxjt::JtkHierarchy* entity : m_sharedOrder) {
         const std::vector<int>& keys = m_sharedNodes[entity];
         // An instance shown by several nodes (inside a shared assembly) shows them through its
         // original, whose group links them already.
         if (keys.size() < 2 || entity->typeID() == bvxjt::JtkINSTANCE)
             continue;
-        const std::uint64_t n = keys.size();
-        if (pairLinks + n * (n - 1) <= kMaxPairLinks) {
-            pairLinks += n * (n - 1);
-            for (const int a : keys) {
-                std::vector<int> others;
-                others.reserve(keys.size() - 1);
-                for (const int b : keys)
-                    if (a != b)
-                        others.push_back(b);
-                m_s.topo->nodePeers.addChild(a, others);
-            }
-            continue;
-        }
-        const int first = keys.front();
-        m_s.topo->nodePeers.addChild(first, std::vector<int>(keys.begin() + 1, keys.end()));
-        for (std::size_t i = 1; i < keys.size(); ++i)
-            if (keys[i] != first)
-                m_s.topo->nodePeers.addChild(keys[i], first);
+        m_s.topo->nodePeers.join(keys);
     }
 }
 

@@ -47,10 +47,6 @@ public:
 
     // The most nodes a model may have: setting "ModelMaxParts" below the limits key.
     static std::uint64_t partLimit();
-    // The links that linking the nodes of shared originals pair by pair may make in all; a
-    // group past that is linked through its first node (each of its nodes then lists only
-    // that one, and that one all the others).
-    static constexpr std::uint64_t kMaxPairLinks = std::uint64_t(16) << 20;
 
     // Keys made for each JT entity, by file and JT id.
     const JTNodeIds& idToKey() const { return m_idToKey; }

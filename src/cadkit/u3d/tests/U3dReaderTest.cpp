@@ -4,6 +4,7 @@
 #include "U3dTestModel.h"
 
 #include "cadkit/engine/RecordStore.h"
+#include "cadkit/u3d/Fixtures.h"
 #include "cadkit/u3d/U3dReader.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,39 @@ TEST(U3dReader, DamagedCompressedDataNeverCrashes)
         }
     }
     EXPECT_GT(failed, 0);
+}
+
+// Placements are counted before any is made: a tree of a few kilobytes whose levels each place
+// the one above twice is refused with the part limit at once, while the same tree a level
+// under it, and many placements of one box, read as one part placed everywhere.
+TEST(U3dReader, ATreePlacingMoreThanThePartLimitIsRefusedBeforeItIsBuilt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t placements; // 0: refused
+    };
+    const std::vector<Case> cases = {
+        {"19 doubled levels", u3d::fixtures::doubledLevels(19), 0},
+        {"30 doubled levels", u3d::fixtures::doubledLevels(30), 0},
+        {"4 doubled levels", u3d::fixtures::doubledLevels(4), 30 + 16},
+        {"2,500 boxes", u3d::fixtures::placedBoxes(2500), 1 + 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = read(c.bytes);
+        if (c.placements == 0) {
+            EXPECT_LT(c.bytes.size(), 8000u);
+            EXPECT_EQ(r->result.status, Status::ReadFailed);
+            EXPECT_EQ(r->result.message, "The model has more than 1000000 parts (setting ModelMaxParts).");
+            EXPECT_TRUE(r->store.occurrences.empty());
+            continue;
+        }
+        ASSERT_EQ(r->result.status, Status::Ok) << r->result.message;
+        EXPECT_EQ(r->store.occurrences.size(), c.placements);
+        EXPECT_EQ(r->store.parts.size(), 1u);
+        EXPECT_EQ(triangles(r->model).size(), 12 * (c.placements - (c.placements == 46 ? 30 : 1)));
+    }
 }
 
 } // namespace

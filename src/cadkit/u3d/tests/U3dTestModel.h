@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bvxcad/kit.h"
+#include "cadkit/u3d/Fixtures.h"
 
 #include <algorithm>
 #include <array>
@@ -125,65 +126,25 @@ inline std::array<double, 6> box(const std::vector<Triangle>& tris)
 }
 
 // Plain (uncompressed) U3D data of a block, little-endian.
-struct Data {
-    std::vector<std::uint8_t> bytes;
-    Data& u32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Data& u16(std::uint16_t v)
-    {
-        bytes.push_back(static_cast<std::uint8_t>(v));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-        return *this;
-    }
-    Data& f32(float f)
-    {
-        std::uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return u32(v);
-    }
-    Data& str(const std::string& s)
-    {
-        u16(static_cast<std::uint16_t>(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    Data& identity()
-    {
-        for (int i = 0; i < 16; ++i)
-            f32(i % 5 == 0 ? 1.0f : 0.0f);
-        return *this;
-    }
-    Data& block(std::uint32_t type, const Data& d)
-    {
-        u32(type).u32(static_cast<std::uint32_t>(d.bytes.size())).u32(0);
-        bytes.insert(bytes.end(), d.bytes.begin(), d.bytes.end());
-        while (bytes.size() % 4)
-            bytes.push_back(0);
-        return *this;
-    }
+struct Data : u3d::fixtures::Data {
     // A node modifier chain holding a group node of one parent, at the identity.
     Data& groupChain(const std::string& name, const std::string& parent)
     {
-        Data node;
+        u3d::fixtures::Data node;
         node.str(name).u32(1).str(parent).identity();
-        Data chain;
-        chain.str(name).u32(0).u32(0);
-        while (chain.bytes.size() % 4)
-            chain.bytes.push_back(0);
-        chain.u32(1).block(0xFFFFFF21, node);
-        return block(0xFFFFFF14, chain);
+        u3d::fixtures::Data modifier;
+        modifier.block(0xFFFFFF21, node);
+        chain(name, 0, modifier);
+        return *this;
     }
     // A file header of the no-compression profile.
     static Data header()
     {
-        Data h;
+        u3d::fixtures::Data h;
         h.u16(0).u16(0).u32(4).u32(0).u32(0).u32(0).u32(106);
         Data f;
-        return f.block(0x00443355, h);
+        f.block(0x00443355, h);
+        return f;
     }
 };
 

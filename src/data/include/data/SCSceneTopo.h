@@ -6,6 +6,7 @@
 #include "data/FlatHierarchy.h"
 #include "data/Hierarchy.h"
 #include "data/Node.h"
+#include "data/PeerGroups.h"
 #include "data/Schema.h"
 #include "data/SchemaIds.h"
 #include "data/TopologyRecords.h"
@@ -40,7 +41,7 @@ public:
     Container<int, Edge> edges;          // ET_EDGE
     Container<int, Curve> curves;        // ET_CURVE
     Container<int, Vertex> vertices;     // ET_TOPO_VERTEX
-    Hierarchy nodePeers;                 // node -> nodes grouped with it (both ways)
+    PeerGroups nodePeers;                // node -> its group of nodes that stand for one another
     Hierarchy nodeTree;                  // node -> child nodes, in order: the assembly tree
     Hierarchy nodeFaces;                 // dedup
     Hierarchy nodeEdges;                 // dedup

@@ -23,6 +23,8 @@
 #include "framework/IBackgroundTask.h"
 #include "framework/Preferences.h"
 #include "math/TupleUtils.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 #include "platform/TempFiles.h"
 #include "platform/TextCodec.h"
 
@@ -150,6 +152,36 @@ TEST_F(ImportTest, InstancesShareOnePartConversion)
     const bvxsg::Transform& t = res->transforms.getValue(topo->nodeTransform.getValue(3));
     EXPECT_FLOAT_EQ(t.matrix[12], 0.02f);
     EXPECT_EQ(populate(*doc)->mesh.rows.size(), 18);
+}
+
+// Placements are counted before any node is made: a model past the part limit is refused
+// with the limit, one at it opens.
+TEST_F(ImportTest, AModelPastThePartLimitIsRefusedBeforeItsNodesAreMade)
+{
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 10));
+    for (const int pins : {9, 10}) {
+        SCOPED_TRACE(pins);
+        ModelBuilder b(bvxcad::Modeller::Step, 1.0, true);
+        bvxcad::Occurrence& root = b.root("Assembly");
+        bvxcad::Occurrence& pin = b.prototype("Pin");
+        b.box(b.item(b.part(pin), bvxcad::ItemKind::Brep), {0, 0, 0}, {1, 1, 1});
+        for (int i = 0; i < pins; ++i)
+            b.instance(root, pin, "Pin " + std::to_string(i));
+        const std::wstring path = L"/m/pins" + std::to_wstring(pins) + L".stp";
+        kit.addFile(bvxsys::toUtf8(path), b.build());
+        auto doc = open(path);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(*doc);
+        if (pins == 9) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(topo->nodes.size(), 10);
+            continue;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(topo->nodes.size(), 0);
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), L"The model has more than 10 parts (setting ModelMaxParts).");
+    }
+    ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", 0));
 }
 
 TEST_F(ImportTest, HiddenOccurrencesFollowTheOption)
@@ -429,31 +461,37 @@ TEST_F(ImportTest, EachDocumentReplacesTheCurrentOne)
     EXPECT_FALSE(importer.createDocument(nullptr, L"/m/c.step", false));
 }
 
-TEST_F(ImportTest, PdfInputGoesThroughItsFirst3DStream)
+// The kit reads a PDF's first 3D stream itself: the viewer unpacks nothing, writes nothing and
+// asks for no stream.
+TEST_F(ImportTest, PdfInputIsReadByTheKitWithoutACopyOfItsStream)
 {
     // No 3D stream: an empty document, result 0.
-    kit.setPdfStreams("/m/flat.PDF", {});
+    ModelBuilder empty(bvxcad::Modeller::Unknown, 1.0, false);
+    kit.addFile("/m/flat.PDF", empty.build());
     auto flat = open(L"/m/flat.PDF");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(*flat)->nodes.size(), 0);
     EXPECT_EQ(bvx::schema<bvxsg::SCInfo>(*flat)->viewCode, 25);
 
-    // A U3D stream is written to <name>.u3d in the import's folder and read from there.
-    bvxcad::Stream3D u3d;
-    u3d.kind = bvxcad::Stream3D::U3d;
-    u3d.bytes = {'U', '3', 'D', 0};
-    kit.setPdfStreams("/m/part.pdf", {u3d});
-    std::filesystem::path written;
-    {
-        std::shared_ptr<bvximp::IDocument> doc = importer.createDocument(bvxsg::createFactory(), L"/m/part.pdf", false);
-        doc->load(-1, -1, nullptr, &status);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(bvxsys::privateTempDir()))
-            if (entry.path().filename() == "part.u3d")
-                written = entry.path();
-    }
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(std::filesystem::file_size(written), 4u);
-    EXPECT_EQ(kit.calls().load, 1);   // the extracted stream, which the kit has no reader for
+    ModelBuilder b(bvxcad::Modeller::Unknown, 1.0, false);
+    b.box(b.item(b.part(b.root("Part")), bvxcad::ItemKind::Brep), {0, 0, 0}, {1, 1, 1});
+    kit.addFile("/m/part.pdf", b.build());
+    const std::string folder = bvxsys::privateTempDir();
+    auto entries = [&folder] {
+        std::size_t n = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder); it != std::filesystem::end(it);
+             ++it)
+            n += it->is_regular_file() ? 1 : 0;
+        return n;
+    };
+    const std::size_t before = entries();
+    auto doc = open(L"/m/part.pdf");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bvx::schema<bvxsg::SCSceneTopo>(*doc)->nodes.size(), 1);
+    EXPECT_EQ(bvx::schema<bvxsg::SCInfo>(*doc)->viewCode, 25);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(kit.calls().load, 2);
+    EXPECT_EQ(kit.calls().pdf, 0);
 }
 
 TEST_F(ImportTest, PartialLoadsAreConverted)

@@ -341,7 +341,7 @@ TEST(JTPmi, ViewsSectionsReferenceGeometryAndColouredLines)
     EXPECT_EQ(values(f.s.res->polylineMaterials.getValue(noteMaterial).color), (std::vector<float>{0, 0, 1, 1}));
 }
 
-TEST(JTStructure, APartShownManyThousandTimesIsLinkedThroughItsFirstNode)
+TEST(JTStructure, APartShownManyThousandTimesFormsOneGroup)
 {
     // Linked pair by pair, 80,000 instances of one part once asked for 6.4 billion links.
     Fixture f;
@@ -353,12 +353,14 @@ TEST(JTStructure, APartShownManyThousandTimesIsLinkedThroughItsFirstNode)
     ASSERT_EQ(f.run(root.get(), {kAll}), 0);
     const auto& topo = *f.s.topo;
     ASSERT_EQ(topo.nodes.size(), n + 1);
-    std::vector<int> others(n - 1);
-    for (int i = 0; i < n - 1; ++i)
-        others[static_cast<std::size_t>(i)] = i + 2;
-    EXPECT_EQ(topo.nodePeers.getValue(1), others);
-    for (const int node : {2, n / 2, n})
-        EXPECT_EQ(topo.nodePeers.getValue(node), (std::vector<int>{1})) << node;
+    const int group = topo.nodePeers.groupOf(1);
+    ASSERT_GE(group, 0);
+    EXPECT_EQ(topo.nodePeers.members(group).size(), static_cast<std::size_t>(n));
+    for (const int node : {1, 2, n / 2, n}) {
+        EXPECT_EQ(topo.nodePeers.groupOf(node), group) << node;
+        EXPECT_EQ(topo.nodePeers.getValue(node).size(), static_cast<std::size_t>(n - 1)) << node;
+    }
+    EXPECT_EQ(topo.nodePeers.groupOf(0), -1);
 }
 
 TEST(JTStructure, PartsAndAttributesPastTheirLimitsEndTheStructurePassWithAMessage)
