@@ -890,8 +890,8 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
             [&](wxDialog* dialog) {
                 pumpFor(300);
                 // The reference is the model shown; the other file is typed into the empty field.
-                for (wxTextCtrl* field : bvxtest::windowsBelow<wxTextCtrl>(dialog))
-                    if (field->GetValue().empty()) {
+                for (wxFilePickerCtrl* picker : bvxtest::windowsBelow<wxFilePickerCtrl>(dialog))
+                    if (wxTextCtrl* field = picker->GetTextCtrl(); field && field->GetValue().empty()) {
                         m_hand.click(field, wxPoint(field->GetSize().x / 2, field->GetSize().y / 2));
                         m_hand.type(other.string());
                         typed = field->GetValue();
@@ -900,12 +900,27 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
                 if (auto* compare = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)))
                     m_hand.click(compare, wxPoint(compare->GetSize().x / 2, compare->GetSize().y / 2));
             });
-        const auto compare = [&] {
-            EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "Tools", 0), ""); // Compare
-            EXPECT_TRUE(pumpUntil([&] { return files.done; }, 10000)) << "no Compare Files dialog";
-            pumpUntil([&] { return modalDialog() == nullptr; }, 5000);
-        };
-        EXPECT_EQ(withSaveQuestion(compare, WXK_ESCAPE), 1) << "Compare replaced the edited document unasked";
+        // The save question (not the files dialog), answered Cancel with Escape.
+        int questions = 0;
+        bvxtest::WhenDialogShown question(
+            [] {
+                wxDialog* d = modalDialog();
+                return d && dynamic_cast<wxMessageDialogBase*>(d) ? d : nullptr;
+            },
+            [&](wxDialog*) {
+                ++questions;
+                pumpFor(300);
+                m_hand.key(WXK_ESCAPE);
+            });
+        EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "Tools", 0), ""); // Compare
+        EXPECT_TRUE(pumpUntil([&] { return files.done; }, 10000)) << "no Compare Files dialog";
+        EXPECT_TRUE(pumpUntil([&] { return question.done && modalDialog() == nullptr; }, 10000))
+            << "Compare replaced the edited document unasked";
+        if (wxDialog* left = modalDialog()) {
+            ADD_FAILURE() << "left open: " << left->GetTitle();
+            left->EndModal(wxID_CANCEL);
+        }
+        EXPECT_EQ(questions, 1);
         EXPECT_EQ(typed, wxString(other.string()));
         pumpFor(1000);
         EXPECT_FALSE(statusText().StartsWith("Computing")) << statusText();
