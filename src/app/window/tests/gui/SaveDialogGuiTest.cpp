@@ -1,10 +1,10 @@
 // The program's Save dialog is the toolkit's own file chooser: when the user picks another type,
 // the name in its box takes that type's extension, so that the replace question and the file
 // written are about one name. The type is changed in the chooser itself, as its list does.
-#include "app/window/BvxsView.h"
 #include "app/window/FrameDialogs.h"
-
 #include "platform/TextCodec.h"
+
+#include "FrameTestSupport.h"
 #include "testsupport/WxTest.h"
 
 #include <dlfcn.h>
@@ -24,14 +24,7 @@ TEST(SaveDialog, TheNameInTheBoxFollowsTheTypeChosen)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display (run under xvfb-run)";
-    bvxview::preferX11Backend();
-    static char arg0[] = "test_app_gui";
-    static char* argv[] = {arg0, nullptr};
-    int argc = 1;
-    bvxtest::failOnToolkitAsserts();
-    wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    ASSERT_TRUE(guitest::startToolkit());
 
     const auto listFilters = lookUp<void* (*)(void*)>("gtk_file_chooser_list_filters");
     const auto setFilter = lookUp<void (*)(void*, void*)>("gtk_file_chooser_set_filter");
