@@ -77,6 +77,18 @@ void writeUpdateDays(int days)
         key.writeText(valueName(406, L"UpdateDays"), std::to_wstring(days));
 }
 
+bool readShowOnStartup()
+{
+    return readNumber(bvxsys::RegistryKey::open(kWorkspace, false), 448, L"showopendlg", 1) != 0;
+}
+
+void writeShowOnStartup(bool show)
+{
+    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(kWorkspace, true);
+    if (key)
+        key.writeNumber(valueName(448, L"showopendlg"), show ? 1 : 0);
+}
+
 OptionsRecord toRecord(const bvxgl::Settings& s)
 {
     OptionsRecord r;
@@ -87,7 +99,8 @@ OptionsRecord toRecord(const bvxgl::Settings& s)
     r.updateInterval = readUpdateDays();
     r.shadow = s.shadow;
     r.phong = s.shaderLighting;
-    r.openDialog = s.showOnStartup;
+    // The start page's own box writes the value too: the sheet shows what is stored now.
+    r.openDialog = readShowOnStartup();
     return r;
 }
 

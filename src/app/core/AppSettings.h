@@ -27,6 +27,9 @@ void SaveCustomState(const bvxgl::Settings& settings);
 // "UpdateDays": 15 when missing or empty, else the number its text starts with (0 for none).
 int readUpdateDays();
 void writeUpdateDays(int days);
+// "Show on startup" ("showopendlg", 1 when missing), which the start page also writes.
+bool readShowOnStartup();
+void writeShowOnStartup(bool show);
 // The record from the settings and the stored interval, and the settings from the record.
 OptionsRecord toRecord(const bvxgl::Settings& settings);
 void fromRecord(const OptionsRecord& record, bvxgl::Settings& settings);

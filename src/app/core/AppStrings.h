@@ -43,7 +43,11 @@ enum StringId : unsigned int {
     IDS_EXT_JT = 418,
     IDS_EXT_ZIP = 422,
     IDS_EXT_PNG = 423,
-    IDS_NO_3D_DRAWING = 4100, // "3D drawing is not available on this display: %s"
+    IDS_NO_MODEL_EXPORTER = 471, // "No exporter writes a model file: the changes cannot be saved."
+    IDS_INSERT_FAILED = 472,     // "%s could not be inserted"
+    IDS_NO_PLACEMENT = 474,      // "every placement in the file is not a number, so nothing can be shown"
+    IDS_NO_MAIL_PROGRAM = 473,   // "Could not generate email: no mail program is set up for mailto links."
+    IDS_NO_3D_DRAWING = 4100,    // "3D drawing is not available on this display: %s"
     IDS_APP_TITLE = 57344
 };
 

@@ -140,16 +140,21 @@ void BackgroundThread::ExitInstance()
         std::lock_guard<std::mutex> lock(m_helperMutex);
         m_loadDisplayHelper.reset();
     }
-    if (m_preferenceManager) {
-        m_preferenceManager->setImport();
-        if (m_importManager)
-            savePreferences(*m_importManager, m_preferenceManager, m_registry);
-        if (m_exportManager)
-            savePreferences(*m_exportManager, m_preferenceManager, m_registry);
-    }
+    SavePreferences();
     m_importManager.reset();
     m_exportManager.reset();
     m_registry.reset();
+}
+
+void BackgroundThread::SavePreferences()
+{
+    if (!m_preferenceManager)
+        return;
+    m_preferenceManager->setImport();
+    if (m_importManager)
+        savePreferences(*m_importManager, m_preferenceManager, m_registry);
+    if (m_exportManager)
+        savePreferences(*m_exportManager, m_preferenceManager, m_registry);
 }
 
 void BackgroundThread::dispatch(const bvxsys::Message& m)
@@ -172,6 +177,7 @@ void BackgroundThread::dispatch(const bvxsys::Message& m)
     case WM_LOADER_RUNTASK:
         OnRunTask(m);
         break;
+    case WM_LOADER_SAVEPREFS: SavePreferences(); break;
     default:
         break;
     }

@@ -70,6 +70,8 @@ private:
     void run();
     void InitInstance();
     void ExitInstance();
+    // Writes the importers' and exporters' preferences (at exit, and after the options sheet's OK).
+    void SavePreferences();
     void dispatch(const bvxsys::Message& message);
     void OnLoadPlugins(bvx::PreferenceManager* preferences);
     void OnImport(const bvxsys::Message& m);

@@ -60,6 +60,7 @@
 #include "resbrimvex/EditionParams.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -161,13 +162,16 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
 
 void BvxsApp::FinishStartup()
 {
+    bool refused = false;
     if (m_cmdInfo && m_cmdInfo->shellCommand == BvxsCmdLineInfo::FileOpen && !m_cmdInfo->fileName.empty())
-        OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(m_cmdInfo->fileName)));
+        refused = !OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(m_cmdInfo->fileName)));
     else
         OnFileNew();
     if (m_canPostEvent)
         m_canPostEvent->done();
-    setStatusText(bvxapp::launchText(bvxapp::tickCount() - m_startTick).c_str());
+    // A file of the command line that cannot be opened keeps its reason in the status bar.
+    if (!refused || m_lastStatusText.empty())
+        setStatusText(bvxapp::launchText(bvxapp::tickCount() - m_startTick).c_str());
     if (auto frame = getFrame())
         sendFrameHint(frame, bvx::HINT_STARTUP);
 }
@@ -474,7 +478,11 @@ void BvxsApp::showOptions(bvx::HINSTANCE module)
     if (!m_optionsSheet(record, module))
         return;
     bvxapp::fromRecord(record, *settings);
+    // What OK took is written now, not only at exit: a crash later loses none of it.
     bvxapp::writeUpdateDays(record.updateInterval);
+    bvxapp::writeShowOnStartup(record.openDialog);
+    if (m_backgroundThread)
+        bvxsys::postMessage(m_backgroundThread->target(), WM_LOADER_SAVEPREFS);
     if (renderer)
         makeBackground(*renderer, *settings);
     if (auto frame = getFrame())
@@ -535,8 +543,14 @@ BvxsDoc* BvxsApp::OpenDocumentFile(const std::filesystem::path& path)
     BvxsDoc* doc = getActiveDocument();
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) {
-        setStatusText(bvxapp::shortenStatusText(
-                          bvxapp::formatString(bvxapp::IDS_FILE_MISSING, bvxsys::fromUtf8(path.native())))
+        // A path that cannot be followed (a loop of links, no permission) says so; a missing
+        // one that it does not exist.
+        const std::wstring name = bvxsys::fromUtf8(path.native());
+        const bool missing = !ec || ec == std::errc::no_such_file_or_directory;
+        setStatusText((missing
+                           ? bvxapp::shortenStatusText(bvxapp::formatString(bvxapp::IDS_FILE_MISSING, name))
+                           : bvxapp::shortenStatusText(bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name)) +
+                               L": " + bvxsys::fromUtf8(ec.message()))
                           .c_str());
         return nullptr;
     }
@@ -764,6 +778,36 @@ void BvxsApp::showImportStatus(const std::wstring& path, int status)
 
 std::wstring BvxsApp::GetElapsedText() const { return bvxapp::elapsedText(bvxapp::tickCount() - m_loadStartTick); }
 
+namespace {
+
+// Whether a model with placements has one that is a number in every entry (a model without any
+// placement is placed as it is).
+bool hasFinitePlacement(BvxsDoc& doc)
+{
+    bool any = false;
+    auto finite = [&any](const bvxsg::Container<int, bvxsg::Transform>& transforms) {
+        for (int key = 0; key < transforms.size(); ++key) {
+            const bvxsg::Transform& t = transforms.getValue(key);
+            if (!t.isSet)
+                continue;
+            any = true;
+            bool number = true;
+            for (unsigned char i = 0; i < 16 && number; ++i)
+                number = std::isfinite(t.matrix[i]);
+            if (number)
+                return true;
+        }
+        return false;
+    };
+    if (auto res = bvx::schema<bvxsg::SCSceneRes>(doc); res && finite(res->transforms))
+        return true;
+    if (auto scene = bvx::schema<bvxsg::SCScene>(doc); scene && finite(scene->transforms))
+        return true;
+    return !any;
+}
+
+} // namespace
+
 void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
 {
     if (!helper)
@@ -810,7 +854,14 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
     }
-    switch (result) {
+    // A model shown in full whose every placement is not a number draws nothing: no success.
+    int shownResult = result;
+    std::wstring unplaced;
+    if (result == bvximp::DISPLAY_DONE && !more && !hasFinitePlacement(*m_document)) {
+        shownResult = bvximp::DISPLAY_FAILED;
+        unplaced = bvxapp::appString(bvxapp::IDS_NO_PLACEMENT);
+    }
+    switch (shownResult) {
     case bvximp::DISPLAY_NEXT_FILE:
     case bvximp::DISPLAY_NOTHING:
         text = bvxapp::formatString(bvxapp::IDS_OPENING, name);
@@ -845,6 +896,8 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
         if (!reason.empty())
             because = reason;
+        else if (!unplaced.empty())
+            because = unplaced;
         else if (assembly)
             because = assembly->message();
         newDocument = true;
@@ -854,7 +907,7 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     default:
         break;
     }
-    if (result == bvximp::DISPLAY_DONE && !more) {
+    if (shownResult == bvximp::DISPLAY_DONE && !more) {
         // Every file that opened and was shown joins the recent documents, however it was opened
         // (dialog, command line, drop, plug-in); one that failed to load or display is not offered.
         if (!path.empty())
@@ -877,6 +930,15 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         newDocument = false;
         loadState = m_loadStateBefore == bvxapp::LOAD_DONE ? bvxapp::LOAD_DONE : bvxapp::LOAD_NONE;
     }
+    // An insert none of whose files could be read puts the document back (after this load
+    // has finished) and says why instead of "opened".
+    bool restore = false;
+    if (finishing && m_insert) {
+        const std::wstring said = text;
+        restore = insertOutcome(text, because);
+        if (text != said)
+            separator = L": ";
+    }
     m_document->SetLoadState(loadState);
     if (newDocument)
         OnFileNew();
@@ -890,6 +952,8 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     }
     if (finishing)
         FinishLoad();
+    if (restore)
+        restoreBeforeInsert();
 }
 
 void BvxsApp::replaceShownModel(const std::shared_ptr<bvx::IFrame>& frame, const std::wstring& path)
@@ -966,6 +1030,9 @@ void BvxsApp::OnFileNew()
         sendFrameHint(frame, bvx::HINT_BEFORE_OPEN);
     }
     m_document->OnNewDocument();
+    // The closed model's name leaves the title.
+    if (m_mainWindow)
+        m_mainWindow->UpdateFrameTitleForDocument(L"");
     if (auto frame = getFrame()) {
         setStatusText(bvxapp::appString(bvxapp::IDS_READY).c_str());
         sendFrameHint(frame, bvx::HINT_NEW_DOCUMENT);
@@ -1077,11 +1144,73 @@ std::shared_ptr<bvxsg::SCExtFile> prepareInsert(BvxsDoc& doc, const std::shared_
 
 } // namespace
 
+std::unique_ptr<BvxsApp::PendingInsert> BvxsApp::beginInsert(BvxsDoc& doc)
+{
+    auto insert = std::make_unique<PendingInsert>();
+    insert->before = std::make_shared<bvx::DocumentImpl>();
+    bvximp::copyTables(selfDocument(), insert->before);
+    insert->wasModified = doc.IsModified();
+    return insert;
+}
+
+void BvxsApp::startInsertLoad(std::unique_ptr<PendingInsert> insert)
+{
+    m_insert = std::move(insert);
+    reload(nullptr, false);
+}
+
+bool BvxsApp::insertOutcome(std::wstring& text, std::wstring& because)
+{
+    if (!m_insert)
+        return false;
+    auto ext = bvx::schema<bvxsg::SCExtFile>(m_document.get());
+    std::wstring names;
+    std::wstring reasons;
+    for (int key = 0; ext && key < ext->files.size(); ++key) {
+        const bvxsg::ExtFile& file = ext->files.getValue(key);
+        if (file.status == bvxsg::ExtFile::EF_LOADED) {
+            m_insert.reset(); // a file was read: the insert stands
+            return false;
+        }
+        names += (names.empty() ? L"" : L", ") + bvxapp::statusName(file.path);
+        std::wstring reason = file.reason;
+        while (!reason.empty() && (reason.back() == L'.' || reason.back() == L' '))
+            reason.pop_back();
+        if (!reason.empty() && reasons.find(reason) == std::wstring::npos)
+            reasons += (reasons.empty() ? L"" : L"; ") + reason;
+    }
+    if (names.empty()) {
+        m_insert.reset();
+        return false;
+    }
+    text = bvxapp::formatString(bvxapp::IDS_INSERT_FAILED, names);
+    because = reasons;
+    return true;
+}
+
+void BvxsApp::restoreBeforeInsert()
+{
+    std::unique_ptr<PendingInsert> insert = std::move(m_insert);
+    if (!insert)
+        return;
+    // None of the files was read: the document's tables go back to what they were (no new
+    // node, no new root), and the views show them again as after a load.
+    bvximp::moveTables(insert->before, selfDocument());
+    m_document->SetModifiedFlag(insert->wasModified);
+    const std::shared_ptr<bvx::IDocument> document = selfDocument();
+    displaysteps::optimise(document, -1);
+    displaysteps::initVisibility(document);
+    if (auto frame = getFrame())
+        sendFrameHint(frame, bvx::HINT_DOCUMENT_DISPLAYED);
+    UpdateStatusButtons();
+}
+
 int BvxsApp::InsertModels(const std::vector<std::wstring>& paths)
 {
     BvxsDoc* doc = getActiveDocument();
     if (!doc || paths.empty())
         return 0;
+    std::unique_ptr<PendingInsert> insert = beginInsert(*doc);
     auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
     auto ext = prepareInsert(*doc, m_factory, res ? &res->boxes : nullptr, res ? &res->transforms : nullptr);
     if (!ext)
@@ -1094,7 +1223,7 @@ int BvxsApp::InsertModels(const std::vector<std::wstring>& paths)
         added += InsertHelper(selfDocument(), path).run(folder);
     }
     if (ext->nodeFile.size() > 0) {
-        reload(nullptr, false);
+        startInsertLoad(std::move(insert));
         doc->SetModifiedFlag(true);
     }
     return added;
@@ -1106,6 +1235,7 @@ int BvxsApp::InsertExternalFiles(const std::vector<std::wstring>& paths)
     if (!doc || paths.empty())
         return 0;
     m_loadStartTick = bvxapp::tickCount();
+    std::unique_ptr<PendingInsert> insert = beginInsert(*doc);
     auto scene = bvx::schema<bvxsg::SCScene>(doc);
     auto ext = prepareInsert(*doc, m_factory, scene ? &scene->boxes : nullptr, scene ? &scene->transforms : nullptr);
     if (!ext)
@@ -1113,7 +1243,7 @@ int BvxsApp::InsertExternalFiles(const std::vector<std::wstring>& paths)
     int added = 0;
     for (const std::wstring& path : paths)
         added += InsertHelper(selfDocument(), path).run(false);
-    reload(nullptr, false);
+    startInsertLoad(std::move(insert));
     doc->SetModifiedFlag(true);
     return added;
 }

@@ -262,4 +262,19 @@ private:
     OptionsSheet m_optionsSheet;
     std::wstring m_lastStatusText;
     std::unique_ptr<RecentFileList> m_recentFiles;
+    // An insert whose files load: the tables as they were, to be shown again when none of the
+    // files could be read.
+    struct PendingInsert {
+        std::shared_ptr<bvx::IDocument> before;
+        bool wasModified = false;
+    };
+    std::unique_ptr<PendingInsert> m_insert;
+    // A copy of the tables before the insert changes them.
+    std::unique_ptr<PendingInsert> beginInsert(BvxsDoc& doc);
+    void startInsertLoad(std::unique_ptr<PendingInsert> insert);
+    // At the end of a load with an insert pending: the closing text and reason of an insert
+    // none of whose files was read, and true when the tables before are to be shown again.
+    bool insertOutcome(std::wstring& text, std::wstring& because);
+    // Puts the tables before the insert back and shows them.
+    void restoreBeforeInsert();
 };

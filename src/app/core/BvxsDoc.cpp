@@ -2,6 +2,8 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/CanvasFactories.h"
+#include "app/core/IAppCore.h"
+#include "app/core/IMainWindow.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -172,6 +174,15 @@ void BvxsDoc::OnSaveDocument(const wchar_t* path)
 {
     if (m_app)
         m_app->exportDocument(path, &BvxsDoc::SaveCompleted);
+}
+
+bool BvxsDoc::AskToSaveBeforeReplace()
+{
+    if (!IsModified())
+        return true;
+    auto* core = dynamic_cast<IAppCore*>(m_app);
+    IMainWindow* window = core ? core->mainWindow() : nullptr;
+    return !window || window->SaveModified();
 }
 
 void BvxsDoc::SaveCompleted(const int& status, const wchar_t* path, bvx::IApplication* app)

@@ -69,6 +69,9 @@ public:
     SaveKind DoFileSaveKind() const;
     // Hands the save to the loader thread; the document's path changes only when it succeeds.
     void OnSaveDocument(const wchar_t* path);
+    // The main window's save question before the modified document is replaced: true when it
+    // was saved or may go, false when the user cancelled. True without a window to ask.
+    bool AskToSaveBeforeReplace();
     // The save's completion: status text, and the new path on success.
     static void SaveCompleted(const int& status, const wchar_t* path, bvx::IApplication* app);
     // Mails the model as a zipped JT file (command 317) or a picture of the view (32816).

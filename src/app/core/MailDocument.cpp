@@ -36,10 +36,15 @@ MailSender& sender()
     return s;
 }
 
+// Set when the last hand-over found no mail program to hand the file to.
+bool g_noMailProgram = false;
+
 bool mailProgramSend(const std::wstring& suffix, const std::wstring& attachment, unsigned int subjectId)
 {
-    if (!bvx::Mail::isClientAvailable())
+    if (!bvx::Mail::isClientAvailable()) {
+        g_noMailProgram = true;
         return false;
+    }
     const bvx::HINSTANCE res = bvxsys::Module::findLoaded(L"resbrimvex.so");
     auto functor = std::make_shared<bvx::AppMail>(res, nullptr, suffix.c_str(), attachment.c_str(), subjectId,
                                                   IDS_MAIL_BODY);
@@ -78,7 +83,14 @@ bool sendMailWithAttachment(const std::wstring& suffix, const std::wstring& atta
         std::lock_guard<std::mutex> lock(g_senderMutex);
         s = sender();
     }
+    g_noMailProgram = false;
     return s ? s(suffix, attachment, subjectId) : mailProgramSend(suffix, attachment, subjectId);
+}
+
+std::wstring mailFailureText()
+{
+    // Without a mail program the user learns what to set up, not only that it failed.
+    return appString(g_noMailProgram ? IDS_NO_MAIL_PROGRAM : IDS_NO_EMAIL);
 }
 
 void setMailSender(MailSender s)
@@ -159,7 +171,7 @@ void BvxsDoc::MailDocumentCompleted(const int& status, const wchar_t* targetText
         if (packed && sendMailWithAttachment(base + zipExt, archive, IDS_MAIL_JT_SUBJECT))
             text = formatString(IDS_EMAILED_JT, modelName(app));
         else if (packed)
-            text = appString(IDS_NO_EMAIL);
+            text = mailFailureText();
         if (!zipFolder.empty())
             removeFolderOf(archive);
     }
@@ -178,7 +190,7 @@ void BvxsDoc::MailImageCompleted(const int& status, const wchar_t* targetText, b
         if (sendMailWithAttachment(p.getFName() + p.getExt(), target, IDS_MAIL_IMAGE_SUBJECT))
             text = formatString(IDS_EMAILED_IMAGE, modelName(app));
         else
-            text = appString(IDS_NO_EMAIL);
+            text = mailFailureText();
     }
     if (!target.empty())
         removeFolderOf(target);

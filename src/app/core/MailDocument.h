@@ -12,6 +12,8 @@ namespace bvxapp {
 using MailSender = std::function<bool(const std::wstring& subjectSuffix, const std::wstring& attachment,
                                       unsigned int subjectId)>;
 bool sendMailWithAttachment(const std::wstring& subjectSuffix, const std::wstring& attachment, unsigned int subjectId);
+// Why the last hand-over failed: no mail program is set up, or the mail program did not take it.
+std::wstring mailFailureText();
 // Tests put a sender of their own in place (an empty one restores the mail program).
 void setMailSender(MailSender sender);
 // A new private folder (mode 0700) below the temporary folder, ending with "/"; empty on failure.

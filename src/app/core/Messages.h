@@ -33,6 +33,8 @@ constexpr std::uint32_t WM_LOADER_RESCAN = WM_APP_BASE + 206;
 constexpr std::uint32_t WM_LOADER_RESCANDONE = WM_APP_BASE + 207;    // std::shared_ptr<FilterStrings>
 constexpr std::uint32_t WM_LOADER_RUNTASK = WM_APP_BASE + 208;       // std::shared_ptr<TaskRequest>
 constexpr std::uint32_t WM_LOADER_TASKDONE = WM_APP_BASE + 209;      // the same
+// The options sheet's OK: the importers' and exporters' preferences are written now.
+constexpr std::uint32_t WM_LOADER_SAVEPREFS = WM_APP_BASE + 210;
 
 // From plug-ins to the application thread.
 constexpr std::uint32_t WM_APP_OPENPATH = WM_APP_BASE + 220;         // std::shared_ptr<std::wstring>: the path

@@ -11,6 +11,8 @@ int DocStates::saveState() const { return *m_doc.GetSaveState(); }
 bool DocStates::isModified() const { return m_doc.IsModified(); }
 void DocStates::setModified(bool modified) { m_doc.SetModifiedFlag(modified); }
 
+int DocStates::askToSave() { return m_doc.AskToSaveBeforeReplace() ? 1 : -1; }
+
 void DocStates::setPathName(const std::wstring& path)
 {
     m_doc.SetPathName(path);

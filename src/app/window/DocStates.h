@@ -17,6 +17,8 @@ public:
     bool isModified() const override;
     void setModified(bool modified) override;
     void setPathName(const std::wstring& path) override;
+    // The main window's save question: 1 saved or let go, -1 cancelled.
+    int askToSave() override;
 
     // The link of the document with these states.
     DocumentLink link();

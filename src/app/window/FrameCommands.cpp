@@ -162,14 +162,16 @@ bool CMainFrame::runFileCommand(int id)
 
 void CMainFrame::openUserFile(const std::wstring& path) { m_app.openDocument(path.c_str()); }
 
-std::wstring CMainFrame::promptFileName(bool open, const std::wstring& model)
+std::wstring CMainFrame::promptFileName(bool open, const std::wstring& model, bool modelTypes)
 {
     DocManager manager;
     manager.SetFilterRecord(m_app.GetFilterRecord());
     // Before the loader thread sent the filters the dialog lists every file.
-    const DocManager::Setup setup = manager.prepare(open, model);
+    const DocManager::Setup setup =
+        manager.prepare(open, model, modelTypes ? DocManager::SaveTypes::Models : DocManager::SaveTypes::All);
     if (!setup.show) {
-        m_app.setStatusText(bvxapp::appString(bvxapp::IDS_NO_EXPORTER).c_str());
+        m_app.setStatusText(
+            bvxapp::appString(modelTypes ? bvxapp::IDS_NO_MODEL_EXPORTER : bvxapp::IDS_NO_EXPORTER).c_str());
         return {};
     }
     FileRequest request;
@@ -188,7 +190,7 @@ std::wstring CMainFrame::promptFileName(bool open, const std::wstring& model)
     if (!answer.ok || answer.paths.empty())
         return {};
     const std::wstring chosen = answer.paths.front();
-    std::wstring path = manager.accept(open, chosen, answer.filterIndex);
+    std::wstring path = manager.accept(open, chosen, answer.filterIndex, setup);
     // The dialog asked about replacing the name it gave; the extension added since may name
     // another file that exists.
     std::error_code ec;
@@ -255,8 +257,9 @@ bool CMainFrame::saveAndWait()
     if (m_app.isExportRunning())
         return false;
     const std::wstring model = modelFile(doc);
+    // The question's Save keeps the edits: a model type, never a picture or a document.
     const std::wstring path =
-        doc.DoFileSaveKind() == BvxsDoc::SaveKind::InPlace ? model : promptFileName(false, model);
+        doc.DoFileSaveKind() == BvxsDoc::SaveKind::InPlace ? model : promptFileName(false, model, true);
     if (path.empty())
         return false;
     m_saving = true;

@@ -1,6 +1,7 @@
 #include "app/window/FrameDialogs.h"
 
 #include "app/core/AppStrings.h"
+#include "app/core/DocManager.h"
 
 #include "app/window/PictureOptionsDialog.h"
 #include "app/window/SelectDialog.h"
@@ -11,9 +12,82 @@
 // After msgdlg.h, whose base class it builds on.
 #include <wx/generic/msgdlgg.h>
 
+#include <dlfcn.h>
+
+#include <memory>
+
 namespace bvxview {
 
 namespace {
+
+// The toolkit's file chooser underneath wxFileDialog keeps the name typed when the user picks
+// another type. Where its library is loaded, the name box follows the type: the chooser's
+// functions are looked up by name, so the program needs no toolkit headers and runs without.
+class NameFollowsType {
+public:
+    NameFollowsType(wxFileDialog& dialog, const std::wstring& filter) : m_filter(filter)
+    {
+        m_chooser = dialog.GetHandle();
+        if (!m_chooser || !bind())
+            return;
+        m_handler = m_connect(m_chooser, "notify::filter",
+                              reinterpret_cast<void (*)()>(&NameFollowsType::changed), this, nullptr, 0);
+    }
+    ~NameFollowsType()
+    {
+        if (m_handler)
+            m_disconnect(m_chooser, m_handler);
+    }
+    NameFollowsType(const NameFollowsType&) = delete;
+    NameFollowsType& operator=(const NameFollowsType&) = delete;
+
+private:
+    template <typename F> static bool find(F& function, const char* name)
+    {
+        function = reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+        return function != nullptr;
+    }
+    bool bind()
+    {
+        return find(m_connect, "g_signal_connect_data") &&
+            find(m_disconnect, "g_signal_handler_disconnect") &&
+            find(m_getFilter, "gtk_file_chooser_get_filter") &&
+            find(m_listFilters, "gtk_file_chooser_list_filters") && find(m_index, "g_slist_index") &&
+            find(m_freeList, "g_slist_free") && find(m_getName, "gtk_file_chooser_get_current_name") &&
+            find(m_setName, "gtk_file_chooser_set_current_name") && find(m_free, "g_free");
+    }
+    static void changed(void* chooser, void*, void* self)
+    {
+        static_cast<NameFollowsType*>(self)->follow(chooser);
+    }
+    void follow(void* chooser)
+    {
+        void* list = m_listFilters(chooser);
+        const int index = m_index(list, m_getFilter(chooser));
+        m_freeList(list);
+        char* current = m_getName(chooser);
+        if (!current)
+            return;
+        const wxString name = wxString::FromUTF8(current);
+        m_free(current);
+        const wxString shown = DocManager::nameForFilter(name.ToStdWstring(), m_filter, index);
+        if (shown != name)
+            m_setName(chooser, shown.utf8_str());
+    }
+
+    std::wstring m_filter;
+    void* m_chooser = nullptr;
+    unsigned long m_handler = 0;
+    unsigned long (*m_connect)(void*, const char*, void (*)(), void*, void*, int) = nullptr;
+    void (*m_disconnect)(void*, unsigned long) = nullptr;
+    void* (*m_getFilter)(void*) = nullptr;
+    void* (*m_listFilters)(void*) = nullptr;
+    int (*m_index)(void*, const void*) = nullptr;
+    void (*m_freeList)(void*) = nullptr;
+    char* (*m_getName)(void*) = nullptr;
+    void (*m_setName)(void*, const char*) = nullptr;
+    void (*m_free)(void*) = nullptr;
+};
 
 FileAnswer showFileDialog(wxWindow* parent, const FileRequest& r)
 {
@@ -25,6 +99,9 @@ FileAnswer showFileDialog(wxWindow* parent, const FileRequest& r)
                         r.fileName, filter, style);
     if (!r.filter.empty())
         dialog.SetFilterIndex(r.filterIndex);
+    std::unique_ptr<NameFollowsType> follows;
+    if (r.kind == FileRequest::Save && !r.filter.empty())
+        follows = std::make_unique<NameFollowsType>(dialog, toolkitFilter(r.filter));
     FileAnswer answer;
     if (dialog.ShowModal() != wxID_OK)
         return answer;

@@ -341,6 +341,10 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
         onCommand(command);
     });
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::onClose, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        followModifiedMark();
+        e.Skip();
+    });
     // Buttons and menu items of the file, print, insert and mail commands and the recent
     // documents are enabled as commandEnabled says.
     for (int id : std::initializer_list<int>{kCmdOpen, kCmdSaveCopyAs, kCmdInsert, kCmdMail, kCmdMailImage,
@@ -528,8 +532,24 @@ void CMainFrame::ShowStatusButtons(bool show) { m_statusBar->ShowAlert(show); }
 
 void CMainFrame::UpdateFrameTitleForDocument(const wchar_t* title)
 {
-    const wxString app = bvxapp::appString(IDS_APP_TITLE);
-    SetTitle(title && *title ? wxString(title) + " - " + app : app);
+    m_titleName = title ? title : L"";
+    m_titleModified = m_app.document().IsModified();
+    SetTitle(frameTitle(m_titleName, m_titleModified, bvxapp::appString(IDS_APP_TITLE)));
+}
+
+void CMainFrame::followModifiedMark()
+{
+    // The flag is set from many places (the view, the panes, plug-ins): the title follows it
+    // when the window is idle.
+    if (m_app.document().IsModified() != m_titleModified)
+        UpdateFrameTitleForDocument(m_titleName.c_str());
+}
+
+std::wstring frameTitle(const std::wstring& name, bool modified, const std::wstring& program)
+{
+    if (name.empty())
+        return program;
+    return (modified ? L"*" : L"") + name + L" - " + program;
 }
 
 } // namespace bvxview

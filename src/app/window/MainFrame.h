@@ -99,6 +99,8 @@ public:
     void ShowStatusButtons(bool show) override;
     bool ReloadGuiPlugins() override;
     void UpdateFrameTitleForDocument(const wchar_t* title) override;
+    // The title's modified mark again when the document's flag changed.
+    void followModifiedMark();
     void Close() override { wxFrame::Close(); }
     // Asks whether the modified document is saved before it is closed (only in a window a user
     // works in, never in an automated run); "Save" saves and waits for the save to finish.
@@ -162,7 +164,8 @@ private:
     bool runFileCommand(int id);
     // The Open (`open`) or Save Copy As dialog with the plug-ins' filters; the chosen path
     // (a saved file with the exporter's extension), empty when there is none to take.
-    std::wstring promptFileName(bool open, const std::wstring& model);
+    // modelTypes: a save that lists only the model types (the save question's).
+    std::wstring promptFileName(bool open, const std::wstring& model, bool modelTypes = false);
     void openWithDialog();
     void saveCopyAs();
     // The options of a picture target, asked of the user (PictureOptionsDialog.cpp); null for
@@ -200,11 +203,16 @@ private:
     wxPrintData m_printData;  // the printer and paper chosen last
     FrameDialogs m_dialogs = FrameDialogs::standard();
     bool m_saving = false;  // saveAndWait waits for a save
+    std::wstring m_titleName;     // the document's name in the title, empty for none
+    bool m_titleModified = false; // the title marks the document modified
     std::map<std::pair<const wxRibbonButtonBar*, int>, std::vector<SubItem>> m_subItems;
     std::vector<int> m_menuCommands;  // the commands of the last drop-down's items
 };
 
 // Whether the resource module's edition parameter is set (false without the module).
 bool editionParameter(const wchar_t* name);
+// The main window's title: "name - program", "*name - program" for a modified document, the
+// program's name alone without a document.
+std::wstring frameTitle(const std::wstring& name, bool modified, const std::wstring& program);
 
 } // namespace bvxview

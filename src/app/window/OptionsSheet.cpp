@@ -65,7 +65,12 @@ std::function<void(int)> intAccess(const std::shared_ptr<bvxsg::IValue>& value, 
 
 void addPreferenceControls(wxWindow* page, wxSizer* sizer, bvx::Preferences& prefs, Writers& writers, bool checkBoxesOnly)
 {
+    // A static text right before a colour-button group is that group's label (the group's own
+    // name is the value's key, the same in every language): one label, then the button.
+    wxSizer* labelRow = nullptr;
     for (unsigned int i = 0; i < prefs.count(); ++i) {
+        wxSizer* const labelled = labelRow;
+        labelRow = nullptr;
         const auto ui = prefs.getUI(i);
         const auto value = prefs.getValue(i);
         if (!ui || !value || !ui->canShow())
@@ -109,13 +114,16 @@ void addPreferenceControls(wxWindow* page, wxSizer* sizer, bvx::Preferences& pre
             if (checkBoxesOnly)
                 break;
             if (auto v = std::dynamic_pointer_cast<bvxsg::Value<std::uint32_t, 8>>(value)) {
-                auto* row = new wxBoxSizer(wxHORIZONTAL);
-                row->Add(new wxStaticText(page, wxID_ANY, name), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+                wxSizer* row = labelled;
+                if (!row) {
+                    row = new wxBoxSizer(wxHORIZONTAL);
+                    row->Add(new wxStaticText(page, wxID_ANY, name), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+                    sizer->Add(row, 0, wxALL, 3);
+                }
                 const std::uint32_t ref = v->get();
                 auto* picker = new wxColourPickerCtrl(page, wxID_ANY,
                                                       wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF));
                 row->Add(picker);
-                sizer->Add(row, 0, wxALL, 3);
                 writers.push_back([picker, v] {
                     const wxColour c = picker->GetColour();
                     v->set(c.IsOk() ? (static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |
@@ -125,8 +133,12 @@ void addPreferenceControls(wxWindow* page, wxSizer* sizer, bvx::Preferences& pre
             }
             break;
         case bvx::IPreferenceUI::STATIC_GROUP:
-            if (!checkBoxesOnly)
-                sizer->Add(new wxStaticText(page, wxID_ANY, name), 0, wxALL, 3);
+            if (!checkBoxesOnly) {
+                labelRow = new wxBoxSizer(wxHORIZONTAL);
+                labelRow->Add(new wxStaticText(page, wxID_ANY, name), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                              8);
+                sizer->Add(labelRow, 0, wxALL, 3);
+            }
             break;
         default:
             break;  // drop-down lists of plug-ins are shown by their own pages

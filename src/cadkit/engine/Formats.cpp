@@ -83,6 +83,34 @@ FormatInfo formatOf(const std::filesystem::path& path)
     return {Format::Unknown, ext.empty() ? std::string("unknown") : ext.substr(1)};
 }
 
+FormatInfo signatureFormat(const std::string& rawHead)
+{
+    const std::string head = skipBlank(rawHead);
+    const char* ext = nullptr;
+    if (startsWith(head, "ISO-10303-21"))
+        ext = ".step";
+    else if (startsWith(head, "#VRML V2.0"))
+        ext = ".wrl";
+    else if (startsWith(rawHead, "%PDF"))
+        ext = ".pdf";
+    else if (rawHead.compare(0, 4, std::string("U3D\0", 4)) == 0)
+        ext = ".u3d";
+    return ext ? table().at(ext) : FormatInfo{};
+}
+
+FormatInfo formatOfFile(const std::filesystem::path& path)
+{
+    const FormatInfo named = formatOf(path);
+    if (named.format == Format::NoReader || named.format == Format::Unknown)
+        return named;
+    // A file whose first bytes plainly name another format than its extension is read as what
+    // it is: a STEP file named ".stl" is no binary STL.
+    const FormatInfo shown = signatureFormat(readHead(path, 64));
+    if (shown.format != Format::Unknown && shown.format != named.format)
+        return shown;
+    return named;
+}
+
 std::string noReaderMessage(const std::string& formatName)
 {
     return "Reading " + formatName + " files needs a reader that is not installed.";

@@ -16,6 +16,10 @@ struct FormatInfo {
 
 // By extension (case-insensitive) alone.
 FormatInfo formatOf(const std::filesystem::path& path);
+// The format the first bytes plainly name (STEP, VRML 2.0, PDF, U3D); Unknown for others.
+FormatInfo signatureFormat(const std::string& head);
+// By extension, unless the file's first bytes plainly name another format that is read here.
+FormatInfo formatOfFile(const std::filesystem::path& path);
 // The message of a format without a reader here.
 std::string noReaderMessage(const std::string& formatName);
 

@@ -95,7 +95,7 @@ public:
                 std::shared_ptr<const ModelFile>& out) override
     {
         out.reset();
-        const FormatInfo info = formatOf(path);
+        const FormatInfo info = formatOfFile(path);
         if (info.format == Format::NoReader)
             return {Status::NoReader, noReaderMessage(info.name)};
         if (info.format == Format::Unknown)

@@ -418,6 +418,22 @@ private:
 
 } // namespace
 
+namespace {
+
+// The library's check of the scene it built speaks of its own structures ("Validation failed:
+// aiScene::mNumMeshes is 0"): the user hears what that means for the file.
+std::string plainReason(const std::string& why)
+{
+    if (why.rfind("Validation failed", 0) != 0)
+        return why;
+    if (why.find("mNumMeshes is 0") != std::string::npos ||
+        why.find("contains no faces") != std::string::npos)
+        return "it holds no faces or lines to show";
+    return "its contents contradict each other";
+}
+
+} // namespace
+
 Result loadMesh(const std::filesystem::path& path, const LoadOptions&, ProgressRelay& progress,
                 std::shared_ptr<const ModelFile>& out)
 {
@@ -440,7 +456,7 @@ Result loadMesh(const std::filesystem::path& path, const LoadOptions&, ProgressR
             why = withoutQuotes(why);
         if (why.empty())
             why = "the reader gave no reason";
-        return {Status::ReadFailed, "The file could not be read: " + why + "."};
+        return {Status::ReadFailed, "The file could not be read: " + plainReason(why) + "."};
     }
     if (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE || !scene->mRootNode)
         return {Status::ReadFailed, "The file could not be read: it holds no complete scene."};

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -169,7 +170,7 @@ public:
         }
     }
 
-    // Why the reader ended ("crashed", "out of memory", "took too long").
+    // Why the reader ended ("crashed", "out of memory", "killed", "took too long").
     const std::string& why() const { return m_why; }
     // Whether the reader still runs (a reader kept ready may have been ended meanwhile).
     bool running()
@@ -181,7 +182,26 @@ public:
     }
 
 private:
-    Child(pid_t pid, int socket) : m_pid(pid), m_socket(socket) { }
+    Child(pid_t pid, int socket) : m_pid(pid), m_socket(socket), m_oomKills(oomKills()) { }
+
+    // How many processes the system's memory killer has ended since boot; -1 when the kernel
+    // does not say.
+    static long long oomKills()
+    {
+        FILE* f = std::fopen("/proc/vmstat", "r");
+        if (!f)
+            return -1;
+        char name[64];
+        long long value = 0;
+        long long found = -1;
+        while (std::fscanf(f, "%63s %lld", name, &value) == 2)
+            if (std::strcmp(name, "oom_kill") == 0) {
+                found = value;
+                break;
+            }
+        std::fclose(f);
+        return found;
+    }
 
     // Ends the reader at once, and reaps it on a thread of its own, so that freeing a large
     // reader never holds up the caller (cancel, time limit, release).
@@ -223,7 +243,8 @@ private:
             if (WIFEXITED(st) && WEXITSTATUS(st) == reader::kOutOfMemoryExit)
                 m_why = "out of memory";
             else if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL && !killed)
-                m_why = "out of memory"; // the system's memory killer
+                // The system's memory killer counts what it ends; any other kill is only a kill.
+                m_why = m_oomKills >= 0 && oomKills() > m_oomKills ? "out of memory" : "killed";
             else
                 m_why = "crashed";
         }
@@ -234,6 +255,7 @@ private:
     int m_socket;
     std::uint64_t m_memory = 0;
     bool m_reaped = false;
+    long long m_oomKills = -1; // the memory killer's count when the reader started
     std::string m_why;
 };
 
@@ -313,7 +335,7 @@ public:
     {
         out.reset();
         // What needs no reading is answered here.
-        const FormatInfo info = formatOf(path);
+        const FormatInfo info = formatOfFile(path);
         if (info.format == Format::NoReader || info.format == Format::Unknown)
             return {Status::NoReader, noReaderMessage(info.name)};
         std::error_code ec;

@@ -101,17 +101,33 @@ TEST_F(CadkitTest, BrokenFilesFailCleanly)
     EXPECT_EQ(load(file("missing.step"), m).status, Status::ReadFailed);
 }
 
-TEST_F(CadkitTest, ContentNotMatchingItsExtensionFails)
+// A file is known by its first bytes where they plainly name a format: a STEP file under
+// another model extension is read as STEP. Content without such a signature that does not fit
+// its extension fails cleanly.
+TEST_F(CadkitTest, ContentNotMatchingItsExtensionIsKnownByItsFirstBytesOrFails)
 {
     ASSERT_EQ(engine::fixtures::writeBox(file("box.step"), {1, 2, 3}), "");
-    std::filesystem::copy_file(file("box.step"), file("box.stl"));
-    std::filesystem::copy_file(file("box.step"), file("box.igs"));
-    std::filesystem::copy_file(file("box.step"), file("box.obj"));
     for (const char* n : {"box.stl", "box.igs", "box.obj"}) {
+        std::filesystem::copy_file(file("box.step"), file(n));
         std::shared_ptr<const ModelFile> m;
         const Result r = load(file(n), m);
-        EXPECT_TRUE(r.status == Status::ReadFailed || r.status == Status::BadInput) << n << ": " << r.message;
-        EXPECT_FALSE(m) << n;
+        EXPECT_EQ(r.status, Status::Ok) << n << ": " << r.message;
+        EXPECT_TRUE(m && !m->roots.empty()) << n;
+    }
+    const struct {
+        const char* name;
+        const char* content;
+    } wrong[] = {
+        {"tri.step", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"noise.stl",
+         "this is neither a binary nor an ASCII STL file, only some words in a row to fill it up "},
+    };
+    for (const auto& w : wrong) {
+        std::shared_ptr<const ModelFile> m;
+        const Result r = load(write(w.name, w.content), m);
+        EXPECT_TRUE(r.status == Status::ReadFailed || r.status == Status::BadInput)
+            << w.name << ": " << r.message;
+        EXPECT_FALSE(m) << w.name;
     }
 }
 

@@ -42,6 +42,24 @@ TEST_F(CadkitTest, StlBinaryAndAsciiMergeVertices)
     }
 }
 
+// An OBJ file without geometry is refused in the user's words, not in the mesh library's.
+TEST_F(CadkitTest, ObjWithoutGeometryIsRefusedInPlainWords)
+{
+    const struct {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"comments.obj", "# only a comment line that is long enough\n# and another one\n"},
+        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<const ModelFile> m;
+        const Result r = load(write(c.name, c.content), m);
+        EXPECT_EQ(r.status, Status::ReadFailed) << c.name;
+        EXPECT_EQ(r.message, "The file could not be read: it holds no faces or lines to show.") << c.name;
+    }
+}
+
 TEST_F(CadkitTest, StlDegeneratedTrianglesAreLeftOutAsPartial)
 {
     const auto p = write(

@@ -228,8 +228,8 @@ TEST_F(ReaderKitTest, AStoppedReaderSaysWhyAndTheNextLoadWorks)
     const std::vector<Case> cases = {
         {"crash", "kill -SEGV $$", "The file could not be read: the reader stopped (crashed)"},
         {"out of memory", "exit 3", "The file could not be read: the reader stopped (out of memory)"},
-        {"killed by the system", "kill -KILL $$",
-         "The file could not be read: the reader stopped (out of memory)"},
+        // A kill that the system's memory killer did not make is no lack of memory.
+        {"killed", "kill -KILL $$", "The file could not be read: the reader stopped (killed)"},
         {"no progress", "exec sleep 30", "The file could not be read: the reader stopped (took too long)"},
         {"nonsense", "printf 'x' >&3; exec sleep 30",
          "The file could not be read: the reader stopped (crashed)"},

@@ -143,10 +143,11 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
             decorateEditor();
     });
     // Delete on the grid (not in the value's editor, where it edits the text) deletes the
-    // selected row's attribute, with or without an editor open on the row.
+    // selected row's attribute, with or without an editor open on the row, after the row
+    // button's question.
     m_grid->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_DELETE && rowOf(m_grid->GetSelection()) >= 0)
-            deleteSelected();
+            deleteAfterQuestion();
         else
             e.Skip();
     });

@@ -34,8 +34,17 @@ CompareFilesDialog::CompareFilesDialog(wxWindow* parent, const std::vector<std::
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString(text(T_GROUP)));
     m_reference = makePicker(group->GetStaticBox(), wildcard, T_REFERENCE_CUE);
     m_compare = makePicker(group->GetStaticBox(), wildcard, T_COMPARE_CUE);
-    group->Add(m_reference, 0, wxEXPAND | wxALL, 6);
-    group->Add(m_compare, 0, wxEXPAND | wxALL, 6);
+    // Each field is labelled: the cue goes once the field holds a name (the proposed reference).
+    auto* fields = new wxFlexGridSizer(2, 6, 6);
+    fields->AddGrowableCol(1);
+    auto addField = [&](unsigned int label, wxFilePickerCtrl* picker) {
+        fields->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, wxString(text(label))), 0,
+                    wxALIGN_CENTER_VERTICAL);
+        fields->Add(picker, 1, wxEXPAND);
+    };
+    addField(T_REFERENCE_LABEL, m_reference);
+    addField(T_COMPARE_LABEL, m_compare);
+    group->Add(fields, 0, wxEXPAND | wxALL, 6);
     m_message = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(480, 34));
     m_ok = new wxButton(this, wxID_OK, wxString(text(T_COMPARE)));
     m_ok->SetDefault();

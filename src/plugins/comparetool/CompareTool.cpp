@@ -157,6 +157,10 @@ void CompareTool::compare(const std::shared_ptr<bvx::IApplication>& app)
         app->setStatusText(text(T_NO_BACK_END).c_str());
         return;
     }
+    // The comparison replaces the model: unsaved work is offered for saving first, as Close
+    // does; a cancel leaves the model and starts nothing.
+    if (!mayReplace(app.get()))
+        return;
     auto* task = new CompareTask;
     task->comparer = m_comparer;
     task->statusManager = app->getStatusManager();
@@ -224,8 +228,29 @@ void CompareTool::hint(bvx::IApplication* app, short code)
     }
 }
 
+bool CompareTool::mayReplace(bvx::IApplication* app)
+{
+    const auto frame = bvx::schema<bvx::SCDocFrame>(app->getDocument());
+    if (!frame)
+        return true;
+    // The program's view asks on this hint and leaves its answer in the frame's table.
+    frame->replaceAnswer = 0;
+    m_asking = true;
+    hint(app, bvx::HINT_BEFORE_REPLACE);
+    m_asking = false;
+    const bool yes = frame->replaceAnswer == 0;
+    // The answer is this question's only: the next Compare asks again.
+    frame->replaceAnswer = 0;
+    return yes;
+}
+
 void CompareTool::show(const Answer& answer, bvx::IApplication* app)
 {
+    // Changes made while the comparer ran are offered for saving too; kept, they keep the model.
+    if (!mayReplace(app)) {
+        say(app, text(T_READY));
+        return;
+    }
     const auto analytics = bvx::schema<bvxsg::SCAnalytics>(app->getDocument());
     app->newDocument(kResultName);
     m_resultShown = false;
@@ -261,7 +286,8 @@ void CompareTool::OnUpdate(bvx::IHint* hint)
             m_comparer->clearData();   // another model is shown: the comparer's data goes
         break;
     case bvx::HINT_BEFORE_REPLACE:
-        if (frame)
+        // The question about the model shown leaves its Insert command as it is.
+        if (frame && !m_asking)
             frame->allowInsert = 0;
         break;
     case bvx::HINT_25:

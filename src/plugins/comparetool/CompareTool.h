@@ -75,11 +75,15 @@ private:
     void compare(const std::shared_ptr<bvx::IApplication>& app);
     void show(const Answer& answer, bvx::IApplication* app);
     void hint(bvx::IApplication* app, short code);
+    // Asks the views whether the current document may be replaced (the program's view puts the
+    // save question to a modified one): false when the user cancelled.
+    bool mayReplace(bvx::IApplication* app);
 
     struct Alive;
     Windows m_windows;
     bool m_resultShown = false;
     bool m_running = false;
+    bool m_asking = false; // mayReplace's hint is out
     std::vector<std::wstring> m_formats;
     std::shared_ptr<bvximp::IDocComparer> m_comparer;
     std::shared_ptr<Alive> m_alive;

@@ -1,5 +1,6 @@
-// The note dialog "Add Markup": name, text, font size (1 to 100) and colour of a note, opened
-// next to the click and kept inside the view. A stored note's name cannot be changed.
+// The note dialog "Add Markup" ("Edit Markup" for a stored note): name, text, font size (1 to
+// 100) and colour of a note, opened next to the click and kept inside the view. A stored note's
+// name cannot be changed.
 #pragma once
 
 #include "NotePrompts.h"

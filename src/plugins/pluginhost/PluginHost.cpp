@@ -145,7 +145,7 @@ void PluginHost::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx:
     } else if (localId == kHelpCommand) {
         const HostSettings settings = readHostSettings();
         if (settings.websiteRoot.empty()) {
-            app->setStatusText(L"No product web site is set (setting \"WebsiteHost\").");
+            app->setStatusText(hostText(IDS_NO_WEBSITE).c_str());
             return;
         }
         openWebLink(settings.websiteRoot + L"/support?s=w");

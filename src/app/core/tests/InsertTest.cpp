@@ -292,18 +292,25 @@ TEST(Insert, EveryFileFilledInPlaceIsSharedWithTheNodesOfItsNameOnEveryPass)
     }
 }
 
+// The opened document as a single part named `name` with the tables models are inserted into.
+std::shared_ptr<bvxsg::SCSceneTopo> singlePart(BvxsDoc& doc, const wchar_t* name)
+{
+    auto topo = std::make_shared<bvxsg::SCSceneTopo>();
+    bvxsg::Node root;
+    root.setName(name);
+    topo->nodes.insert(root);
+    doc.setSchema(bvxsg::SID_SCENE_TOPO, topo);
+    doc.setSchema(bvxsg::SID_SCENE_RES, std::make_shared<bvxsg::SCSceneRes>());
+    return topo;
+}
+
 TEST(Insert, SeveralChosenFilesAreEachInsertedAndLoadedOneAfterAnother)
 {
     Started s({"importer/app_imp_a"});
     ASSERT_TRUE(s.waitForFilters());
     ASSERT_EQ(s.openAndWait(writeFile("base.fxa", "")), 2);
     BvxsDoc& doc = s.app->document();
-    auto topo = std::make_shared<bvxsg::SCSceneTopo>();
-    bvxsg::Node root;
-    root.setName(L"base");
-    topo->nodes.insert(root);
-    doc.setSchema(bvxsg::SID_SCENE_TOPO, topo);
-    doc.setSchema(bvxsg::SID_SCENE_RES, std::make_shared<bvxsg::SCSceneRes>());
+    auto topo = singlePart(doc, L"base");
     ASSERT_EQ(s.app->OnInsert(), BvxsApp::InsertKind::Models);
     const std::vector<std::wstring> chosen = {writeFile("one.fxa", ""), writeFile("two.fxa", "")};
     EXPECT_EQ(s.app->InsertModels(chosen), 2);
@@ -319,6 +326,47 @@ TEST(Insert, SeveralChosenFilesAreEachInsertedAndLoadedOneAfterAnother)
     EXPECT_EQ(std::wstring(topo->nodes.getValue(1).name()), L"Models");
     EXPECT_EQ(topo->nodeTree.getValue(1).front(), 0);
     EXPECT_EQ(s.view.count(8), 1);
+}
+
+// An insert none of whose files can be read leaves the document as it was (no new node, no
+// "Models" root, the modified flag as before) and says which file and why instead of
+// "opened"; one file read of two keeps the insert.
+TEST(Insert, AnInsertWhoseFilesCannotBeReadLeavesTheDocumentAsItWasAndSaysWhy)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    ASSERT_EQ(s.openAndWait(writeFile("kept.fxa", "")), 2);
+    BvxsDoc& doc = s.app->document();
+    auto names = [&] {
+        std::vector<std::wstring> out;
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+        for (int n = 0; topo && n < topo->nodes.size(); ++n)
+            out.emplace_back(topo->nodes.getValue(n).name());
+        return out;
+    };
+    singlePart(doc, L"kept");
+    const std::vector<std::wstring> before = names();
+
+    ASSERT_EQ(s.app->OnInsert(), BvxsApp::InsertKind::Models);
+    EXPECT_EQ(s.app->InsertModels({writeFile("truncated.fxa", "fail 1")}), 1);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return s.app->OnUpdateFileCommand() && *doc.GetLoadState() != 1; }));
+    EXPECT_EQ(*doc.GetLoadState(), 2);
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(bvx::schema<bvxsg::SCInfo>(doc)->rootNode, 0);
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_FALSE(s.window->texts.empty());
+    const std::wstring said = s.window->texts.back();
+    EXPECT_EQ(said.find(L"opened"), std::wstring::npos) << said;
+    EXPECT_NE(said.find(L"truncated.fxa could not be inserted: "), std::wstring::npos) << said;
+
+    // One of two read: the insert stands, the other is left out with its reason.
+    ASSERT_EQ(s.app->OnInsert(), BvxsApp::InsertKind::Models);
+    EXPECT_EQ(s.app->InsertModels({writeFile("good.fxa", ""), writeFile("bad.fxa", "fail 1")}), 2);
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return s.app->OnUpdateFileCommand() && *doc.GetLoadState() != 1; }));
+    EXPECT_GT(names().size(), before.size());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_NE(s.window->texts.back().find(L"bad.fxa was left out"), std::wstring::npos)
+        << s.window->texts.back();
 }
 
 // Four nodes "bolt" of an assembly that use one part file, shown; the assembly's own pass has

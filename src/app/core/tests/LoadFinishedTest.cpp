@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +121,46 @@ TEST(OpenRoad, AMissingFileShowsOnlyItsTextShortenedToNinetyThreeCharacters)
     EXPECT_EQ(text.substr(15, 3), L"...");
     EXPECT_EQ(text.substr(text.size() - 20), L"x.fxa does not exist");
     EXPECT_TRUE(s.app->OnUpdateFileCommand());
+}
+
+// A file named on the command line that cannot be opened keeps its reason in the status bar
+// (not the launch text over it): a missing file, a loop of links.
+TEST(OpenRoad, ACommandLineFileThatCannotBeOpenedSaysWhyAtStartup)
+{
+    const std::wstring loop = writeFile("loop-a.fxa", "");
+    const std::string a = filePath(loop).string();
+    const std::string b = a.substr(0, a.size() - 10) + "loop-b.fxa";
+    ::unlink(a.c_str());
+    ASSERT_EQ(::symlink(b.c_str(), a.c_str()), 0);
+    ASSERT_EQ(::symlink(a.c_str(), b.c_str()), 0);
+    const struct {
+        std::wstring file;
+        std::wstring said;
+    } cases[] = {
+        {L"/nowhere/gear.fxa", L"File /nowhere/gear.fxa does not exist"},
+        {loop, bvxapp::shortenStatusText(L"Failed to open " + loop) + L": Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        Started s({"importer/app_imp_a"}, Started::quickOptions(), {c.file});
+        ASSERT_TRUE(s.started);
+        ASSERT_FALSE(s.window->texts.empty());
+        EXPECT_EQ(s.window->texts.back(), c.said);
+    }
+}
+
+// A model whose every placement is not a number would draw nothing: the open fails and says
+// why, and the file does not join the recent documents.
+TEST(OpenRoad, AModelWithoutOnePlacementThatIsANumberFailsToOpen)
+{
+    Started s({"importer/app_imp_a"});
+    ASSERT_TRUE(s.waitForFilters());
+    const std::wstring model = writeFile("nowhere.fxa", "nanplaced 1");
+    EXPECT_EQ(s.openAndWait(model), 0);
+    const std::wstring& text = s.window->texts.back();
+    EXPECT_EQ(text.rfind(L"Failed to open", 0), 0u) << text;
+    EXPECT_NE(text.find(L"every placement in the file is not a number"), std::wstring::npos) << text;
+    const auto& recent = s.app->recentFiles().entries();
+    EXPECT_EQ(std::find(recent.begin(), recent.end(), model), recent.end());
 }
 
 TEST(OpenRoad, ASecondOpenWhileOneLoadsIsRefusedAndItsCallbackStillHearsOfIt)

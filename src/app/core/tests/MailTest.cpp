@@ -104,5 +104,25 @@ TEST(Mail, AFailedExportOrHandOverIsReportedAsAFailureAndNothingIsLeftBehind)
         EXPECT_EQ(s.window->texts.back(), L"Could not generate email");
         EXPECT_EQ(leftovers(), before);
     }
+    // No mail program at all: the text says what is missing.
+    {
+        Started s({"importer/app_imp_a", "exporter/app_exp_png"});
+        ASSERT_TRUE(s.waitForFilters());
+        ASSERT_EQ(s.openAndWait(writeFile("gear.fxa", "")), 2);
+        bvxapp::setMailSender({});
+        const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        const std::filesystem::path empty = std::filesystem::path(::testing::TempDir()) / "no-programs";
+        std::filesystem::create_directories(empty);
+        ::setenv("PATH", empty.c_str(), 1);
+        s.app->document().OnMailImage();
+        const bool answered = pumpUntil(*s.app, [&] {
+            return s.app->OnUpdateFileCommand() && !s.window->texts.empty() &&
+                s.window->texts.back().rfind(L"Could not", 0) == 0;
+        });
+        ::setenv("PATH", path.c_str(), 1);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(s.window->texts.back(),
+                  L"Could not generate email: no mail program is set up for mailto links.");
+    }
     bvxapp::setMailSender({});
 }

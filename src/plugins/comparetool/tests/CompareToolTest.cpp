@@ -247,8 +247,15 @@ TEST_F(ToolFixture, ResultReplacesTheModelOnlyAfterTheComparerAnswered)
     EXPECT_EQ(app->document->getSchema(bvxsg::SID_INFO), resultInfo);
     EXPECT_EQ(displayed, std::vector<std::shared_ptr<bvx::IDocument>>{app->document});
     EXPECT_EQ(title, L"Compare Models - Brimvex");
-    EXPECT_EQ(app->updater->codes, (std::vector<short>{bvx::HINT_BEFORE_REPLACE, bvx::HINT_BEFORE_OPEN, bvx::HINT_25,
-                                                        bvx::HINT_DOCUMENT_DISPLAYED}));
+    // The question about the model shown, before the comparison and again before its result
+    // replaces it; then the new document's hints.
+    EXPECT_EQ(
+        app->updater->codes,
+        (std::vector<short>{bvx::HINT_BEFORE_REPLACE, bvx::HINT_BEFORE_REPLACE, bvx::HINT_BEFORE_REPLACE,
+                            bvx::HINT_BEFORE_OPEN, bvx::HINT_25, bvx::HINT_DOCUMENT_DISPLAYED}));
+    EXPECT_EQ(app->updater->documents[0], model);
+    EXPECT_EQ(app->updater->documents[1], model);
+    EXPECT_EQ(frame->allowInsert, 1) << "the question took Insert from the model shown";
     EXPECT_EQ(app->statusText().rfind(L"Comparison is done in ", 0), 0u) << app->statusText();
     EXPECT_EQ(analytics->events().count(L"compare"), 1u);
     auto newFrame = bvx::schema<bvx::SCDocFrame>(app->document);
@@ -293,7 +300,10 @@ TEST_F(ToolFixture, FailuresKeepTheModelAndSayWhy)
         EXPECT_EQ(app->document, model) << c.status;
         EXPECT_TRUE(app->titles.empty()) << c.status;
         EXPECT_TRUE(displayed.empty()) << c.status;
-        EXPECT_TRUE(app->updater->codes.empty()) << c.status;
+        // At most the question about the model shown, which keeps its Insert command.
+        for (short code : app->updater->codes)
+            EXPECT_EQ(code, bvx::HINT_BEFORE_REPLACE) << c.status;
+        EXPECT_EQ(frame->allowInsert, 1) << c.status;
         EXPECT_EQ(app->statusText(), c.text) << c.status;
         EXPECT_FALSE(tool->running());
     }
@@ -339,6 +349,62 @@ TEST_F(ToolFixture, DeclinedReplaceOrCancelledDialogDoesNothing)
     EXPECT_FALSE(app->pending);
     EXPECT_TRUE(comparer->calls.empty());
     EXPECT_TRUE(app->statusTexts.empty());
+}
+
+// The program's view on the question before a replace: a modified model is offered for saving
+// and the user's answer is left in the frame's table (1: cancelled).
+class QuestionView : public bvx::IView {
+public:
+    void OnUpdate(bvx::IHint* hint) override
+    {
+        if (!hint || hint->getType() != bvx::HINT_BEFORE_REPLACE)
+            return;
+        ++asked;
+        if (auto f = bvx::schema<bvx::SCDocFrame>(hint->getDocument()))
+            f->replaceAnswer = answers.empty() || answers.front() ? 0 : 1;
+        if (!answers.empty())
+            answers.erase(answers.begin());
+    }
+    std::vector<bool> answers; // true: saved or let go; false: cancelled
+    int asked = 0;
+};
+
+TEST_F(ToolFixture, CancelledSaveQuestionKeepsTheModelBeforeAndAfterTheComparison)
+{
+    QuestionView question;
+    app->updater->addView(&question);
+    comparer->answer = std::make_shared<bvx::IDocument>();
+
+    // Cancelled before the comparison: nothing runs, the model stays with its Insert command.
+    question.answers = {false};
+    choose(L"/a.step", L"/b.step");
+    press();
+    EXPECT_EQ(question.asked, 1);
+    EXPECT_FALSE(app->pending);
+    EXPECT_TRUE(comparer->calls.empty());
+    EXPECT_EQ(app->document, model);
+    EXPECT_EQ(frame->allowInsert, 1);
+
+    // The answer was that question's: the next Compare asks again; cancelled when the result
+    // arrives (the model was changed meanwhile), the result is dropped.
+    question.answers = {true, false};
+    choose(L"/a.step", L"/b.step");
+    press();
+    ASSERT_TRUE(app->pending);
+    app->runPending();
+    EXPECT_EQ(question.asked, 3);
+    EXPECT_EQ(app->document, model);
+    EXPECT_TRUE(app->titles.empty());
+    EXPECT_TRUE(displayed.empty());
+    EXPECT_EQ(frame->replaceAnswer, 0);
+
+    // Answered Save or Don't Save: the result replaces the model.
+    question.answers = {true, true};
+    choose(L"/a.step", L"/b.step");
+    press();
+    app->runPending();
+    EXPECT_EQ(app->titles.size(), 1u);
+    EXPECT_NE(app->document, model);
 }
 
 } // namespace

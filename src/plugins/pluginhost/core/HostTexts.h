@@ -62,6 +62,7 @@ enum HostText : unsigned int {
     IDS_RECENT_FOLDERS = 303,
     IDS_BROWSE = 304,
     IDS_SHOW_ON_STARTUP = 315,
+    IDS_NO_WEBSITE = 316,
     IDS_COMPUTER = 1025,
 };
 

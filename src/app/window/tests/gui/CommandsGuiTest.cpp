@@ -21,6 +21,7 @@
 #include "framework/IPlugin.h"
 #include "framework/PreferenceManager.h"
 #include "framework/Preferences.h"
+#include "framework/PreferencesRegistry.h"
 #include "framework/SchemaOf.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
@@ -31,16 +32,17 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
-#include <wx/display.h>
-#include <wx/propdlg.h>
-#include <wx/radiobut.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/propdlg.h>
+#include <wx/radiobut.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -428,7 +430,7 @@ TEST_F(CommandsGuiTest, OptionsSheetChangesTheSettingsOnlyWithOk)
     const std::shared_ptr<bvxgl::Settings> settings = app().document().rendererSchema()->settings;
     ASSERT_TRUE(settings);
     bvxapp::writeUpdateDays(15);
-    settings->showOnStartup = true;
+    bvxapp::writeShowOnStartup(true);
     for (const int button : {wxID_CANCEL, wxID_OK}) {
         SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
         bool seen = false;
@@ -473,14 +475,17 @@ TEST_F(CommandsGuiTest, OptionsSheetChangesTheSettingsOnlyWithOk)
         timer.StartOnce(800);
         app().showOptions();
         ASSERT_TRUE(seen) << "no options sheet was shown";
+        // What OK took is stored at once (the start page reads "Show on startup" from there).
         if (button == wxID_CANCEL) {
             EXPECT_EQ(bvxapp::readUpdateDays(), 15);
-            EXPECT_TRUE(settings->showOnStartup);
+            EXPECT_TRUE(bvxapp::readShowOnStartup());
         } else {
             EXPECT_EQ(bvxapp::readUpdateDays(), 60);
             EXPECT_FALSE(settings->showOnStartup);
+            EXPECT_FALSE(bvxapp::readShowOnStartup());
         }
     }
+    bvxapp::writeShowOnStartup(false); // the program's tests start without the start page
 }
 
 } // namespace
@@ -522,6 +527,11 @@ TEST_F(CommandsGuiTest, TheStlOutputChoiceOnTheExportPageCanBeReachedAndKept)
             if (book->GetPageText(i) == "Export")
                 book->SetSelection(i);
         pumpFor(100);
+        // The PDF writer's background colour is labelled once.
+        int backgroundLabels = 0;
+        for (wxStaticText* t : bvxtest::windowsBelow<wxStaticText>(book->GetCurrentPage()))
+            backgroundLabels += t->GetLabel() == "Background Color" ? 1 : 0;
+        EXPECT_LE(backgroundLabels, 1);
         wxRadioButton* ascii = findLabelled<wxRadioButton>(book->GetCurrentPage(), "ASCII");
         if (ascii) {
             ascii->SetFocus();  // a scrolled page shows the control that takes the focus
@@ -557,6 +567,12 @@ TEST_F(CommandsGuiTest, TheStlOutputChoiceOnTheExportPageCanBeReachedAndKept)
     ASSERT_TRUE(seen) << "no options sheet was shown";
     EXPECT_TRUE(reachable);
     EXPECT_EQ(value->get(), 1) << "ASCII";
+    // Written when OK was pressed, not at exit.
+    bvx::PreferencesRegistry registry(L"Software\\Brimvex\\brimvex\\Settings\\");
+    std::uint32_t binary = 7;
+    EXPECT_TRUE(
+        pumpUntil([&] { return registry.read(L"STL Export", L"Binary", binary) && binary == 0; }, 5000))
+        << "the STL choice was not stored with OK";
 }
 
 // A modified document is offered for saving on every road that closes it; Cancel keeps it,
@@ -623,25 +639,45 @@ TEST_F(SaveQuestionGuiTest, CancelKeepsTheModifiedDocumentOnEveryRoad)
 TEST_F(SaveQuestionGuiTest, DontSaveClosesAndSaveWritesTheFileBeforeClosing)
 {
     openSample();
+    // The title names the model, marks it once modified, and loses the name with Close.
+    const wxString named = m_frame->GetTitle();
+    EXPECT_TRUE(named.EndsWith("sample-assembly.step - Brimvex")) << named;
     modify();
+    pumpFor(200);
+    EXPECT_EQ(m_frame->GetTitle(), "*" + named);
     m_saveAnswer = bvxview::SaveAnswer::DontSave;
     command(bvxview::kCmdClose);
     EXPECT_EQ(m_asked.size(), 1u);
     EXPECT_EQ(nodeCount(), 0);
     EXPECT_FALSE(app().document().IsModified());
+    pumpFor(200);
+    EXPECT_EQ(m_frame->GetTitle(), "Brimvex");
 
-    // Save: the Save As dialog is cancelled, so nothing is written and the document stays.
+    // Save: the Save As dialog is cancelled, so nothing is written and the document stays. The
+    // dialog lists the model types only, JT preselected for a STEP model, whatever type an
+    // export chose last (a picture here).
     openSample();
     modify();
+    FilterStrings& filters = *app().GetFilterRecord();
+    const std::wstring all = DocManager::toToolkitFilter(filters.exportFilter);
+    const int png = guitest::filterOf(all, L"png");
+    ASSERT_GE(png, 0);
+    filters.exportFilterIndex = png + 1;
     m_saveAnswer = bvxview::SaveAnswer::Save;
     m_answer.ok = false;
     command(bvxview::kCmdClose);
-    EXPECT_EQ(m_requests.size(), 1u);
+    ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_GT(nodeCount(), 0);
     EXPECT_TRUE(app().document().IsModified());
+    const std::wstring models = m_requests[0].filter;
+    EXPECT_EQ(guitest::filterOf(models, L"png"), -1) << models;
+    EXPECT_EQ(guitest::filterOf(models, L"pptx"), -1) << models;
+    EXPECT_EQ(guitest::filterOf(models, L"pdf"), -1) << models;
+    EXPECT_EQ(m_requests[0].filterIndex, guitest::filterOf(models, L"jt")) << models;
+    EXPECT_EQ(m_requests[0].fileName, L"sample-assembly.jt");
 
     // Save to an STL file: written, then the document is closed.
-    const int stl = guitest::filterOf(DocManager::toToolkitFilter(app().GetFilterRecord()->exportFilter), L"stl");
+    const int stl = guitest::filterOf(models, L"stl");
     ASSERT_GE(stl, 0);
     const fs::path target = fs::path(::testing::TempDir()) / "before-close.stl";
     fs::remove(target);

@@ -133,6 +133,7 @@ TEST_F(FrameGuiTest, ShowsADisplayedModelInViewTreeAndStatusBar)
 {
     bvxtest::StandardKeys keys;
     bvxtest::TestDocument model = bvxtest::buildStandardAssembly(bvxtest::GeometryForm::Records, keys);
+    const wxString started = m_frame->statusBar()->GetStatusText(0);
     display(m_app->document(), model);
     pump(40);
 
@@ -155,9 +156,11 @@ TEST_F(FrameGuiTest, ShowsADisplayedModelInViewTreeAndStatusBar)
     EXPECT_TRUE(select);
     EXPECT_NE(highlight, measureHighlight);
 
-    // The status bar still shows the launch text of the start-up.
+    // The status bar still shows the text of the start-up (the fixture's start names a file
+    // "brimvex" that is not there, and the text says so).
     const wxString status = m_frame->statusBar()->GetStatusText(0);
-    EXPECT_TRUE(status.Contains(bvxapp::appString(398))) << status;
+    EXPECT_FALSE(status.empty());
+    EXPECT_EQ(status, started);
 
     const wxImage shot = m_frame->screenshot().ConvertToImage();
     ASSERT_TRUE(shot.IsOk());

@@ -116,6 +116,19 @@ inline void quietStartPage()
         key.writeNumber(L"showopendlg", 0);
 }
 
+// The toolkit started for a test of the window's parts, on the X11 back end as the program
+// runs; false when it did not start. wxEntryCleanup ends it.
+inline bool startToolkit()
+{
+    bvxview::preferX11Backend();
+    static char arg0[] = "test_app_gui";
+    static char* argv[] = {arg0, nullptr};
+    int argc = 1;
+    bvxtest::failOnToolkitAsserts();
+    wxApp::SetInstance(new wxApp);
+    return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+}
+
 class FrameTest : public ::testing::Test
 {
 protected:
@@ -123,14 +136,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display (run under xvfb-run)";
-        bvxview::preferX11Backend();
-        static char arg0[] = "test_app_gui";
-        static char* argv[] = {arg0, nullptr};
-        int argc = 1;
-        bvxtest::failOnToolkitAsserts();
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
+        ASSERT_TRUE(startToolkit());
         wxInitAllImageHandlers();
         // Logged errors go to the test output: a modal log window would stop the run. The
         // toolkit hands the target it replaces back to be deleted.

@@ -414,7 +414,8 @@ protected:
         no.Stop();
         EXPECT_EQ(rows(grid).size(), shown.size()) << "No deleted the attribute";
 
-        // Delete the second attribute: its name chosen with a click, then the Delete key.
+        // Delete the second attribute: its name chosen with a click, then the Delete key, which
+        // asks as the button does: Escape keeps it, Yes deletes it.
         shown = rows(grid);
         if (shown.size() < 3u) {
             ADD_FAILURE() << "rows went";
@@ -422,7 +423,27 @@ protected:
         }
         const wxString deleted = shown[1]->GetLabel();
         m_hand.click(grid, cell(grid, shown[1], 0));
-        m_hand.key(WXK_DELETE);
+        for (const int answer : {int(WXK_ESCAPE), int('Y')}) {
+            int questions = 0;
+            wxTimer reply;
+            reply.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                if (modalDialog()) {
+                    ++questions;
+                    pumpFor(200);
+                    m_hand.key(answer, answer == 'Y' ? wxMOD_ALT : wxMOD_NONE);
+                    return;
+                }
+                reply.StartOnce(100);
+            });
+            reply.StartOnce(200);
+            m_hand.key(WXK_DELETE);
+            EXPECT_TRUE(pumpUntil([&] { return questions > 0; }, 10000)) << "the Delete key did not ask";
+            pumpFor(300);
+            reply.Stop();
+            if (answer == WXK_ESCAPE) {
+                EXPECT_EQ(rows(grid).size(), shown.size()) << "Escape deleted the attribute";
+            }
+        }
         pumpFor(200);
         std::vector<wxString> labels;
         for (wxPGProperty* row : rows(grid))
@@ -436,7 +457,8 @@ protected:
     }
 
     // Runs the command with the save question of the window up (the real dialog), answered
-    // with answerKey (Escape: Cancel; 'N': Alt+N, Don't Save); how many questions came.
+    // with answerKey (Escape: Cancel; 'N': Alt+N, Don't Save; 'S': Alt+S, Save); how many
+    // questions came.
     int withSaveQuestion(const std::function<void()>& command, int answerKey)
     {
         int questions = 0;
@@ -445,8 +467,8 @@ protected:
             if (modalDialog()) {
                 ++questions;
                 pumpFor(300);
-                if (answerKey == 'N')
-                    m_hand.key('N', wxMOD_ALT);
+                if (answerKey == 'N' || answerKey == 'S')
+                    m_hand.key(answerKey, wxMOD_ALT);
                 else
                     m_hand.key(answerKey);
                 return;
@@ -467,6 +489,33 @@ protected:
         timer.Stop();
         guard.Stop();
         return questions;
+    }
+    // The save dialogs answered with `path` and a type (-1: the one the dialog preselected);
+    // what each dialog was asked goes to `requests`.
+    void answerSaves(std::vector<bvxview::FileRequest>& requests, const fs::path& path, int type)
+    {
+        m_frame->dialogs().chooseFile = [&requests, path, type](wxWindow*,
+                                                                const bvxview::FileRequest& request) {
+            requests.push_back(request);
+            bvxview::FileAnswer answer;
+            answer.ok = true;
+            answer.paths = {bvxsys::fromUtf8(path.string())};
+            answer.filterIndex = type < 0 ? request.filterIndex : type;
+            return answer;
+        };
+    }
+    // File > Open with the file dialog answering `path`; whether the load ended (its state is
+    // checked by the caller).
+    bool openThroughDialog(const std::string& path)
+    {
+        m_frame->dialogs().chooseFile = [path](wxWindow*, const bvxview::FileRequest&) {
+            bvxview::FileAnswer answer;
+            answer.ok = true;
+            answer.paths = {bvxsys::fromUtf8(path)};
+            return answer;
+        };
+        EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 0), "");
+        return pumpUntil([&] { return !loading(); }, 60000);
     }
     void menuCommand(int id)
     {
@@ -826,6 +875,60 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         EXPECT_TRUE(doc().IsModified()) << "the work is gone";
         step("compare_cancelled");
     }
+    {
+        SCOPED_TRACE(
+            "Compare with unsaved changes: the save question comes first, and Cancel keeps the work");
+        ASSERT_TRUE(doc().IsModified());
+        const std::wstring file = bvx::schema<bvxsg::SCInfo>(doc())->file();
+        const fs::path other = fs::path(::testing::TempDir()) / "session-other.step";
+        std::error_code ec;
+        fs::copy_file(kSample, other, fs::copy_options::overwrite_existing, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        wxString typed;
+        bvxtest::WhenDialogShown files(
+            [] { return bvxtest::openDialog("Compare Files"); },
+            [&](wxDialog* dialog) {
+                pumpFor(300);
+                // The reference is the model shown; the other file is typed into the empty field.
+                for (wxFilePickerCtrl* picker : bvxtest::windowsBelow<wxFilePickerCtrl>(dialog))
+                    if (wxTextCtrl* field = picker->GetTextCtrl(); field && field->GetValue().empty()) {
+                        m_hand.click(field, wxPoint(field->GetSize().x / 2, field->GetSize().y / 2));
+                        m_hand.type(other.string());
+                        typed = field->GetValue();
+                        break;
+                    }
+                if (auto* compare = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)))
+                    m_hand.click(compare, wxPoint(compare->GetSize().x / 2, compare->GetSize().y / 2));
+            });
+        // The save question (not the files dialog), answered Cancel with Escape.
+        int questions = 0;
+        bvxtest::WhenDialogShown question(
+            [] {
+                wxDialog* d = modalDialog();
+                return d && dynamic_cast<wxMessageDialogBase*>(d) ? d : nullptr;
+            },
+            [&](wxDialog*) {
+                ++questions;
+                pumpFor(300);
+                m_hand.key(WXK_ESCAPE);
+            });
+        EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), kHome, "Tools", 0), ""); // Compare
+        EXPECT_TRUE(pumpUntil([&] { return files.done; }, 10000)) << "no Compare Files dialog";
+        EXPECT_TRUE(pumpUntil([&] { return question.done && modalDialog() == nullptr; }, 10000))
+            << "Compare replaced the edited document unasked";
+        if (wxDialog* left = modalDialog()) {
+            ADD_FAILURE() << "left open: " << left->GetTitle();
+            left->EndModal(wxID_CANCEL);
+        }
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(typed, wxString(other.string()));
+        pumpFor(1000);
+        EXPECT_FALSE(statusText().StartsWith("Computing")) << statusText();
+        EXPECT_TRUE(doc().IsModified()) << "the work is gone";
+        EXPECT_EQ(std::wstring(bvx::schema<bvxsg::SCInfo>(doc())->file()), file);
+        EXPECT_GT(contents().size(), 5u);
+        step("compare_asked");
+    }
     const fs::path copy = fs::path(::testing::TempDir()) / "session-copy.jt";
     std::error_code gone;
     fs::remove(copy, gone);
@@ -838,14 +941,7 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         const int jt = guitest::filterOf(DocManager::toToolkitFilter(m_app->core().GetFilterRecord()->exportFilter), L"jt");
         ASSERT_GE(jt, 0) << "no JT exporter";
         // The file dialog answered: the written file's name and the JT type chosen.
-        m_frame->dialogs().chooseFile = [&](wxWindow*, const bvxview::FileRequest& request) {
-            requests.push_back(request);
-            bvxview::FileAnswer answer;
-            answer.ok = true;
-            answer.paths = {bvxsys::fromUtf8(copy.string())};
-            answer.filterIndex = request.kind == bvxview::FileRequest::Save ? jt : 0;
-            return answer;
-        };
+        answerSaves(requests, copy, jt);
         ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 1), "");  // Save Copy As
         ASSERT_EQ(requests.size(), 1u) << "no save dialog";
         EXPECT_EQ(requests[0].kind, bvxview::FileRequest::Save);
@@ -875,14 +971,7 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         const std::string other = "/usr/share/opencascade/data/step/screw.step";
         const std::wstring written = bvxsys::fromUtf8(copy.string());
         if (fs::exists(other)) {
-            m_frame->dialogs().chooseFile = [&](wxWindow*, const bvxview::FileRequest&) {
-                bvxview::FileAnswer answer;
-                answer.ok = true;
-                answer.paths = {bvxsys::fromUtf8(other)};
-                return answer;
-            };
-            ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 0), "");
-            ASSERT_TRUE(pumpUntil([&] { return !loading(); }, 60000));
+            ASSERT_TRUE(openThroughDialog(other));
             EXPECT_EQ(*doc().GetLoadState(), 2) << statusText();
         }
         const auto& recent = m_app->core().recentFiles().entries();
@@ -901,14 +990,7 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         // A JT 8.0 model of another writer, through the Open dialog and then from the list.
         const std::string conrod = "/usr/share/assimp/models/JT/conrod.jt";
         if (fs::exists(conrod)) {
-            m_frame->dialogs().chooseFile = [&](wxWindow*, const bvxview::FileRequest&) {
-                bvxview::FileAnswer answer;
-                answer.ok = true;
-                answer.paths = {bvxsys::fromUtf8(conrod)};
-                return answer;
-            };
-            ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 0), "");
-            ASSERT_TRUE(pumpUntil([&] { return !loading(); }, 60000));
+            ASSERT_TRUE(openThroughDialog(conrod));
             EXPECT_EQ(*doc().GetLoadState(), 2) << statusText();
             EXPECT_TRUE(statusText().Contains("conrod.jt")) << statusText();
             EXPECT_FALSE(statusText().Contains("Failed")) << statusText();
@@ -932,7 +1014,24 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         }
     }
     {
-        SCOPED_TRACE("close with the save question");
+        SCOPED_TRACE("a picture exported, then close with the save question and Save");
+        // The sample again: a model type that no exporter writes.
+        ASSERT_TRUE(openThroughDialog(kSample));
+        ASSERT_EQ(*doc().GetLoadState(), 2) << statusText();
+        // A picture of the view saved as a copy: its type is the last one chosen.
+        const std::wstring saveFilter =
+            DocManager::toToolkitFilter(m_app->core().GetFilterRecord()->exportFilter);
+        const int png = guitest::filterOf(saveFilter, L"png");
+        ASSERT_GE(png, 0) << "no picture exporter";
+        const fs::path picture = fs::path(::testing::TempDir()) / "session-view.png";
+        fs::remove(picture, gone);
+        requests.clear();
+        answerSaves(requests, picture, png);
+        ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 1), ""); // Save Copy As
+        ASSERT_TRUE(pumpUntil(
+            [&] { return fs::exists(picture) && !loading() && statusText().Contains("saved"); }, 30000))
+            << statusText();
+
         m_frame->ribbon()->SetActivePage(kHome);
         pumpFor(300);
         ASSERT_TRUE(placeNote(wxPoint(size.x / 2, size.y / 2), "done")) << "no note";
@@ -941,7 +1040,22 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         EXPECT_EQ(withSaveQuestion(close, WXK_ESCAPE), 1);
         EXPECT_TRUE(doc().IsModified()) << "Cancel let the work go";
         EXPECT_GT(contents().size(), 0u) << "Cancel closed the document";
-        EXPECT_EQ(withSaveQuestion(close, 'N'), 1);
+
+        // Save: the dialog offers model types only, the one that keeps the note preselected.
+        const fs::path model = fs::path(::testing::TempDir()) / "session-closed.jt";
+        fs::remove(model, gone);
+        requests.clear();
+        // The name typed without extension: the preselected type's is added.
+        answerSaves(requests, model.parent_path() / model.stem(), -1);
+        EXPECT_EQ(withSaveQuestion(close, 'S'), 1);
+        ASSERT_EQ(requests.size(), 1u) << "no save dialog";
+        EXPECT_EQ(requests[0].filter.find(L"*.png"), std::wstring::npos) << requests[0].filter;
+        EXPECT_EQ(requests[0].filter.find(L"*.pptx"), std::wstring::npos) << requests[0].filter;
+        EXPECT_EQ(guitest::filterOf(requests[0].filter, L"jt"), requests[0].filterIndex)
+            << requests[0].filter;
+        EXPECT_EQ(requests[0].fileName, L"sample-assembly.jt");
+        ASSERT_TRUE(fs::exists(model)) << statusText();
+        EXPECT_GT(fs::file_size(model), 1000u);
         EXPECT_FALSE(doc().IsModified());
         EXPECT_TRUE(contents().empty()) << "the document is still open";
         step("closed");

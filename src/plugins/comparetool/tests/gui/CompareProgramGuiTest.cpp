@@ -125,6 +125,12 @@ TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
         const auto pickers = bvxtest::windowsBelow<wxFilePickerCtrl>(dialog);
         ASSERT_EQ(pickers.size(), 2u);
         proposed = pickers[0]->GetTextCtrl()->GetValue();   // the open box
+        // Both fields are labelled, also the one whose cue a name replaced.
+        std::set<wxString> labels;
+        for (wxStaticText* t : bvxtest::windowsBelow<wxStaticText>(dialog))
+            labels.insert(t->GetLabel());
+        EXPECT_EQ(labels.count("Reference file:"), 1u);
+        EXPECT_EQ(labels.count("Compare file:"), 1u);
         auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK));
         ASSERT_TRUE(ok);
         // The same name twice is refused.
@@ -132,7 +138,7 @@ TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
         bvxtest::clickAt(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
         guitest::pumpFor(200);
         for (wxStaticText* t : bvxtest::windowsBelow<wxStaticText>(dialog))
-            if (!t->GetLabel().empty())
+            if (!t->GetLabel().empty() && labels.count(t->GetLabel()) == 0)
                 refusal = t->GetLabel();
         saveShot(dialog, "dialog_refused");
         pickers[1]->GetTextCtrl()->SetValue(wxString::FromUTF8(pocket));

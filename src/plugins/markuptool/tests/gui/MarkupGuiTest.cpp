@@ -216,10 +216,16 @@ TEST_F(MarkupGui, EditingShowsTheNoteReadOnlyName)
 
 TEST_F(MarkupGui, DefaultColourIsBlackForANewNoteAndTheNotesOwnWhenEditing)
 {
-    struct Case { const char* what; const wchar_t* text; Plane colour; wxColour expected; };
+    struct Case {
+        const char* what;
+        const wchar_t* text;
+        Plane colour;
+        wxColour expected;
+        const wchar_t* title;
+    };
     const Case cases[] = {
-        {"new note", L"", Plane(0, 0, 0, 1), wxColour(0, 0, 0)},
-        {"stored note", L"erste", Plane(0.0f, 0.5f, 1.0f, 1), wxColour(0, 127, 255)},
+        {"new note", L"", Plane(0, 0, 0, 1), wxColour(0, 0, 0), L"Markup hinzufügen"},
+        {"stored note", L"erste", Plane(0.0f, 0.5f, 1.0f, 1), wxColour(0, 127, 255), L"Markup bearbeiten"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,6 +237,7 @@ TEST_F(MarkupGui, DefaultColourIsBlackForANewNoteAndTheNotesOwnWhenEditing)
         dialog.Show();
         bvxtest::GuiPluginHost::pump();
         ASSERT_TRUE(dialog.defaultColourButton());
+        EXPECT_EQ(dialog.GetTitle(), wxString(c.title)); // a stored note is edited, not added
         EXPECT_EQ(dialog.colourCtrl()->GetColour(), c.expected);
         dialog.colourCtrl()->SetColour(wxColour(200, 10, 10));   // another colour chosen
         // "Default" pressed with the mouse.

@@ -143,6 +143,14 @@ TEST_F(PluginHostGui, RibbonHasAboutAndHelpAndTheTabRowAboutButton)
     host->command(bvxhost::kHelpCommand);
     ASSERT_FALSE(g_openedLinks.empty());
     EXPECT_EQ(g_openedLinks.back(), L"https://www.brimvex.example/support?s=w");
+    // Without a web site Help opens nothing and names the setting the README names.
+    bvxweb::setServiceSetting(bvxweb::setting::kWebSiteUrl, L"");
+    const std::size_t opened = g_openedLinks.size();
+    host->command(bvxhost::kHelpCommand);
+    EXPECT_EQ(g_openedLinks.size(), opened);
+    EXPECT_EQ(app->statusText(),
+              L"Help is not available: no product web site is set up (setting WebSiteUrl).");
+    bvxweb::setServiceSetting(bvxweb::setting::kWebSiteUrl, L"https://www.brimvex.example");
 
     // The tab row's button (at the right end of the tabs) opens the About dialog.
     bool shown = false;
