@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace bvxsgutils {
@@ -61,9 +63,12 @@ int decimalsFor(double value, int minDecimals, int significant)
     minDecimals = std::max(minDecimals, 0);
     if (value == 0.0 || !std::isfinite(value))
         return minDecimals;
-    // The exponent of the leading digit; a value just below a power of ten that rounds up to it
-    // only gains a digit.
-    const int leading = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    // The exponent of the leading digit once rounded to the digits asked for: 9.99999e-5 is
+    // 1.000e-4.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", std::max(significant - 1, 0), value);
+    const char* e = std::strchr(buffer, 'e');
+    const int leading = e ? std::atoi(e + 1) : 0;
     return std::max(minDecimals, significant - 1 - leading);
 }
 

@@ -83,6 +83,9 @@ TEST(QuantityTextTest, ShownTexts)
         {quantity::inUnit(2.5, SCInfo::UNIT_METER, 2, 3), L"2.500 m\u00B2"},
         // Small values gain the digits they need instead of reading 0.000.
         {quantity::inUnit(0.0001, SCInfo::UNIT_METER, 1, 3), L"0.0001000 m"},
+        // A float just below a power of ten rounds up to it and gains no digit.
+        {quantity::inUnit(0.0001f, SCInfo::UNIT_METER, 1, 3), L"0.0001000 m"},
+        {quantity::number(9.99996), L"10.00"},
         {quantity::inUnit(9.27e-6, SCInfo::UNIT_METER, 2, 3), L"0.000009270 m\u00B2"},
         {quantity::inUnit(1.2e-6, SCInfo::UNIT_METER, 3, 5), L"0.000001200 m\u00B3"},
         {quantity::inUnit(1e-9, SCInfo::UNIT_METER, 3, 5), L"1.000e-9 m\u00B3"},

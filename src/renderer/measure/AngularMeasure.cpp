@@ -98,7 +98,7 @@ void AngularMeasure::measure(int x, int y, bool preview)
 
     const float s1 = dot(n, cross(u1, m));
     const float s2 = dot(n, cross(m, u2));
-    if (s2 > 0.0f && s1 > 0.0f) {
+    if (m_innerOnly || (s2 > 0.0f && s1 > 0.0f)) {
         arc.value = theta * 180.0f / kPi;
         arc.start = u1;
         arc.end = u2;
