@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <locale>
 #include <memory>
-#include <sstream>
 
 namespace bvxguitools {
 
