@@ -175,7 +175,7 @@ void AngularMeasure::createAngularMeasure(std::shared_ptr<MeasureRT> result, con
     const std::wstring label =
         measuretext::number(arc.value * factor, 1, bvxsgutils::InfoUtils::getUnitName(unit));
     const float h = 0.8f * arc.label;
-    getText(label, labelPoint, A, static_cast<float>(label.size()) * h, h, result->m_texts);
+    getText(label, labelPoint, A, static_cast<float>(label.size()) * h, h, *result);
 }
 
 } // namespace bvxgl
