@@ -318,17 +318,20 @@ function(bvx_tool_kind out which)
   endif()
 endfunction()
 
-# bvx_tests(<name> [LINKS <targets...>] [LABELS <labels...>] [DIR <folder>])
+# bvx_tests(<name> [LINKS <targets...>] [LABELS <labels...>] [DIR <folder>] [SCREEN <tool>])
 # One GoogleTest executable test_<name> from the .cpp files of <folder> (default tests/ beside
-# the calling CMakeLists). Each test case runs in its own process with a fresh private
+# the calling CMakeLists). A gui program runs on the screen of tools/<tool> (default with-screen). Each test case runs in its own process with a fresh private
 # HOME/XDG/TMPDIR (see src/testsupport/gtest_main.cpp), so cases never share state on disk.
 function(bvx_tests name)
   if(NOT BRIMVEX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SCREEN" "LINKS;LABELS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN with-screen)
   endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
@@ -342,7 +345,6 @@ function(bvx_tests name)
   bvx_require_targets(test_${name} ${ARG_LINKS})
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} bvxtestmain GTest::gtest GTest::gmock)
-  # The tests see their own library's headers and the private ones of what they link.
   # The tests see their own library's headers, the private ones of what they link and the
   # test-support headers (some of them need no link).
   bvx_faces(test_${name} ${ARG_DIR})
@@ -357,7 +359,7 @@ function(bvx_tests name)
   # Window tests read pixels back from the screen: each test runs on a private X server of its
   # own (tools/with-screen), so one test's window never covers another's and they run side by side.
   if("gui" IN_LIST ARG_LABELS)
-    set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/with-screen)
+    set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/${ARG_SCREEN})
     if(TARGET bvxtestdeadline)
       target_link_libraries(test_${name} PRIVATE bvxtestdeadline)
     endif()

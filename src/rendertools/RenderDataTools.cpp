@@ -30,7 +30,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 namespace bvxglutils {
 namespace {
@@ -268,26 +267,10 @@ std::shared_ptr<bvxgl::Lights> RenderDataTools::createLightsForShader()
 
 bool RenderDataTools::hasGLSLSupport()
 {
-    if (GLEW_VERSION_2_0)
-        std::cout << "OpenGL 2.0 (or higher) is available!" << std::endl;
-    else if (GLEW_VERSION_1_5)
-        std::cout << "OpenGL 1.5 core functions are available" << std::endl;
-    else if (GLEW_VERSION_1_4)
-        std::cout << "OpenGL 1.4 core functions are available" << std::endl;
-    else if (GLEW_VERSION_1_3)
-        std::cout << "OpenGL 1.3 core functions are available" << std::endl;
-    else if (GLEW_VERSION_1_2)
-        std::cout << "OpenGL 1.2 core functions are available" << std::endl;
-    bool result = true;
-    for (const char* ext : {"GL_ARB_fragment_shader", "GL_ARB_vertex_shader", "GL_ARB_shader_objects"}) {
-        if (glewGetExtension(ext) != 1) {
-            std::cout << "[WARNING] " << ext << " extension is not available!\n";
-            result = false;
-        }
-    }
-    std::cout << (result ? "[OK] OpenGL Shading Language is available!\n\n"
-                         : "[FAILED] OpenGL Shading Language is not available...\n\n");
-    return result;
+    for (const char* ext : {"GL_ARB_fragment_shader", "GL_ARB_vertex_shader", "GL_ARB_shader_objects"})
+        if (glewGetExtension(ext) != 1)
+            return false;
+    return true;
 }
 
 bool RenderDataTools::hasGeometryShaderSupport() { return glewGetExtension("GL_EXT_geometry_shader4") == 1; }

@@ -139,8 +139,10 @@ void readBlock(Stream& s, const Block& b, Cursor& d, const std::string& chainNam
     case 0xFFFFFF14:
         readChain(s, d, b.offset + 12);
         return;
+    case 0xFFFFFF21:
     case 0xFFFFFF22: {
         ModelNode n;
+        n.group = b.type == 0xFFFFFF21;
         n.chain = chainName;
         n.name = d.string();
         const std::uint32_t parents = d.u32();
@@ -148,8 +150,10 @@ void readBlock(Stream& s, const Block& b, Cursor& d, const std::string& chainNam
             n.parents.push_back(d.string());
             n.matrices.push_back(d.floats<16>());
         }
-        n.resource = d.string();
-        n.visibility = d.u32();
+        if (!n.group) {
+            n.resource = d.string();
+            n.visibility = d.u32();
+        }
         s.nodes.push_back(n);
         break;
     }
@@ -262,29 +266,27 @@ void readBlock(Stream& s, const Block& b, Cursor& d, const std::string& chainNam
 
 } // namespace
 
-const Mesh* Stream::mesh(const std::string& name) const
+namespace {
+
+template <typename T> const T* named(const std::vector<T>& items, const std::string& name)
 {
-    for (const Mesh& m : meshes)
-        if (m.name == name)
-            return &m;
+    for (const T& item : items)
+        if (item.name == name)
+            return &item;
     return nullptr;
 }
 
-const Shader* Stream::shader(const std::string& name) const
-{
-    for (const Shader& m : shaders)
-        if (m.name == name)
-            return &m;
-    return nullptr;
-}
+} // namespace
 
-const Material* Stream::material(const std::string& name) const
-{
-    for (const Material& m : materials)
-        if (m.name == name)
-            return &m;
-    return nullptr;
-}
+const Mesh* Stream::mesh(const std::string& name) const { return named(meshes, name); }
+
+const Shader* Stream::shader(const std::string& name) const { return named(shaders, name); }
+
+const Material* Stream::material(const std::string& name) const { return named(materials, name); }
+
+const ModelNode* Stream::node(const std::string& name) const { return named(nodes, name); }
+
+const ShadingModifier* Stream::shading(const std::string& name) const { return named(shadings, name); }
 
 std::size_t Stream::placedTriangles() const
 {

@@ -1,6 +1,6 @@
 // A walker over U3D streams (no-compression profile) for tests: it checks the block frames
 // (sizes inside the stream, zero padding to four bytes, header sizes) and reads back the blocks
-// the PDF writer emits: modifier chains with model nodes and shading modifiers, CLOD mesh
+// the PDF writer emits: modifier chains with group and model nodes and shading modifiers, CLOD mesh
 // declarations and base meshes, lit texture shaders and materials. Anything it does not know
 // is listed by type and skipped.
 #pragma once
@@ -21,6 +21,7 @@ struct Block {
 };
 
 struct ModelNode {
+    bool group = false;       // a group node (no resource), else a model node
     std::string name;         // UTF-8
     std::vector<std::string> parents;
     std::vector<std::array<float, 16>> matrices;
@@ -69,7 +70,7 @@ struct Stream {
     std::uint64_t fileSize = 0;
     std::vector<Block> blocks;                        // top-level blocks in stream order
     std::vector<std::uint32_t> modifierTypes;         // blocks met inside chains, in order
-    std::vector<ModelNode> nodes;
+    std::vector<ModelNode> nodes;                     // group and model nodes, in stream order
     std::vector<ShadingModifier> shadings;
     std::vector<Mesh> meshes;
     std::vector<Shader> shaders;
@@ -79,6 +80,8 @@ struct Stream {
     const Mesh* mesh(const std::string& name) const;
     const Shader* shader(const std::string& name) const;
     const Material* material(const std::string& name) const;
+    const ModelNode* node(const std::string& name) const;
+    const ShadingModifier* shading(const std::string& name) const;
     // Triangles over every model node whose resource has a base mesh.
     std::size_t placedTriangles() const;
 };

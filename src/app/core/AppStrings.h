@@ -9,25 +9,25 @@ namespace bvxapp {
 enum StringId : unsigned int {
     IDS_READY = 122,
     IDS_EMAIL = 158,
-    IDS_NO_CHANGES = 166,     // "No changes to save in file %s"
-    IDS_OPEN_FAILED = 178,    // "Failed to open %s"
-    IDS_OPENING = 179,        // "Opening %s"
-    IDS_OPENED = 180,         // "%s opened"
-    IDS_SAVED = 186,          // "%s saved"
-    IDS_SAVE_FAILED = 187,    // "Failed to save %s"
+    IDS_NO_CHANGES = 166,  // "No changes to save in file %s"
+    IDS_OPEN_FAILED = 178, // "Failed to open %s"
+    IDS_OPENING = 179,     // "Opening %s"
+    IDS_OPENED = 180,      // "%s opened"
+    IDS_SAVED = 186,       // "%s saved"
+    IDS_SAVE_FAILED = 187, // "Failed to save %s"
     IDS_MAIL_BODY = 193,
     IDS_MAIL_IMAGE_SUBJECT = 194,
     IDS_PROGID = 200,
     IDS_CLSID = 201,
-    IDS_FILE_MISSING = 296,   // "File %s does not exist"
-    IDS_NO_EXPORTER = 298,    // "No exporter is installed: the model cannot be saved in another format."
-    IDS_REPLACE_FILE = 299,   // "%s already exists. Do you want to replace it?"
-    IDS_PRINT_FAILED = 301,   // "The page could not be printed."
+    IDS_FILE_MISSING = 296, // "File %s does not exist"
+    IDS_NO_EXPORTER = 298,  // "No exporter is installed: the model cannot be saved in another format."
+    IDS_REPLACE_FILE = 299, // "%s already exists. Do you want to replace it?"
+    IDS_PRINT_FAILED = 301, // "The page could not be printed."
     IDS_MAIL_JT_SUBJECT = 300,
-    IDS_UNSUPPORTED = 337,    // "Unsupported file format %s"
+    IDS_UNSUPPORTED = 337, // "Unsupported file format %s"
     IDS_OPEN_INTERRUPTED = 363,
     IDS_SAVE_INTERRUPTED = 364,
-    IDS_SAVING = 365,         // "Saving %s"
+    IDS_SAVING = 365, // "Saving %s"
     IDS_EMAILED = 386,
     IDS_EMAILED_JT = 387,
     IDS_EMAIL_FAILED = 388,
@@ -43,6 +43,7 @@ enum StringId : unsigned int {
     IDS_EXT_JT = 418,
     IDS_EXT_ZIP = 422,
     IDS_EXT_PNG = 423,
+    IDS_NO_3D_DRAWING = 4100, // "3D drawing is not available on this display: %s"
     IDS_APP_TITLE = 57344
 };
 

@@ -302,8 +302,8 @@ void BackgroundThread::OnExport(const bvxsys::Message& m)
             data->nothingShown = true;
         } else {
             const std::shared_ptr<bvx::IDocument> document = data;
-            std::shared_ptr<bvx::Preferences> preferences;
-            if (m_preferenceManager)
+            std::shared_ptr<bvx::Preferences> preferences = data->options;
+            if (!preferences && m_preferenceManager)
                 preferences = m_preferenceManager->get(exporter);
             data->status = exporter->save(data->getPath(), document, preferences, status);
             if (status)

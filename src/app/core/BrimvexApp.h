@@ -4,6 +4,7 @@
 // main window first when the program was started for automation. UI thread only; the session
 // bus service (AutomationService) brings the calls of other programs here.
 #include "framework/auto/Variant.h"
+#include "platform/ModuleEntry.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ class IAppCore;
 class BrimvexApp {
 public:
     static constexpr std::int32_t S_OK_ = 0;
-    static constexpr std::int32_t E_FAIL_ = static_cast<std::int32_t>(0x80004005u);
+    static constexpr std::int32_t E_FAIL_ = bvxsys::kEFail;
 
     // Loads the automation plug-ins (the first per identity wins).
     explicit BrimvexApp(IAppCore& app);

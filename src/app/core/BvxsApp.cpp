@@ -651,6 +651,7 @@ int BvxsApp::exportDocument(const wchar_t* path, ExportDoneCallback callback)
     auto data = std::make_shared<ExportFileData>();
     std::shared_ptr<bvx::IDocument> doc = getDocument();
     data->bind(doc ? doc : selfDocument(), path, callback);
+    data->options = std::move(m_nextExportOptions);
     m_exports.push_back(data);
     if (BvxsDoc* active = getActiveDocument())
         active->SetSaveState(bvxapp::SAVE_RUNNING);

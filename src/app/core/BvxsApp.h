@@ -121,6 +121,10 @@ public:
     int reloadDocument() override;
     int reloadDocument(LoadDoneCallback callback) override;
     int exportDocument(const wchar_t* path, ExportDoneCallback callback) override;
+    void setNextExportOptions(std::shared_ptr<bvx::Preferences> options) override
+    {
+        m_nextExportOptions = std::move(options);
+    }
     bool isExportRunning() override;
     bool runOnUiThread(const std::function<void()>& work) override;
     void closeAllDocuments() override;
@@ -223,6 +227,7 @@ private:
     // The exports posted and not yet answered, oldest first; each has data of its own, which
     // its request shares with the loader thread.
     std::deque<std::shared_ptr<ExportFileData>> m_exports;
+    std::shared_ptr<bvx::Preferences> m_nextExportOptions;
     // The tasks loads left behind (the physical properties of the model) whose completion has
     // not run yet. An export asked for meanwhile is bound at once but held here until they
     // have all answered: what their completions give the document reaches its copy, instead

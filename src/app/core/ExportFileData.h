@@ -6,7 +6,12 @@
 #include "framework/IApplication.h"
 #include "framework/IDocument.h"
 
+#include <memory>
 #include <string>
+
+namespace bvx {
+class Preferences;
+}
 
 class ExportFileData : public bvx::IDocument {
 public:
@@ -20,6 +25,8 @@ public:
     bool nothingShown = false;
     ExportDoneCallback callback = nullptr;
     std::wstring path;
+    // The options chosen for this save (a picture's size, say); null: the exporter's own.
+    std::shared_ptr<bvx::Preferences> options;
 
     const wchar_t* getPath() const { return path.c_str(); }
     void setPath(const wchar_t* p) { path = p ? p : L""; }

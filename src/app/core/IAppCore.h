@@ -15,7 +15,8 @@
 
 namespace bvx {
 class PreferenceManager;
-}
+class Preferences;
+} // namespace bvx
 namespace bvxgl {
 class Settings;
 }
@@ -95,6 +96,9 @@ public:
     // The filters of the last filter answer (null until it came).
     virtual FilterStrings* GetFilterRecord() const = 0;
     virtual std::wstring GetOpenFilter() const = 0;
+    // The options the next export hands its exporter instead of the exporter's own (null: none);
+    // the export asked for next takes them.
+    virtual void setNextExportOptions(std::shared_ptr<bvx::Preferences> options) = 0;
 };
 
 // The application core the program runs on (a BvxsApp with its default options).

@@ -34,9 +34,13 @@ bool RendererCanvasFactories::display(const std::shared_ptr<bvx::IDocument>& doc
     if (!document || !m_manager)
         return false;
     auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    // No view could make a GL context for the document (a display without OpenGL): there is
+    // nothing to draw on, and the model is still read, listed and exported.
+    if (!renderer)
+        return true;
     auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
     std::shared_ptr<bvxgl::ICanvasFactory> chosen = m_manager->get(document);
-    if (!chosen || !renderer)
+    if (!chosen)
         return false;
     if (infra)
         infra->canvasFactory = chosen;

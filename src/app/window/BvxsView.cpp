@@ -1,10 +1,12 @@
 #include "app/window/BvxsView.h"
 
+#include "app/core/AppStrings.h"
 #include "app/core/BvxsDoc.h"
 #include "app/window/KeyTranslation.h"
 #include "app/window/PaneSupport.h"
 #include "app/window/RendererSetup.h"
 #include "app/window/TouchSource.h"
+#include "app/window/ViewGLChoice.h"
 #include "data/NULLDeleter.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
@@ -21,9 +23,12 @@
 
 #include <GL/gl.h>
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -33,6 +38,7 @@ namespace bvxview {
 namespace {
 
 constexpr unsigned int kAnimationTimer = 101;
+constexpr long kViewStyle = wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS;
 
 BvxsDoc* checked(BvxsDoc* doc) { return doc; }
 
@@ -44,15 +50,22 @@ void preferX11Backend()
     setenv("GDK_BACKEND", "x11", 0);
 }
 
-wxGLAttributes viewAttributes(bool multisample)
+namespace {
+
+// The toolkit's checks are silenced while a canvas without any usable visual is made: the
+// canvas then stays unmade (the view makes a plain window in its place and says why itself).
+wxAssertHandler_t g_assertsBeforeCanvas = nullptr;
+
+wxGLAttributes canvasAttributes()
 {
-    wxGLAttributes attrs;
-    attrs.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).Stencil(8);
-    if (multisample)
-        attrs.SampleBuffers(1).Samplers(4);
-    attrs.EndList();
-    return attrs;
+    const ViewGLChoice& choice = displayGLChoice();
+    if (choice.usable())
+        return viewAttributes(choice.level);
+    g_assertsBeforeCanvas = wxSetAssertHandler(nullptr);
+    return viewAttributes(kViewGLLevels - 1);
 }
+
+} // namespace
 
 // The view window as the renderer's GL surface. Handles stand for wxGLContext objects.
 class BvxsView::Surface : public bvxgl::IGLSurface
@@ -62,14 +75,23 @@ public:
 
     bvxgl::GLRCHandle createContext(bvxgl::GLRCHandle shareWith) override
     {
+        // Every field set (the platform defaults ask for a direct context): the toolkit passes
+        // them all to GLX, and an X server refuses an indirect one.
         wxGLContextAttrs attrs;
-        attrs.CompatibilityProfile().EndList();
+        attrs.PlatformDefaults().CompatibilityProfile().EndList();
+        XErrorTrap trap;
         auto context =
             std::make_unique<wxGLContext>(&m_view, reinterpret_cast<wxGLContext*>(shareWith), &attrs);
-        if (!context->IsOK())
+        const std::string error = trap.error();
+        if (!context->IsOK() || !error.empty()) {
+            m_failure = error.empty() ? "the X server gave no OpenGL context for the view's visual"
+                                      : "the X server refused the view's OpenGL context: " + error;
             return nullptr;
+        }
         return reinterpret_cast<bvxgl::GLRCHandle>(context.release());
     }
+    // Why the last context could not be made.
+    const std::string& failure() const { return m_failure; }
     bool makeCurrent(bvxgl::GLRCHandle context) override
     {
         // Releasing is left to the next context made current: GLX keeps no state we rely on.
@@ -84,17 +106,26 @@ public:
 
 private:
     BvxsView& m_view;
+    std::string m_failure;
 };
 
-BvxsView::BvxsView(wxWindow* parent, BvxsDoc* document, ViewServices services)
-    : bvxui::IWView<wxGLCanvas>(parent, viewAttributes(wxGLCanvas::IsDisplaySupported(viewAttributes(true))),
-                                wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
-      m_document(checked(document)),
-      m_services(std::move(services)),
-      m_input(*this),
-      m_hints(*this, m_services.tools),
-      m_cursors(std::make_shared<bvxgl::Cursor>())
+BvxsView::BvxsView(wxWindow* parent, BvxsDoc* document, ViewServices services) :
+    bvxui::IWView<wxGLCanvas>(parent, canvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              kViewStyle),
+    m_document(checked(document)), m_services(std::move(services)), m_input(*this),
+    m_hints(*this, m_services.tools), m_cursors(std::make_shared<bvxgl::Cursor>())
 {
+    if (!displayGLChoice().usable()) {
+        wxSetAssertHandler(g_assertsBeforeCanvas);
+        m_failed = true;
+        m_failure = displayGLChoice().reason;
+        if (!GetHandle()) {
+            // A plain window: painted and sized by the toolkit like any other.
+            m_noExpose = false;
+            m_nativeSizeEvent = false;
+            wxWindow::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kViewStyle);
+        }
+    }
     if (m_document) {
         m_states = std::make_unique<DocStates>(*m_document);
         m_link = m_states->link();
@@ -147,7 +178,8 @@ bool BvxsView::create()
     m_renderContext = std::make_shared<bvxgl::RCWindow>(m_surface, nullptr);
     if (!m_renderContext->create()) {
         m_renderContext.reset();
-        m_failed = true;
+        failed(m_surface->failure().empty() ? "the view's OpenGL context could not be made current"
+                                            : m_surface->failure());
         return false;
     }
     if (m_document) {
@@ -162,7 +194,7 @@ bool BvxsView::create()
         m_emptyCanvas = std::make_shared<bvxgl::EmptyCanvas>(m_renderContext, bvxsg::borrowed(*m_document));
         if (!m_emptyCanvas->OnCreate()) {
             m_emptyCanvas.reset();
-            m_failed = true;
+            failed("the view's first canvas could not be made on its OpenGL context");
             return false;
         }
     }
@@ -290,9 +322,47 @@ wxImage BvxsView::grab()
     return image;
 }
 
+void BvxsView::failed(const std::string& reason)
+{
+    m_failed = true;
+    m_failure = reason;
+    std::fprintf(stderr, "brimvex: 3D drawing is not available on this display: %s\n", reason.c_str());
+    Refresh();
+}
+
+void BvxsView::paintFailure(wxDC& dc)
+{
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+    dc.Clear();
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    const wxString text =
+        bvxapp::formatString(bvxapp::IDS_NO_3D_DRAWING, wxString::FromUTF8(m_failure.c_str()).ToStdWstring());
+    // Broken into lines at spaces to fit the view's width, centred.
+    const int width = std::max(GetClientSize().GetWidth() - 40, 80);
+    std::vector<wxString> lines(1);
+    for (const wxString& word : wxSplit(text, ' ')) {
+        const wxString longer = lines.back().empty() ? word : lines.back() + ' ' + word;
+        if (!lines.back().empty() && dc.GetTextExtent(longer).GetWidth() > width)
+            lines.push_back(word);
+        else
+            lines.back() = longer;
+    }
+    const int lineHeight = dc.GetCharHeight();
+    int y = (GetClientSize().GetHeight() - lineHeight * static_cast<int>(lines.size())) / 2;
+    for (const wxString& line : lines) {
+        dc.DrawText(line, (GetClientSize().GetWidth() - dc.GetTextExtent(line).GetWidth()) / 2, y);
+        y += lineHeight;
+    }
+}
+
 void BvxsView::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);  // the paint must be acknowledged even when nothing is drawn
+    if (m_failed) {
+        paintFailure(dc);
+        return;
+    }
     // A paint comes when something uncovered the window (a dialog, a menu, a message box
     // that closed or moved): the picture is drawn anew, not taken for still shown.
     if (m_created)

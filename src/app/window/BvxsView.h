@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 class BvxsDoc;
 
@@ -62,8 +63,9 @@ public:
 
     // The GL context and the renderer data exist (after the first paint on screen).
     bool isCreated() const { return m_created; }
-    // False when creation failed (no GL context): the view then stays grey.
+    // True when the view cannot draw (no GL context on this display): it then shows why.
     bool creationFailed() const { return m_failed; }
+    const std::string& failure() const { return m_failure; }
     // The document link the panes share.
     const DocumentLink& link() const { return m_link; }
     // Renders the view now.
@@ -85,6 +87,8 @@ private:
 
     bool create();
     void destroyRenderer();
+    void failed(const std::string& reason);
+    void paintFailure(wxDC& dc);
     void resize(int width, int height);
     void animationStep();
     std::shared_ptr<bvxgl::ICanvas> canvasToDraw() const;
@@ -127,9 +131,7 @@ private:
     double m_lastZoom = 1.0;
     bool m_created = false;
     bool m_failed = false;
+    std::string m_failure;
 };
-
-// The attributes the view asks for: with samples, or the fallback without.
-wxGLAttributes viewAttributes(bool multisample);
 
 } // namespace bvxview

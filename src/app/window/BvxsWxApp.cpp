@@ -40,6 +40,15 @@ bool startWithAFont()
     return false;
 }
 
+// A failed check of the toolkit is told on stderr and the program goes on: the toolkit's own
+// answer is a dialog that stops the program until someone at the screen answers it.
+void reportToolkitCheck(const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg)
+{
+    std::fprintf(stderr, "brimvex: toolkit check failed at %s:%d in %s: %s %s\n", file.utf8_str().data(),
+                 line, func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+}
+
 } // namespace
 
 BvxsWxApp::BvxsWxApp() = default;
@@ -49,6 +58,7 @@ bool BvxsWxApp::OnInit()
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
+    wxSetAssertHandler(reportToolkitCheck);
     // Before the first window measures a text.
     if (!startWithAFont())
         return false;

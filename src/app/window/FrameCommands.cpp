@@ -209,8 +209,12 @@ void CMainFrame::saveCopyAs()
 {
     BvxsDoc& doc = m_app.document();
     const std::wstring path = promptFileName(false, modelFile(doc));
-    if (!path.empty())
-        doc.OnSaveDocument(path.c_str());
+    std::shared_ptr<bvx::Preferences> options;
+    if (path.empty() || !askPictureOptions(path, options))
+        return;
+    m_app.setNextExportOptions(options);
+    doc.OnSaveDocument(path.c_str());
+    m_app.setNextExportOptions(nullptr);
 }
 
 bool CMainFrame::interactive() const

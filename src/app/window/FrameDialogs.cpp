@@ -2,6 +2,7 @@
 
 #include "app/core/AppStrings.h"
 
+#include "app/window/PictureOptionsDialog.h"
 #include "app/window/SelectDialog.h"
 #include "app/window/ToolkitPaths.h"
 
@@ -59,6 +60,7 @@ FrameDialogs FrameDialogs::standard()
     d.chooseFile = [](wxWindow* parent, const FileRequest& r) {
         return r.kind == FileRequest::FileOrFolder ? showSelectDialog(parent, r) : showFileDialog(parent, r);
     };
+    d.choosePicture = showPictureOptions;
     d.confirmReplace = [](wxWindow* parent, const std::wstring& path) {
         return wxMessageBox(bvxapp::formatString(bvxapp::IDS_REPLACE_FILE, path), bvxapp::appString(bvxapp::IDS_APP_TITLE),
                             wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;

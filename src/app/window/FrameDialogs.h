@@ -11,6 +11,8 @@ class wxWindow;
 
 namespace bvxview {
 
+struct PictureRequest;
+
 struct FileRequest
 {
     enum Kind { Open, Save, FileOrFolder };
@@ -40,6 +42,8 @@ struct FrameDialogs
     std::function<bool(wxWindow* parent, const std::wstring& path)> confirmReplace;
     // Whether the modified document `name` is saved before it is closed.
     std::function<SaveAnswer(wxWindow* parent, const std::wstring& name)> askSaveChanges;
+    // The size and background of a picture to save (PictureOptionsDialog.h); false: cancelled.
+    std::function<bool(wxWindow* parent, PictureRequest& request)> choosePicture;
 
     // The wx dialogs.
     static FrameDialogs standard();

@@ -22,7 +22,8 @@
 class IAppCore;
 namespace bvx {
 class IUpdater;
-}
+class Preferences;
+} // namespace bvx
 class wxMenu;
 class wxRibbonBar;
 class wxTimer;
@@ -164,6 +165,9 @@ private:
     std::wstring promptFileName(bool open, const std::wstring& model);
     void openWithDialog();
     void saveCopyAs();
+    // The options of a picture target, asked of the user (PictureOptionsDialog.cpp); null for
+    // any other target, false when the user cancelled.
+    bool askPictureOptions(const std::wstring& path, std::shared_ptr<bvx::Preferences>& options);
     // Insert: new models at the root (Insert command) or a file or folder for the missing
     // reference the scene tree marked (`foldersToo`).
     void insert(bool foldersToo);

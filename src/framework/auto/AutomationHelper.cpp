@@ -1,11 +1,13 @@
 #include "framework/auto/AutomationHelper.h"
 
+#include "platform/ModuleEntry.h"
+
 template class bvx::PluginWrapper<bvxauto::IAutomation>;
 
 namespace bvxauto {
 
 namespace {
-constexpr std::int32_t kEFail = static_cast<std::int32_t>(0x80004005u);
+constexpr std::int32_t kEFail = bvxsys::kEFail;
 }
 
 AutomationHelper::AutomationHelper(std::shared_ptr<Binding> binding) : PluginWrapper(std::move(binding)) {}

@@ -82,7 +82,7 @@ TEST(PluginEntry, AConstructorThatFailsGivesNoObjectAndTheFailureAnswer)
 TEST(PluginEntry, AMakeFunctionThatAnswersNullIsAFailure)
 {
     bvx::IPlugin* plugin = stale();
-    EXPECT_EQ(bvx::createPluginObject(plugin, []() -> bvx::IPlugin* { return nullptr; }),
+    EXPECT_EQ(bvxsys::createModuleObject(plugin, []() -> bvx::IPlugin* { return nullptr; }),
               bvx::kPluginNotCreated);
     EXPECT_EQ(plugin, nullptr);
     EXPECT_NE(bvx::kPluginNotCreated, 0);

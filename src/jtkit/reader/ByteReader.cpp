@@ -77,6 +77,15 @@ float ByteReader::f32()
     return f;
 }
 
+double ByteReader::f64()
+{
+    const std::uint64_t first = u32(), second = u32();
+    const std::uint64_t bits = big ? first << 32 | second : second << 32 | first;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 Guid ByteReader::guid()
 {
     Guid g;

@@ -42,6 +42,7 @@ public:
     std::uint32_t u32();
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
     float f32();
+    double f64();
     Guid guid();
     // A count read from the data, refused when it is negative or its items (itemSize bytes
     // each) would not fit in what is left.

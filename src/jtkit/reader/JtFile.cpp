@@ -131,9 +131,9 @@ std::shared_ptr<JtFile> JtFile::parse(std::vector<std::uint8_t> bytes, std::stri
         error = "not a JT file (no version text)";
         return nullptr;
     }
-    if (f->majorVersion != 8) {
+    if (f->majorVersion != 8 && f->majorVersion != 9) {
         error = "JT version " + std::to_string(f->majorVersion) + "." + std::to_string(f->minorVersion) +
-                " not readable yet (this reader reads JT 8.0 and 8.1)";
+            " not readable yet (this reader reads JT 8 files and the structure of JT 9 files)";
         return nullptr;
     }
     const std::uint8_t order = d[kHeaderText];
@@ -215,12 +215,20 @@ bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, 
         error = algorithm == 3 ? "LZMA-compressed segments not readable yet" : "unknown compression of a segment";
         return false;
     }
-    if (compressedLength < 1 || static_cast<std::size_t>(compressedLength - 1) > seg.remaining()) {
-        error = "broken compression header: compressed length past the segment";
+    // The compressed length counts the algorithm byte before the zlib data. Writers differ
+    // in what they count (some count only the zlib data, some give a segment length without
+    // its header), so the zlib stream's own end decides where the data ends: it is inflated
+    // from the bytes the length names plus one, up to the end of the file, and must end
+    // there with its checksum right.
+    const std::size_t start = entry.offset + seg.pos();
+    const std::size_t toFileEnd = data.size() - start;
+    if (compressedLength < 2 || static_cast<std::size_t>(compressedLength - 1) > toFileEnd) {
+        error = "broken compression header: compressed length " + std::to_string(compressedLength) +
+            (compressedLength < 2 ? " holds no data" : " past the end of the file");
         return false;
     }
-    const std::size_t size = static_cast<std::size_t>(compressedLength - 1);
-    if (!inflateBounded(seg.here(), size, std::min(limit, size * 1040 + 4096), out)) {
+    const std::size_t size = std::min(static_cast<std::size_t>(compressedLength), toFileEnd);
+    if (!inflateBounded(data.data() + start, size, std::min(limit, size * 1040 + 4096), out)) {
         error = "broken compressed segment (zlib data damaged or too large)";
         return false;
     }

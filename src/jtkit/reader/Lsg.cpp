@@ -55,21 +55,31 @@ void readBox(ByteReader& r, float* box)
         box[i] = r.f32();
 }
 
-void readBaseNode(ByteReader& r, LsgNode& n)
+// JT 9 puts an I16 version number before the fields of each level of an element's layout.
+void version(ByteReader& r, bool v9)
 {
+    if (v9)
+        r.i16();
+}
+
+void readBaseNode(ByteReader& r, LsgNode& n, bool v9)
+{
+    version(r, v9);
     r.u32();  // node flags
     readIds(r, n.attributes);
 }
 
-void readGroupNode(ByteReader& r, LsgNode& n)
+void readGroupNode(ByteReader& r, LsgNode& n, bool v9)
 {
-    readBaseNode(r, n);
+    readBaseNode(r, n, v9);
+    version(r, v9);
     readIds(r, n.children);
 }
 
-void readShapeNode(ByteReader& r, LsgNode& n)
+void readShapeNode(ByteReader& r, LsgNode& n, bool v9)
 {
-    readBaseNode(r, n);
+    readBaseNode(r, n, v9);
+    version(r, v9);
     float reserved[6];
     readBox(r, reserved);
     readBox(r, n.box);
@@ -96,18 +106,19 @@ NodeKind kindOf(const Guid& g, std::uint8_t base)
     return NodeKind::Base;
 }
 
-bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, Lsg& out)
+bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, bool v9, Lsg& out)
 {
     LsgNode n;
     n.id = id;
     n.kind = kindOf(g, base);
     switch (n.kind) {
     case NodeKind::Instance:
-        readBaseNode(r, n);
+        readBaseNode(r, n, v9);
+        version(r, v9);
         n.children.push_back(r.i32());
         break;
     case NodeKind::Partition: {
-        readGroupNode(r, n);
+        readGroupNode(r, n, v9);
         r.i32();  // partition flags
         n.fileName = r.mbString();
         readBox(r, n.box);
@@ -116,15 +127,9 @@ bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, 
     }
     case NodeKind::TriStripShape:
     case NodeKind::PolylineShape:
-    case NodeKind::OtherShape:
-        readShapeNode(r, n);
-        break;
-    case NodeKind::Base:
-        readBaseNode(r, n);
-        break;
-    default:
-        readGroupNode(r, n);
-        break;
+    case NodeKind::OtherShape: readShapeNode(r, n, v9); break;
+    case NodeKind::Base: readBaseNode(r, n, v9); break;
+    default: readGroupNode(r, n, v9); break;
     }
     if (!r.ok())
         return false;
@@ -133,12 +138,14 @@ bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, 
     return true;
 }
 
-bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, Lsg& out)
+bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, bool v9, Lsg& out)
 {
     LsgAttribute a;
+    version(r, v9);
     r.u8();   // state flags
     r.u32();  // field inhibit flags
     if (g == guids::MaterialAttribute) {
+        version(r, v9);
         const std::uint16_t flags = r.u16();
         // Ambient, specular and emission may be stored as one common RGB value.
         const bool common[4] = {(flags & 0x2) != 0, false, (flags & 0x4) != 0, (flags & 0x8) != 0};
@@ -155,10 +162,12 @@ bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, Lsg& out)
         a.shininess = r.f32();
         a.kind = AttrKind::Material;
     } else if (g == guids::GeometricTransformAttribute) {
+        version(r, v9);
+        // JT 9 stores the matrix elements as F64.
         const std::uint16_t mask = r.u16();
         for (int i = 0; i < 16; ++i)
             if (mask & (0x8000u >> i))
-                a.matrix[i] = r.f32();
+                a.matrix[i] = v9 ? static_cast<float>(r.f64()) : r.f32();
         a.kind = AttrKind::Transform;
     }
     if (!r.ok())
@@ -167,10 +176,16 @@ bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, Lsg& out)
     return true;
 }
 
-bool readAtom(ByteReader& r, const Guid& g, std::int32_t id, Lsg& out)
+bool readAtom(ByteReader& r, const Guid& g, std::int32_t id, bool v9, Lsg& out)
 {
     LsgAtom a;
+    version(r, v9);
     r.u32();  // state flags
+    const bool known = g == guids::StringProperty || g == guids::IntegerProperty ||
+        g == guids::FloatProperty || g == guids::DateProperty || g == guids::LateLoadedProperty ||
+        g == guids::ObjectReferenceProperty;
+    if (known)
+        version(r, v9);
     if (g == guids::StringProperty) {
         a.kind = AtomKind::String;
         a.text = r.mbString();
@@ -199,7 +214,7 @@ bool readAtom(ByteReader& r, const Guid& g, std::int32_t id, Lsg& out)
 }
 
 // Reads elements up to the end-of-elements marker; false with a message on broken data.
-bool readElements(ByteReader& r, bool atoms, Lsg& out, std::string& error)
+bool readElements(ByteReader& r, bool atoms, bool v9, Lsg& out, std::string& error)
 {
     while (true) {
         const std::int32_t length = r.count(1);
@@ -219,11 +234,11 @@ bool readElements(ByteReader& r, bool atoms, Lsg& out, std::string& error)
         }
         bool ok = true;
         if (atoms)
-            ok = readAtom(e, g, id, out);
+            ok = readAtom(e, g, id, v9, out);
         else if (base == BaseAttribute)
-            ok = readAttribute(e, g, id, out);
+            ok = readAttribute(e, g, id, v9, out);
         else if (base <= ShapeGraphNode)
-            ok = readNode(e, g, base, id, out);
+            ok = readNode(e, g, base, id, v9, out);
         if (!ok) {
             error = "broken scene graph: element " + std::to_string(id) + " is shorter than its fields";
             return false;
@@ -267,11 +282,12 @@ const LsgAtom* Lsg::lateLoaded(std::int32_t element, const std::string& key) con
     return nullptr;
 }
 
-bool readLsg(const std::vector<std::uint8_t>& bytes, bool bigEndian, Lsg& out, std::string& error)
+bool readLsg(const std::vector<std::uint8_t>& bytes, bool bigEndian, Lsg& out, std::string& error, int major)
 {
     out = Lsg();
     ByteReader r(bytes.data(), bytes.size(), bigEndian);
-    if (!readElements(r, false, out, error) || !readElements(r, true, out, error))
+    const bool v9 = major >= 9;
+    if (!readElements(r, false, v9, out, error) || !readElements(r, true, v9, out, error))
         return false;
     if (out.nodeOrder.empty()) {
         error = "broken scene graph: no nodes";

@@ -63,8 +63,10 @@ struct JTKIT_API Lsg {
 };
 
 // Reads the graph elements, the property atoms and the property table of an inflated scene
-// graph segment; false with a message on broken data.
-JTKIT_API bool readLsg(const std::vector<std::uint8_t>& bytes, bool bigEndian, Lsg& out, std::string& error);
+// graph segment of a file of the given major version (8, or 9 with its version numbers in
+// every element); false with a message on broken data.
+JTKIT_API bool readLsg(const std::vector<std::uint8_t>& bytes, bool bigEndian, Lsg& out, std::string& error,
+                       int major = 8);
 
 // GUIDs of the element types this reader uses.
 namespace guids {

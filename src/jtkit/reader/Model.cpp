@@ -187,6 +187,12 @@ public:
     bool load(JtkShape& shape, std::string& error) override
     {
         std::vector<std::uint8_t> bytes;
+        if (file->major() >= 9) {
+            // JT 9 codes its shapes with other codecs (topological compression, CDP2).
+            error = "the shapes of JT " + std::to_string(file->major()) + "." +
+                std::to_string(file->minor()) + " files are not read yet";
+            return false;
+        }
         if (!file->segmentData(entry, bytes, error))
             return false;
         if (entry.type() < SegShape || entry.type() > SegShapeLOD9) {
@@ -299,7 +305,8 @@ private:
         if (const int u = unitCode(lsg.text(n.id, "JT_PROP_MEASUREMENT_UNITS")))
             unitOf[&h] = u;
         addProperties(h, n.id);
-        if (options.pmiOption != 0)
+        // The PMI of JT 9 files is laid out differently and not read yet.
+        if (options.pmiOption != 0 && file->major() < 9)
             if (const LsgAtom* pmi = lsg.lateLoaded(n.id, "JT_LLPROP_PMI"))
                 if (const TocEntry* e = file->find(pmi->segment))
                     h.setPMILoader(std::make_unique<PMISegmentLoader>(file, pmiShare, *e));
@@ -310,7 +317,7 @@ private:
                 // Broken meta data loses only those properties; more than the budget ends the
                 // import.
                 if (const auto bytes = metaData.take(*e, why)) {
-                    readPropertyProxy(*bytes, file->bigEndian(), h, why, &used);
+                    readPropertyProxy(*bytes, file->bigEndian(), h, why, &used, file->major());
                     if (!metaData.spend(used, why) && context.fatal.empty())
                         context.fatal = why;
                 }
@@ -585,7 +592,7 @@ JtkHierarchy* importParsed(std::shared_ptr<JtFile> file, const ImportOptions& op
     if (!file->segmentData(*file->find(file->lsgId()), bytes, error))
         return nullptr;
     Lsg lsg;
-    if (!readLsg(bytes, file->bigEndian(), lsg, error))
+    if (!readLsg(bytes, file->bigEndian(), lsg, error, file->major()))
         return nullptr;
     JtkHierarchy* root = nullptr;
     context.chain.push_back(canonicalPath(file->path()));

@@ -33,9 +33,10 @@ JTKIT_API bool decodeShapeSegment(const std::vector<std::uint8_t>& bytes, bool b
 // Reads a PMI segment's PMI Manager element; false with a message when it holds entities
 // this reader cannot read.
 bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool bigEndian, JtkHierarchy& node, std::string& error);
-// Reads a meta data segment's Property Proxy Meta Data element into node properties; used, when
-// given, receives how many of the bytes the properties took.
+// Reads a meta data segment's Property Proxy Meta Data element (of a file of the given major
+// version) into node properties; used, when given, receives how many of the bytes the
+// properties took.
 bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool bigEndian, JtkHierarchy& node,
-                       std::string& error, std::size_t* used = nullptr);
+                       std::string& error, std::size_t* used = nullptr, int major = 8);
 
 } // namespace bvxjt::detail

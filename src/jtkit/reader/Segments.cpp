@@ -37,8 +37,8 @@ bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarc
     return readPmiManagerBody(r, node, error);
 }
 
-bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node, std::string& error,
-                       std::size_t* used)
+bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node,
+                       std::string& error, std::size_t* used, int major)
 {
     ByteReader r;
     if (used)
@@ -54,6 +54,10 @@ bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHier
                 *out = r.pos();
         }
     } count{r, used};
+    if (major >= 9) {
+        r.i32(); // object id
+        r.i16(); // version number
+    }
     while (r.ok()) {
         const std::string key = r.mbString();
         if (key.empty())

@@ -1,4 +1,5 @@
 // Broken JT data fails with a message and never reads outside its buffers.
+#include "JtBytes.h"
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkShape.h"
 #include "jtkit/reader/Int32Codec.h"
@@ -79,11 +80,16 @@ TEST(JtBrokenInput, HeadersAndVersions)
     const Case cases[] = {
         {"empty", {}, "not a JT file"},
         {"text", std::vector<std::uint8_t>(200, 'x'), "not a JT file"},
-        {"version 9.5", header("Version 9.5 JT", 105), "not readable yet"},
+        {"version 9.5 without its table", header("Version 9.5 JT", 105), "table of contents"},
         {"version 10.0", header("Version 10.0 JT", 105), "not readable yet"},
         {"toc outside", header("Version 8.1 JT", 1 << 30), "table of contents"},
         {"toc count", toc9, "entry count"},
-        {"no scene graph", [] { auto b = header("Version 8.1 JT", 105); b.insert(b.end(), 4, 0); return b; }(),
+        {"no scene graph",
+         [] {
+             auto b = header("Version 8.1 JT", 105);
+             b.insert(b.end(), 4, 0);
+             return b;
+         }(),
          "scene graph"},
     };
     for (const auto& c : cases) {
@@ -162,4 +168,50 @@ TEST(JtBrokenInput, InflatedSizeIsBounded)
     EXPECT_TRUE(inflateBounded(packed.data(), size, 1 << 20, out));
     EXPECT_EQ(out.size(), zeros.size());
     EXPECT_FALSE(inflateBounded(packed.data(), size / 2, 1 << 20, out));  // truncated
+}
+
+// The compressed length of a scene graph segment as writers give it: counting the algorithm
+// byte (as the format says), counting only the zlib data, counting the flag and length fields
+// too. The zlib stream's end decides; a length past the file or without data is refused.
+TEST(JtBrokenInput, CompressedLengthsAsWritersCountThem)
+{
+    jtbytes::File f;
+    const int assembly = f.group("assembly");
+    const int bolt = f.part("bolt");
+    f.addChild(assembly, bolt);
+    f.giveMetaData(bolt, f.metaData("Material", "steel", 0));
+    const std::vector<std::uint8_t> good = f.bytes();
+    const std::size_t lengthAt = 80 + 1 + 4 + 4 + 16 + 4 + 2 * 28 + 24 + 4;
+    std::int32_t exact = 0;
+    std::memcpy(&exact, &good[lengthAt], 4);
+    struct Case {
+        const char* what;
+        std::int32_t length;
+        const char* error; // null: the file opens
+    };
+    const Case cases[] = {
+        {"the algorithm byte counted", exact, nullptr},
+        {"only the zlib data counted", exact - 1, nullptr},
+        {"the flag and length counted too", exact + 8, nullptr},
+        {"past the end of the file", exact + static_cast<std::int32_t>(good.size()),
+         "past the end of the file"},
+        {"no data", 1, "holds no data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = good;
+        std::memcpy(&bytes[lengthAt], &c.length, 4);
+        std::string error;
+        JtkHierarchy* root = importJtBytes(bytes, "/tmp/lengths.jt", ImportOptions(), error);
+        JtkHandle<JtkHierarchy> hold(root);
+        if (!c.error) {
+            ASSERT_TRUE(root) << error;
+            EXPECT_EQ(root->getName(), "assembly");
+            ASSERT_EQ(root->numChildren(), 1);
+            EXPECT_EQ(root->getChild(0)->getName(), "bolt");
+        } else {
+            EXPECT_FALSE(root);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
 }

@@ -68,6 +68,42 @@ inline std::vector<std::uint8_t> storedBody(const std::vector<std::uint8_t>& byt
     return segmentBody(0, 1, bytes);
 }
 
+struct Segment {
+    Guid id;
+    int type;
+    std::vector<std::uint8_t> body;
+};
+
+// A JT file around its segments (the first the scene graph): version text, little-endian
+// byte order, table of contents, then the segments with their headers.
+inline std::vector<std::uint8_t> container(std::string versionText, const std::vector<Segment>& all)
+{
+    ByteWriter w;
+    versionText.resize(80, ' ');
+    w.raw(versionText.data(), 80);
+    w.u8(0);
+    w.i32(0);
+    const std::int32_t tocOffset = 80 + 1 + 4 + 4 + 16;
+    w.i32(tocOffset);
+    w.guid(all.front().id);
+    w.i32(static_cast<std::int32_t>(all.size()));
+    std::int64_t offset = tocOffset + 4 + 28 * static_cast<std::int64_t>(all.size());
+    for (const Segment& s : all) {
+        w.guid(s.id);
+        w.i32(static_cast<std::int32_t>(offset));
+        w.i32(static_cast<std::int32_t>(24 + s.body.size()));
+        w.u32(static_cast<std::uint32_t>(s.type) << 24);
+        offset += 24 + static_cast<std::int64_t>(s.body.size());
+    }
+    for (const Segment& s : all) {
+        w.guid(s.id);
+        w.i32(s.type);
+        w.i32(static_cast<std::int32_t>(24 + s.body.size()));
+        w.raw(s.body.data(), s.body.size());
+    }
+    return std::move(w.bytes());
+}
+
 class File {
 public:
     // The scene graph segment stored without compression (fuzz seeds, whose mutations then
@@ -154,31 +190,7 @@ public:
         std::vector<Segment> all{{lsgId, bvxjt::detail::SegLSG,
                                   storedLsg ? storedBody(lsg.bytes()) : bvxjt::detail::lsgSegmentBody(lsg.bytes())}};
         all.insert(all.end(), segments.begin(), segments.end());
-        ByteWriter w;
-        std::string version = "Version 8.1 JT";
-        version.resize(80, ' ');
-        w.raw(version.data(), 80);
-        w.u8(0);
-        w.i32(0);
-        const std::int32_t tocOffset = 80 + 1 + 4 + 4 + 16;
-        w.i32(tocOffset);
-        w.guid(lsgId);
-        w.i32(static_cast<std::int32_t>(all.size()));
-        std::int64_t offset = tocOffset + 4 + 28 * static_cast<std::int64_t>(all.size());
-        for (const Segment& s : all) {
-            w.guid(s.id);
-            w.i32(static_cast<std::int32_t>(offset));
-            w.i32(static_cast<std::int32_t>(24 + s.body.size()));
-            w.u32(static_cast<std::uint32_t>(s.type) << 24);
-            offset += 24 + static_cast<std::int64_t>(s.body.size());
-        }
-        for (const Segment& s : all) {
-            w.guid(s.id);
-            w.i32(s.type);
-            w.i32(static_cast<std::int32_t>(24 + s.body.size()));
-            w.raw(s.body.data(), s.body.size());
-        }
-        return std::move(w.bytes());
+        return container("Version 8.1 JT", all);
     }
 
 private:
@@ -190,12 +202,6 @@ private:
         std::vector<int> children;
         std::string file;
     };
-    struct Segment {
-        Guid id;
-        int type;
-        std::vector<std::uint8_t> body;
-    };
-
     int node(const Guid& type, std::uint8_t base, const std::string& name, std::vector<int> children)
     {
         nodes.push_back({type, base, nextId, name, std::move(children), {}});

@@ -23,6 +23,14 @@ void ByteWriter::f32(float v)
     u32(bits);
 }
 
+void ByteWriter::f64(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    u32(static_cast<std::uint32_t>(bits));
+    u32(static_cast<std::uint32_t>(bits >> 32));
+}
+
 void ByteWriter::raw(const void* data, std::size_t n)
 {
     const auto* p = static_cast<const std::uint8_t*>(data);

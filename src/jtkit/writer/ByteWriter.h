@@ -19,6 +19,7 @@ public:
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
     void f32(float v);
+    void f64(double v);
     void guid(const Guid& g) { raw(g.b, 16); }
     void raw(const void* data, std::size_t n);
     // I32 count of UTF-16 code units, then the units, from UTF-8 text (bad bytes as U+FFFD).

@@ -61,6 +61,10 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
         error = "big-endian JT files are not updated in place";
         return false;
     }
+    if (file->major() != 8) {
+        error = "JT " + std::to_string(file->major()) + " files are not updated in place";
+        return false;
+    }
     const TocEntry* lsgEntry = file->find(file->lsgId());
     std::vector<std::uint8_t> elements;
     Lsg lsg;

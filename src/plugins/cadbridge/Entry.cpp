@@ -5,13 +5,10 @@
 #include "KitModule.h"
 
 #include "platform/Module.h"
+#include "platform/ModuleEntry.h"
 #include "platform/TextCodec.h"
 
-#include <cstdint>
-
 namespace {
-
-constexpr long kFail = static_cast<long>(static_cast<std::int32_t>(0x80004005u));
 
 std::string ownFolder()
 {
@@ -19,26 +16,21 @@ std::string ownFolder()
 }
 
 // A new Object over the kit beside this module, with the program's "Lang" folder (two levels
-// above plugins/etc); E_FAIL, and object untouched, when the kit does not load.
+// above plugins/etc); kEFail and null when the kit does not load or the object cannot be made.
 template <class Object, class Interface>
 long make(Interface*& object)
 {
-    std::string error;
-    const std::string folder = ownFolder();
-    std::shared_ptr<bvxcad::Kit> kit = bvxcadbridge::KitModule::acquire(folder, error);
-    if (!kit)
-        return kFail;
-    object = new Object(std::move(kit), bvxsys::fromUtf8(folder + "/../../Lang"));
-    return 0;
+    return bvxsys::createModuleObject(object, []() -> Interface* {
+        std::string error;
+        const std::string folder = ownFolder();
+        std::shared_ptr<bvxcad::Kit> kit = bvxcadbridge::KitModule::acquire(folder, error);
+        if (!kit)
+            return nullptr;
+        return new Object(std::move(kit), bvxsys::fromUtf8(folder + "/../../Lang"));
+    });
 }
 
-template <class Interface>
-long release(Interface*& object)
-{
-    delete object;
-    object = nullptr;
-    return 0;
-}
+template <class Interface> long release(Interface*& object) { return bvxsys::destroyModuleObject(object); }
 
 } // namespace
 

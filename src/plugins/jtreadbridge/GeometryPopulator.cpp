@@ -81,21 +81,36 @@ GeometryPopulator::GeometryPopulator(const JTModel& model, const bvxmath::Tuple<
 
 GeometryPopulator::~GeometryPopulator() = default;
 
+namespace {
+
+// True when the strip triangle of corners a, b, c (vertex positions) has no area: two corners
+// meet or all three lie on one line. Strips carry such triangles where a writer joined strips
+// or turned them; a triangle list has no use for them.
+bool zeroArea(const float* a, const float* b, const float* c)
+{
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    return u[1] * v[2] - u[2] * v[1] == 0.0 && u[2] * v[0] - u[0] * v[2] == 0.0 &&
+        u[0] * v[1] - u[1] * v[0] == 0.0;
+}
+
+} // namespace
+
 GeometryPopulator::StripCounts GeometryPopulator::countStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets)
 {
     StripCounts counts;
-    int previous = -1;   // vertex count of the last strip written, -1 before the first
+    bool first = true;
     for (const int set : sets) {
         Strip s;
         if (!readStrip(shape, set, s))
             continue;
-        if (previous < 0)
+        if (first)
             counts.layout = layoutOf(s);
-        else
-            counts.indices += previous % 2 == 0 ? 2 : 3;
+        first = false;
         counts.vertices += s.vc;
-        counts.indices += s.vc;
-        previous = s.vc;
+        for (int i = 2; i < s.vc; ++i)
+            if (!zeroArea(s.v + 3 * (i - 2), s.v + 3 * (i - 1), s.v + 3 * i))
+                counts.indices += 3;
     }
     return counts;
 }
@@ -105,7 +120,7 @@ std::pair<int, int> GeometryPopulator::writeStrips(const bvxjt::JtkShape& shape,
 {
     const StripCounts counts = countStrips(shape, sets);
     layout = counts.layout;
-    if (counts.vertices == 0)
+    if (counts.indices == 0)
         return {0, 0};
     VertexBufferSet::Block& b = buffers.block(layout);
     const int floats = VertexBufferSet::floatsOf(layout);
@@ -113,17 +128,10 @@ std::pair<int, int> GeometryPopulator::writeStrips(const bvxjt::JtkShape& shape,
     bvxsys::reserveMore(b.indices, static_cast<std::size_t>(counts.indices));
     const int first = static_cast<int>(b.indices.size());
     int j = b.vertexCount();
-    int previous = -1;
     for (const int set : sets) {
         Strip s;
         if (!readStrip(shape, set, s))
             continue;
-        if (previous >= 0) {
-            b.indices.push_back(j - 1);
-            if (previous % 2 != 0)
-                b.indices.push_back(j - 1);
-            b.indices.push_back(j);
-        }
         for (int i = 0; i < s.vc; ++i) {
             // A strip that lacks an array of the first strip's layout gets neutral values.
             if (layout == 3) {
@@ -145,11 +153,38 @@ std::pair<int, int> GeometryPopulator::writeStrips(const bvxjt::JtkShape& shape,
             b.floats.push_back(p[0]);
             b.floats.push_back(p[1]);
             b.floats.push_back(p[2]);
-            b.indices.push_back(j++);
         }
-        previous = s.vc;
+        // Every other strip triangle turns the other way: its first two corners swap.
+        for (int i = 2; i < s.vc; ++i) {
+            if (zeroArea(s.v + 3 * (i - 2), s.v + 3 * (i - 1), s.v + 3 * i))
+                continue;
+            const bool odd = i % 2 != 0;
+            b.indices.push_back(j + (odd ? i - 1 : i - 2));
+            b.indices.push_back(j + (odd ? i - 2 : i - 1));
+            b.indices.push_back(j + i);
+        }
+        j += s.vc;
     }
     return {first, static_cast<int>(b.indices.size()) - first};
+}
+
+bool GeometryPopulator::readable(const bvxjt::JtkShape& shape)
+{
+    const std::string& error = shape.loadError();
+    if (error.empty())
+        return true;
+    if (m_unreadShapes++ == 0)
+        m_firstUnread = error;
+    return false;
+}
+
+std::string GeometryPopulator::leftOut() const
+{
+    if (m_unreadShapes == 0)
+        return {};
+    const std::string what = m_unreadShapes == 1 ? "A shape" : std::to_string(m_unreadShapes) + " shapes";
+    return what + " of the model could not be read and " + (m_unreadShapes == 1 ? "is" : "are") +
+        " left out (" + m_firstUnread + ")";
 }
 
 int GeometryPopulator::nodeMaterial(int node) const
@@ -161,7 +196,7 @@ int GeometryPopulator::nodeMaterial(int node) const
 int GeometryPopulator::meshPrimitive(const bvxjt::JtkShape& shape, int node, int first, int count, int indexKey)
 {
     bvxsg::PrimitiveInfo info;
-    info.mode = bvxsg::PrimitiveInfo::MODE_TRIANGLE_STRIP;
+    info.mode = bvxsg::PrimitiveInfo::MODE_TRIANGLES;
     info.first = first;
     info.count = count;
     const int primitive = m_s.res->meshPrimitives.insert(info);
@@ -216,7 +251,7 @@ void GeometryPopulator::lodRoute(const bvxjt::JtkPart& part, int node, VertexBuf
         return;
     for (int i = 0; i < part.numPolyShapes(0); ++i) {
         const bvxjt::JtkShape* shape = part.getPolyShape(0, i);
-        if (!shape)
+        if (!shape || !readable(*shape))
             continue;
         if (shape->typeID() == bvxjt::JtkTRI_STRIP_SET) {
             const auto known = m_shapes.find(shape);
@@ -244,7 +279,7 @@ void GeometryPopulator::groupRoute(const bvxjt::JtkPart& part, int node, VertexB
         return;
     for (int i = 0; i < part.numPolyShapes(0); ++i) {
         bvxjt::JtkShape* shape = part.getPolyShape(0, i);
-        if (!shape)
+        if (!shape || !readable(*shape))
             continue;
         if (shape->typeID() == bvxjt::JtkLINE_STRIP_SET) {
             polylines(*shape, node, buffers, keys);

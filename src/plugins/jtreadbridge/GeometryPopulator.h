@@ -1,11 +1,13 @@
 // The tessellated geometry of JT parts in the resource and topology tables: level-0 shapes as
-// one joined triangle strip each, line-strip shapes as polylines, groups of strips as faces.
+// one triangle list each (the strips' triangles without those of no area), line-strip shapes
+// as polylines, groups of strips as faces.
 // A part shown by several nodes is converted once and linked to the others.
 #pragma once
 
 #include "JTModel.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace bvxjt {
@@ -37,8 +39,8 @@ public:
     const FaceMap& faceMap() const { return m_faces; }
     const FaceMap& edgeMap() const { return m_edges; }
 
-    // Strip statistics of a shape (or a group of its strips): join indices are counted as
-    // they are written, around empty strips too.
+    // Strip statistics of a shape (or a group of its strips): its vertices, and three indices
+    // for each strip triangle that has an area.
     struct StripCounts {
         int vertices = 0;
         int indices = 0;
@@ -46,11 +48,15 @@ public:
     };
     static StripCounts countStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets);
 
+    // What the user is told once the geometry is in: how many shapes could not be read (a
+    // damaged segment) and why the first could not; empty when every shape was read.
+    std::string leftOut() const;
+
 private:
     struct PartKeys {
         std::vector<int> meshes, polylines, faces, edges, fifth, curves;
     };
-    // Writes the strips into one block as one triangle strip; returns (first index, count).
+    // Writes the strips into one block as one triangle list; returns (first index, count).
     std::pair<int, int> writeStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets,
                                     VertexBufferSet& buffers, int& layout);
     int meshPrimitive(const bvxjt::JtkShape& shape, int node, int first, int count, int indexKey);
@@ -58,6 +64,8 @@ private:
     void lodRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys);
     void groupRoute(const bvxjt::JtkPart& part, int node, VertexBufferSet& buffers, PartKeys& keys);
     int nodeMaterial(int node) const;
+    // False, with the shape noted as left out, when a shape's data could not be read.
+    bool readable(const bvxjt::JtkShape& shape);
 
     JTModel m_model;
     bvxmath::Tuple<float, 16> m_unit;
@@ -67,6 +75,8 @@ private:
     FaceMap m_faces;
     FaceMap m_edges;
     int m_defaultLineMaterial = 0;
+    int m_unreadShapes = 0;
+    std::string m_firstUnread;
 };
 
 } // namespace bvxjtread

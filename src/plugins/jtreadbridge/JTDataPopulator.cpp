@@ -353,7 +353,9 @@ void JTDataPopulator::linkInstances()
     std::uint64_t pairLinks = 0;
     for (const bvxjt::JtkHierarchy* entity : m_sharedOrder) {
         const std::vector<int>& keys = m_sharedNodes[entity];
-        if (keys.size() < 2)
+        // An instance shown by several nodes (inside a shared assembly) shows them through its
+        // original, whose group links them already.
+        if (keys.size() < 2 || entity->typeID() == bvxjt::JtkINSTANCE)
             continue;
         const std::uint64_t n = keys.size();
         if (pairLinks + n * (n - 1) <= kMaxPairLinks) {

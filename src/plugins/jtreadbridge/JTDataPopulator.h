@@ -42,6 +42,8 @@ public:
     // (or more attributes than a multiple of it).
     int populate(const int& parentKey, bool externalFileFlag);
     const std::string& message() const { return m_message; }
+    // After a load that succeeded: what of the model was left out and why (empty: nothing).
+    std::string leftOut() const { return m_geometry.leftOut(); }
 
     // The most nodes a model may have: setting "ModelMaxParts" below the limits key.
     static std::uint64_t partLimit();

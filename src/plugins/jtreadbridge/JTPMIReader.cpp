@@ -321,10 +321,10 @@ void JTPMIReader::readPlane(const bvxjt::JtkPMIEntity& entity, int nodeKey, cons
     for (const Point& q : p)
         b.floats.insert(b.floats.end(), {n[0], n[1], n[2], q[0], q[1], q[2]});
     bvxsg::PrimitiveInfo info;
-    info.mode = bvxsg::PrimitiveInfo::MODE_TRIANGLE_STRIP;
+    info.mode = bvxsg::PrimitiveInfo::MODE_TRIANGLES;
     info.first = static_cast<int>(b.indices.size());
     info.count = 6;
-    b.indices.insert(b.indices.end(), {v, v + 1, v + 2, v + 2, v, v + 3});
+    b.indices.insert(b.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
     const int primitive = m_s.res->meshPrimitives.insert(info);
     m_s.pmi->pmiMeshes.addChild(pmi, primitive);
     bvxsg::MMaterial m;

@@ -113,7 +113,8 @@ int JTDocument::load(const int& parentKey, const int&, const std::shared_ptr<bvx
     // or one too large), with the same message.
     const int result = m_failed ? -1 : runPass(pass, parentKey);
     m_failed = result != 0;
-    if (result != 0 && status && !m_message.empty())
+    // A failed pass says why; one that worked says once what it left out.
+    if (status && !m_message.empty())
         status->setStatusText(m_message.c_str(), true);
     return result;
 }
@@ -177,6 +178,7 @@ int JTDocument::runPass(const JTLoadPass& pass, int parentKey)
         m_message = bvxsys::fromUtf8(populator.message());
         return -1;
     }
+    m_message = bvxsys::fromUtf8(populator.leftOut());
     if (s.topo->nodes.size() > 2 && s.info)
         s.info->infoValue2 = 1;
     s.topo->nodeFiles.emplace(m_modelStart, m_path);

@@ -37,7 +37,8 @@ public:
              bvx::IStatusManager* status) override;
     bool isLoaded() const override { return m_pendingPasses.empty(); }
 
-    // Why the last pass failed; empty after a pass that worked.
+    // Why the last pass failed; after a pass that worked, what it left out and why (a
+    // damaged shape segment), or empty.
     const std::wstring& message() const { return m_message; }
 
 private:

@@ -152,7 +152,9 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     exporter->setExportOption(0x10000);
     exporter->setNumLOD(1);
     exporter->setExportOption(m_options.combineFiles ? 16 : 12);
-    root->setName(base);
+    // The root keeps the document's name; only a nameless root takes the file's.
+    if (root->getName().empty())
+        root->setName(base);
     root->setJtFileName(base);
     exporter->setExportPath(bvxsys::toUtf8(path));
     if (exporter->exportJt(root) != 1) {
@@ -193,7 +195,10 @@ bool JTSceneWriter::walk(int parent, bvx::IStatusManager* status)
         }
         m_nodeMap[child] = parentNode;
         const bool leaf = child >= m_topo->nodeTree.size() || m_topo->nodeTree.getValue(child).empty();
-        if (leaf) {
+        if (hasPeers(child)) {
+            if (!placeInstance(child, leaf, status))
+                return false;
+        } else if (leaf) {
             makePart(child, parentNode);
         } else {
             makeAssembly(child, false);
@@ -206,15 +211,54 @@ bool JTSceneWriter::walk(int parent, bvx::IStatusManager* status)
     return true;
 }
 
-JtkHierarchy* JTSceneWriter::makeAssembly(int key, bool isRoot)
+bool JTSceneWriter::hasPeers(int key) const
 {
-    JtkHierarchy* parent = isRoot ? nullptr : m_nodeMap[key];
+    return key >= 0 && key < m_topo->nodePeers.size() && !m_topo->nodePeers.getValue(key).empty();
+}
+
+// A node shown with others (the same part or assembly placed several times) is an instance of
+// one kit node made for them all: its geometry, PMI and attributes are written once, and each
+// placement is an instance node with its own transform and colour.
+bool JTSceneWriter::placeInstance(int key, bool leaf, bvx::IStatusManager* status)
+{
+    JtkHierarchy* parentNode = m_nodeMap[key];
+    JtkHierarchy* prototype = nullptr;
+    auto known = m_prototypes.find(key);
+    if (known == m_prototypes.end())
+        for (int peer : m_topo->nodePeers.getValue(key))
+            if ((known = m_prototypes.find(peer)) != m_prototypes.end())
+                break;
+    if (known != m_prototypes.end()) {
+        prototype = known->second;
+    } else {
+        if (leaf) {
+            prototype = makePart(key, nullptr, false);
+        } else {
+            prototype = makeAssembly(key, false, false);
+            if (!walk(key, status))
+                return false;
+        }
+        m_prototypes[key] = prototype;
+        for (int peer : m_topo->nodePeers.getValue(key))
+            m_prototypes.emplace(peer, prototype);
+    }
+    JtkInstance* instance = held(JtkEntityFactory::createInstance(prototype, nameOf(key)));
+    nodeProperties(key, *instance);
+    if (parentNode)
+        parentNode->addChild(instance);
+    handOver(instance);
+    return true;
+}
+
+JtkHierarchy* JTSceneWriter::makeAssembly(int key, bool isRoot, bool placed)
+{
+    JtkHierarchy* parent = isRoot || !placed ? nullptr : m_nodeMap[key];
     JtkAssembly* assembly = held(JtkEntityFactory::createAssembly(nameOf(key), 0, -1));
-    nodeProperties(key, *assembly);
+    nodeProperties(key, *assembly, placed);
     if (key < m_topo->nodeFaces.size() && !m_topo->nodeFaces.getValue(key).empty()) {
         // The assembly's own geometry: its PMI stays with the assembly.
         m_ownGeometry = true;
-        makePart(key, isRoot ? assembly : parent);
+        makePart(key, isRoot || !placed ? assembly : parent);
         m_ownGeometry = false;
     }
     pmiOf(key, *assembly);
@@ -228,10 +272,10 @@ JtkHierarchy* JTSceneWriter::makeAssembly(int key, bool isRoot)
     return handOver(assembly);
 }
 
-JtkPart* JTSceneWriter::makePart(int key, JtkHierarchy* parent)
+JtkPart* JTSceneWriter::makePart(int key, JtkHierarchy* parent, bool placed)
 {
     JtkPart* part = held(JtkEntityFactory::createPart(nameOf(key), 0, -1));
-    nodeProperties(key, *part);
+    nodeProperties(key, *part, placed);
     shapes(key, *part);
     if (!m_ownGeometry)
         pmiOf(key, *part);
@@ -253,9 +297,9 @@ void JTSceneWriter::pmiOf(int key, JtkHierarchy& node)
         m_pmiWriter->writePmi(key, node);
 }
 
-void JTSceneWriter::nodeProperties(int key, JtkHierarchy& node)
+void JTSceneWriter::nodeProperties(int key, JtkHierarchy& node, bool placed)
 {
-    const int t = key < m_topo->nodeTransform.size() ? m_topo->nodeTransform.getValue(key) : -1;
+    const int t = placed && key < m_topo->nodeTransform.size() ? m_topo->nodeTransform.getValue(key) : -1;
     const bvxsg::Container<int, bvxsg::Transform>* transforms =
         m_scene && !m_scene->transforms.empty() ? &m_scene->transforms : &m_res->transforms;
     if (t >= 0 && t < transforms->size() && transforms->getValue(t).isSet) {

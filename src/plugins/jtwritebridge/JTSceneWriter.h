@@ -56,9 +56,13 @@ public:
 private:
     bvxjt::JtkHierarchy* makeTree(int root, bvx::IStatusManager* status, bool& cancelled);
     bool walk(int parent, bvx::IStatusManager* status);
-    bvxjt::JtkHierarchy* makeAssembly(int key, bool isRoot);
-    bvxjt::JtkPart* makePart(int key, bvxjt::JtkHierarchy* parent);
-    void nodeProperties(int key, bvxjt::JtkHierarchy& node);
+    // placed false: a kit node that instances show, without a transform of its own and with
+    // no parent.
+    bvxjt::JtkHierarchy* makeAssembly(int key, bool isRoot, bool placed = true);
+    bvxjt::JtkPart* makePart(int key, bvxjt::JtkHierarchy* parent, bool placed = true);
+    bool hasPeers(int key) const;
+    bool placeInstance(int key, bool leaf, bvx::IStatusManager* status);
+    void nodeProperties(int key, bvxjt::JtkHierarchy& node, bool placed = true);
     void attributes(int key, bvxjt::JtkHierarchy& node);
     void shapes(int key, bvxjt::JtkPart& part);
     void pmiOf(int key, bvxjt::JtkHierarchy& node);
@@ -71,6 +75,8 @@ private:
     std::shared_ptr<bvx::IDocument> m_document;
     JTExportOptions m_options;
     std::map<int, bvxjt::JtkHierarchy*> m_nodeMap;
+    // The kit node each placement of a part or assembly shown several times instances.
+    std::map<int, bvxjt::JtkHierarchy*> m_prototypes;
     std::shared_ptr<bvxsg::SCSceneTopo> m_topo;
     std::shared_ptr<bvxsg::SCAttributes> m_attributes;
     std::shared_ptr<bvxsg::SCSceneRes> m_res;

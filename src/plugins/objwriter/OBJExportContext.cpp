@@ -140,12 +140,22 @@ void OBJExportContext::writePlace(const bvxmesh::NodePlace& place)
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
     if (!m_tables.isVisible(place.node))
         return;   // hidden parts are left out, as by every other writer
-    // Each group has a name of its own: a repeated name is numbered (_1, _2, ...).
-    const std::string name = "g " + bvxmesh::singleLine(bvxmesh::narrow(topo.nodes.getValue(place.node).name()));
-    std::string group = name;
-    for (int& n = m_groupNumbers[name]; !m_groupLines.insert(group).second;)
-        group = name + "_" + std::to_string(++n);
-    line(group);
+    // The file itself stands for the root node (a document read from a file has its root named
+    // after that file): the root gets a group of its own only for geometry of its own, so a file
+    // written, read and written again does not gain a group named after the first file.
+    const bool ownGeometry =
+        (place.node < topo.nodeMeshes.size() && !topo.nodeMeshes.getValue(place.node).empty()) ||
+        (place.node < topo.nodeCurves.size() && !topo.nodeCurves.getValue(place.node).empty());
+    if (place.parent >= 0 || ownGeometry) {
+        // Each group has a name of its own: a repeated name is numbered (_1, _2, ...).
+        const std::string name =
+            "g " + bvxmesh::singleLine(bvxmesh::narrow(topo.nodes.getValue(place.node).name()));
+        std::string group = name;
+        for (int& n = m_groupNumbers[name]; !m_groupLines.insert(group).second;)
+            group = name + "_" + std::to_string(++n);
+        line(group);
+        m_materialInUse.clear(); // each group names its material again
+    }
     const bvxmesh::Placement placement(place.world, m_tables.unitFactor());
     writeMeshes(place, placement);
     writePolylines(place, placement);
@@ -299,7 +309,10 @@ void OBJExportContext::collectMesh(const bvxmesh::MeshVertices& mesh, const bvxm
             whole = id >= 0;
             face[static_cast<std::size_t>(k)] = {id + 1, textured ? c + 1 : 0};
         }
-        if (whole)
+        // A face whose corners met in one vertex has no area left: it is not written.
+        const bool collapsed = face[0].vertex == face[1].vertex || face[1].vertex == face[2].vertex ||
+            face[0].vertex == face[2].vertex;
+        if (whole && !collapsed)
             block.faces.push_back(face);
     }
 }

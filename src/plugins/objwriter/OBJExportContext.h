@@ -95,7 +95,9 @@ private:
     std::size_t m_pendingCorners = 0;
 
     // Materials (usemtl lines and MTL entries).
-    const std::vector<int>& facesOf(int mesh) const;
+    // The faces of the node that refer to the mesh: a mesh shared by several placed parts has a
+    // face of each, with that part's own material.
+    std::vector<int> facesOf(int node, int mesh) const;
     void stripMaterialStep(int node, int mesh);
     void listMaterialStep(int node, int mesh);
     // The material and texture the view draws for the mesh at the node (its runtime row);
@@ -103,6 +105,8 @@ private:
     bool shownMaterial(int node, int mesh, int& material, int& texture) const;
     // False when the material key names no material (then no usemtl line is written).
     bool writeMaterial(DataKind kind, int material, int texture);
+    // A usemtl line, unless the same one is already in force within the group.
+    void useMaterial(const std::string& name);
 
     std::shared_ptr<bvx::IDocument> m_document;
     bvxmesh::SceneTables m_tables;
@@ -118,6 +122,9 @@ private:
     std::set<std::string> m_badMaterials;   // name lines whose material key names no material
     bvxsg::Hierarchy m_meshFaces;
     std::size_t m_leftOut = 0;
+    std::string m_materialInUse;                         // the group's last usemtl line
+    mutable int m_facesNode = -1;                        // the node m_nodeFaces is of
+    mutable std::unordered_set<int> m_nodeFaces;         // its faces
     mutable int m_rowsNode = -1;                         // the node m_rowOfMesh is of
     mutable std::unordered_map<int, int> m_rowOfMesh;    // its view rows by mesh
 };

@@ -50,10 +50,22 @@ void appendColour(std::string& s, const char* keyword, const bvxmath::Tuple<floa
 
 } // namespace
 
-const std::vector<int>& OBJExportContext::facesOf(int mesh) const
+std::vector<int> OBJExportContext::facesOf(int node, int mesh) const
 {
-    static const std::vector<int> none;
-    return mesh >= 0 && mesh < m_meshFaces.size() ? m_meshFaces.getValue(mesh) : none;
+    std::vector<int> out;
+    if (mesh < 0 || mesh >= m_meshFaces.size())
+        return out;
+    const bvxsg::SCSceneTopo& topo = *m_tables.topo;
+    if (m_facesNode != node) {
+        m_facesNode = node;
+        m_nodeFaces.clear();
+        if (node >= 0 && node < topo.nodeFaces.size())
+            m_nodeFaces.insert(topo.nodeFaces.getValue(node).begin(), topo.nodeFaces.getValue(node).end());
+    }
+    for (int f : m_meshFaces.getValue(mesh))
+        if (m_nodeFaces.count(f))
+            out.push_back(f);
+    return out;
 }
 
 bool OBJExportContext::shownMaterial(int node, int mesh, int& material, int& texture) const
@@ -89,15 +101,18 @@ void OBJExportContext::stripMaterialStep(int node, int mesh)
 {
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
     const bvxsg::SCScene& scene = *m_tables.scene;
-    const std::vector<int>& faces = facesOf(mesh);
+    const std::vector<int> faces = facesOf(node, mesh);
     int material = -1, texture = -1;
     if (!faces.empty()) {
+        // The node's own face, else the node, as the view draws it.
         const int f0 = faces.front();
-        material = has(topo.faceMaterial, f0) ? topo.faceMaterial.getValue(f0) : entry(topo.nodeMaterial, node);
-        texture = has(topo.faceTexture, f0) ? topo.faceTexture.getValue(f0) : entry(topo.nodeTexture, node);
+        material = entry(topo.faceMaterial, f0) != -1 ? topo.faceMaterial.getValue(f0)
+                                                      : entry(topo.nodeMaterial, node);
+        texture =
+            entry(topo.faceTexture, f0) != -1 ? topo.faceTexture.getValue(f0) : entry(topo.nodeTexture, node);
     } else if (shownMaterial(node, mesh, material, texture)) {
         // What the view draws for the mesh at this node (an instance's own colour).
-    } else if (has(scene.meshMaterial, mesh)) {
+    } else if (entry(scene.meshMaterial, mesh) != -1) {
         material = scene.meshMaterial.getValue(mesh);
         texture = entry(scene.meshTexture, mesh);
     } else {
@@ -105,17 +120,17 @@ void OBJExportContext::stripMaterialStep(int node, int mesh)
         texture = entry(topo.nodeTexture, node);
     }
     if (material != -1 && writeMaterial(DataKind::Strip, material, texture))
-        line("usemtl " + materialName(false, material, texture));
+        useMaterial(materialName(false, material, texture));
 }
 
 void OBJExportContext::listMaterialStep(int node, int mesh)
 {
     const bvxsg::SCSceneTopo& topo = *m_tables.topo;
     const bvxsg::SCSceneRes& res = *m_tables.res;
-    const std::vector<int>& faces = facesOf(mesh);
+    const std::vector<int> faces = facesOf(node, mesh);
     auto use = [&](int material, int texture) {
         if (material != -1 && writeMaterial(DataKind::List, material, texture))
-            line("usemtl " + materialName(true, material, texture));
+            useMaterial(materialName(true, material, texture));
     };
     if (faces.empty()) {
         // What the view draws for the mesh at this node (an instance's own colour), else the
@@ -144,6 +159,15 @@ void OBJExportContext::listMaterialStep(int node, int mesh)
     }
 }
 
+void OBJExportContext::useMaterial(const std::string& name)
+{
+    std::string text = "usemtl " + name;
+    if (text == m_materialInUse)
+        return;
+    m_materialInUse = text;
+    line(std::move(text));
+}
+
 bool OBJExportContext::writeMaterial(DataKind kind, int material, int texture)
 {
     const bool list = kind == DataKind::List;
@@ -161,13 +185,13 @@ bool OBJExportContext::writeMaterial(DataKind kind, int material, int texture)
     const bvxsg::MMaterial& mat = materials.getValue(material);
     std::string s;
     m_mtl.writeLine(nameLine);
-    appendColour(s, "ka", mat.ambient);
+    appendColour(s, "Ka", mat.ambient);
     m_mtl.writeLine(s);
-    appendColour(s, "kd", mat.diffuse);
+    appendColour(s, "Kd", mat.diffuse);
     m_mtl.writeLine(s);
-    appendColour(s, "ks", mat.specular);
+    appendColour(s, "Ks", mat.specular);
     m_mtl.writeLine(s);
-    appendColour(s, "e", mat.emission);
+    appendColour(s, "Ke", mat.emission);
     m_mtl.writeLine(s);
     s = "d ";
     bvxmesh::appendFixed(s, mat.diffuse[3], 4);

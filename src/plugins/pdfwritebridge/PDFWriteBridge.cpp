@@ -86,9 +86,26 @@ bool isWebAddress(const std::string& address)
     return (low.rfind("https://", 0) == 0 && low.size() > 8) || (low.rfind("http://", 0) == 0 && low.size() > 7);
 }
 
+std::wstring titleOf(const std::wstring& target) { return bvx::FilePath(target.c_str()).getFName(); }
+
+// The document information's title, as a text string in UTF-16 with its byte order mark so
+// that a title in any script reads back.
+bool setDocumentTitle(HPDF_Doc pdf, const std::wstring& title)
+{
+    if (HPDF_SetInfoAttr(pdf, HPDF_INFO_TITLE, "-") != HPDF_OK || !pdf->info)
+        return false;
+    std::vector<HPDF_BYTE> bytes{0xFE, 0xFF};
+    for (const char16_t unit : bvxsys::toUtf16(title)) {
+        bytes.push_back(static_cast<HPDF_BYTE>(unit >> 8));
+        bytes.push_back(static_cast<HPDF_BYTE>(unit & 0xFF));
+    }
+    HPDF_Binary value = HPDF_Binary_New(pdf->mmgr, bytes.data(), static_cast<HPDF_UINT>(bytes.size()));
+    return value && HPDF_Dict_Add(pdf->info, "Title", value) == HPDF_OK;
+}
+
 void drawTitle(HPDF_Page page, bvxpdf::TextFaces& faces, const std::wstring& target)
 {
-    const std::wstring title = bvx::FilePath(target.c_str()).getFName();
+    const std::wstring title = titleOf(target);
     const float h = HPDF_Page_GetHeight(page);
     HPDF_Page_SetRGBFill(page, kGrey, kGrey, kGrey);
     faces.show(page, 50, h - 30, kTextSize, title);
@@ -291,7 +308,7 @@ int PDFWriteBridge::writePDF(const std::wstring& target, const std::shared_ptr<b
             std::remove(picture.c_str());   // the library holds a copy
         drawTitle(page, faces, target);
         drawCreatedBy(page, faces, linkAddress(preferences));
-        if (!view || !faces.embed() || error.failed) {
+        if (!view || !setDocumentTitle(pdf, titleOf(target)) || !faces.embed() || error.failed) {
             result = HPDF_GetError(pdf) ? static_cast<int>(HPDF_GetError(pdf)) : -1;
             problem = L"The PDF library failed while building the page.";
         } else {

@@ -1,7 +1,8 @@
 // The 3D PDF back end (pdfwritebridge.so in plugins/etc): writes the shown model as a one-page
 // A4 landscape PDF whose 3D annotation, 50 points inside every page edge, holds a 3D stream of
 // the model's triangles with a default view ("Default View", lighting "CAD", the option's
-// background), the target's name as a title and a credit line linked to a web address.
+// background), the target's name as a title (on the page and in the document information) and a
+// credit line linked to a web address.
 //
 // The stream comes from a writer behind IStreamWriter (U3D here), only when its magic is one the
 // library knows; it is compressed on several threads while the file is written (see

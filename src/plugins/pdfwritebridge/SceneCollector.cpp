@@ -14,7 +14,10 @@
 #include "framework/SchemaOf.h"
 #include "plugins/packagewriter/core/ExportDocument.h"
 
+#include "math/MatrixUtils.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -113,10 +116,65 @@ std::size_t StreamScene::triangleCount() const
 {
     std::size_t n = 0;
     for (const StreamNode& node : nodes)
-        if (node.mesh < meshes.size())
+        if (node.kind == StreamNode::Model && node.mesh < meshes.size())
             n += meshes[node.mesh].triangleCount();
     return n;
 }
+
+namespace {
+
+using Matrix = bvxmath::Tuple<float, 16>;
+
+bool isIdentity(const Matrix& m)
+{
+    for (unsigned char i = 0; i < 16; ++i)
+        if (m[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+            return false;
+    return true;
+}
+
+// One shading of a part's mesh: a prepared mesh (one colour of one node), placed in the part's
+// frame by the matrix from the node that holds it.
+struct Slot {
+    int meshKey = -1;
+    Matrix toPart;
+};
+
+// The slots' meshes as one, each slot's triangles with its shading.
+StreamMesh joined(bvxpkg::ExportDocumentBuilder& builder, const std::vector<Slot>& slots)
+{
+    StreamMesh out;
+    out.shadings = slots.size();
+    for (std::uint32_t s = 0; s < slots.size(); ++s) {
+        const std::shared_ptr<bvxsg::Mesh> source = builder.mesh(slots[s].meshKey);
+        const StreamMesh mesh = source ? fromMesh(*source) : StreamMesh();
+        const auto base = static_cast<std::uint32_t>(out.vertexCount());
+        const Matrix& m = slots[s].toPart;
+        const bool moved = !isIdentity(m);
+        for (std::size_t v = 0; v + 2 < mesh.positions.size(); v += 3) {
+            bvxmath::Tuple<float, 3> p(mesh.positions[v], mesh.positions[v + 1], mesh.positions[v + 2]);
+            bvxmath::Tuple<float, 3> n(mesh.normals[v], mesh.normals[v + 1], mesh.normals[v + 2]);
+            if (moved) {
+                p = bvxmath::MatrixUtils::transformPoint(m, p);
+                n = bvxmath::MatrixUtils::transformVector(m, n);
+                const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                if (length > 0)
+                    for (unsigned char k = 0; k < 3; ++k)
+                        n[k] /= length;
+            }
+            for (unsigned char k = 0; k < 3; ++k) {
+                out.positions.push_back(p[k]);
+                out.normals.push_back(n[k]);
+            }
+        }
+        for (const std::uint32_t i : mesh.triangles)
+            out.triangles.push_back(base + i);
+        out.triangleShadings.insert(out.triangleShadings.end(), mesh.triangleCount(), s);
+    }
+    return out;
+}
+
+} // namespace
 
 CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, MeshArrays arrays)
 {
@@ -126,6 +184,7 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, Mes
     const auto info = bvx::schema<bvxsg::SCInfo>(document);
     const float toUnit = info ? bvxsgutils::InfoUtils::getMeterToUnitFactor(info->units) : 1.0f;
     out.scene.metresPerUnit = toUnit > 0 ? 1.0 / static_cast<double>(toUnit) : 0.0;
+    const auto sourceTopo = bvx::schema<bvxsg::SCSceneTopo>(document);
 
     bvxpkg::ExportOptions options;
     options.exportHidden = false;
@@ -144,74 +203,179 @@ CollectedScene collectScene(const std::shared_ptr<bvx::IDocument>& document, Mes
     if (!scene || !topo || !rt)
         return out;
 
-    std::map<int, std::size_t> meshIndex;   // prepared mesh key -> stream mesh (or SIZE_MAX: no triangle)
-    std::vector<bvxsg::BBox> meshBoxes;
-    std::map<int, std::size_t> materialIndex; // appearance key -> stream material
-    std::set<std::wstring> usedNames;
+    // The tree in pre-order from the root (each node once), with each node's parent.
+    const int count = topo->nodes.size();
+    const auto index = [](int key) { return static_cast<std::size_t>(key); };
+    std::vector<int> order, parent(index(count), -1);
+    {
+        std::vector<char> seen(index(count), 0);
+        std::vector<int> stack{0};
+        while (!stack.empty()) {
+            const int node = stack.back();
+            stack.pop_back();
+            if (node < 0 || node >= count || seen[index(node)])
+                continue;
+            seen[index(node)] = 1;
+            order.push_back(node);
+            if (node >= topo->nodeTree.size())
+                continue;
+            const std::vector<int>& children = topo->nodeTree.getValue(node);
+            for (auto c = children.rbegin(); c != children.rend(); ++c)
+                if (*c >= 0 && *c < count && !seen[index(*c)]) {
+                    parent[index(*c)] = node;
+                    stack.push_back(*c);
+                }
+        }
+    }
+    const auto localMatrix = [&](int node) {
+        const int key = node < topo->nodeTransform.size() ? topo->nodeTransform.getValue(node) : -1;
+        if (key < 0 || key >= scene->transforms.size() || !scene->transforms.getValue(key).isSet)
+            return bvxmath::MatrixUtils::createIdentity();
+        return scene->transforms.getValue(key).matrix;
+    };
+    // A node that places a part is one model node with all the bodies below it (the nodes that
+    // place no part of their own); any other node stands for itself.
+    const auto placesPart = [&](int node) {
+        const int source = builder->nodeMap().sourceKey(node);
+        return sourceTopo && sourceTopo->nodeParts.count(source) != 0;
+    };
+    std::vector<int> owner(index(count), -1);
+    std::vector<Matrix> toOwner(index(count), bvxmath::MatrixUtils::createIdentity());
+    for (const int node : order) {
+        const int up = parent[index(node)];
+        if (up >= 0 && !placesPart(node) && placesPart(owner[index(up)])) {
+            owner[index(node)] = owner[index(up)];
+            toOwner[index(node)] = bvxmath::MatrixUtils::multiply(toOwner[index(up)], localMatrix(node));
+        } else {
+            owner[index(node)] = node;
+        }
+    }
+
+    // Each owner's shadings, from the mesh rows of its nodes in row order.
+    struct Counted {
+        std::size_t vertices = 0, faces = 0;
+        bvxsg::BBox box;
+    };
+    std::map<int, Counted> counted; // prepared mesh key -> its triangles (none: no entry)
+    std::vector<std::vector<Slot>> slots(index(count));
+    std::vector<std::vector<int>> appearances(index(count));
     const bvxsg::MeshRT& rows = rt->mesh;
     for (int row = 0; row < rows.rows.size(); ++row) {
         const bvxsg::RuntimeRow& pair = rows.rows.getValue(row);
         const int meshKey = pair.second;
-        if (meshKey < 0 || meshKey >= scene->meshes.size() || !scene->meshes.getValue(meshKey))
+        const int node = row < rows.rowKeys1.size() ? rows.rowKeys1.getValue(row) : -1;
+        if (node < 0 || node >= count || owner[index(node)] < 0 || meshKey < 0 ||
+            meshKey >= scene->meshes.size() || !scene->meshes.getValue(meshKey))
             continue;
-        auto found = meshIndex.find(meshKey);
-        if (found == meshIndex.end()) {
+        auto found = counted.find(meshKey);
+        if (found == counted.end()) {
             const std::shared_ptr<bvxsg::Mesh> source = builder->mesh(meshKey);
-            StreamMesh mesh = source ? fromMesh(*source) : StreamMesh();
-            std::size_t index = SIZE_MAX;
-            if (mesh.triangleCount() > 0) {
-                index = out.scene.meshes.size();
-                meshBoxes.push_back(boxOf(mesh));
-                if (arrays == MeshArrays::WhenWritten) {
-                    StreamMesh later;
-                    later.vertices = mesh.vertexCount();
-                    later.faces = mesh.triangleCount();
-                    later.make = [builder, meshKey] {
-                        const std::shared_ptr<bvxsg::Mesh> made = builder->mesh(meshKey);
-                        return made ? fromMesh(*made) : StreamMesh();
-                    };
-                    mesh = std::move(later);
-                }
-                out.scene.meshes.push_back(std::move(mesh));
-            }
-            found = meshIndex.emplace(meshKey, index).first;
+            const StreamMesh mesh = source ? fromMesh(*source) : StreamMesh();
+            Counted c;
+            c.vertices = mesh.vertexCount();
+            c.faces = mesh.triangleCount();
+            c.box = boxOf(mesh);
+            found = counted.emplace(meshKey, c).first;
         }
-        if (found->second == SIZE_MAX)
+        if (found->second.faces == 0)
             continue;
-
-        const int appearance = row < rows.rowKeys5.size() ? rows.rowKeys5.getValue(row) : -1;
-        auto material = materialIndex.find(appearance);
-        if (material == materialIndex.end()) {
-            const int key = appearance >= 0 && appearance < rt->appearance.materials.size()
-                ? rt->appearance.materials.getValue(appearance)
-                : -1;
-            out.scene.materials.push_back(key >= 0 && key < scene->meshMaterials.size()
-                                              ? fromMaterial(scene->meshMaterials.getValue(key))
-                                              : defaultMaterial());
-            material = materialIndex.emplace(appearance, out.scene.materials.size() - 1).first;
-        }
-
-        StreamNode node;
-        const int nodeKey = row < rows.rowKeys1.size() ? rows.rowKeys1.getValue(row) : -1;
-        std::wstring name = nodeKey >= 0 && nodeKey < topo->nodes.size() ? topo->nodes.getValue(nodeKey).name() : L"";
-        if (name.empty())
-            name = L"Node";
-        // Node names are the stream's keys: a repeated name gets a number.
-        node.name = name;
-        for (int n = 2; !usedNames.insert(node.name).second; ++n)
-            node.name = name + L" (" + std::to_wstring(n) + L")";
-        node.mesh = found->second;
-        node.material = material->second;
+        const int own = owner[index(node)];
+        slots[index(own)].push_back({meshKey, toOwner[index(node)]});
+        appearances[index(own)].push_back(row < rows.rowKeys5.size() ? rows.rowKeys5.getValue(row) : -1);
         bvxmath::Tuple<float, 16> world = pair.first;
         for (unsigned char c = 0; c < 4; ++c)
             for (unsigned char r = 0; r < 3; ++r)
                 world[static_cast<unsigned char>(4 * c + r)] *= toUnit;
-        for (unsigned char k = 0; k < 16; ++k)
-            node.matrix[k] = world[k];
-        const bvxsg::BBox& local = meshBoxes[node.mesh];
+        const bvxsg::BBox& local = found->second.box;
         const bvxsg::BBox placed = bvxsgutils::BBoxUtils::transform(world, local);
         out.box = out.box.valid ? bvxsgutils::BBoxUtils::expand(out.box, placed) : placed;
-        out.scene.nodes.push_back(std::move(node));
+    }
+
+    // Whether a node's subtree shows anything: children come after their parents in the order.
+    std::vector<char> shows(index(count), 0);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int node = *it;
+        if (!slots[index(node)].empty())
+            shows[index(node)] = 1;
+        if (shows[index(node)] && parent[index(node)] >= 0)
+            shows[index(parent[index(node)])] = 1;
+    }
+
+    std::map<std::vector<std::pair<int, std::vector<float>>>, std::size_t> meshIndex; // shared by instances
+    std::map<int, std::size_t> materialIndex; // appearance key -> stream material
+    std::set<std::wstring> usedNames;
+    std::vector<std::size_t> placedAs(index(count), StreamNode::kWorld); // node -> stream node
+    // The matrix from the nearest placed node above or at each node to the node.
+    std::vector<Matrix> toPlaced(index(count), bvxmath::MatrixUtils::createIdentity());
+    for (const int node : order) {
+        const int up = parent[index(node)];
+        const std::size_t above = up >= 0 ? placedAs[index(up)] : StreamNode::kWorld;
+        Matrix m = up >= 0 ? bvxmath::MatrixUtils::multiply(toPlaced[index(up)], localMatrix(node))
+                           : localMatrix(node);
+        // A body of a part, or a subtree of nothing shown: no node of its own.
+        if (owner[index(node)] != node || !shows[index(node)]) {
+            placedAs[index(node)] = above;
+            toPlaced[index(node)] = m;
+            continue;
+        }
+        StreamNode s;
+        s.parent = above;
+        if (above == StreamNode::kWorld)
+            for (unsigned char c = 0; c < 4; ++c)
+                for (unsigned char r = 0; r < 3; ++r)
+                    m[static_cast<unsigned char>(4 * c + r)] *= toUnit;
+        for (unsigned char k = 0; k < 16; ++k)
+            s.matrix[k] = m[k];
+        const std::wstring name =
+            topo->nodes.getValue(node).name()[0] ? topo->nodes.getValue(node).name() : L"Node";
+        // Node names are the stream's keys: a repeated name gets a number.
+        s.name = name;
+        for (int n = 2; !usedNames.insert(s.name).second; ++n)
+            s.name = name + L" (" + std::to_wstring(n) + L")";
+
+        const std::vector<Slot>& own = slots[index(node)];
+        if (own.empty()) {
+            s.kind = StreamNode::Group;
+        } else {
+            std::vector<std::pair<int, std::vector<float>>> key;
+            std::size_t vertices = 0, faces = 0;
+            for (const Slot& slot : own) {
+                key.emplace_back(slot.meshKey, std::vector<float>(&slot.toPart[0], &slot.toPart[0] + 16));
+                vertices += counted[slot.meshKey].vertices;
+                faces += counted[slot.meshKey].faces;
+            }
+            auto found = meshIndex.find(key);
+            if (found == meshIndex.end()) {
+                StreamMesh mesh;
+                if (arrays == MeshArrays::Now) {
+                    mesh = joined(*builder, own);
+                } else {
+                    mesh.vertices = vertices;
+                    mesh.faces = faces;
+                    mesh.shadings = own.size();
+                    mesh.make = [builder, own] { return joined(*builder, own); };
+                }
+                out.scene.meshes.push_back(std::move(mesh));
+                found = meshIndex.emplace(std::move(key), out.scene.meshes.size() - 1).first;
+            }
+            s.mesh = found->second;
+            for (const int appearance : appearances[index(node)]) {
+                auto material = materialIndex.find(appearance);
+                if (material == materialIndex.end()) {
+                    const int k = appearance >= 0 && appearance < rt->appearance.materials.size()
+                        ? rt->appearance.materials.getValue(appearance)
+                        : -1;
+                    out.scene.materials.push_back(k >= 0 && k < scene->meshMaterials.size()
+                                                      ? fromMaterial(scene->meshMaterials.getValue(k))
+                                                      : defaultMaterial());
+                    material = materialIndex.emplace(appearance, out.scene.materials.size() - 1).first;
+                }
+                s.materials.push_back(material->second);
+            }
+        }
+        placedAs[index(node)] = out.scene.nodes.size();
+        toPlaced[index(node)] = bvxmath::MatrixUtils::createIdentity();
+        out.scene.nodes.push_back(std::move(s));
     }
     return out;
 }

@@ -1,8 +1,11 @@
 // The 3D stream's content, read as the package writer's export preparation reads a model: the
 // shown nodes only (no PMI, model views or attributes), each node's triangles merged into one
-// mesh per material, instances of a part sharing their meshes. Every mesh row of the prepared
-// document becomes a placed node with its world matrix (scaled from metres to the model unit)
-// and its node's name; every appearance a material.
+// mesh per material. The stream's tree is the document's: a node that places a part is one
+// model node under its own name, its bodies' meshes joined into one mesh with a shading per
+// colour (instances of a part share it); any other node with triangles of its own is a model
+// node too, and a node that only holds others a group. Each node carries its matrix to its
+// parent (the top one scaled from metres to the model unit); nodes that show nothing are left
+// out, and every appearance is a material.
 #pragma once
 
 #include "StreamScene.h"

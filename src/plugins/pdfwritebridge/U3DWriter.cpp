@@ -119,13 +119,17 @@ std::vector<std::uint8_t> chain(const std::wstring& name, std::uint32_t type,
     return block(u3d::kModifierChain, d);
 }
 
-std::vector<std::uint8_t> modelNode(const StreamNode& node)
+// The node's name, its one parent (by name; empty: the world) with the matrix to it, and for a
+// model node its mesh and both sides shown.
+std::vector<std::uint8_t> node(const StreamScene& scene, const StreamNode& node)
 {
     Data d;
     d.string(node.name);
-    d.u32(1);            // one parent: the world
-    d.string(L"");
+    d.u32(1);
+    d.string(node.parent < scene.nodes.size() ? scene.nodes[node.parent].name : std::wstring());
     d.floats(node.matrix.data(), 16);
+    if (node.kind == StreamNode::Group)
+        return block(u3d::kGroupNode, d);
     d.string(u3d::meshName(node.mesh));
     d.u32(3);            // front and back visible
     return block(u3d::kModelNode, d);
@@ -137,9 +141,12 @@ std::vector<std::uint8_t> shadingModifier(const StreamNode& node)
     d.string(node.name);
     d.u32(1);            // after the model node in its chain
     d.u32(1);            // applies to meshes
-    d.u32(1);            // one shader list: the mesh's one shading
-    d.u32(1);
-    d.string(u3d::shaderName(node.material));
+    // One shader list per shading of the mesh, each of the shader of its material.
+    d.u32(static_cast<std::uint32_t>(node.materials.size()));
+    for (const std::size_t material : node.materials) {
+        d.u32(1);
+        d.string(u3d::shaderName(material));
+    }
     return block(u3d::kShadingModifier, d);
 }
 
@@ -158,10 +165,13 @@ std::vector<std::uint8_t> meshDeclaration(std::size_t index, const StreamMesh& m
     d.u32(0);            // diffuse colours
     d.u32(0);            // specular colours
     d.u32(0);            // texture coordinates
-    d.u32(1);            // shadings
-    d.u32(0);            // shading attributes: no vertex colours
-    d.u32(0);            // texture layers
-    d.u32(0);            // original shading id
+    const auto shadings = static_cast<std::uint32_t>(std::max<std::size_t>(mesh.shadings, 1));
+    d.u32(shadings);
+    for (std::uint32_t s = 0; s < shadings; ++s) {
+        d.u32(0); // shading attributes: no vertex colours
+        d.u32(0); // texture layers
+        d.u32(s); // original shading id
+    }
     // CLOD description: the base mesh is the whole mesh.
     d.u32(vertices);
     d.u32(vertices);
@@ -206,10 +216,12 @@ public:
             u32(v);
         floats(mesh.positions);
         floats(mesh.normals);
+        const std::vector<std::uint32_t>& shadings = mesh.triangleShadings;
         for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
             const std::uint32_t* c = mesh.triangles.data() + t;
-            // Shading id 0, then each corner's position and normal (the same index).
-            const std::uint32_t face[7] = {0, c[0], c[0], c[1], c[1], c[2], c[2]};
+            // The shading id, then each corner's position and normal (the same index).
+            const std::uint32_t face[7] = {
+                t / 3 < shadings.size() ? shadings[t / 3] : 0, c[0], c[0], c[1], c[1], c[2], c[2]};
             words(face, 7);
         }
         for (std::uint64_t n = data; n % 4 != 0; ++n)
@@ -318,11 +330,39 @@ std::vector<std::uint8_t> material(std::size_t index, const StreamMaterial& m)
 
 } // namespace
 
+namespace {
+
+// Every node under an earlier node or the world; every model node of a mesh of the scene with
+// a material of the scene for each shading of that mesh.
+bool wellFormed(const StreamScene& scene)
+{
+    for (std::size_t i = 0; i < scene.nodes.size(); ++i) {
+        const StreamNode& n = scene.nodes[i];
+        if (n.parent != StreamNode::kWorld && n.parent >= i)
+            return false;
+        if (n.kind == StreamNode::Group)
+            continue;
+        if (n.mesh >= scene.meshes.size() ||
+            n.materials.size() != std::max<std::size_t>(scene.meshes[n.mesh].shadings, 1))
+            return false;
+        for (const std::size_t m : n.materials)
+            if (m >= scene.materials.size())
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool U3DWriter::writeTo(const StreamScene& scene, StreamSink& sink) const
 {
+    if (!wellFormed(scene))
+        return false;
     std::vector<std::vector<std::uint8_t>> declarations;
     for (const StreamNode& n : scene.nodes)
-        declarations.push_back(chain(n.name, 0, {modelNode(n), shadingModifier(n)}));
+        declarations.push_back(n.kind == StreamNode::Group
+                                   ? chain(n.name, 0, {node(scene, n)})
+                                   : chain(n.name, 0, {node(scene, n), shadingModifier(n)}));
     for (std::size_t m = 0; m < scene.meshes.size(); ++m)
         declarations.push_back(chain(u3d::meshName(m), 1, {meshDeclaration(m, scene.meshes[m])}));
     for (std::size_t m = 0; m < scene.materials.size(); ++m)
@@ -370,8 +410,11 @@ bool U3DWriter::writeTo(const StreamScene& scene, StreamSink& sink) const
         }
         // Made now and dropped once written; it must be the mesh the declarations counted.
         const StreamMesh made = mesh.make();
-        if (made.make || made.vertexCount() != mesh.vertexCount() || made.triangleCount() != mesh.triangleCount() ||
-            made.normals.size() != made.positions.size() || !meshes.write(m, made))
+        if (made.make || made.vertexCount() != mesh.vertexCount() ||
+            made.triangleCount() != mesh.triangleCount() || made.normals.size() != made.positions.size() ||
+            made.shadings != mesh.shadings ||
+            (!made.triangleShadings.empty() && made.triangleShadings.size() != made.triangleCount()) ||
+            !meshes.write(m, made))
             return false;
     }
     return true;

@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char kHeaderText[] = "solid STL Exporter";
 constexpr const char kBinaryHeaderText[] = "STL Exporter";
-// Every facet record ends with this attribute value (bytes 0x58 0x58).
-constexpr std::uint16_t kAttribute = 0x5858;
+// Every facet record ends with an attribute of 0: readers that take those bytes for a facet
+// colour then paint nothing.
+constexpr std::uint16_t kAttribute = 0;
 
 void putU32(unsigned char* out, std::uint32_t v)
 {

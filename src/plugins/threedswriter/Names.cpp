@@ -4,6 +4,8 @@ namespace bvx3ds {
 
 namespace {
 
+constexpr std::size_t kLength = 10;
+
 // Names are written one byte per character: only characters 1 to 255 have a single-byte form.
 bool singleByte(const std::wstring& name)
 {
@@ -15,25 +17,34 @@ bool singleByte(const std::wstring& name)
 
 } // namespace
 
+std::wstring NameRegistry::base(const std::wstring& name) const
+{
+    return singleByte(name) ? name : m_replacement;
+}
+
+bool NameRegistry::claim(const std::wstring& name, std::wstring& given)
+{
+    const std::wstring candidate = base(name).substr(0, kLength);
+    if (!m_used.insert(candidate).second)
+        return false;
+    given = candidate;
+    return true;
+}
+
 std::wstring NameRegistry::makeUniqueName(const std::wstring& name)
 {
-    const std::wstring base = singleByte(name) ? name : m_replacement;
-    std::wstring candidate = base.substr(0, 10);
-    if (m_used.emplace(candidate, 1u).second)
-        return candidate;
-    unsigned* counter = &m_used[candidate];
+    std::wstring given;
+    if (claim(name, given))
+        return given;
+    const std::wstring whole = base(name);
+    unsigned& counter = m_numbers[whole.substr(0, kLength)];
     for (;;) {
-        const std::wstring number = std::to_wstring(*counter);
-        const std::size_t keep = number.size() < 10 ? 10 - number.size() : 0;
-        candidate = base.substr(0, keep) + number;
-        ++*counter;
-        const auto it = m_used.find(candidate);
-        if (it == m_used.end())
-            break;
-        counter = &it->second;
+        const std::wstring number = L"_" + std::to_wstring(++counter);
+        const std::size_t keep = number.size() < kLength ? kLength - number.size() : 0;
+        const std::wstring candidate = whole.substr(0, keep) + number;
+        if (m_used.insert(candidate).second)
+            return candidate;
     }
-    m_used[candidate] = 1;
-    return candidate;
 }
 
 } // namespace bvx3ds

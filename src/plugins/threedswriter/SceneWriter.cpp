@@ -98,11 +98,21 @@ SceneWriter::SceneWriter(const bvxmesh::SceneTables& tables, bvxsgutils::BDBinar
     : m_tables(tables), m_file(file), m_status(status), m_names(std::move(replacementName)),
       m_textures(textures), m_places(bvxmesh::nodePlaces(tables))
 {
-    // Nodes are named in ascending key order; a node's further places get names of their own.
+    // Every node whose name is free in the file keeps it, in ascending key order; only then are
+    // the repeats numbered, so that no number turns a name into another node's name. A node's
+    // further places get names of their own.
     std::vector<std::wstring> byNode;
-    if (tables.topo)
-        for (int k = 0; k < tables.topo->nodes.size(); ++k)
-            byNode.push_back(m_names.makeUniqueName(tables.topo->nodes.getValue(k).name()));
+    std::vector<int> repeats;
+    if (tables.topo) {
+        const int count = tables.topo->nodes.size();
+        byNode.resize(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k)
+            if (!m_names.claim(tables.topo->nodes.getValue(k).name(), byNode[static_cast<std::size_t>(k)]))
+                repeats.push_back(k);
+        for (int k : repeats)
+            byNode[static_cast<std::size_t>(k)] =
+                m_names.makeUniqueName(tables.topo->nodes.getValue(k).name());
+    }
     std::set<int> named;
     for (const bvxmesh::NodePlace& p : m_places) {
         const std::wstring& name = byNode[static_cast<std::size_t>(p.node)];

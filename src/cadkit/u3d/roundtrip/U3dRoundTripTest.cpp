@@ -83,20 +83,28 @@ Summary summary(const ModelFile& m)
     return s;
 }
 
-// The same from the scene the exporter wrote.
+// The same from the scene the exporter wrote: each model node placed through its parents.
 Summary summary(const bvxpdf3d::StreamScene& scene)
 {
     Summary s;
     std::vector<Triangle> tris;
     for (const bvxpdf3d::StreamNode& n : scene.nodes) {
+        if (n.kind != bvxpdf3d::StreamNode::Model)
+            continue;
         const bvxpdf3d::StreamMesh& mesh = scene.meshes.at(n.mesh);
-        Mat4 world;
-        for (std::size_t i = 0; i < 16; ++i)
-            world[i] = n.matrix[i];
+        Mat4 world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (auto at = static_cast<std::size_t>(&n - scene.nodes.data()); at != bvxpdf3d::StreamNode::kWorld;
+             at = scene.nodes[at].parent) {
+            Mat4 m;
+            for (std::size_t i = 0; i < 16; ++i)
+                m[i] = scene.nodes[at].matrix[i];
+            world = u3dtest::multiply(m, world);
+        }
         const std::string name = bvxsys::toUtf8(n.name);
-        const auto& d = scene.materials.at(n.material).diffuse;
-        s.colourPerName[name] = {d[0], d[1], d[2]};
         for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {
+            const std::size_t shading = mesh.triangleShadings.empty() ? 0 : mesh.triangleShadings.at(t / 3);
+            const auto& d = scene.materials.at(n.materials.at(shading)).diffuse;
+            s.colourPerName[name] = {d[0], d[1], d[2]};
             Triangle tri;
             for (std::size_t c = 0; c < 3; ++c) {
                 const double p[3] = {mesh.positions[3 * mesh.triangles[t + c]], mesh.positions[3 * mesh.triangles[t + c] + 1],
@@ -213,8 +221,10 @@ TEST_P(ExporterModels, OpenThroughTheImporter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExporterModels,
-                         ::testing::Values(Case{"Cube", pdf3dtest::cube}, Case{"TwoInstances", pdf3dtest::twoInstances},
-                                           Case{"TwoMaterials", pdf3dtest::twoMaterials}),
+                         ::testing::Values(Case{"Cube", pdf3dtest::cube},
+                                           Case{"TwoInstances", pdf3dtest::twoInstances},
+                                           Case{"TwoMaterials", pdf3dtest::twoMaterials},
+                                           Case{"Assembly", pdf3dtest::assembly}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The tests' own encoder's compressed file (meshes from resolution updates, a point set and a

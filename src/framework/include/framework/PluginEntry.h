@@ -11,46 +11,16 @@
 #pragma once
 
 #include "framework/IPlugin.h"
-
-#include <cstdint>
+#include "platform/ModuleEntry.h"
 
 namespace bvx {
 
-// The answer of a create function that made no object (E_FAIL, as the back ends answer).
-constexpr long kPluginNotCreated = static_cast<long>(static_cast<std::int32_t>(0x80004005u));
-
-// Stores what make() returns in plugin; 0, or kPluginNotCreated with null stored when it made
-// nothing. No exception leaves it: it is called from the host through a C function.
-template <class Make> long createPluginObject(IPlugin*& plugin, Make make) noexcept
-{
-    plugin = nullptr;
-    try {
-        plugin = make();
-    } catch (...) {
-        plugin = nullptr;
-    }
-    return plugin ? 0 : kPluginNotCreated;
-}
-
-inline long destroyPluginObject(IPlugin*& plugin) noexcept
-{
-    delete plugin;
-    plugin = nullptr;
-    return 0;
-}
+// The answer of a create function that made no object.
+constexpr long kPluginNotCreated = bvxsys::kEFail;
 
 } // namespace bvx
 
-// The entry points over one expression that makes the object.
-#define BVX_PLUGIN_ENTRY_POINTS_(...)                                                                        \
-    extern "C" __attribute__((visibility("default"))) long createPlugin(bvx::IPlugin*& plugin)               \
-    {                                                                                                        \
-        return bvx::createPluginObject(plugin, [] { return static_cast<bvx::IPlugin*>(__VA_ARGS__); });      \
-    }                                                                                                        \
-    extern "C" __attribute__((visibility("default"))) long destroyPlugin(bvx::IPlugin*& plugin)              \
-    {                                                                                                        \
-        return bvx::destroyPluginObject(plugin);                                                             \
-    }
-
-#define BVX_PLUGIN_ENTRY(T, ...) BVX_PLUGIN_ENTRY_POINTS_(new T(__VA_ARGS__))
-#define BVX_PLUGIN_ENTRY_MADE_BY(make) BVX_PLUGIN_ENTRY_POINTS_(make())
+#define BVX_PLUGIN_ENTRY(T, ...)                                                                             \
+    BVX_MODULE_ENTRY(createPlugin, destroyPlugin, bvx::IPlugin, bvx::IPlugin*, new T(__VA_ARGS__))
+#define BVX_PLUGIN_ENTRY_MADE_BY(make)                                                                       \
+    BVX_MODULE_ENTRY(createPlugin, destroyPlugin, bvx::IPlugin, bvx::IPlugin*, make())

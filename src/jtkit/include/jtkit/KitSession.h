@@ -2,13 +2,9 @@
 // The start of a back end's use of the library: the first user in the process initialises it
 // (and checks that it can make an exporter); only that user finishes it again.
 #include "jtkit/jtkit_export.h"
-
-#include <cstdint>
-#include <new>
+#include "platform/ModuleEntry.h"
 
 namespace bvxjt {
-
-constexpr long kKitFailure = static_cast<long>(static_cast<std::int32_t>(0x80004005u));
 
 // False when the library could not be initialised (it is then finished again). initialised
 // tells whether this call did it.
@@ -24,12 +20,13 @@ long createBackEnd(Base*& object)
     bool initialised = false;
     if (!openKitSession(initialised)) {
         object = nullptr;
-        return kKitFailure;
+        return bvxsys::kEFail;
     }
-    object = new (std::nothrow) Bridge(initialised);
+    const long answer =
+        bvxsys::createModuleObject(object, [initialised]() -> Base* { return new Bridge(initialised); });
     if (!object)
         closeKitSession(initialised);
-    return object ? 0 : kKitFailure;
+    return answer;
 }
 
 template <class Bridge, class Base>

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace bvxjt;
@@ -140,6 +141,25 @@ TEST(JTStructure, TwoInstancesOfOnePartAreTwoLinkedNodesSharingOneMeshOnceInEver
     }
 }
 
+// A sub-assembly placed twice that places a part through an instance: each of the part's two
+// nodes lists the other once.
+TEST(JTStructure, AnInstanceInsideASharedAssemblyLinksItsNodesOnce)
+{
+    Fixture f;
+    JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("root", 0, 1));
+    JtkAssembly* bracket = JtkEntityFactory::createAssembly("bracket", 0, 2);
+    JtkPart* part = JtkEntityFactory::createPart("bolt", 0, 3);
+    bracket->addChild(JtkEntityFactory::createInstance(part, "bolt"));
+    for (int i = 0; i < 2; ++i)
+        root->addChild(JtkEntityFactory::createInstance(bracket, "bracket"));
+    ASSERT_EQ(f.run(root.get(), {kAll}), 0);
+    const auto& topo = *f.s.topo;
+    ASSERT_EQ(topo.nodes.size(), 5); // root, bracket, bolt, bracket, bolt
+    EXPECT_EQ(topo.nodePeers.getValue(1), (std::vector<int>{3}));
+    EXPECT_EQ(topo.nodePeers.getValue(2), (std::vector<int>{4}));
+    EXPECT_EQ(topo.nodePeers.getValue(4), (std::vector<int>{2}));
+}
+
 TEST(JTStructure, UnitsScalePositionsIntoMetresAndNameTheModelUnit)
 {
     struct Case {
@@ -163,32 +183,55 @@ TEST(JTStructure, UnitsScalePositionsIntoMetresAndNameTheModelUnit)
     }
 }
 
-TEST(JTGeometry, StripsJoinIntoOneTriangleStripWithJoinIndicesAsWritten)
+// Strips become one triangle list, odd strip triangles turned back; triangles of no area (a
+// corner repeated where a writer joined two strips, three corners on a line) are left out.
+TEST(JTGeometry, StripsBecomeOneTriangleListWithoutTrianglesOfNoArea)
 {
+    using Points = std::vector<std::array<float, 3>>;
     struct Case {
-        std::initializer_list<int> strips;
+        const char* what;
+        std::vector<Points> strips; // empty: the zigzag strips of counts
+        std::initializer_list<int> counts;
         int vertices;
         std::vector<int> indices;
     };
+    const Points joined = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0},
+                           {5, 0, 0}, {5, 0, 0}, {6, 1, 0}, {6, 0, 0}};
+    const Points onALine = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 0, 0}};
     const Case cases[] = {
-        {{4, 5, 3}, 12, {0, 1, 2, 3, 3, 4, 4, 5, 6, 7, 8, 8, 8, 9, 9, 10, 11}},
-        {{0, 3, 0, 4}, 7, {0, 1, 2, 2, 2, 3, 3, 4, 5, 6}},   // empty strips join nothing
-        {{3}, 3, {0, 1, 2}},
+        {"zigzag strips", {}, {4, 5, 3}, 12, {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 6, 7, 8, 9, 10, 11}},
+        {"empty strips", {}, {0, 3, 0, 4}, 7, {0, 1, 2, 3, 4, 5, 5, 4, 6}},
+        {"strips joined by repeated corners", {joined}, {}, 8, {0, 1, 2, 6, 5, 7}},
+        {"corners on a line", {onALine}, {}, 4, {2, 1, 3}},
+        {"nothing but joins", {{{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}}, {}, 0, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JtkTriStripSet* shape = c.strips.empty() ? stripSet(c.counts) : JtkEntityFactory::createTriStripSet();
+        for (const Points& strip : c.strips) {
+            std::vector<float> v, n;
+            for (const auto& p : strip) {
+                v.insert(v.end(), p.begin(), p.end());
+                n.insert(n.end(), {0, 0, 1});
+            }
+            const int count = static_cast<int>(strip.size());
+            shape->addPrimitive(v.data(), count, n.data(), count, nullptr, 0, nullptr, 0);
+        }
         Fixture f;
         JtkHandle<JtkPart> part(JtkEntityFactory::createPart("p", 0, 1));
-        part->addPolyShape(stripSet(c.strips));
+        part->addPolyShape(shape);
         f.run(part.get(), {kAll});
+        if (c.indices.empty()) {
+            EXPECT_EQ(f.s.res->meshPrimitives.size(), 0);
+            continue;
+        }
         ASSERT_EQ(f.s.res->meshPrimitives.size(), 1);
         const auto& prim = f.s.res->meshPrimitives.getValue(0);
-        EXPECT_EQ(prim.mode, bvxsg::PrimitiveInfo::MODE_TRIANGLE_STRIP);
+        EXPECT_EQ(prim.mode, bvxsg::PrimitiveInfo::MODE_TRIANGLES);
         EXPECT_EQ(prim.count, static_cast<int>(c.indices.size()));
         const auto& indices = f.s.res->indexBuffers.getValue(0);
         EXPECT_EQ(std::vector<int>(indices->data.get(), indices->data.get() + indices->count), c.indices);
         EXPECT_EQ(f.s.res->vertexBuffers.getValue(0)->count, c.vertices);
-        for (const int i : c.indices)
-            EXPECT_LT(i, c.vertices);
     }
 }
 

@@ -191,7 +191,7 @@ TEST(JTSceneRoad, MillimetreModelReadsBackThroughTheImporter)
     // In the file: millimetres for points and translations, unit-length normals.
     auto root = readKit(path);
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->getName(), "model");
+    EXPECT_EQ(root->getName(), "Root");
     EXPECT_EQ(root->getUnits(), 2);
     ASSERT_EQ(root->numChildren(), 2);
     auto* bracket = dynamic_cast<bvxjt::JtkPart*>(root->getChild(0));
@@ -241,7 +241,7 @@ TEST(JTSceneRoad, MillimetreModelReadsBackThroughTheImporter)
     std::vector<std::wstring> names;
     for (int i = 0; i < topo->nodes.size(); ++i)
         names.push_back(topo->nodes.getValue(i).name());
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"model", L"Bracket", L"Plate"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Root", L"Bracket", L"Plate"}));
     const int t2 = topo->nodeTransform.getValue(2);
     ASSERT_GE(t2, 0);
     EXPECT_NEAR(res->transforms.getValue(t2).matrix[13], 2.0f, 1e-5);
@@ -941,4 +941,187 @@ TEST(JTExportRoads, AFailedSaveChangesNoByteAndNoLinkIsFollowed)
     EXPECT_FALSE(fs::is_symlink(dir / "linked.jt"));
     EXPECT_TRUE(readKit(dir / "linked.jt"));
     EXPECT_EQ(fileBytes(elsewhere / "victim.txt"), "victim");
+}
+
+namespace {
+
+// k parts, each placed three times (linked as peers and showing one mesh), under a root:
+// part p is two separate triangles and a strip of four corners, placement i moved by i along y.
+// In sub-assemblies, the root holds three peer sub-assemblies (placement i moved by i along y),
+// each holding the k parts once, part p moved by p along z.
+struct PlacedParts {
+    bvxtest::TestDocument td;
+    std::shared_ptr<bvx::IDocument> doc;
+    PlacedParts(int k, bool inSubAssemblies)
+    {
+        bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+        const int root = b.addNode(L"Board assembly");
+        // Nodes in tree order: parts placed side by side, or each bracket followed by its parts.
+        std::vector<std::vector<int>> placed(static_cast<std::size_t>(k));
+        std::vector<int> brackets;
+        for (int i = 0; i < 3; ++i) {
+            int holder = root;
+            if (inSubAssemblies) {
+                holder = b.addNode(L"bracket", root);
+                b.setTranslation(holder, 0, static_cast<float>(i), 0);
+                brackets.push_back(holder);
+            }
+            for (int p = 0; p < k; ++p) {
+                const int node = b.addNode(L"part " + std::to_wstring(p), holder);
+                b.setTranslation(node, 0, inSubAssemblies ? 0.0f : static_cast<float>(i),
+                                 inSubAssemblies ? static_cast<float>(p) : 0.0f);
+                placed[static_cast<std::size_t>(p)].push_back(node);
+            }
+        }
+        peers(b, brackets);
+        for (int p = 0; p < k; ++p) {
+            const float x = 10.0f * static_cast<float>(p);
+            const std::vector<int>& nodes = placed[static_cast<std::size_t>(p)];
+            std::vector<int> meshes;
+            meshes.push_back(b.addTriangles(
+                nodes[0],
+                {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}, {x + 3, 0, 0}, {x + 4, 0, 0}, {x + 3, 1, 0}}));
+            meshes.push_back(
+                b.addTriangleStrip(nodes[0], {{x, 2, 0}, {x + 1, 2, 0}, {x, 3, 0}, {x + 1, 3, 0}}));
+            for (int i = 1; i < 3; ++i)
+                for (int m : meshes)
+                    b.doc().topo->nodeMeshes.addChild(nodes[static_cast<std::size_t>(i)], m);
+            peers(b, nodes);
+        }
+        td = b.build();
+        td.info->units = bvxsg::SCInfo::UNIT_METER;
+        td.info->setFile(L"/models/board.stp");
+        doc = wrap(td);
+    }
+    static void peers(bvxtest::DocumentBuilder& b, const std::vector<int>& nodes)
+    {
+        for (int a : nodes)
+            for (int c : nodes)
+                if (a != c)
+                    b.doc().topo->nodePeers.addChild(a, c);
+    }
+};
+
+// Per node in order: its name, its peer count, its translation and its triangles (with how
+// many of them have no area).
+std::vector<std::string> placements(const std::shared_ptr<bvx::IDocument>& doc)
+{
+    std::vector<std::string> out;
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    if (!topo || !res)
+        return out;
+    for (int n = 0; n < topo->nodes.size(); ++n) {
+        const int peers =
+            n < topo->nodePeers.size() ? static_cast<int>(topo->nodePeers.getValue(n).size()) : 0;
+        float at[3] = {0, 0, 0};
+        const int t = n < topo->nodeTransform.size() ? topo->nodeTransform.getValue(n) : -1;
+        if (t >= 0 && t < res->transforms.size() && res->transforms.getValue(t).isSet)
+            for (unsigned char k = 0; k < 3; ++k)
+                at[k] = res->transforms.getValue(t).matrix[static_cast<unsigned char>(12 + k)];
+        int triangles = 0, flat = 0;
+        if (n < topo->nodeMeshes.size())
+            for (int m : topo->nodeMeshes.getValue(n)) {
+                const auto mesh = bvxmesh::MeshVertices::ofPrimitive(*res, m);
+                for (const bvxmesh::Tri& tri : mesh.triangles()) {
+                    const auto a = mesh.position(mesh.vertexOf(tri.a)),
+                               b = mesh.position(mesh.vertexOf(tri.b)),
+                               c = mesh.position(mesh.vertexOf(tri.c));
+                    const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                    const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+                    ++triangles;
+                    flat += u[1] * v[2] - u[2] * v[1] == 0 && u[2] * v[0] - u[0] * v[2] == 0 &&
+                        u[0] * v[1] - u[1] * v[0] == 0;
+                }
+            }
+        char text[200];
+        std::snprintf(text, sizeof text, "%s peers %d at %g %g %g triangles %d flat %d",
+                      bvxsys::toUtf8(topo->nodes.getValue(n).name()).c_str(), peers, at[0], at[1], at[2],
+                      triangles, flat);
+        out.push_back(text);
+    }
+    return out;
+}
+
+int segmentsOfType(const fs::path& path, int type)
+{
+    std::string error;
+    const auto file = bvxjt::detail::JtFile::open(path.string(), error);
+    EXPECT_TRUE(file) << error;
+    int n = 0;
+    for (const auto& e : file ? file->toc() : std::vector<bvxjt::detail::TocEntry>{})
+        n += e.type() == type;
+    return n;
+}
+
+} // namespace
+
+// Parts placed several times are written once and instanced: the file holds one shape per
+// part, the reopened tree shows every placement where it was, linked with its peers, and the
+// triangles come back as many as were written, none without area. A file per part writes one
+// file for each part, not for each placement.
+TEST(JTSceneRoad, PartsPlacedSeveralTimesAreWrittenOnceAndComeBackPlacedAlike)
+{
+    const int k = 4;
+    for (const bool inSubAssemblies : {false, true}) {
+        SCOPED_TRACE(inSubAssemblies);
+        PlacedParts model(k, inSubAssemblies);
+        const std::vector<std::string> source = placements(model.doc);
+        ASSERT_EQ(source.size(), static_cast<std::size_t>(1 + 3 * k + (inSubAssemblies ? 3 : 0)));
+        EXPECT_EQ(source[5],
+                  inSubAssemblies ? "part 3 peers 2 at 0 0 3 triangles 4 flat 0"
+                                  : "part 0 peers 2 at 0 1 0 triangles 4 flat 0");
+
+        const fs::path one = scratch("placed.jt");
+        ASSERT_EQ(save(model.doc, one), 0);
+        EXPECT_EQ(segmentsOfType(one, bvxjt::detail::SegShapeLOD0), 2 * k); // a triangle and a strip shape
+        const auto back = openThroughImporter(one);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(placements(back), source);
+
+        const fs::path dir = freshFolder("placed-per-part");
+        ASSERT_EQ(save(model.doc, dir / "placed.jt", checkBoxes({{L"Export Combine Files", L"x", false}})),
+                  0);
+        std::set<std::string> files{"placed.jt"};
+        for (int p = 0; p < k; ++p)
+            files.insert("part_" + std::to_string(p) + ".jt");
+        EXPECT_EQ(namesIn(dir), files);
+    }
+}
+
+// The names written are the document's, whatever their script; the file's name is no node's.
+TEST(JTSceneRoad, NamesWrittenAreTheDocumentsInAnyScript)
+{
+    struct Case {
+        std::vector<std::wstring> names; // the root first, then its children
+        const char* file;
+    };
+    const Case cases[] = {
+        {{L"Board assembly", L"Fillet001_sp"}, "board.jt"},
+        {{L"Fillet001_sp"}, "zeta.jt"},
+        {{L"Συναρμολόγηση", L"Πλάκα"}, "greek.jt"},
+        {{L"組立品", L"部品１"}, "japanese.jt"},
+        {{L"تجميع", L"قطعة"}, "arabic.jt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+        const int root = b.addNode(c.names[0]);
+        std::vector<int> parts{root};
+        for (std::size_t i = 1; i < c.names.size(); ++i)
+            parts.push_back(b.addNode(c.names[i], root));
+        b.addTriangles(parts.back(), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        bvxtest::TestDocument td = b.build();
+        td.info->setFile(L"/models/source.stp");
+        const fs::path path = scratch(c.file);
+        ASSERT_EQ(save(wrap(td), path), 0);
+        const auto back = openThroughImporter(path);
+        ASSERT_TRUE(back);
+        const auto topo = bvx::schema<bvxsg::SCSceneTopo>(back);
+        ASSERT_TRUE(topo);
+        std::vector<std::wstring> names;
+        for (int n = 0; n < topo->nodes.size(); ++n)
+            names.push_back(topo->nodes.getValue(n).name());
+        EXPECT_EQ(names, c.names);
+    }
 }

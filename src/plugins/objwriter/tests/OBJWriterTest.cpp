@@ -71,7 +71,6 @@ TEST(OBJWriter, GoldenTextOfATriangleList)
     EXPECT_EQ(meshtest::readFile(path),
               std::string(kHeader) +
                   "mtllib part.mtl\r\n"
-                  "g Root\r\n"
                   "g Part\r\n"
                   "# Vertices 6\r\n"
                   "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\n"
@@ -218,10 +217,11 @@ TEST(OBJWriter, PlacesUnitsAndTransformedNormals)
         if (l.rfind("vn ", 0) == 0)
             normals.push_back(l);
     }
-    // Depth-first places: Root, Bolt (a), Bolt (c), Bolt (d), Bolt (a again under d); each
-    // repeat numbered.
-    EXPECT_EQ(groups, (std::vector<std::string>{"g Root", "g Bolt", "g Bolt_1", "g Bolt_2", "g Bolt_3",
-                                                "g Evil mtllib /etc/passwd"}));
+    // Depth-first places below the root, which the file itself stands for: Bolt (a), Bolt (c),
+    // Bolt (d), Bolt (a again under d); each repeat numbered.
+    EXPECT_EQ(groups,
+              (std::vector<std::string>{"g Bolt", "g Bolt_1", "g Bolt_2", "g Bolt_3",
+                                        "g Evil mtllib /etc/passwd"}));
     EXPECT_EQ(firstVertices.size(), 3u);   // 0.001 m written as 1 mm at a's two places and c's one
     ASSERT_EQ(normals.size(), 9u);
     EXPECT_EQ(normals[0], "vn 0.0000 0.0000 1.0000");
@@ -294,9 +294,10 @@ TEST(OBJWriter, MaterialsAndTextures)
     EXPECT_EQ(uses, (std::vector<std::string>{"usemtl Mat_0_-1", "usemtl Mat_0_0", "usemtl Mat_0_1", "usemtl Mat_0_2",
                                               "usemtl Mat_0_0"}));
     const std::string mtl = meshtest::readFile(out + "/m.mtl");
-    EXPECT_EQ(mtl.substr(0, mtl.find("newmtl Mat_0_0")),
-              "newmtl Mat_0_-1\r\nka 0.2000 0.0000 0.0000\r\nkd 1.0000 0.0000 0.0000\r\nks 0.5000 0.5000 0.5000\r\n"
-              "e 0.0000 0.0000 0.0000\r\nd 1.0000 \r\nNs 30.0000\r\n#\r\n\r\n");
+    EXPECT_EQ(
+        mtl.substr(0, mtl.find("newmtl Mat_0_0")),
+        "newmtl Mat_0_-1\r\nKa 0.2000 0.0000 0.0000\r\nKd 1.0000 0.0000 0.0000\r\nKs 0.5000 0.5000 0.5000\r\n"
+        "Ke 0.0000 0.0000 0.0000\r\nd 1.0000 \r\nNs 30.0000\r\n#\r\n\r\n");
     EXPECT_NE(mtl.find("newmtl Mat_0_0\r\n"), std::string::npos);
     EXPECT_NE(mtl.find("map_Kd wood.png\r\n\r\n"), std::string::npos);
     EXPECT_EQ(mtl.find("map_Kd notes.png"), std::string::npos);   // not an image: neither copied nor named
@@ -611,6 +612,6 @@ TEST(OBJWriter, NumbersRunOnAcrossBatchesAndCurves)
     }
     EXPECT_EQ(curveGroups, (std::vector<std::string>{"g Part1", "g Part3", "g Part5"}));
     EXPECT_GT(faces, 6 * 19000);
-    EXPECT_EQ(groups, (std::vector<std::string>{"g Root", "g Part0", "g Part1", "g Part2", "g Part3", "g Part4",
-                                                "g Part5"}));
+    EXPECT_EQ(groups,
+              (std::vector<std::string>{"g Part0", "g Part1", "g Part2", "g Part3", "g Part4", "g Part5"}));
 }

@@ -45,11 +45,11 @@ std::string writeModel()
 TEST(RoundTripObj, BuiltInReaderReadsTheWrittenFile)
 {
     auto r = meshtest::readWith<bvxmesh::ObjDocument>(writeModel());
-    // The file's root and one node per group line.
-    ASSERT_EQ(r.topo->nodes.size(), 4);
-    EXPECT_STREQ(r.topo->nodes.getValue(2).name(), L"Wheel ");
+    // The file's root and one node per group line (the document's root is the file itself).
+    ASSERT_EQ(r.topo->nodes.size(), 3);
+    EXPECT_STREQ(r.topo->nodes.getValue(1).name(), L"Wheel ");
     int redFaces = 0;
-    for (int f : r.topo->nodeFaces.getValue(2))
+    for (int f : r.topo->nodeFaces.getValue(1))
         redFaces += r.scene->meshMaterials.getValue(r.topo->faceMaterial.getValue(f)).diffuse[0] == 1.0f;
     EXPECT_GT(redFaces, 0);
 }
@@ -74,8 +74,8 @@ TEST(RoundTripObj, AssimpReadsTheWrittenFile)
 }
 
 // A part a tenth of a unit across, finely tessellated, and a hidden part: assimp reads back
-// every triangle with its area, the source's vertex box to float precision, the part's colour
-// and no hidden part.
+// every triangle with its area and no triangle that welding flattened, the source's vertex box to float
+// precision, the part's colour and no hidden part.
 TEST(RoundTripObj, SmallPartsKeepTheirTrianglesColoursAndNames)
 {
     DocumentBuilder b(GeometryForm::Buffers);
@@ -89,6 +89,11 @@ TEST(RoundTripObj, SmallPartsKeepTheirTrianglesColoursAndNames)
             const float x = 0.0123f + i * step, y = -0.0456f + j * step, z = 0.001f * float(i % 3);
             corners.insert(corners.end(), {P3(x, y, z), P3(x + step, y, z), P3(x, y + step, z)});
         }
+    // Slivers whose two near corners weld into one vertex: no triangle is left of them.
+    for (int i = 0; i < 10; ++i) {
+        const float x = 0.0123f + i * step, y = -0.0456f;
+        corners.insert(corners.end(), {P3(x, y, 0), P3(x + 3e-9f, y, 0), P3(x, y + step, 0.001f)});
+    }
     b.addTriangles(gear, corners, -1, b.addMaterial(0, 1, 0));
     const int hidden = b.addNode(L"Hidden", root);
     b.addTriangles(hidden, {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}});
@@ -139,64 +144,99 @@ TEST(RoundTripObj, SmallPartsKeepTheirTrianglesColoursAndNames)
 }
 #endif
 
-// One gear mesh shared by two instances of their own colours (a red drive gear, a green
-// driven gear): each group carries the colour the view draws for it.
+// One gear mesh (two strips) shared by two instances of their own colours (a red drive gear, a
+// green driven gear), given to the nodes or, as a part read from a CAD file has them, to a face
+// of each instance: each group carries the colour the view draws for it, named once.
 TEST(RoundTripObj, SharedMeshesTakeTheColourTheViewDraws)
 {
-  for (const GeometryForm form : {GeometryForm::Buffers, GeometryForm::Records}) {
-    SCOPED_TRACE(form == GeometryForm::Buffers ? "buffers" : "records");
-    DocumentBuilder b(form);
-    const int root = b.addNode(L"Root");
-    const int drive = b.addNode(L"Drive gear", root);
-    const int driven = b.addNode(L"Driven gear", root);
-    const std::vector<P3> strip = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-    int mesh = form == GeometryForm::Buffers ? b.addTriangleStrip(drive, strip) : -1;
-    b.setNodeMaterial(drive, b.addMaterial(1, 0, 0));
-    b.setNodeMaterial(driven, b.addMaterial(0, 1, 0));
-    bvxtest::TestDocument doc = b.build();
-    if (form == GeometryForm::Records) {
-        mesh = doc.scene->meshes.insert(meshtest::recordStrip(strip));
-        doc.topo->nodeMeshes.addChild(drive, mesh);
-    }
-    doc.topo->nodeMeshes.addChild(driven, mesh);
-    // The view's rows, as the program makes them when it shows the model.
-    if (doc.res)
-        bvxsgutils::DataTools::populateRuntime(doc.res, doc.topo, doc.pmi, doc.rt, root, -1);
-    else
-        bvxsgutils::DataTools::populateRuntime(doc.scene, doc.topo, doc.pmi, doc.rt, root, -1);
-    const auto drawn = [&](int node) {
-        const auto& materials = doc.res ? doc.res->meshMaterials : doc.scene->meshMaterials;
-        for (int row : doc.rt->mesh.nodeRows.getValue(node))
-            return materials.getValue(doc.rt->appearance.materials.getValue(doc.rt->mesh.rowKeys5.getValue(row))).diffuse;
-        return bvxmath::Tuple<float, 4>();
-    };
-    const std::string path = meshtest::tempDir() + "/gears.obj";
-    bvxobj::OBJWriter writer;
-    ASSERT_EQ(writer.save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(doc), nullptr, nullptr), 0);
+    for (const bool faceColours : {false, true})
+        for (const GeometryForm form : {GeometryForm::Buffers, GeometryForm::Records}) {
+            SCOPED_TRACE(std::string(form == GeometryForm::Buffers ? "buffers" : "records") +
+                         (faceColours ? ", face colours" : ", node colours"));
+            DocumentBuilder b(form);
+            const int root = b.addNode(L"Root");
+            const int drive = b.addNode(L"Drive gear", root);
+            const int driven = b.addNode(L"Driven gear", root);
+            const std::vector<std::vector<P3>> strips = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+                                                         {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}};
+            std::vector<int> meshes;
+            if (form == GeometryForm::Buffers)
+                for (const auto& strip : strips)
+                    meshes.push_back(b.addTriangleStrip(drive, strip));
+            const int red = b.addMaterial(1, 0, 0), green = b.addMaterial(0, 1, 0);
+            const int driveFace = faceColours ? b.addFace(drive) : -1;
+            const int drivenFace = faceColours ? b.addFace(driven) : -1;
+            if (faceColours) {
+                b.setFaceMaterial(driveFace, red);
+                b.setFaceMaterial(drivenFace, green);
+            } else {
+                b.setNodeMaterial(drive, red);
+                b.setNodeMaterial(driven, green);
+            }
+            bvxtest::TestDocument doc = b.build();
+            if (form == GeometryForm::Records)
+                for (const auto& strip : strips) {
+                    meshes.push_back(doc.scene->meshes.insert(meshtest::recordStrip(strip)));
+                    doc.topo->nodeMeshes.addChild(drive, meshes.back());
+                }
+            for (int mesh : meshes) {
+                doc.topo->nodeMeshes.addChild(driven, mesh);
+                if (faceColours) {
+                    doc.topo->faceMeshes.addChild(driveFace, mesh);
+                    doc.topo->faceMeshes.addChild(drivenFace, mesh);
+                }
+            }
+            // The view's rows, as the program makes them when it shows the model.
+            if (doc.res)
+                bvxsgutils::DataTools::populateRuntime(doc.res, doc.topo, doc.pmi, doc.rt, root, -1);
+            else
+                bvxsgutils::DataTools::populateRuntime(doc.scene, doc.topo, doc.pmi, doc.rt, root, -1);
+            const auto drawn = [&](int node) {
+                const auto& materials = doc.res ? doc.res->meshMaterials : doc.scene->meshMaterials;
+                for (int row : doc.rt->mesh.nodeRows.getValue(node))
+                    return materials
+                        .getValue(doc.rt->appearance.materials.getValue(doc.rt->mesh.rowKeys5.getValue(row)))
+                        .diffuse;
+                return bvxmath::Tuple<float, 4>();
+            };
+            const std::string path = meshtest::tempDir() + "/gears.obj";
+            bvxobj::OBJWriter writer;
+            ASSERT_EQ(
+                writer.save(bvxsys::fromUtf8(path).c_str(), meshtest::toDocument(doc), nullptr, nullptr), 0);
 
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, 0);
-    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-    std::map<std::string, aiColor4D> colours;   // group -> diffuse colour
-    std::function<void(const aiNode&)> walk = [&](const aiNode& n) {
-        for (unsigned i = 0; i < n.mNumMeshes; ++i) {
-            aiColor4D c;
-            if (scene->mMaterials[scene->mMeshes[n.mMeshes[i]]->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, c) ==
-                AI_SUCCESS)
-                colours[n.mName.C_Str()] = c;
+            Assimp::Importer importer;
+            const aiScene* scene = importer.ReadFile(path, 0);
+            ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+            std::map<std::string, std::vector<aiColor4D>> colours; // group -> diffuse colours of its meshes
+            std::function<void(const aiNode&)> walk = [&](const aiNode& n) {
+                for (unsigned i = 0; i < n.mNumMeshes; ++i) {
+                    aiColor4D c;
+                    if (scene->mMaterials[scene->mMeshes[n.mMeshes[i]]->mMaterialIndex]->Get(
+                            AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS)
+                        colours[n.mName.C_Str()].push_back(c);
+                }
+                for (unsigned i = 0; i < n.mNumChildren; ++i)
+                    walk(*n.mChildren[i]);
+            };
+            walk(*scene->mRootNode);
+            for (const auto& [node, name] :
+                 {std::pair<int, const char*>{drive, "Drive gear"}, {driven, "Driven gear"}}) {
+                SCOPED_TRACE(name);
+                ASSERT_FALSE(colours[name].empty());
+                const auto expected = drawn(node);
+                EXPECT_EQ(expected[1], node == driven ? 1.0f : 0.0f);
+                for (const aiColor4D& c : colours[name]) {
+                    EXPECT_FLOAT_EQ(c.r, expected[0]);
+                    EXPECT_FLOAT_EQ(c.g, expected[1]);
+                }
+            }
+            // One usemtl line per group: the second strip of a gear keeps the material in force.
+            std::vector<std::string> uses;
+            for (const std::string& l : meshtest::lines(meshtest::readFile(path)))
+                if (l.rfind("usemtl ", 0) == 0 || l.rfind("g ", 0) == 0)
+                    uses.push_back(l.substr(0, l.find(' ')));
+            EXPECT_EQ(uses, (std::vector<std::string>{"g", "usemtl", "g", "usemtl"}));
         }
-        for (unsigned i = 0; i < n.mNumChildren; ++i)
-            walk(*n.mChildren[i]);
-    };
-    walk(*scene->mRootNode);
-    for (const auto& [node, name] : {std::pair<int, const char*>{drive, "Drive gear"}, {driven, "Driven gear"}}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(colours.count(name));
-        const auto expected = drawn(node);
-        EXPECT_FLOAT_EQ(colours[name].r, expected[0]);
-        EXPECT_FLOAT_EQ(colours[name].g, expected[1]);
-    }
-  }
 }
 
 TEST(RoundTripObj, DamagedFilesReadCleanly)

@@ -95,6 +95,48 @@ inline Model twoMaterials()
     return m;
 }
 
+// An assembly of two levels: "Root" holds "Frame" (at x = 10) with two placements "Bolt:1" and
+// "Bolt:2" of the part "Bolt" (at y = 5 and y = -5), each of two bodies: a red head and a blue
+// shank placed 3 above the part's origin; and "Plate", a green node of its own triangles. The
+// part "Hidden" is not shown and "Empty" holds nothing.
+inline Model assembly()
+{
+    bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+    const int red = b.addMaterial(1, 0, 0), blue = b.addMaterial(0, 0, 1), green = b.addMaterial(0, 1, 0);
+    const int root = b.addNode(L"Root");
+    const int frame = b.addNode(L"Frame", root);
+    b.setTranslation(frame, 10, 0, 0);
+    std::vector<int> head, shank;
+    for (const bool first : {true, false}) {
+        const int bolt = b.addNode(first ? L"Bolt:1" : L"Bolt:2", frame);
+        b.setTranslation(bolt, 0, first ? 5.0f : -5.0f, 0);
+        b.doc().topo->nodeParts[bolt] = L"Bolt";
+        const int h = b.addNode(L"Solid1", bolt);
+        const int s = b.addNode(L"Solid2", bolt);
+        b.setTranslation(s, 0, 0, 3);
+        if (first) {
+            head = addBox(b, h, {0, 0, 0}, {2, 2, 1}, red);
+            shank = addBox(b, s, {0.5f, 0.5f, 0}, {1.5f, 1.5f, 4}, blue);
+            continue;
+        }
+        for (const int k : head)
+            b.doc().topo->nodeMeshes.addChild(h, k);
+        for (const int k : shank)
+            b.doc().topo->nodeMeshes.addChild(s, k);
+    }
+    const int plate = b.addNode(L"Plate", root);
+    addBox(b, plate, {-5, -5, -1}, {5, 5, 0}, green);
+    const int hidden = b.addNode(L"Hidden", root);
+    b.doc().topo->nodeParts[hidden] = L"Cover";
+    addBox(b, hidden, {0, 0, 5}, {1, 1, 6}, red);
+    const int empty = b.addNode(L"Empty", root);
+    Model m{b.build(), nullptr};
+    m.td.rt->visibility.nodeVisible.assign(static_cast<std::size_t>(empty) + 1, true);
+    m.td.rt->visibility.nodeVisible[static_cast<std::size_t>(hidden)] = false;
+    m.doc = asDocument(m.td);
+    return m;
+}
+
 // A model big enough for a stream of many compression blocks: parts in rows under "Root", each
 // a wavy sheet of strips (per part about 2 * columns * rows triangles), the even parts red, the
 // odd ones blue, every third part an instance of the first.

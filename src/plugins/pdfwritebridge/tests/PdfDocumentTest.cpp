@@ -337,21 +337,32 @@ INSTANTIATE_TEST_SUITE_P(
         CreditCase{"NotWeb", L"javascript:alert(1)", true, false, nullptr, "Created by Brimvex", "", {178, 204, 229}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The title is the target's name without folder and extension, in any language.
+// The title is the target's name without folder and extension, in any language, on the page
+// and in the document information.
 TEST(PdfDocument, TitleOfAnyName)
 {
     bvxpdf3d::PDFWriteBridge bridge;
     const fs::path pdf = folder() / "\xe6\xad\xaf\xe8\xbb\x8a v2.final.pdf";
     ASSERT_EQ(bridge.save(bvxsys::fromUtf8(pdf.string()).c_str(), cube().doc, nullptr, nullptr), 0);
-    if (!haveTools())
-        GTEST_SKIP() << "pdftotext missing";
+    if (!haveTools() || std::system("command -v pdfinfo >/dev/null") != 0)
+        GTEST_SKIP() << "pdftotext or pdfinfo missing";
     const std::string words = run("pdftotext '" + pdf.string() + "' - 2>/dev/null");
     EXPECT_NE(words.find("\xe6\xad\xaf\xe8\xbb\x8a v2.final"), std::string::npos) << words;
+    const auto titleOf = [](const fs::path& file) {
+        const std::string info = run("pdfinfo -enc UTF-8 '" + file.string() + "' 2>&1");
+        const std::size_t at = info.find("Title:");
+        if (at == std::string::npos)
+            return info;
+        const std::size_t start = info.find_first_not_of(' ', at + 6);
+        return info.substr(start, info.find('\n', start) - start);
+    };
+    EXPECT_EQ(titleOf(pdf), "\xe6\xad\xaf\xe8\xbb\x8a v2.final");
     // Latin beside CJK, Arabic and an emoji: each in a face that holds it, embedded, with a
     // ToUnicode map poppler takes.
     const fs::path mixed = folder() / "Gr\xc3\xbc\xc3\x9f" "e \xe6\xad\xaf\xe8\xbb\x8a\xc3\xbc \xd9\x85\xd8\xb3\xd9\x85\xd8\xa7\xd8\xb1 \xf0\x9f\x94\xa9.pdf";
     ASSERT_EQ(bridge.save(bvxsys::fromUtf8(mixed.string()).c_str(), cube().doc, nullptr, nullptr), 0);
     EXPECT_EQ(run("pdftotext '" + mixed.string() + "' /dev/null 2>&1"), "");
+    EXPECT_EQ(titleOf(mixed), mixed.stem().string());
     const std::string again = run("pdftotext '" + mixed.string() + "' - 2>/dev/null");
     for (const char* part : {"Gr\xc3\xbc\xc3\x9f" "e", "\xe6\xad\xaf\xe8\xbb\x8a\xc3\xbc", "\xd9\x85\xd8\xb3\xd9\x85\xd8\xa7\xd8\xb1",
                              "\xf0\x9f\x94\xa9", "Created by Brimvex"})

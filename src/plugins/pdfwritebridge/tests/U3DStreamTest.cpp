@@ -43,19 +43,23 @@ TEST(U3DStream, CubeMatchesItsGoldenStream)
     EXPECT_EQ(s.major, 0);
     EXPECT_EQ(s.profile, 12u); // without compression, with the unit named
     EXPECT_EQ(s.encoding, 106u);
-    // Header, the node's chain, the mesh's chain, shader, material, base mesh.
+    // Header, the root's and the part's chains, the mesh's chain, shader, material, base mesh.
     std::vector<std::uint32_t> types;
     for (const u3d::Block& b : s.blocks)
         types.push_back(b.type);
-    EXPECT_EQ(types, (std::vector<std::uint32_t>{0x00443355, 0xFFFFFF14, 0xFFFFFF14, 0xFFFFFF53, 0xFFFFFF54,
-                                                 0xFFFFFF3B}));
-    EXPECT_EQ(s.modifierTypes, (std::vector<std::uint32_t>{0xFFFFFF22, 0xFFFFFF45, 0xFFFFFF31}));
-    ASSERT_EQ(s.nodes.size(), 1u);
-    EXPECT_EQ(s.nodes[0].name, "Cube");
-    EXPECT_EQ(s.nodes[0].chain, "Cube");
+    EXPECT_EQ(types,
+              (std::vector<std::uint32_t>{0x00443355, 0xFFFFFF14, 0xFFFFFF14, 0xFFFFFF14, 0xFFFFFF53,
+                                          0xFFFFFF54, 0xFFFFFF3B}));
+    EXPECT_EQ(s.modifierTypes, (std::vector<std::uint32_t>{0xFFFFFF21, 0xFFFFFF22, 0xFFFFFF45, 0xFFFFFF31}));
+    ASSERT_EQ(s.nodes.size(), 2u);
+    EXPECT_TRUE(s.nodes[0].group);
+    EXPECT_EQ(s.nodes[0].name, "Root");
     EXPECT_EQ(s.nodes[0].parents, (std::vector<std::string>{""}));
-    EXPECT_EQ(s.nodes[0].visibility, 3u);
-    const u3d::Mesh* mesh = s.mesh(s.nodes[0].resource);
+    EXPECT_EQ(s.nodes[1].name, "Cube");
+    EXPECT_EQ(s.nodes[1].chain, "Cube");
+    EXPECT_EQ(s.nodes[1].parents, (std::vector<std::string>{"Root"}));
+    EXPECT_EQ(s.nodes[1].visibility, 3u);
+    const u3d::Mesh* mesh = s.mesh(s.nodes[1].resource);
     ASSERT_TRUE(mesh && mesh->base);
     EXPECT_EQ(mesh->faces, 12u);
     EXPECT_EQ(mesh->facePositions.size(), 12u);
@@ -111,46 +115,113 @@ TEST_P(U3DModels, NodesMeshesAndMaterials)
     ASSERT_EQ(s.error, "");
     EXPECT_TRUE(s.unknown.empty());
     std::vector<std::string> names;
+    std::size_t models = 0;
     for (const u3d::ModelNode& n : s.nodes) {
         names.push_back(n.name);
         EXPECT_EQ(n.chain, n.name);
-        ASSERT_TRUE(s.mesh(n.resource)) << n.resource;
+        if (!n.group) {
+            ++models;
+            ASSERT_TRUE(s.mesh(n.resource)) << n.resource;
+        }
     }
     EXPECT_EQ(names, c.nodes);
     EXPECT_EQ(s.meshes.size(), c.meshes);
     EXPECT_EQ(s.shaders.size(), c.materials);
     EXPECT_EQ(s.materials.size(), c.materials);
     EXPECT_EQ(s.placedTriangles(), c.triangles);
-    // Each node's shading modifier names a shader, and that shader a material, of the stream.
-    ASSERT_EQ(s.shadings.size(), s.nodes.size());
+    // Each model node's shading modifier names a shader per shading of its mesh, and that
+    // shader a material, of the stream.
+    ASSERT_EQ(s.shadings.size(), models);
     for (const u3d::ShadingModifier& sh : s.shadings) {
-        const u3d::Shader* shader = s.shader(sh.shaders.at(0).at(0));
-        ASSERT_TRUE(shader);
-        EXPECT_TRUE(s.material(shader->material));
+        const u3d::ModelNode* node = s.node(sh.name);
+        ASSERT_TRUE(node && !node->group) << sh.name;
+        EXPECT_EQ(sh.shaders.size(), s.mesh(node->resource)->shadings);
+        for (const std::vector<std::string>& list : sh.shaders) {
+            ASSERT_EQ(list.size(), 1u);
+            const u3d::Shader* shader = s.shader(list[0]);
+            ASSERT_TRUE(shader);
+            EXPECT_TRUE(s.material(shader->material));
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, U3DModels,
-    ::testing::Values(Case{"Cube", cube, {"Cube"}, 1, 1, 12},
-                      Case{"TwoInstances", twoInstances, {"Bolt", "Bolt (2)"}, 1, 1, 24},
-                      Case{"TwoMaterials", twoMaterials, {"Plate", "Plate (2)"}, 2, 2, 3}),
+    ::testing::Values(Case{"Cube", cube, {"Root", "Cube"}, 1, 1, 12},
+                      Case{"TwoInstances", twoInstances, {"Root", "Bolt", "Bolt (2)"}, 1, 1, 24},
+                      Case{"TwoMaterials", twoMaterials, {"Root", "Plate"}, 1, 2, 3},
+                      Case{"Assembly", assembly, {"Root", "Frame", "Bolt:1", "Bolt:2", "Plate"}, 2, 3, 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(U3DStream, InstancesShareTheirMeshAndKeepTheirPlaces)
 {
     const u3d::Stream s = u3d::read(streamOf(twoInstances()));
-    ASSERT_EQ(s.nodes.size(), 2u);
-    EXPECT_EQ(s.nodes[0].resource, s.nodes[1].resource);
-    EXPECT_EQ(s.nodes[0].matrices.at(0)[12], 0.0f);
-    EXPECT_EQ(s.nodes[1].matrices.at(0)[12], 10.0f);
-    EXPECT_EQ(s.nodes[1].matrices.at(0)[0], 1.0f);
-    EXPECT_EQ(s.nodes[1].matrices.at(0)[15], 1.0f);
+    ASSERT_EQ(s.nodes.size(), 3u);
+    EXPECT_EQ(s.nodes[1].resource, s.nodes[2].resource);
+    EXPECT_EQ(s.nodes[1].matrices.at(0)[12], 0.0f);
+    EXPECT_EQ(s.nodes[2].matrices.at(0)[12], 10.0f);
+    EXPECT_EQ(s.nodes[2].matrices.at(0)[0], 1.0f);
+    EXPECT_EQ(s.nodes[2].matrices.at(0)[15], 1.0f);
+}
+
+// The stream's node tree is the document's: groups for the assemblies, one model node per
+// placed part under its own name with its bodies' colours as its shadings, instances sharing
+// their mesh; hidden and empty nodes left out, and the bodies' own places kept in the mesh.
+TEST(U3DStream, NodeTreeFollowsTheDocument)
+{
+    const u3d::Stream s = u3d::read(streamOf(assembly()));
+    ASSERT_EQ(s.error, "");
+    struct Expected {
+        const char* name;
+        bool group;
+        const char* parent;
+        std::array<float, 3> translation;
+        std::vector<std::array<float, 3>> colours; // per shading
+    };
+    const Expected expected[] = {{"Root", true, "", {0, 0, 0}, {}},
+                                 {"Frame", true, "Root", {10, 0, 0}, {}},
+                                 {"Bolt:1", false, "Frame", {0, 5, 0}, {{1, 0, 0}, {0, 0, 1}}},
+                                 {"Bolt:2", false, "Frame", {0, -5, 0}, {{1, 0, 0}, {0, 0, 1}}},
+                                 {"Plate", false, "Root", {0, 0, 0}, {{0, 1, 0}}}};
+    ASSERT_EQ(s.nodes.size(), std::size(expected));
+    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+        const u3d::ModelNode& n = s.nodes[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(n.name, e.name);
+        EXPECT_EQ(n.group, e.group);
+        ASSERT_EQ(n.parents, (std::vector<std::string>{e.parent}));
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(n.matrices[0][12 + k], e.translation[k]);
+        if (e.group)
+            continue;
+        const u3d::ShadingModifier* shading = s.shading(n.name);
+        const u3d::Mesh* mesh = s.mesh(n.resource);
+        ASSERT_TRUE(shading && mesh);
+        ASSERT_EQ(shading->shaders.size(), e.colours.size());
+        ASSERT_EQ(mesh->shadings, e.colours.size());
+        for (std::size_t c = 0; c < e.colours.size(); ++c)
+            EXPECT_EQ(s.material(s.shader(shading->shaders[c].at(0))->material)->diffuse, e.colours[c]) << c;
+    }
+    // The two placements of the bolt share its mesh; its shank stands on the head, 3 above.
+    EXPECT_EQ(s.nodes[2].resource, s.nodes[3].resource);
+    const u3d::Mesh* bolt = s.mesh(s.nodes[2].resource);
+    float top = -1;
+    for (std::size_t v = 2; v < bolt->positionData.size(); v += 3)
+        top = std::max(top, bolt->positionData[v]);
+    EXPECT_FLOAT_EQ(top, 7.0f);
+    std::vector<std::uint32_t> shadings(24, 0);
+    std::fill(shadings.begin() + 12, shadings.end(), 1u);
+    EXPECT_EQ(bolt->faceShadings, shadings);
 }
 
 TEST(U3DStream, MaterialsCarryTheirColoursAndOpacity)
 {
     const u3d::Stream s = u3d::read(streamOf(twoMaterials()));
+    // One node of one mesh with a shading per colour.
+    ASSERT_EQ(s.meshes.size(), 1u);
+    EXPECT_EQ(s.meshes[0].shadings, 2u);
+    EXPECT_EQ(s.meshes[0].faceShadings, (std::vector<std::uint32_t>{0, 0, 1}));
     ASSERT_EQ(s.materials.size(), 2u);
     EXPECT_EQ(s.materials[0].diffuse, (std::array<float, 3>{0, 1, 0}));
     EXPECT_EQ(s.materials[0].opacity, 1.0f);
@@ -161,17 +232,54 @@ TEST(U3DStream, MaterialsCarryTheirColoursAndOpacity)
     EXPECT_EQ(collected.box.max[0], 1.0f);
 }
 
-// Positions are in metres; the stream is in the model's unit, as the camera is.
+// Positions are in metres; the stream is in the model's unit, as the camera is: the top node
+// scales, the nodes below keep their matrices to it.
 TEST(U3DStream, NodesAreScaledToTheModelUnit)
 {
     Model m = twoInstances();
     m.td.info->units = bvxsg::SCInfo::UNIT_MILLIMETER;
     const bvxpdf3d::CollectedScene collected = bvxpdf3d::collectScene(m.doc);
-    ASSERT_EQ(collected.scene.nodes.size(), 2u);
-    EXPECT_FLOAT_EQ(collected.scene.nodes[1].matrix[12], 10000.0f);
-    EXPECT_FLOAT_EQ(collected.scene.nodes[1].matrix[0], 1000.0f);
+    ASSERT_EQ(collected.scene.nodes.size(), 3u);
+    EXPECT_FLOAT_EQ(collected.scene.nodes[0].matrix[0], 1000.0f);
+    EXPECT_FLOAT_EQ(collected.scene.nodes[2].matrix[12], 10.0f);
+    EXPECT_FLOAT_EQ(collected.scene.nodes[2].matrix[0], 1.0f);
     EXPECT_FLOAT_EQ(collected.box.max[0], 11000.0f);
     EXPECT_FLOAT_EQ(collected.box.max[2], 2000.0f);
+}
+
+// A scene that names what it lacks is refused before any byte goes out.
+TEST(U3DStream, MalformedScenesAreRefused)
+{
+    const bvxpdf3d::StreamScene good = bvxpdf3d::collectScene(twoMaterials().doc).scene;
+    ASSERT_EQ(good.nodes.size(), 2u);
+    struct Case {
+        const char* name;
+        void (*spoil)(bvxpdf3d::StreamScene&);
+    };
+    const Case cases[] = {
+        {"parent after the node", [](bvxpdf3d::StreamScene& s) { s.nodes[0].parent = 1; }},
+        {"mesh missing", [](bvxpdf3d::StreamScene& s) { s.nodes[1].mesh = 5; }},
+        {"a shading without material", [](bvxpdf3d::StreamScene& s) { s.nodes[1].materials.pop_back(); }},
+        {"material missing", [](bvxpdf3d::StreamScene& s) { s.nodes[1].materials[0] = 9; }},
+    };
+    struct Count : bvxpdf3d::StreamSink {
+        std::size_t bytes = 0;
+        bool put(const void*, std::size_t size) override
+        {
+            bytes += size;
+            return true;
+        }
+    };
+    Count whole;
+    EXPECT_TRUE(bvxpdf3d::U3DWriter().writeTo(good, whole));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bvxpdf3d::StreamScene s = good;
+        c.spoil(s);
+        Count count;
+        EXPECT_FALSE(bvxpdf3d::U3DWriter().writeTo(s, count));
+        EXPECT_EQ(count.bytes, 0u);
+    }
 }
 
 TEST(U3DStream, BrokenStreamsAreReported)
@@ -230,8 +338,8 @@ TEST_P(KnownStreams, SameBytesWholeOrInRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, KnownStreams,
-                         ::testing::Values(KnownStream{"OneSmallPart", 1, 1, 3, 940, 0x31c60cddul},
-                                           KnownStream{"SevenParts", 7, 20, 300, 3127468, 0x7c901e8aul}),
+                         ::testing::Values(KnownStream{"OneSmallPart", 1, 1, 3, 1064, 0x8990cccful},
+                                           KnownStream{"SevenParts", 7, 20, 300, 3127616, 0x80299145ul}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,20 +10,19 @@
 #include "data/SCScene.h"
 #include "data/SchemaIds.h"
 #include "data/Value.h"
-#include "testsupport/ImporterModule.h"
 #include "framework/IPlugin.h"
 #include "framework/Preferences.h"
+#include "framework/exp/ExportFailure.h"
 #include "framework/exp/IExporter.h"
 #include "platform/TextCodec.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
 #include "testsupport/DocumentBuilder.h"
+#include "testsupport/ImporterModule.h"
+#include "testsupport/PngPicture.h"
 #include "testsupport/RecordingStatus.h"
-#include "testsupport/gl/GLTest.h"
 #include "testsupport/WriteFailure.h"
-#include "framework/exp/ExportFailure.h"
-
-#include <png.h>
+#include "testsupport/gl/GLTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,27 +32,9 @@ namespace {
 using bvxtest::P3;
 namespace fs = std::filesystem;
 
-struct Picture {
-    unsigned int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    const unsigned char* at(unsigned int x, unsigned int y) const { return &rgba[4 * (y * width + x)]; }
-};
+using Picture = bvxtest::PngPicture;
 
-Picture readPng(const fs::path& path)
-{
-    Picture p;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return p;
-    image.format = PNG_FORMAT_RGBA;
-    p.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) {
-        p.width = image.width;
-        p.height = image.height;
-    }
-    return p;
-}
+Picture readPng(const fs::path& path) { return bvxtest::readPng(path.string()); }
 
 struct Exporter : bvxtest::ExporterModule {
     Exporter() : ExporterModule(BVX_BIN_DIR, "picturewriter") {}

@@ -95,7 +95,7 @@ TEST(STLSaver, BinaryFileBytes)
     const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     for (int i = 0; i < 9; ++i)
         EXPECT_FLOAT_EQ(floatAt(bytes, 96 + 4 * i), corners[i]);
-    EXPECT_EQ(bytes.substr(132, 2), "XX");   // the attribute 0x5858
+    EXPECT_EQ(bytes.substr(132, 2), std::string(2, '\0')); // the attribute
 }
 
 TEST(STLSaver, AsciiFileText)
@@ -150,6 +150,9 @@ TEST(STLSaver, PrimitiveKindsGiveTheirTriangles)
         for (std::uint32_t k = 0; k < c.facets; ++k) {
             // Every facet faces +z: odd strip triangles are turned back, fans keep one order.
             EXPECT_FLOAT_EQ(floatAt(bytes, 84 + 50 * k + 8), 1.0f) << "mode " << c.mode << " facet " << k;
+            // Every facet's attribute is 0 (no colour for readers that look for one there).
+            EXPECT_EQ(bytes.substr(84 + 50 * k + 48, 2), std::string(2, '\0'))
+                << "mode " << c.mode << " facet " << k;
             if (c.mode == bvxsg::PrimitiveInfo::MODE_TRIANGLE_FAN) {
                 EXPECT_FLOAT_EQ(floatAt(bytes, 96 + 50 * k), 0.0f);   // first corner: index 0
             }

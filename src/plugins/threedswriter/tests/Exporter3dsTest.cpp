@@ -13,6 +13,7 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "data/Texture.h"
+#include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
 
 #include "framework/exp/ExportFailure.h"
@@ -130,7 +131,7 @@ TEST(Exporter3ds, ObjectsMaterialsAndTags)
     const std::vector<const Chunk3ds*> objects = editor.all(0x4000);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0]->text(), "Box");
-    EXPECT_EQ(objects[1]->text(), "Box1");
+    EXPECT_EQ(objects[1]->text(), "Box_1");
     const Chunk3ds* faces = objects[0]->find(0x4100)->find(0x4120);
     EXPECT_EQ(faces->u16(0), 2);   // both meshes of the node in one object
     ASSERT_EQ(faces->children.size(), 1u);   // one group with both face ranges
@@ -171,12 +172,12 @@ TEST(Exporter3ds, LargeNodesAreSplit)
     const Chunk3ds main = walkFile(outPath());
     const std::vector<const Chunk3ds*> objects = main.children[0].all(0x4000);
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0]->text(), "Name1");
-    EXPECT_EQ(objects[1]->text(), "Name2");
+    EXPECT_EQ(objects[0]->text(), "Name_1");
+    EXPECT_EQ(objects[1]->text(), "Name_2");
     EXPECT_EQ(objects[0]->find(0x4100)->find(0x4120)->u16(0), 21845);
     EXPECT_EQ(objects[1]->find(0x4100)->find(0x4120)->u16(0), 8155);
     const std::vector<const Chunk3ds*> tags = main.children[1].all(0xB002);
-    ASSERT_EQ(tags.size(), 5u);   // Root, Name (group), Name1, Name2, Child
+    ASSERT_EQ(tags.size(), 5u); // Root, Name (group), Name_1, Name_2, Child
     EXPECT_EQ(tags[1]->find(0xB011)->text(), "Name");
     EXPECT_EQ(parentOf(*tags[2]), 1);   // pieces under the group tag
     EXPECT_EQ(parentOf(*tags[3]), 1);
@@ -215,24 +216,65 @@ TEST(Exporter3ds, InstancesAreWrittenAtEachPlace)
     const std::vector<const Chunk3ds*> objects = main.children[0].all(0x4000);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0]->text(), "Part");
-    EXPECT_EQ(objects[1]->text(), "Part1");
+    EXPECT_EQ(objects[1]->text(), "Part_1");
     EXPECT_FLOAT_EQ(positionsOf(*objects[1])[0], 5.0f);
     const std::vector<const Chunk3ds*> tags = main.children[1].all(0xB002);
-    ASSERT_EQ(tags.size(), 5u);   // Root, Left, Part, Right, Part1
-    EXPECT_EQ(tags[4]->find(0xB010)->text(), "Part1");
+    ASSERT_EQ(tags.size(), 5u); // Root, Left, Part, Right, Part_1
+    EXPECT_EQ(tags[4]->find(0xB010)->text(), "Part_1");
     EXPECT_EQ(parentOf(*tags[4]), 3);
 }
 
 TEST(Exporter3ds, UniqueNames)
 {
+    // In order: a repeat is numbered after a separator, so it cannot read as another name.
+    const std::pair<const wchar_t*, const wchar_t*> given[] = {
+        {L"Box", L"Box"},
+        {L"Box", L"Box_1"},
+        {L"Box1", L"Box1"},
+        {L"Box_1", L"Box_1_1"}, // a real name that a repeat took first
+        {L"Box", L"Box_2"},
+        {L"Cylinder_Part", L"Cylinder_P"},
+        {L"Cylinder_Pin", L"Cylinder_1"}, // the same first 10 characters
+        {L"\u30CE\u30FC\u30C9", L"Node"},
+        {L"\u30CE\u30FC\u30C9", L"Node_1"},
+    };
     bvx3ds::NameRegistry names(L"Node");
-    EXPECT_EQ(names.makeUniqueName(L"Box"), L"Box");
-    EXPECT_EQ(names.makeUniqueName(L"Box"), L"Box1");
-    EXPECT_EQ(names.makeUniqueName(L"Box1"), L"Box11");
-    EXPECT_EQ(names.makeUniqueName(L"Cylinder_Part"), L"Cylinder_P");
-    EXPECT_EQ(names.makeUniqueName(L"Cylinder_Part"), L"Cylinder_1");
-    EXPECT_EQ(names.makeUniqueName(L"\u30CE\u30FC\u30C9"), L"Node");
-    EXPECT_EQ(names.makeUniqueName(L"\u30CE\u30FC\u30C9"), L"Node1");
+    for (const auto& [name, expected] : given)
+        EXPECT_EQ(names.makeUniqueName(name), expected) << bvxsys::toUtf8(name);
+}
+
+// An assembly of twelve parts named Part 1 ... Part 12 in which Part 1 stands three times: the
+// file's object and keyframer names, read back from its chunks, keep every part's own name, are
+// unique, and number the further places of Part 1 apart from the other parts' names.
+TEST(Exporter3ds, RepeatedNamesDoNotTakeOtherNames)
+{
+    DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Assembly");
+    std::vector<int> parts;
+    for (int i = 1; i <= 12; ++i) {
+        parts.push_back(b.addNode(L"Part " + std::to_wstring(i), root));
+        b.addTriangles(parts.back(), {{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    }
+    b.doc().topo->nodeTree.addChild(root, parts[0]);
+    b.doc().topo->nodeTree.addChild(root, parts[0]);
+    ASSERT_EQ(exportTo(outPath(), b.build()), 0);
+    const Chunk3ds main = walkFile(outPath());
+    std::vector<std::string> objects, tags;
+    for (const Chunk3ds* o : main.children[0].all(0x4000))
+        objects.push_back(o->text());
+    for (const Chunk3ds* t : main.children[1].all(0xB002)) {
+        // A group's tag carries its name in the instance-name chunk.
+        const std::string name = t->find(0xB010)->text();
+        tags.push_back(name == "$$$DUMMY" ? t->find(0xB011)->text() : name);
+    }
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 12; ++i)
+        expected.push_back("Part " + std::to_string(i));
+    expected.push_back("Part 1_1");
+    expected.push_back("Part 1_2");
+    EXPECT_EQ(objects, expected);
+    expected.insert(expected.begin(), "Assembly");
+    EXPECT_EQ(tags, expected);
 }
 
 TEST(Exporter3ds, NonFiniteTrianglesAreLeftOutAndCounted)

@@ -215,8 +215,12 @@ protected:
             m_frame->view()->Refresh();
             return m_frame->view()->isCreated() || m_frame->view()->creationFailed();
         }));
-        ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
+        if (viewMustDraw()) {
+            ASSERT_TRUE(m_frame->view()->isCreated()) << "no GL context for the view";
+        }
     }
+    // False for a display on which the view is expected to say that it cannot draw.
+    virtual bool viewMustDraw() const { return true; }
     void TearDown() override
     {
         if (!m_started)

@@ -1,14 +1,17 @@
 // The 3D PDF exporter in the program as a user's export reaches it: the sample STEP assembly
-// exported to ".pdf" on the loader thread gives a one-page PDF whose U3D stream, read back by
-// the test walker, places every triangle the view draws. Saves pdfwriter_program_saved.png
+// exported to ".pdf" on the loader thread gives a one-page PDF titled after the file whose U3D
+// stream, read back by the test walker, holds the document's tree and places every triangle the
+// view draws. Saves pdfwriter_program_saved.png
 // (the window) and pdfwriter_program_page.png (the page, with the picture of the view that
 // viewers without 3D show in the 3D area).
 #include "app/window/tests/gui/FrameTestSupport.h"
 
 #include "data/IndexInfo.h"
 #include "data/PrimitiveInfo.h"
+#include "data/SCInfo.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "data/VertexInfo.h"
 #include "testsupport/CommandOutput.h"
@@ -17,10 +20,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,57 @@ TEST_F(PdfProgramGui, TheSampleAssemblyExportsAsA3DPdf)
     const std::size_t drawn = drawnTriangles(core().document());
     EXPECT_GT(drawn, 100u);
     EXPECT_EQ(stream.placedTriangles(), drawn);
+
+    // The stream's tree is the document's: an assembly is a group, a node that places a part
+    // one model node under its own name (its bodies are no nodes of their own), each below the
+    // node that holds it.
+    struct Entry {
+        std::string name, parent;
+        bool group;
+        bool operator==(const Entry& o) const
+        {
+            return name == o.name && parent == o.parent && group == o.group;
+        }
+    };
+    std::vector<Entry> expected, written;
+    {
+        const auto topo =
+            std::dynamic_pointer_cast<bvxsg::SCSceneTopo>(document()->getSchema(bvxsg::SID_SCENE_TOPO));
+        const auto info = std::dynamic_pointer_cast<bvxsg::SCInfo>(document()->getSchema(bvxsg::SID_INFO));
+        ASSERT_TRUE(topo && info);
+        std::function<void(int, const std::string&)> walk = [&](int node, const std::string& parent) {
+            const std::string name = bvxsys::toUtf8(topo->nodes.getValue(node).name());
+            const bool part = topo->nodeParts.count(node) != 0;
+            const std::vector<int>& children = topo->nodeTree.getValue(node);
+            expected.push_back({name, parent, !part});
+            if (!part)
+                for (const int child : children)
+                    walk(child, name);
+        };
+        walk(info->rootNode, "");
+    }
+    for (const bvxtest::u3d::ModelNode& n : stream.nodes)
+        written.push_back({n.name, n.parents.at(0), n.group});
+    EXPECT_TRUE(written == expected);
+    for (std::size_t i = 0; i < std::max(written.size(), expected.size()); ++i) {
+        const Entry none{"-", "-", false};
+        const Entry& w = i < written.size() ? written[i] : none;
+        const Entry& e = i < expected.size() ? expected[i] : none;
+        EXPECT_TRUE(w == e) << i << ": written " << w.name << " under " << w.parent
+                            << (w.group ? " (group)" : "") << ", the document's " << e.name << " under "
+                            << e.parent << (e.group ? " (group)" : "");
+    }
+    std::size_t groups = 0;
+    for (const Entry& e : expected)
+        groups += e.group;
+    EXPECT_GT(groups, 1u) << "the sample has sub-assemblies";
+    if (std::system("command -v pdfinfo >/dev/null") == 0) {
+        const std::string info = run("pdfinfo '" + target.string() + "' 2>&1");
+        const std::size_t at = info.find("Title:");
+        ASSERT_NE(at, std::string::npos) << info;
+        const std::size_t start = info.find_first_not_of(' ', at + 6);
+        EXPECT_EQ(info.substr(start, info.find('\n', start) - start), "sample-assembly") << info;
+    }
     run("pdftoppm -r 40 -png -singlefile '" + target.string() + "' '" + std::string(BVX_TEST_BIN_DIR) +
         "/pdfwriter_program_page' 2>/dev/null");
 
