@@ -178,6 +178,10 @@ TEST(ClipplaneUtils, OffsetTextRotationAndFaces)
     clipping->planeTypes[0] = 5;
     ClipplaneUtils::getOffsetDist(measure, clipping, text);
     EXPECT_EQ(text.rfind(L"Active  is moved by 12.50", 0), 0u);
+    // A tenth of a millimetre in metres keeps its digits.
+    clipping->planes[0] = {0, 0, 1, -0.0001f};
+    ClipplaneUtils::getOffsetDist(measure, clipping, text);
+    EXPECT_EQ(text.rfind(L"Active  is moved by 0.0001000 ", 0), 0u) << bvxsys::toUtf8(text);
 
     bvxmath::Tuple<float, 16> r;
     ClipplaneUtils::getClipPlaneOrthoRotation(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(1, 0, 0), V3(0, 1, 0),
