@@ -11,6 +11,7 @@
 #include "data/SCSceneTopo.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
 #include "datatools/ResourceLoader.h"
 #include "math/MatrixUtils.h"
 #include "math/PlaneUtils.h"
@@ -202,8 +203,8 @@ void ClipplaneUtils::getOffsetDist(std::shared_ptr<bvxgl::SCMeasure> measure,
     std::wstring label;
     if (type >= bvxgl::SCClipping::XY && type <= bvxgl::SCClipping::SECTION)
         label = bvxsgutils::ResourceLoader::getString(kModuleFileName, 101u + static_cast<unsigned>(type));
-    wchar_t number[64];
-    std::swprintf(number, 64, L"%.2f", static_cast<double>(d * factor));
+    // Two decimals, more where a small offset needs them for four significant digits.
+    const std::wstring number = bvxsgutils::quantity::number(static_cast<double>(d) * factor, 2);
     text = bvxsgutils::ResourceLoader::getString(kModuleFileName, 105) + L" " + label +
            bvxsgutils::ResourceLoader::getString(kModuleFileName, 106) + number + L" " +
            bvxsgutils::InfoUtils::getUnitName(unit);

@@ -7,13 +7,14 @@
 
 #include "data/IndexInfo.h"
 #include "data/Mesh.h"
+#include "data/PMIRecords.h"
+#include "data/Polyline.h"
 #include "data/PrimitiveInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRes.h"
 #include "data/VertexInfo.h"
-#include "data/PMIRecords.h"
-#include "data/Polyline.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
 #include "math/MatrixUtils.h"
 #include "rendermodel/GlyphFace.h"
 #include "rendermodel/MeasureRT.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 
 namespace bvxglutils {
 
@@ -30,15 +30,16 @@ typedef MarkupUtils::Vec3 Vec3;
 
 namespace {
 
-std::wstring format255(const wchar_t* fmt, double a, double b, double c, const std::wstring& unit, int n)
+// A label text of at most 254 characters.
+std::wstring within255(std::wstring text)
 {
-    wchar_t buf[255];
-    if (n == 1)
-        std::swprintf(buf, 255, fmt, a, unit.c_str());
-    else
-        std::swprintf(buf, 255, fmt, a, b, c, unit.c_str());
-    return buf;
+    if (text.size() > 254)
+        text.resize(254);
+    return text;
 }
+
+// A value with three decimals, more where it needs them for four significant digits.
+std::wstring shown(double value) { return bvxsgutils::quantity::number(value, 3); }
 
 std::shared_ptr<bvxsg::Text3D> newLabel(const std::wstring& text, const Vec3& position)
 {
@@ -111,7 +112,7 @@ std::shared_ptr<bvxsg::Measure> MarkupUtils::createMeasureLineMarkup(const Vec3&
     m->point2 = p2;
     m->measureValue = static_cast<std::int32_t>(std::lround(value));
     m->lines = leader;
-    m->label = newLabel(format255(L"~%.3f %ls", value, 0, 0, unit, 1), (v + w) / 2.0f);
+    m->label = newLabel(within255(L"~" + shown(value) + L" " + unit), (v + w) / 2.0f);
     m->measureFlag = 1;
     m->valueText = unit;
     return m;
@@ -131,7 +132,9 @@ std::shared_ptr<bvxsg::Measure> MarkupUtils::createMeasurePointMarkup(const Vec3
     auto m = std::make_shared<bvxsg::Measure>();
     m->point1 = p;
     m->lines = leader;
-    m->label = newLabel(format255(L" ( %.3f, %.3f, %.3f) %ls", p[0] * f, p[1] * f, p[2] * f, unit, 3), anchor);
+    m->label = newLabel(within255(L" ( " + shown(p[0] * f) + L", " + shown(p[1] * f) + L", " +
+                                  shown(p[2] * f) + L") " + unit),
+                        anchor);
     m->measureFlag = 0;
     m->valueText = unit;
     m->point4 = p * f;

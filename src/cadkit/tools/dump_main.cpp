@@ -1,10 +1,10 @@
 // cadkit-dump [--full-healing] [--engine-parse] [--transfer-workers=N] FILE [quality 1-3]: what
-// the CAD kit reads from a file (tree, names, colours, layers, counts, unit, area and volume,
-// timings, the longest wait for a progress step), for developers. --full-healing reads STEP with
-// the full shape healing only; the output then names the healing ("healing: full", else
-// "healing: light, N repaired") after the load time. --engine-parse parses STEP with the engine's
-// own file reading instead of the block reading. --transfer-workers transfers a STEP file's parts
-// in up to N workers (0: as many as cores when the file is large enough; 1, the default: on one
+// the CAD kit reads from a file (tree, names, colours, layers, counts, unit, area and volume of
+// the placed parts and of each part once, timings, the longest wait for a progress step), for
+// developers. --full-healing reads STEP with the full shape healing only; the output then names
+// the healing ("healing: full", else "healing: light, N repaired") after the load time. --engine-parse parses
+// STEP with the engine's own file reading instead of the block reading. --transfer-workers transfers a STEP
+// file's parts in up to N workers (0: as many as cores when the file is large enough; 1, the default: on one
 // core); the output then tells how many did and how many parts they meshed ("transfer: N
 // workers, M parts meshed there").
 #include "cadkit/engine/Engine.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@ struct Counts {
     std::size_t occurrences = 0, parts = 0, items = 0, faces = 0, edges = 0, triangles = 0, points = 0;
     std::set<const PartDefinition*> seenParts;
     std::vector<const PartDefinition*> partsInOrder; // as first met, so that sums add up alike
+    std::vector<const PartDefinition*> placements;   // the part of every occurrence that has one
 };
 
 std::string colourText(const ModelFile& m, std::uint16_t style)
@@ -137,6 +139,7 @@ void occurrence(const ModelFile& m, const Occurrence& o, int depth, Counts& n)
         std::printf(" instance-of=%u", o.prototype->id);
     std::printf("\n");
     if (o.part) {
+        n.placements.push_back(o.part);
         const bool first = n.seenParts.insert(o.part).second;
         if (first) {
             ++n.parts;
@@ -247,17 +250,30 @@ int main(int argc, char** argv)
     std::printf(
         "occurrences: %zu  parts: %zu  items: %zu  faces: %zu  edges: %zu  triangles: %zu  points: %zu\n",
         n.occurrences, n.parts, n.items, n.faces, n.edges, n.triangles, n.points);
-    // Area and volume of the B-rep items, each part counted once.
-    double area = 0, volume = 0;
-    for (const PartDefinition* part : n.partsInOrder)
+    // Area and volume of the B-rep items of every placed part, a part placed twice counted
+    // twice as the assembly holds it twice; then each part's once.
+    std::map<const PartDefinition*, std::pair<double, double>> ofPart;
+    for (const PartDefinition* part : n.partsInOrder) {
+        std::pair<double, double>& sums = ofPart[part];
         for (const RepItem* r : part->items) {
             PhysicalProps p;
             if (r->brep && kit->physicalProperties(*model, *r, p).status == Status::Ok) {
-                area += p.area;
-                volume += p.volume;
+                sums.first += p.area;
+                sums.second += p.volume;
             }
         }
-    std::printf("area: %.15g  volume: %.15g\n", area, volume);
+    }
+    double area = 0, volume = 0, partArea = 0, partVolume = 0;
+    for (const PartDefinition* part : n.placements) {
+        area += ofPart[part].first;
+        volume += ofPart[part].second;
+    }
+    for (const PartDefinition* part : n.partsInOrder) {
+        partArea += ofPart[part].first;
+        partVolume += ofPart[part].second;
+    }
+    std::printf("area: %.15g  volume: %.15g  (each part once: area %.15g  volume %.15g)\n", area, volume,
+                partArea, partVolume);
     std::printf("load: %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
     if (model->modeller == Modeller::Step) {
         if (bvxcad::engine::lastStepReadKeptLightHealing())

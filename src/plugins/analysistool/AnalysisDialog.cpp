@@ -125,7 +125,7 @@ void AnalysisDialog::populate(const std::vector<std::shared_ptr<IAnalyze>>& sect
         }
     }
     if (m_density && m_mass)
-        if (auto mass = massForDensity(m_layout, m_lastDensity.ToStdWstring()))
+        if (auto mass = massForDensity(m_layout, m_lastDensity.ToStdWstring()).mass)
             m_mass->SetLabel(wx(text(T_MASS) + L" : " + *mass));
     m_actions.showCGPoint(false, false);
     m_actions.showBounds(false, false);
@@ -177,21 +177,17 @@ void AnalysisDialog::onDensity(wxCommandEvent&)
     if (!m_density)
         return;
     InHandler running(m_handlerDepth);
+    // The box keeps what is typed; a text that is no number says so in the Mass row until it is one.
     const wxString typed = m_density->GetValue();
-    if (isInvalidDensityText(typed.ToStdWstring())) {
-        long from = 0, to = 0;
-        m_density->GetSelection(&from, &to);
-        m_density->ChangeValue(m_lastDensity);
-        const long at = std::min<long>(std::max<long>(from - 1, 0), long(m_lastDensity.length()));
-        m_density->SetSelection(at, at);
+    const DensityMass mass = massForDensity(m_layout, typed.ToStdWstring());
+    if (!m_mass)
         return;
+    if (mass.mass) {
+        m_lastDensity = typed;
+        m_mass->SetLabel(wx(text(T_MASS) + L" : " + *mass.mass));
+    } else if (!mass.refusal.empty()) {
+        m_mass->SetLabel(wx(text(T_MASS) + L" : " + mass.refusal));
     }
-    if (typed == ".")
-        return;   // not a number yet: neither accepted nor put back
-    m_lastDensity = typed;
-    const auto mass = massForDensity(m_layout, typed.ToStdWstring());
-    if (mass && m_mass)
-        m_mass->SetLabel(wx(text(T_MASS) + L" : " + *mass));
 }
 
 void AnalysisDialog::finish()

@@ -5,6 +5,8 @@
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
+#include "datatools/TypedNumber.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
 
@@ -80,18 +82,6 @@ AnalysisLayout buildLayout(const std::shared_ptr<bvx::IDocument>& document,
     return layout;
 }
 
-bool isInvalidDensityText(const std::wstring& text)
-{
-    int dots = 0;
-    for (wchar_t c : text) {
-        if (c == L'.')
-            ++dots;
-        else if (c < L'0' || c > L'9')
-            return true;
-    }
-    return dots > 1;
-}
-
 double massFactor(const std::wstring& massUnit, float meterToUnit)
 {
     double unitFactor = 1.0;
@@ -103,24 +93,25 @@ double massFactor(const std::wstring& massUnit, float meterToUnit)
     return m > 0 ? unitFactor / (m * m * m) : 0.0;
 }
 
-std::optional<std::wstring> massForDensity(const AnalysisLayout& layout, const std::wstring& densityText)
+DensityMass massForDensity(const AnalysisLayout& layout, const std::wstring& densityText)
 {
-    if (isInvalidDensityText(densityText) || !layout.facts.hasVolume || layout.massRow < 0)
-        return std::nullopt;
-    double density = 0;
-    if (!densityText.empty()) {
-        wchar_t* end = nullptr;
-        density = std::wcstod(densityText.c_str(), &end);
-        if (end == densityText.c_str() || *end != L'\0')
-            return std::nullopt;   // a lone "."
+    DensityMass out;
+    if (!layout.facts.hasVolume || layout.massRow < 0)
+        return out;
+    const bvxsgutils::TypedNumber density = bvxsgutils::readTypedNumber(densityText);
+    if (!density.value) {
+        out.refusal = density.reason;
+        return out;
     }
-    const double mass = density * layout.facts.volume * massFactor(layout.facts.massUnit, layout.meterToUnit);
-    char printed[64];
-    std::snprintf(printed, sizeof printed, "%0.4f", mass);
-    std::wstring value = L"~" + std::wstring(printed, printed + std::char_traits<char>::length(printed));
-    if (!layout.facts.massUnit.empty())
-        value += L" " + layout.facts.massUnit;
-    return value;
+    // From the stored volume, never from a shown text; shown in the stored mass's unit, a
+    // mass in kilograms stepping down to grams or milligrams when small.
+    const std::wstring& unit = layout.facts.massUnit;
+    const double mass = *density.value * layout.facts.volume * massFactor(unit, layout.meterToUnit);
+    if (unit.empty() || unit == text(T_KG))
+        out.mass = L"~" + bvxsgutils::quantity::mass(mass, massNames(), 4);
+    else
+        out.mass = L"~" + bvxsgutils::quantity::withUnit(mass, unit, 4);
+    return out;
 }
 
 } // namespace bvxanalysis

@@ -42,13 +42,17 @@ struct AnalysisLayout
 AnalysisLayout buildLayout(const std::shared_ptr<bvx::IDocument>& document,
                            const std::vector<std::shared_ptr<IAnalyze>>& sections, int key);
 
-// Only digits and at most one "."; an empty text is valid.
-bool isInvalidDensityText(const std::wstring& text);
 // Mass-unit factor over the model unit: density in kg/m³ times volume in model units cubed
 // times this gives the mass in massUnit.
 double massFactor(const std::wstring& massUnit, float meterToUnit);
-// The Mass row's new value for an accepted density text ("~7.8500 Kg"); nothing when the text
-// is not a number or the fill has no volume or mass.
-std::optional<std::wstring> massForDensity(const AnalysisLayout& layout, const std::wstring& densityText);
+
+struct DensityMass {
+    std::optional<std::wstring> mass; // the Mass row's new value ("~7.8500 Kg")
+    std::wstring refusal;             // why the density text was refused, else empty
+};
+// The Mass row for a typed density (kg/m³, in the user's locale or the "C" locale) and the
+// stored volume; no mass when the fill has no volume or mass row, or when the text is not a
+// number (then with the reason).
+DensityMass massForDensity(const AnalysisLayout& layout, const std::wstring& densityText);
 
 } // namespace bvxanalysis

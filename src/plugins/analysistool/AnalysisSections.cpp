@@ -16,22 +16,25 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <optional>
 
 namespace bvxanalysis {
 
 
 namespace {
 
-std::wstring printed(const char* format, double value)
+const int kDecimals = 4;
+const int kBoxDecimals = 2;
+
+// The number at the start of text, when it starts with one.
+std::optional<double> startingNumber(const std::wstring& text)
 {
-    const int size = std::snprintf(nullptr, 0, format, value);
-    std::string out(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, value);
-    out.resize(static_cast<size_t>(size > 0 ? size : 0));
-    // A value that rounds to zero is shown as zero, never as "-0.0000".
-    if (!out.empty() && out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos)
-        out.erase(0, 1);
-    return std::wstring(out.begin(), out.end());
+    const wchar_t* start = text.c_str();
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(start, &end);
+    if (end == start || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 bvxsg::SCInfo::UNITS unitOf(const std::shared_ptr<bvx::IDocument>& document)
@@ -71,22 +74,21 @@ bvxsg::BBox storedBox(const std::shared_ptr<bvx::IDocument>& document, int nodeK
     return box;
 }
 
-double leadingNumber(const std::wstring& text)
-{
-    const wchar_t* start = text.c_str();
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(start, &end);
-    return end == start || !std::isfinite(value) ? 0.0 : value;
-}
+double leadingNumber(const std::wstring& text) { return startingNumber(text).value_or(0.0); }
 
 std::wstring formatValue(const std::wstring& text)
 {
-    std::wstring result = printed("%0.4f", leadingNumber(text));
+    const std::optional<double> value = startingNumber(text);
+    if (!value)
+        return text;
     const size_t space = text.find(L' ');
-    if (space != std::wstring::npos && space > 0)
-        result += text.substr(space);
-    return result;
+    const std::wstring unit = space != std::wstring::npos && space > 0 ? text.substr(space) : std::wstring();
+    if (unit == L" " + bvxanalysis::text(T_KG))
+        return bvxsgutils::quantity::mass(*value, massNames(), kDecimals);
+    return bvxsgutils::quantity::number(*value, kDecimals) + unit;
 }
+
+bvxsgutils::quantity::MassNames massNames() { return {text(T_KG), text(T_G), text(T_MG)}; }
 
 AnalyzeBBox::AnalyzeBBox(std::shared_ptr<bvx::IDocument> document, int nodeKey)
     : document(std::move(document)), nodeKey(nodeKey)
@@ -105,9 +107,10 @@ Rows AnalyzeBBox::getItems() const
     const double length = std::fabs(double(box.max[0]) - box.min[0]) * factor;
     const double width = std::fabs(double(box.max[1]) - box.min[1]) * factor;
     const double depth = std::fabs(double(box.max[2]) - box.min[2]) * factor;
-    return Rows{{text(T_LENGTH), printed("%0.2f", length) + suffix},
-                {text(T_WIDTH), printed("%0.2f", width) + suffix},
-                {text(T_DEPTH), printed("%0.2f", depth) + suffix}};
+    using bvxsgutils::quantity::number;
+    return Rows{{text(T_LENGTH), number(length, kBoxDecimals) + suffix},
+                {text(T_WIDTH), number(width, kBoxDecimals) + suffix},
+                {text(T_DEPTH), number(depth, kBoxDecimals) + suffix}};
 }
 
 AnalyzeBOM::AnalyzeBOM(std::shared_ptr<bvx::IDocument> document, int nodeKey)
@@ -168,7 +171,14 @@ PhysicalFacts AnalyzeAttributes::facts() const
     PhysicalFacts f;
     eachAttribute([&f](unsigned int id, const std::wstring&, const std::wstring& body) {
         switch (id) {
-        case T_VOLUME: f.hasVolume = true; f.volume = leadingNumber(body); f.physical = true; break;
+        case T_VOLUME:
+            // A volume the import could not give ("N/A": no solid) leaves nothing to weigh.
+            if (const auto volume = startingNumber(body)) {
+                f.hasVolume = true;
+                f.volume = *volume;
+            }
+            f.physical = true;
+            break;
         case T_MASS: {
             f.hasMass = true;
             f.physical = true;
@@ -207,7 +217,7 @@ Rows AnalyzeAttributes::getItems() const
         case T_MASS: rows.emplace_back(name + sep, formatValue(body)); break;
         case T_DENSITY:
             if (!equalsNoCase(body, L"N/A"))
-                rows.emplace_back(name + sep, printed("%0.4f", leadingNumber(body)));
+                rows.emplace_back(name + sep, bvxsgutils::quantity::number(leadingNumber(body), kDecimals));
             break;
         default: {
             // Each component by the name it is stored under, whatever the attribute order.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/BBox.h"
+#include "datatools/QuantityText.h"
 
 namespace bvx {
 class IDocument;
@@ -31,8 +32,12 @@ bvxsg::BBox storedBox(const std::shared_ptr<bvx::IDocument>& document, int nodeK
 
 // The number at the start of text (leading blanks skipped); 0 when there is none.
 double leadingNumber(const std::wstring& text);
-// The number in "%0.4f" followed by the text from its first blank on (the unit).
+// The number with four decimals, more where it needs them for four significant digits,
+// followed by the text from its first blank on (the unit); a mass in kilograms below 0.1 kg in
+// grams or milligrams. A text that does not start with a number ("N/A") is shown as it is.
 std::wstring formatValue(const std::wstring& text);
+// The mass units in this tool's words.
+bvxsgutils::quantity::MassNames massNames();
 
 // " DIMENSIONS": length, width and depth of the node's stored box, in model units.
 class AnalyzeBBox : public IAnalyze

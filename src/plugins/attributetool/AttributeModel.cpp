@@ -8,11 +8,16 @@
 #include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "datatools/AttributeUtils.h"
+#include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
+#include "datatools/TypedNumber.h"
 #include "framework/DocumentLinks.h"
 #include "framework/SchemaOf.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cwchar>
 #include <cwctype>
 
 namespace bvxattr {
@@ -54,6 +59,20 @@ std::wstring valueOf(const bvxsg::SCAttributes& table, int key)
 }
 
 } // namespace
+
+bvxsg::SCInfo::UNITS AttributeModel::volumeUnit(const std::wstring& volumeText) const
+{
+    // The unit's name before its "³" ("mm³"), else the model's unit.
+    const std::size_t blank = volumeText.find(L' ');
+    std::wstring name = blank == std::wstring::npos ? std::wstring() : trimmed(volumeText.substr(blank + 1));
+    if (!name.empty() && name.back() == L'\u00B3')
+        name.pop_back();
+    for (int u = bvxsg::SCInfo::UNIT_METER; u <= bvxsg::SCInfo::UNIT_MIL; ++u)
+        if (!name.empty() && name == bvxsgutils::InfoUtils::getUnitName(static_cast<bvxsg::SCInfo::UNITS>(u)))
+            return static_cast<bvxsg::SCInfo::UNITS>(u);
+    const auto info = bvx::schema<bvxsg::SCInfo>(m_document);
+    return info ? info->units : bvxsg::SCInfo::UNIT_METER;
+}
 
 std::shared_ptr<bvxsg::SCAttributes> AttributeModel::attributes() const
 {
@@ -212,11 +231,9 @@ void AttributeModel::changed()
     bvx::markModified(m_document.get());
 }
 
-bool AttributeModel::commit(std::size_t row, const std::wstring& value)
+bool AttributeModel::store(std::size_t row, const std::wstring& value)
 {
     const auto table = attributes();
-    if (!table || row >= m_rows.size() || m_rows[row].value == value || table->owners.empty())
-        return false;
     AttributeRow& r = m_rows[row];
     bool stored = false;
     for (int node : nodeAndInstances()) {
@@ -232,6 +249,74 @@ bool AttributeModel::commit(std::size_t row, const std::wstring& value)
         return false;
     r.value = value;
     r.userChanged = true;
+    return true;
+}
+
+bool AttributeModel::commit(std::size_t row, const std::wstring& value)
+{
+    m_refusal.clear();
+    const auto table = attributes();
+    if (!table || row >= m_rows.size() || m_rows[row].value == value || table->owners.empty())
+        return false;
+    if (sameIgnoringCase(m_rows[row].name, m_names.density))
+        return commitDensity(row, value);
+    if (!store(row, value))
+        return false;
+    changed();
+    return true;
+}
+
+bool AttributeModel::commitDensity(std::size_t row, const std::wstring& value)
+{
+    // The unit stays the stored one ("Kg/m³"): a number typed alone, or followed by that unit.
+    const std::wstring old = m_rows[row].value;
+    const std::size_t oldBlank = old.find(L' ');
+    const std::wstring unit =
+        oldBlank == std::wstring::npos ? std::wstring() : trimmed(old.substr(oldBlank + 1));
+    std::wstring number = trimmed(value);
+    if (!unit.empty() && number.size() > unit.size() &&
+        sameIgnoringCase(number.substr(number.size() - unit.size()), unit))
+        number = trimmed(number.substr(0, number.size() - unit.size()));
+    const bvxsgutils::TypedNumber density = bvxsgutils::readTypedNumber(number);
+    if (!density.value) {
+        m_refusal = density.reason;
+        return false;
+    }
+    const std::wstring text =
+        bvxsgutils::quantity::stored(*density.value) + (unit.empty() ? L"" : L" " + unit);
+    if (text == old)
+        return false;
+    if (!store(row, text))
+        return false;
+    // The mass follows: density (kg/m³; a file's g/cm³ is a thousand of them) times the stored
+    // volume in the model's unit cubed, in the stored mass's unit.
+    std::size_t massRow = m_rows.size(), volumeRow = m_rows.size();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (massRow == m_rows.size() && sameIgnoringCase(m_rows[i].name, m_names.mass))
+            massRow = i;
+        if (volumeRow == m_rows.size() && sameIgnoringCase(m_rows[i].name, m_names.volume))
+            volumeRow = i;
+    }
+    if (massRow < m_rows.size() && volumeRow < m_rows.size()) {
+        const std::wstring& volumeText = m_rows[volumeRow].value;
+        const wchar_t* start = volumeText.c_str();
+        wchar_t* end = nullptr;
+        const double volume = std::wcstod(start, &end);
+        const std::wstring& massText = m_rows[massRow].value;
+        const std::size_t massBlank = massText.find(L' ');
+        const std::wstring massUnit =
+            massBlank == std::wstring::npos ? std::wstring() : trimmed(massText.substr(massBlank + 1));
+        if (end != start && std::isfinite(volume)) {
+            const double perCubicMetre =
+                unit.size() >= 4 && sameIgnoringCase(unit.substr(0, 4), L"g/cm") ? 1000.0 : 1.0;
+            const double metres = 1.0 / bvxsgutils::InfoUtils::getMeterToUnitFactor(volumeUnit(volumeText));
+            const double kilograms = *density.value * perCubicMetre * volume * metres * metres * metres;
+            const double inUnit = sameIgnoringCase(massUnit, L"g") ? kilograms * 1e3
+                : sameIgnoringCase(massUnit, L"mg")                ? kilograms * 1e6
+                                                                   : kilograms;
+            store(massRow, bvxsgutils::quantity::stored(inUnit) + (massUnit.empty() ? L"" : L" " + massUnit));
+        }
+    }
     changed();
     return true;
 }

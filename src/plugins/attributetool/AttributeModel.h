@@ -4,6 +4,8 @@
 // document's attribute table on the node and on its instances and mark the document modified.
 #pragma once
 
+#include "data/SCInfo.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,13 @@ struct AttributeRow {
 
 enum class AddOutcome { Added, BlankName, NameShown, NoNode };
 
+// The names the import gives the physical properties, in the user's language.
+struct PhysicalNames {
+    std::wstring density = L"Density";
+    std::wstring mass = L"Mass";
+    std::wstring volume = L"Volume";
+};
+
 class AttributeModel {
 public:
     // A document hint: the parent table is built once here for the captions.
@@ -49,9 +58,15 @@ public:
     // Per row: shown for the search text (names or values, case-insensitive; all for "").
     std::vector<bool> matches(const std::wstring& text) const;
 
+    void setPhysicalNames(PhysicalNames names) { m_names = std::move(names); }
+
     // A row's value edited: stored on the node and its instances (state 2). False when the
-    // text did not change or nothing could be stored.
+    // text did not change or nothing could be stored, or when a density is no number (then
+    // refusal() says why). A density is read in the user's locale or the "C" locale, kept with
+    // its unit, and the node's mass is worked out anew from it and the stored volume.
     bool commit(std::size_t row, const std::wstring& value);
+    // Why the last commit was refused; empty when it was not.
+    const std::wstring& refusal() const { return m_refusal; }
     // A new attribute on the node and its instances (state 4); the name and value are trimmed.
     AddOutcome add(const std::wstring& name, const std::wstring& value);
     // The row's attribute marked deleted (state 8) on the node and its instances.
@@ -69,6 +84,13 @@ private:
     // The key of the row's attribute in node's list: the row's position when it holds an
     // attribute of the row's name, else the node's attribute of that name; -1 when none.
     int keyFor(int node, const AttributeRow& row, bool sameNode) const;
+    // Stores value in row r on the node and its instances; false when nowhere.
+    bool store(std::size_t r, const std::wstring& value);
+    // The density text as stored (number and the old value's unit) and the mass it gives;
+    // nothing when this row is no density or the text is refused.
+    bool commitDensity(std::size_t row, const std::wstring& value);
+    // The length unit of a stored volume text.
+    bvxsg::SCInfo::UNITS volumeUnit(const std::wstring& volumeText) const;
     void changed();
 
     std::shared_ptr<bvx::IDocument> m_document;
@@ -77,6 +99,8 @@ private:
     bool m_group = false;
     std::wstring m_caption;
     std::vector<AttributeRow> m_rows;
+    PhysicalNames m_names;
+    std::wstring m_refusal;
 };
 
 // The density setting the CAD import reads for physical properties: written with the default

@@ -24,8 +24,19 @@ namespace bvxattr {
 
 namespace {
 
-enum : unsigned int { kTextAddNew = 101, kTextSearch = 102, kTextAddTitle = 103, kTextName = 104,
-                      kTextValue = 105, kTextNameShown = 106, kTextDeleteTip = 107, kTextDeleteQuestion = 108 };
+enum : unsigned int {
+    kTextAddNew = 101,
+    kTextSearch = 102,
+    kTextAddTitle = 103,
+    kTextName = 104,
+    kTextValue = 105,
+    kTextNameShown = 106,
+    kTextDeleteTip = 107,
+    kTextDeleteQuestion = 108,
+    kTextDensity = 109,
+    kTextMass = 110,
+    kTextVolume = 111
+};
 enum : int { kSearchEdit = 196, kSearchLabel = 197, kClearButton = 201, kNameEdit = 204, kValueEdit = 205 };
 const wxColour kEmptySearch(223, 237, 255);
 const wxColour kActiveSearch(255, 255, 213);
@@ -115,6 +126,8 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     m_clear->Hide();
     bar->Add(m_clear, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
     m_searchBar->SetSizer(bar);
+    m_model.setPhysicalNames(
+        {attributeText(kTextDensity), attributeText(kTextMass), attributeText(kTextVolume)});
     m_message = new wxStaticText(this, wxID_ANY, "");
     m_message->Hide();
     bvxguitools::startPropertyGrid();
@@ -233,9 +246,29 @@ void AttributePane::commitEditor()
     wxString text = property->GetValueAsString();
     if (auto* editor = dynamic_cast<wxTextCtrl*>(m_grid->GetEditorControl()))
         text = editor->GetValue();
-    if (m_model.commit(static_cast<std::size_t>(row), text.ToStdWstring())) {
-        property->SetValueFromString(text);
-        property->SetModifiedStatus(true);
+    commitRow(row, text.ToStdWstring());
+}
+
+void AttributePane::commitRow(int row, const std::wstring& text)
+{
+    if (!m_model.commit(static_cast<std::size_t>(row), text)) {
+        // A refused value goes back to the stored one, with the reason beside it.
+        if (!m_model.refusal().empty()) {
+            showMessage(m_model.refusal());
+            m_rowProperties[static_cast<std::size_t>(row)]->SetValueFromString(
+                m_model.rows()[static_cast<std::size_t>(row)].value);
+        }
+        return;
+    }
+    showMessage("");
+    // The stored texts, the row's own as stored and the values that follow it (a density's mass).
+    for (std::size_t i = 0; i < m_rowProperties.size() && i < m_model.rows().size(); ++i) {
+        wxPGProperty* property = m_rowProperties[i];
+        const AttributeRow& r = m_model.rows()[i];
+        if (property->GetValueAsString().ToStdWstring() == r.value && !(static_cast<int>(i) == row))
+            continue;
+        property->SetValueFromString(r.value);
+        property->SetModifiedStatus(r.userChanged);
         m_grid->RefreshProperty(property);
     }
 }
@@ -266,7 +299,7 @@ void AttributePane::onChanged(wxPropertyGridEvent& event)
 {
     const int row = rowOf(event.GetProperty());
     if (row >= 0)
-        m_model.commit(static_cast<std::size_t>(row), event.GetProperty()->GetValueAsString().ToStdWstring());
+        commitRow(row, event.GetProperty()->GetValueAsString().ToStdWstring());
 }
 
 void AttributePane::deleteSelected()

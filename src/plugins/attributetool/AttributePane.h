@@ -55,6 +55,8 @@ private:
     void decorateEditor();
     void onSearchText();
     void showMessage(const wxString& text);
+    // Stores a row's edited text, refreshes the rows that follow it, or shows why it is refused.
+    void commitRow(int row, const std::wstring& text);
     int rowOf(wxPGProperty* property) const;
 
     AttributeModel m_model;

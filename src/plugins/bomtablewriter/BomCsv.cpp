@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <vector>
 
 namespace bvxbomtable {
@@ -140,6 +141,52 @@ std::vector<std::pair<std::wstring, std::wstring>> attributesOf(const bvxsg::SCA
     return out;
 }
 
+// A value that is a number with an optional unit: the number's text and the unit ("767.20130",
+// "mm\u00b3").
+struct Quantity {
+    std::wstring number;
+    std::wstring unit;
+};
+std::optional<Quantity> quantityOf(const std::wstring& text)
+{
+    if (!numberWithUnit(text))
+        return std::nullopt;
+    const std::size_t end = numberEnd(text);
+    Quantity q{withoutNegativeZero(text.substr(0, end)), std::wstring()};
+    if (end < text.size()) {
+        q.unit = text.substr(end + 1);
+        while (!q.unit.empty() && q.unit.back() == L' ')
+            q.unit.pop_back();
+    }
+    return q;
+}
+
+// An attribute column: its name and, when every value that is a number carries one unit (and
+// one value at least is a number), that unit, so that the column holds plain numbers.
+struct Column {
+    std::wstring name;
+    bool numbers = false;
+    std::wstring unit;
+};
+
+// Names in one order whatever the source's attribute order: by name ignoring letter case,
+// then by code unit.
+bool columnOrder(const std::wstring& a, const std::wstring& b)
+{
+    const auto lower = [](wchar_t c) { return std::towlower(static_cast<wint_t>(c)); };
+    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                   [&](wchar_t x, wchar_t y) { return lower(x) < lower(y); });
+    const bool more = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                                   [&](wchar_t x, wchar_t y) { return lower(x) < lower(y); });
+    return less || (!more && a < b);
+}
+
+// A heading text of the plug-in's table without the line break that starts it.
+std::wstring heading(const std::wstring& text)
+{
+    return !text.empty() && text[0] == L'\n' ? text.substr(1) : text;
+}
+
 } // namespace
 
 std::string csvField(const std::wstring& text, bool quoted)
@@ -162,6 +209,7 @@ std::string csvField(const std::wstring& text, bool quoted)
 
 std::string bomCsv(const CsvInput& in)
 {
+    // The heading row comes first, so that a spreadsheet takes it for the columns' names.
     std::string out = "\xEF\xBB\xBF";
     auto line = [&](const std::wstring& s) {
         // The table's texts carry "\n" for a line break: written as CRLF.
@@ -173,10 +221,6 @@ std::string bomCsv(const CsvInput& in)
         }
     };
     const bvxsg::SCBom& bom = *in.bom;
-    static const unsigned int kKindText[] = {124, 125, 126, 133};
-    const std::wstring kind = bom.strategy >= 0 && bom.strategy <= 3 ? in.text(kKindText[bom.strategy]) : L"";
-    out += csvField(in.modelFile, false);
-    line(in.text(103) + kind + in.text(104));
 
     int levels = 0;
     if (bom.strategy == bvxsg::PRODUCTSTRUCT && in.topology) {
@@ -184,20 +228,45 @@ std::string bomCsv(const CsvInput& in)
         auto topo = in.topology;
         bvxsgutils::BOMUtils::getLevelofTree(levels, topo, scratch);
     }
-    std::vector<std::wstring> names;
-    if (bom.withAttributes && in.attributes)
+    std::vector<Column> columns;
+    if (bom.withAttributes && in.attributes) {
+        std::vector<std::wstring> names;
         for (const auto& nodes : bom.entryNodes)
             if (!nodes.empty())
                 for (const auto& [name, value] : attributesOf(*in.attributes, nodes.front()))
                     if (std::find(names.begin(), names.end(), name) == names.end())
                         names.push_back(name);
+        std::sort(names.begin(), names.end(), columnOrder);
+        for (const std::wstring& name : names) {
+            Column column{name, true, std::wstring()};
+            bool anyNumber = false;
+            for (const auto& nodes : bom.entryNodes) {
+                if (nodes.empty())
+                    continue;
+                for (const auto& [n, value] : attributesOf(*in.attributes, nodes.front())) {
+                    if (n != name)
+                        continue;
+                    const auto q = quantityOf(value);
+                    if (!q)
+                        continue; // a text ("N/A") beside the numbers stays a text
+                    if (anyNumber && q->unit != column.unit)
+                        column.numbers = false;
+                    column.unit = anyNumber ? column.unit : q->unit;
+                    anyNumber = true;
+                    break;
+                }
+            }
+            column.numbers = column.numbers && anyNumber;
+            columns.push_back(column);
+        }
+    }
 
-    line(in.text(105) + in.text(106));
+    line(heading(in.text(105)) + in.text(106));
     for (int k = 0; k < levels; ++k)
         out += ",\"\"";
     line(in.text(107));
-    for (const std::wstring& n : names)
-        out += "," + csvField(n, true);
+    for (const Column& c : columns)
+        out += "," + csvField(c.numbers && !c.unit.empty() ? c.name + L" (" + c.unit + L")" : c.name, true);
 
     for (std::size_t e = 0; e < bom.entryNames.size(); ++e) {
         const std::vector<int>& nodes = e < bom.entryNodes.size() ? bom.entryNodes[e] : std::vector<int>();
@@ -211,13 +280,23 @@ std::string bomCsv(const CsvInput& in)
         for (int k = level; k < levels; ++k)
             out += ",\"\"";
         out += "," + csvField(std::to_wstring(nodes.size()), true);
-        if (!names.empty()) {
-            std::vector<std::wstring> row(names.size());
-            if (!nodes.empty() && in.attributes)
-                for (const auto& [name, value] : attributesOf(*in.attributes, nodes.front()))
-                    row[static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin())] = value;
-            for (const std::wstring& v : row)
-                out += "," + csvField(v, true);
+        if (columns.empty())
+            continue;
+        std::vector<std::wstring> row(columns.size());
+        if (!nodes.empty() && in.attributes)
+            for (const auto& [name, value] : attributesOf(*in.attributes, nodes.front())) {
+                const auto at = std::find_if(columns.begin(), columns.end(),
+                                             [&](const Column& c) { return c.name == name; });
+                std::wstring& cell = row[static_cast<std::size_t>(at - columns.begin())];
+                if (!cell.empty())
+                    continue; // the first of a name
+                const auto q = at->numbers ? quantityOf(value) : std::nullopt;
+                cell = q ? q->number : value;
+            }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            // A number bare, as spreadsheets read one; a text quoted.
+            const bool plain = columns[c].numbers && quantityOf(row[c]).has_value();
+            out += "," + csvField(row[c], !plain);
         }
     }
     return out;

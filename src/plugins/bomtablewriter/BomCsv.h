@@ -1,7 +1,10 @@
-// The bill of materials as a CSV table: title, heading and one line per entry (item number,
-// name, optional level columns, quantity, optional attribute columns), UTF-8 with a byte-order
-// mark and CRLF line ends. Fields that need it are quoted as RFC 4180 says, and a text that a
-// spreadsheet would take for a formula gets a leading apostrophe.
+// The bill of materials as a CSV table for spreadsheets: the heading row first and one line per
+// entry (item number, name, optional level columns, quantity, optional attribute columns in the
+// order of their names, whatever the source's order), UTF-8 with a byte-order mark and CRLF
+// line ends. An attribute column whose values are numbers with one unit holds plain numbers
+// ("C" locale) and has the unit in its heading ("Volume (mm³)"). Fields that need it are quoted
+// as RFC 4180 says, and a text that a spreadsheet would take for a formula gets a leading
+// apostrophe.
 #pragma once
 
 #include <functional>
@@ -25,7 +28,6 @@ struct CsvInput {
     std::shared_ptr<bvxsg::SCSceneTopo> topology;
     const bvxsg::SCAttributes* attributes = nullptr;
     int rootKey = 0;
-    std::wstring modelFile;
     std::function<std::wstring(unsigned int)> text;   // the plug-in's strings by id
 };
 

@@ -11,6 +11,7 @@
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
 #include "framework/IDocument.h"
 #include "framework/IStatusManager.h"
 #include "platform/TextCodec.h"
@@ -85,9 +86,8 @@ std::wstring dimensionText(const bvxsg::BBox& box, float f)
         if (!(e[i] > 0.001f))
             return {};
     }
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%0.2f x %0.2f x %0.2f", e[0], e[1], e[2]);
-    return bvxsys::fromUtf8(buffer);
+    using bvxsgutils::quantity::number;
+    return number(e[0], 2) + L" x " + number(e[1], 2) + L" x " + number(e[2], 2);
 }
 
 } // namespace pdflayout

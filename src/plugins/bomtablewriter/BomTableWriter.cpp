@@ -106,7 +106,6 @@ bvxexp::IDelayExporter::Status BOMTableWriter::save(const wchar_t* path, const s
         in.topology = topo;
         in.attributes = bvx::schema<bvxsg::SCAttributes>(document).get();
         in.rootKey = info->rootNode;
-        in.modelFile = info->file();
         in.text = tableText;
         bvxmesh::ReplacingFile file(bvxsys::toUtf8(path));
         if (file.isOpen() && file.write(bomCsv(in)) && file.commit())

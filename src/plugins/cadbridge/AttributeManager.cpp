@@ -6,8 +6,9 @@
 #include "bvxcad/kit.h"
 #include "data/SCAttributes.h"
 #include "data/Value.h"
-#include "platform/TextCodec.h"
+#include "datatools/QuantityText.h"
 #include "platform/TextCase.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,7 @@
 
 namespace bvxcadbridge {
 
-namespace {
-
-
-} // namespace
+const wchar_t* const kNotAvailable = L"N/A";
 
 ModelUnit modelUnit(const bvxcad::ModelFile& model)
 {
@@ -40,15 +38,7 @@ int AttributeManager::addText(const std::wstring& name, const std::wstring& text
 
 int AttributeManager::addNumber(const std::wstring& name, double value, const std::wstring& units)
 {
-    // A value that prints as zero is zero: no "-0.00000".
-    if (std::fabs(value) < 0.000005)
-        value = 0.0;
-    // Sized to the printed value: a file's value may be as large as a double goes.
-    const int size = std::snprintf(nullptr, 0, "%.5f ", value);
-    std::string printed(static_cast<std::size_t>(std::max(size, 0)) + 1, '\0');
-    std::snprintf(printed.data(), printed.size(), "%.5f ", value);
-    printed.resize(static_cast<std::size_t>(std::max(size, 0)));
-    return addText(name, bvxsys::fromUtf8(printed) + units);
+    return addText(name, bvxsgutils::quantity::stored(value) + L" " + units);
 }
 
 void AttributeManager::flush(int node)
@@ -63,11 +53,24 @@ void AttributeManager::flush(int node)
     }
 }
 
+bool AttributeManager::hasNoSolid(double area, double volume)
+{
+    const double size = std::fabs(area);
+    return std::fabs(volume) <= 1e-9 * size * std::sqrt(size);
+}
+
 void AttributeManager::commit(int node, const std::wstring& unitAbbreviation, double mass, double area, double volume)
 {
-    addNumber(text(S_MASS), mass, text(S_KG));
+    const bool sheet = hasNoSolid(area, volume);
+    if (sheet)
+        addText(text(S_MASS), kNotAvailable);
+    else
+        addNumber(text(S_MASS), mass, text(S_KG));
     addNumber(text(S_AREA), area, unitAbbreviation + text(S_SQUARED));
-    addNumber(text(S_VOLUME), volume, unitAbbreviation + text(S_CUBED));
+    if (sheet)
+        addText(text(S_VOLUME), kNotAvailable);
+    else
+        addNumber(text(S_VOLUME), volume, unitAbbreviation + text(S_CUBED));
     flush(node);
 }
 

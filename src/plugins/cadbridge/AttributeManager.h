@@ -19,20 +19,27 @@ class SCAttributes;
 
 namespace bvxcadbridge {
 
+// The text of a property a node does not have (the volume and mass of a sheet).
+extern const wchar_t* const kNotAvailable;
+
 class AttributeManager {
 public:
     explicit AttributeManager(std::shared_ptr<bvxsg::SCAttributes> schema);
 
     // Queues (name, text) unless the name is queued already. Returns 0.
     int addText(const std::wstring& name, const std::wstring& text);
-    // Queues the value with five decimals, a blank and the units ("2.50000 mm²"). Returns 0.
+    // Queues the value with five decimals or more, so that it keeps seven significant digits, a
+    // blank and the units ("2.50000 mm²", "0.0000012 m³"). Returns 0.
     int addNumber(const std::wstring& name, double value, const std::wstring& units);
     // Writes every queued pair as an attribute of node (the queue is kept).
     void flush(int node);
     void clear() { m_queue.clear(); }
     bool empty() const { return m_queue.empty(); }
-    // Mass (kg), area (unit²) and volume (unit³), then flush.
+    // Mass (kg), area (unit²) and volume (unit³), then flush. A node without a solid (no volume
+    // beside its area) has its mass and volume written as "N/A".
     void commit(int node, const std::wstring& unitAbbreviation, double mass, double area, double volume);
+    // True when a volume is no more than round-off next to the area: sheets and wires only.
+    static bool hasNoSolid(double area, double volume);
 
     // Takes the unit and modeller texts from the first model (null: keeps the current ones) and
     // queues "Unit" and "Modeler" with them.

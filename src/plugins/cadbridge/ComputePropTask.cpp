@@ -184,7 +184,10 @@ std::shared_ptr<bvxsg::SCAttributes> ComputePropTask::withProperties(const bvxsg
     const std::wstring kgPerM3 = text(S_KG) + L"/" + text(108) + text(S_CUBED);
     for (const NodeProperties& n : m_nodes) {
         attributes.clear();
-        attributes.addNumber(text(S_DENSITY), n.density, kgPerM3);
+        if (AttributeManager::hasNoSolid(n.area, n.volume))
+            attributes.addText(text(S_DENSITY), kNotAvailable);
+        else
+            attributes.addNumber(text(S_DENSITY), n.density, kgPerM3);
         attributes.addNumber(text(S_CENTRE_X), n.centre[0], n.units.unitAbbreviation);
         attributes.addNumber(text(S_CENTRE_Y), n.centre[1], n.units.unitAbbreviation);
         attributes.addNumber(text(S_CENTRE_Z), n.centre[2], n.units.unitAbbreviation);

@@ -1,14 +1,14 @@
 #include "plugins/guicommon/Hundredths.h"
 
+#include "datatools/TypedNumber.h"
+
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <locale>
 #include <memory>
-#include <sstream>
 
 namespace bvxguitools {
 
@@ -20,18 +20,13 @@ int toHundredths(double value, double slack)
     return std::clamp(int(std::floor(std::clamp(value, 0.0, 1.0) * 100.0 + slack)), 0, 100);
 }
 
+// A typed value, in the user's locale or the "C" locale.
 bool readNumber(const std::wstring& text, double& value)
 {
-    std::string narrow;
-    for (wchar_t c : text)
-        narrow.push_back(c < 0x80 ? char(c) : '?');
-    std::istringstream in(narrow);
-    in.imbue(std::locale::classic());
-    in >> value;
-    if (in.fail())
-        return false;
-    in >> std::ws;
-    return in.eof();
+    const auto typed = bvxsgutils::readTypedNumber(text).value;
+    if (typed)
+        value = *typed;
+    return typed.has_value();
 }
 
 } // namespace

@@ -115,10 +115,9 @@ std::wstring dimensionLabel(const bvxgl::MeasureSettings& settings, LabelKind ki
             return std::wstring(L"\u00D8 ") + number(2.0 * value * factor, decimals, name);
         return std::wstring();
     case LabelKind::Point: {
-        std::wostringstream s;
-        bvxgl::measuretext::prepare(s, decimals);
-        s << L"(" << point[0] * factor << L", " << point[1] * factor << L", " << point[2] * factor << L") " << name;
-        return s.str();
+        using bvxgl::measuretext::value;
+        return L"(" + value(point[0] * factor, decimals) + L", " + value(point[1] * factor, decimals) +
+            L", " + value(point[2] * factor, decimals) + L") " + name;
     }
     default:
         return std::wstring();

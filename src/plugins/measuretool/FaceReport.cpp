@@ -7,6 +7,7 @@
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
 #include "platform/SafeReplace.h"
@@ -65,9 +66,8 @@ std::vector<NodeFaces> reportNodes(const bvxsg::SCSceneTopo& topo, const bvxsg::
 
 std::string number(double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
+    // Six decimals, more for a small face so that it keeps seven significant digits.
+    return bvxsys::toUtf8(bvxsgutils::quantity::number(value, 6, 7));
 }
 
 // Texts of the table with line feeds written as CR LF.
@@ -269,9 +269,8 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
             std::set<int> edges;
             bvxglutils::MeasureUtils::getFaceArea(f, scene, res, topo, area);
             bvxglutils::MeasureUtils::getFacePerimeter(f, scene, res, topo, edges, perimeter);
-            area = area * factor * factor;
-            perimeter = perimeter * factor;
-            row += std::to_string(f) + "," + number(area) + "," + number(perimeter) + "\r\n,,";
+            const double f1 = factor;
+            row += std::to_string(f) + "," + number(area * f1 * f1) + "," + number(perimeter * f1) + "\r\n,,";
         }
         ok = csv.write(row);
     }

@@ -1,5 +1,7 @@
 #include "MoveDialogLogic.h"
 
+#include "datatools/TypedNumber.h"
+
 #include "SCMoveComp.h"
 #include "SceneUpdators.h"
 
@@ -77,15 +79,25 @@ int unitIndexOf(const bvxsg::SCInfo* info)
 
 bool isNumericText(const std::wstring& text, bool minusAllowed)
 {
-    bool dot = false;
+    // Digits, one decimal mark (the point or the user's own), an exponent after a digit.
+    const wchar_t mark = bvxsgutils::userNumberMarks().decimal;
+    bool dot = false, digit = false, exponent = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        if (c >= L'0' && c <= L'9')
+        if (c >= L'0' && c <= L'9') {
+            digit = true;
             continue;
-        if (c == L'.' && !dot) {
+        }
+        if ((c == L'.' || c == mark) && !dot && !exponent) {
             dot = true;
             continue;
         }
+        if ((c == L'e' || c == L'E') && digit && !exponent) {
+            exponent = true;
+            continue;
+        }
+        if ((c == L'-' || c == L'+') && exponent && (text[i - 1] == L'e' || text[i - 1] == L'E'))
+            continue;
         if (c == L'-' && minusAllowed && i == 0)
             continue;
         return false;
@@ -105,7 +117,10 @@ std::wstring fixedText(double v, int decimals)
 
 double numberOf(const std::wstring& text)
 {
-    // As the C library reads it in the "C" locale: the longest number at the start.
+    // A whole number in the user's locale or the "C" locale; else as the C library reads it in
+    // the "C" locale: the longest number at the start.
+    if (const auto typed = bvxsgutils::readTypedNumber(text).value)
+        return *typed;
     std::wistringstream in(text);
     in.imbue(std::locale::classic());
     double v = 0.0;

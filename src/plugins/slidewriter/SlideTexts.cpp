@@ -11,6 +11,7 @@
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
 #include "framework/FilePath.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
@@ -51,33 +52,14 @@ bool leadingNumber(const std::wstring& text, double& value)
 
 } // namespace
 
-std::wstring fixed2(double value)
-{
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (r.ec != std::errc())
-        return L"";
-    std::wstring out(buffer, r.ptr);
-    if (out == L"-0.00")
-        out = L"0.00";
-    return out;
-}
+std::wstring fixed2(double value) { return bvxsgutils::quantity::number(value, 2); }
 
 std::wstring formatMeasuredValue(const std::wstring& text)
 {
     double value = 0;
     if (!leadingNumber(text, value))
         return text;
-    // Two decimals, more for a small value so that its first two digits show (a 2.9 g part
-    // is "0.0029 Kg", not "0.00 Kg"), up to the five decimals the attributes hold.
-    int decimals = 2;
-    if (value != 0.0 && std::fabs(value) < 0.1)
-        decimals = std::min(5, 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::wstring out = r.ec == std::errc() ? std::wstring(buffer, r.ptr) : fixed2(value);
-    if (out.find_first_not_of(L"-0.") == std::wstring::npos)
-        out = fixed2(0.0);
+    std::wstring out = fixed2(value);
     const std::wstring::size_type blank = text.size() > 1 ? text.find(L' ', 1) : std::wstring::npos;
     if (blank != std::wstring::npos)
         out += text.substr(blank);

@@ -16,16 +16,18 @@ namespace bvxslides {
 // (label, value) pairs; a line is the label followed by the value.
 using TextLines = std::vector<std::pair<std::wstring, std::wstring>>;
 
-// The number a text starts with (read locale-free) printed with two decimals, followed by the
-// text from its first blank after the first character ("12.3456 mm2" gives "12.35 mm2", "7"
-// gives "7.00"). A text that does not start with a number is answered as it is.
+// The number a text starts with (read locale-free) printed with two decimals or more, to keep
+// four significant digits, followed by the text from its first blank after the first character
+// ("12.3456 mm2" gives "12.35 mm2", "7" gives "7.000"). A text that does not start with a
+// number is answered as it is.
 std::wstring formatMeasuredValue(const std::wstring& text);
 
 // A density text (grams per cubic centimetre) in kilograms per cubic metre: its number times
-// 1000 with two decimals, followed by unit; a text without a number as it is.
+// 1000 as fixed2() prints it, followed by unit; a text without a number as it is.
 std::wstring densityValue(const std::wstring& text, const std::wstring& unit);
 
-// A length with two decimals, printed whole however wide.
+// A value with two decimals, more where it needs them for four significant digits, printed
+// whole however wide.
 std::wstring fixed2(double value);
 
 // The root node's extent along X, Y and Z in the model's unit, under a heading line; empty

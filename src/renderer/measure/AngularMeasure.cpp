@@ -98,7 +98,7 @@ void AngularMeasure::measure(int x, int y, bool preview)
 
     const float s1 = dot(n, cross(u1, m));
     const float s2 = dot(n, cross(m, u2));
-    if (s2 > 0.0f && s1 > 0.0f) {
+    if (m_innerOnly || (s2 > 0.0f && s1 > 0.0f)) {
         arc.value = theta * 180.0f / kPi;
         arc.start = u1;
         arc.end = u2;
@@ -175,7 +175,7 @@ void AngularMeasure::createAngularMeasure(std::shared_ptr<MeasureRT> result, con
     const std::wstring label =
         measuretext::number(arc.value * factor, 1, bvxsgutils::InfoUtils::getUnitName(unit));
     const float h = 0.8f * arc.label;
-    getText(label, labelPoint, A, static_cast<float>(label.size()) * h, h, result->m_texts);
+    getText(label, labelPoint, A, static_cast<float>(label.size()) * h, h, *result);
 }
 
 } // namespace bvxgl

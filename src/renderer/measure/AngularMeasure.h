@@ -1,5 +1,6 @@
 // The angle at a vertex between two legs: both legs, the arc with an arrow head at each end
-// and the label in degrees or radians. The pointer's side chooses the inner or reflex angle.
+// and the label in degrees or radians. The pointer's side chooses the inner or reflex angle, but
+// between two lines or faces the angle is always the inner one.
 #pragma once
 
 #include "renderer/measure/Measure.h"
@@ -18,6 +19,8 @@ public:
 
     // Reads the measure schema's angle points (leg end, vertex, leg end).
     void measure(int x, int y, bool preview) override;
+    // The inner angle whatever side of the legs the pointer is on.
+    void setInnerOnly(bool inner) { m_innerOnly = inner; }
 
 private:
     struct Arc
@@ -34,6 +37,7 @@ private:
     void createAngularMeasure(std::shared_ptr<MeasureRT> result, const Arc& arc);
 
     std::shared_ptr<MeasureRT> m_result;
+    bool m_innerOnly = false;
 };
 
 } // namespace bvxgl

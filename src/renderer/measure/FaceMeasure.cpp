@@ -39,18 +39,17 @@ void FaceMeasure::measure(int x, int y, bool preview)
     const Matrix A = getAnnoPlaneMatrix(hit - m_point, m_normal);
 
     const auto unit = static_cast<bvxsg::SCInfo::UNITS>(measure->m_settings->lengthUnit);
-    std::wostringstream stream;
-    measuretext::prepare(stream, decimals());
-    stream << L"A ~";
+    std::wstring label = L"A ~";
     if (saveMode() == SAVE_MEASURE) {
-        const float f = bvxsgutils::InfoUtils::getMeterToUnitFactor(unit);
-        stream << f * area * f << L" " << bvxsgutils::InfoUtils::getUnitName(unit) << L"\u00B2";
+        const double f = bvxsgutils::InfoUtils::getMeterToUnitFactor(unit);
+        label += measuretext::number(f * area * f, decimals(),
+                                     bvxsgutils::InfoUtils::getUnitName(unit) + L"\u00B2");
     } else {
         auto info = get<bvxsg::SCInfo>(bvxsg::SID_INFO);
-        const float f = bvxsgutils::InfoUtils::getMeterToUnitFactor(info ? info->units : bvxsg::SCInfo::UNIT_METER);
-        stream << f * area * f;
+        const double f =
+            bvxsgutils::InfoUtils::getMeterToUnitFactor(info ? info->units : bvxsg::SCInfo::UNIT_METER);
+        label += measuretext::value(f * area * f, decimals());
     }
-    const std::wstring label = stream.str();
     const Vec3 end = leaderAndLabel(m_result, m_point, hit, label, A, s.label);
 
     if (preview) {

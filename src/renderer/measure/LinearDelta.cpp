@@ -76,7 +76,7 @@ void LinearMeasure::createDeltaMeasure(const Vec3& a, const Vec3& b, Matrix anno
             delta->secondPolyline = std::make_shared<bvxsg::Polyline>();
         measurestrips::appendStrip(*delta->secondPolyline, {m_normalFoot, m_normalEdgeEnd});
     }
-    getText(text, label, annotation, width, height, delta->m_texts);
+    getText(text, label, annotation, width, height, *delta);
     delta->plane = measure->plane;
     delta->points = {a, b};
     delta->m_markers = {a, b, mid};

@@ -100,7 +100,7 @@ void LinearMeasure::measure(int x, int y, bool preview)
         if (!(length(n) > 0.0f))
             n = -rayDirection;
         A = getAnnoPlaneMatrix(hit - m_start, n);
-        getText(text, hit, A, delta ? 0.9f * w : w, delta ? 0.9f * h : h, m_result->m_texts);
+        getText(text, hit, A, delta ? 0.9f * w : w, delta ? 0.9f * h : h, *m_result);
         measurestrips::appendStrip(*m_result->m_polyline, {m_start, leaderEnd(m_start, hit, text)});
     } else {
         const Vec3 u = normalized(m_end - m_start);
@@ -119,7 +119,7 @@ void LinearMeasure::measure(int x, int y, bool preview)
                 n = rayDirection;
         }
         A = getAnnoPlaneMatrix(u, n);
-        getText(text, hit, A, delta ? 0.9f * w : w, delta ? 0.9f * h : h, m_result->m_texts);
+        getText(text, hit, A, delta ? 0.9f * w : w, delta ? 0.9f * h : h, *m_result);
         if ((style == 1 && saveMode() == SAVE_MEASURE) || delta)
             createBillboardPl(hit, mid);
         else

@@ -41,11 +41,10 @@ void LocationMeasure::measure(int x, int y, bool preview)
 
     const auto unit = static_cast<bvxsg::SCInfo::UNITS>(measure->m_settings->lengthUnit);
     const float f = bvxsgutils::InfoUtils::getMeterToUnitFactor(unit);
-    std::wostringstream stream;
-    measuretext::prepare(stream, decimals());
-    stream << L"(" << P[0] * f << L", " << P[1] * f << L", " << P[2] * f << L") "
-           << bvxsgutils::InfoUtils::getUnitName(unit);
-    const std::wstring label = stream.str();
+    const int n = decimals();
+    const std::wstring label = L"(" + measuretext::value(P[0] * f, n) + L", " +
+        measuretext::value(P[1] * f, n) + L", " + measuretext::value(P[2] * f, n) + L") " +
+        bvxsgutils::InfoUtils::getUnitName(unit);
     const Vec3 end = leaderAndLabel(m_result, P, hit, label, A, s.label);
     arrowHead(end, P, m_result, s.zoom);
 

@@ -130,6 +130,16 @@ void Measure::getText(const std::wstring& label, const Vec3& position, const Mat
     texts.push_back(t);
 }
 
+void Measure::getText(const std::wstring& label, const Vec3& position, const Matrix& orientation,
+                      const float& width, const float& height, MeasureRT& result)
+{
+    getText(label, position, orientation, width, height, result.m_texts);
+    auto renderer = get<SCRenderer>(bvxsg::SID_RENDERER);
+    result.labelZoom = renderer && renderer->camera ? labelZoomFor(renderer->camera->zoomFactor()) : 0.0f;
+}
+
+float labelZoomFor(float zoomFactor) { return clampZoom(zoomFactor); }
+
 Measure::Matrix Measure::getAnnoPlaneMatrix(const Vec3& direction, const Vec3& normal)
 {
     auto renderer = get<SCRenderer>(bvxsg::SID_RENDERER);
@@ -269,7 +279,7 @@ Measure::Vec3 Measure::leaderAndLabel(const std::shared_ptr<MeasureRT>& result, 
     const float w = static_cast<float>(label.size()) * h;
     const Vec3 end = leaderEnd(anchor, hit, label);
     measurestrips::appendStrip(*result->m_polyline, {anchor, end});
-    getText(label, hit, orientation, w, h, result->m_texts);
+    getText(label, hit, orientation, w, h, *result);
     NodeFinder::createNodeAssociation(m_document, result);
     return end;
 }

@@ -32,6 +32,9 @@ class IRendererFactory;
 class MeasureRT;
 class SCMeasure;
 
+// The zoom labels are sized with: the camera's zoom factor, counted as 1 above 1.
+RENDERER_API float labelZoomFor(float zoomFactor);
+
 class RENDERER_API Measure
 {
 public:
@@ -60,6 +63,9 @@ protected:
     // Replaces texts by one label at position; billboarded for text style 1 or save mode 1.
     void getText(const std::wstring& text, const Vec3& position, const Matrix& orientation,
                  const float& width, const float& height, std::vector<bvxsg::Text>& texts);
+    // The same into the result's texts, noting the view's zoom the label is sized at.
+    void getText(const std::wstring& text, const Vec3& position, const Matrix& orientation,
+                 const float& width, const float& height, MeasureRT& result);
 
     std::shared_ptr<bvxsg::Schema> schema(short type) const;
     template <class T> std::shared_ptr<T> get(short type) const

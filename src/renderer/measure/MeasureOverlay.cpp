@@ -1,10 +1,13 @@
 #include "renderer/measure/MeasureOverlay.h"
 
+#include "renderer/measure/Measure.h"
+
 #include "data/Mesh.h"
 #include "data/Polyline.h"
 #include "data/SCSceneRT.h"
 #include "data/Text.h"
 #include "math/MatrixUtils.h"
+#include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/IRenderContext.h"
 #include "rendermodel/IRenderer.h"
@@ -12,12 +15,13 @@
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderLists.h"
-#include "rendertools/ClipplaneUtils.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendertools/ClipplaneUtils.h"
 #include "rendertools/RenderDataTools.h"
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -81,6 +85,18 @@ void drawDots(const std::vector<bvxmath::Tuple<float, 3>>& points)
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size()));
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_POINT_SMOOTH);
+}
+
+bvxsg::Text labelForView(const bvxsg::Text& label, float sizedAt, float viewZoom)
+{
+    if (!(sizedAt > 0.0f) || !(viewZoom > 0.0f) || !std::isfinite(sizedAt) || !std::isfinite(viewZoom) ||
+        sizedAt == viewZoom)
+        return label;
+    bvxsg::Text copy = label;
+    const float k = viewZoom / sizedAt;
+    copy.width *= k;
+    copy.height *= k;
+    return copy;
 }
 
 // --- LeafCache ---------------------------------------------------------------------------------
@@ -217,7 +233,9 @@ const LeafCache::Leaves& LeafCache::get(IRendererFactory& factory, const SCRende
             e.label = Stamp();
             e.leaves.label.reset();
         } else {
-            const bvxsg::Text text = placedLabel(result->m_texts.front(), facing, faceViewer);
+            const float viewZoom = renderer.camera ? labelZoomFor(renderer.camera->zoomFactor()) : 0.0f;
+            const bvxsg::Text text = labelForView(placedLabel(result->m_texts.front(), facing, faceViewer),
+                                                  result->labelZoom, viewZoom);
             const DCHandle dc = renderer.renderContext ? renderer.renderContext->currentDC() : DCHandle();
             if (e.label.stale(signature(text, font.get(), dc)))
                 e.leaves.label = factory.createTextRenderer(dc, font, text);

@@ -60,13 +60,10 @@ public:
     PixelOverlay& operator=(const PixelOverlay&) = delete;
 };
 
-// " X : 1.234": the coordinate with three decimals in the "C" locale.
+// " X : 1.234": the coordinate with three decimals or more in the "C" locale.
 std::wstring coordinateLine(const wchar_t* axis, float value)
 {
-    std::wostringstream stream;
-    measuretext::prepare(stream, 3);
-    stream << L' ' << axis << L" : " << value;
-    return stream.str();
+    return L" " + std::wstring(axis) + L" : " + measuretext::value(value, 3);
 }
 
 } // namespace

@@ -60,18 +60,17 @@ void TapeMeasure::measure(int x, int y, bool preview)
         n = rayDirection;
 
     const auto unit = static_cast<bvxsg::SCInfo::UNITS>(measure->m_settings->lengthUnit);
-    std::wostringstream stream;
-    measuretext::prepare(stream, decimals());
-    stream << getTotalLength();
+    std::wstring label = getTotalLength();
     if (saveMode() == SAVE_MEASURE) {
-        stream << m_result->value * bvxsgutils::InfoUtils::getMeterToUnitFactor(unit) << L" "
-               << bvxsgutils::InfoUtils::getUnitName(unit);
+        label += measuretext::number(m_result->value * bvxsgutils::InfoUtils::getMeterToUnitFactor(unit),
+                                     decimals(), bvxsgutils::InfoUtils::getUnitName(unit));
     } else {
         auto info = get<bvxsg::SCInfo>(bvxsg::SID_INFO);
-        stream << m_result->value *
-                      bvxsgutils::InfoUtils::getMeterToUnitFactor(info ? info->units : bvxsg::SCInfo::UNIT_METER);
+        label += measuretext::value(
+            m_result->value *
+                bvxsgutils::InfoUtils::getMeterToUnitFactor(info ? info->units : bvxsg::SCInfo::UNIT_METER),
+            decimals());
     }
-    const std::wstring label = stream.str();
     if (!has2D() && s.radius > 0.0f && distance(m_start, hit) > s.radius)
         hit = m_start + d * (0.75f * s.radius);
     const Matrix A = getAnnoPlaneMatrix(hit - m_start, n);

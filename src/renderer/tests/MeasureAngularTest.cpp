@@ -25,6 +25,7 @@ struct Case
     bool built;
     float value;    // degrees, when built
     int arcPoints;  // 0: not checked
+    bool innerOnly = false; // as between two lines or faces
 };
 
 TEST(MeasureAngular, AnglesArcsAndDegenerateLegs)
@@ -33,8 +34,13 @@ TEST(MeasureAngular, AnglesArcsAndDegenerateLegs)
         {"inner right angle", V3(0.03f, 0, 0), V3(0, 0.03f, 0), V3(0.01f, 0.01f, 0), true, 90.0f, 21},
         {"reflex right angle", V3(0.03f, 0, 0), V3(0, 0.03f, 0), V3(-0.01f, -0.01f, 0), true, 270.0f, 51},
         {"inner 45 degrees", V3(0.03f, 0, 0), V3(0.02f, 0.02f, 0), V3(0.02f, 0.005f, 0), true, 45.0f, 21},
+        {"faces, label beyond the legs", V3(0.03f, 0, 0), V3(0, 0.03f, 0), V3(-0.01f, -0.01f, 0), true, 90.0f,
+         21, true},
+        {"faces, label beside one leg", V3(0.03f, 0, 0), V3(0, 0.03f, 0), V3(0.02f, -0.01f, 0), true, 90.0f,
+         21, true},
         {"opposite legs", V3(0.03f, 0, 0), V3(-0.03f, 0, 0), V3(0.0f, 0.01f, 0), true, 180.0f, 0},
-        {"opposite legs, other side", V3(0.03f, 0, 0), V3(-0.03f, 0, 0), V3(0.0f, -0.01f, 0), true, 180.0f, 0},
+        {"opposite legs, other side", V3(0.03f, 0, 0), V3(-0.03f, 0, 0), V3(0.0f, -0.01f, 0), true, 180.0f,
+         0},
         {"collinear, same way", V3(0.03f, 0, 0), V3(0.05f, 0, 0), V3(0.01f, 0.01f, 0), false, 0, 0},
         {"coincident leg end", V3(0, 0, 0), V3(0, 0.03f, 0), V3(0.01f, 0.01f, 0), false, 0, 0},
         {"both ends on the vertex", V3(0, 0, 0), V3(0, 0, 0), V3(0.01f, 0.01f, 0), false, 0, 0},
@@ -48,6 +54,7 @@ TEST(MeasureAngular, AnglesArcsAndDegenerateLegs)
             f.measure->anglePoints = {kVertex + c.leg1, kVertex, kVertex + c.leg2};
             auto r = std::make_shared<MeasureRT>(MeasureRT::MT_ANGULAR, bvxgl::SAVE_MEASURE);
             bvxgl::AngularMeasure m(f.factory, f.doc, f.updater, f.font, r);
+            m.setInnerOnly(c.innerOnly);
             int x, y;
             f.window(kVertex + c.pointer, x, y);
             m.measure(x, y, preview);

@@ -4,6 +4,7 @@
 
 #include "renderer/measure/IMeasureManipulator.h"
 #include "renderer/measure/LinearMeasure.h"
+#include "renderer/measure/MeasureOverlay.h"
 #include "renderer/measure/MeasurePickKinds.h"
 
 #include "data/PMI.h"
@@ -134,6 +135,40 @@ TEST(MeasureText, BillboardForTextStyleOneOrSaveModeOneAtTheSamePosition)
         const bool matchesBillboard = near(column(p, 0), column(billboard, 0)) && near(column(p, 2), column(billboard, 2));
         EXPECT_EQ(matchesBillboard, c.billboard) << "style " << c.style << " save " << c.save;
     }
+}
+
+// A label keeps its size on the screen: sized at one zoom and drawn at another, it is scaled by
+// their ratio about its anchor.
+TEST(MeasureText, LabelsKeepTheirScreenSizeAtAnotherZoom)
+{
+    Fixture f;
+    Probe probe(f.factory, f.doc, f.updater, f.font);
+    bvxgl::MeasureRT result(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MEASURE);
+    bvxgl::CameraHelper::zoomBy(-0.5f, f.renderer->camera);
+    const float sizedAt = bvxgl::labelZoomFor(f.renderer->camera->zoomFactor());
+    ASSERT_GT(sizedAt, 0.0f);
+    ASSERT_LT(sizedAt, 1.0f);
+    probe.getText(L"12.500 mm", V3(1, 2, 3), probe.getAnnoPlaneMatrix(V3(1, 0, 0), V3(0, 0, 1)), 9.0f, 1.0f,
+                  result);
+    EXPECT_EQ(result.labelZoom, sizedAt);
+    const bvxsg::Text& label = result.m_texts.at(0);
+    const struct {
+        float sizedAt, viewZoom, scale;
+    } cases[] = {{sizedAt, sizedAt, 1.0f},
+                 {sizedAt, sizedAt / 20.0f, 1.0f / 20.0f},
+                 {0.05f, 1.0f, 20.0f},
+                 {0.0f, 0.5f, 1.0f},
+                 {sizedAt, 0.0f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sizedAt << " -> " << c.viewZoom);
+        const bvxsg::Text drawn = bvxgl::overlay::labelForView(label, c.sizedAt, c.viewZoom);
+        EXPECT_FLOAT_EQ(drawn.width, 9.0f * c.scale);
+        EXPECT_FLOAT_EQ(drawn.height, 1.0f * c.scale);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(drawn.placement[i], label.placement[i]);
+    }
+    // Bigger than the default zoom counts as the default: labels stop shrinking there.
+    EXPECT_EQ(bvxgl::labelZoomFor(3.0f), 1.0f);
 }
 
 TEST(MeasureBounds, DocumentWithoutSceneDataHasAnEmptyBox)

@@ -15,6 +15,7 @@
 #include "data/SCScene.h"
 #include "data/SCSceneTopo.h"
 #include "math/MatrixUtils.h"
+#include "platform/TextCodec.h"
 #include "rendermodel/Camera.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/MeasureRT.h"
@@ -177,6 +178,10 @@ TEST(ClipplaneUtils, OffsetTextRotationAndFaces)
     clipping->planeTypes[0] = 5;
     ClipplaneUtils::getOffsetDist(measure, clipping, text);
     EXPECT_EQ(text.rfind(L"Active  is moved by 12.50", 0), 0u);
+    // A tenth of a millimetre in metres keeps its digits.
+    clipping->planes[0] = {0, 0, 1, -0.0001f};
+    ClipplaneUtils::getOffsetDist(measure, clipping, text);
+    EXPECT_EQ(text.rfind(L"Active  is moved by 0.0001000 ", 0), 0u) << bvxsys::toUtf8(text);
 
     bvxmath::Tuple<float, 16> r;
     ClipplaneUtils::getClipPlaneOrthoRotation(V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(1, 0, 0), V3(0, 1, 0),
@@ -230,6 +235,10 @@ TEST(MarkupUtils, ArrowHeadsAndDimensions)
     const auto pt = MarkupUtils::createMeasurePointMarkup(V3(1, 2, 3), V3(0, 1, 0), 5, V3(0, 0, 0),
                                                           bvxsg::SCInfo::UNIT_METER);
     EXPECT_EQ(pt->label->text2.rfind(L" ( 1.000, 2.000, 3.000) ", 0), 0u);
+    // A small distance keeps its digits.
+    const auto small = MarkupUtils::createMeasureLineMarkup(
+        V3(0, 0, 0), V3(0.0001f, 0, 0), V3(0, 1, 0), V3(0, 1, 0), 1, V3(0, 0, 0), bvxsg::SCInfo::UNIT_METER);
+    EXPECT_EQ(small->label->text2.rfind(L"~0.0001000 m", 0), 0u) << bvxsys::toUtf8(small->label->text2);
     EXPECT_EQ(pt->measureFlag, 0);
 
     auto label = std::make_shared<bvxsg::Measure>();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cwchar>
+
 namespace bvxanalysis {
 namespace {
 
@@ -55,10 +58,25 @@ TEST(AnalysisSections, MissingDataGivesTheEmptyOutcome)
 
 TEST(AnalysisSections, ValueFormats)
 {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"12.5 mm³", L"12.5000 mm³"}, {L"3", L"3.0000"}, {L"abc", L"0.0000"},
-        {L"2000000 mm", L"2000000.0000 mm"}, {L"-0.5 g", L"-0.5000 g"}, {L"", L"0.0000"},
-        {L"-0.00001 mm", L"0.0000 mm"}, {L"-0", L"0.0000"}, {L"-1e-300", L"0.0000"}, {L"-0.0002", L"-0.0002"}};
+    const AnalysisDoc strings; // the tool's string table, for the mass units
+    // Four decimals, more for four significant digits; small masses in grams or milligrams;
+    // a text that is no number stays as it is.
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {{L"12.5 mm³", L"12.5000 mm³"},
+                                                               {L"3", L"3.0000"},
+                                                               {L"abc", L"abc"},
+                                                               {L"N/A", L"N/A"},
+                                                               {L"2000000 mm", L"2000000.0000 mm"},
+                                                               {L"-0.5 g", L"-0.5000 g"},
+                                                               {L"", L""},
+                                                               {L"-0.00001 mm", L"-0.00001000 mm"},
+                                                               {L"-0", L"0.0000"},
+                                                               {L"-1e-300", L"-1.000e-300"},
+                                                               {L"-0.0002", L"-0.0002000"},
+                                                               {L"0.0000012 m³", L"0.000001200 m³"},
+                                                               {L"0.012 m", L"0.01200 m"},
+                                                               {L"0.2035 Kg", L"0.2035 Kg"},
+                                                               {L"0.000056 Kg", L"56.0000 mg"},
+                                                               {L"0.0035 Kg", L"3.5000 g"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatValue(c.first), c.second) << c.first;
     EXPECT_DOUBLE_EQ(leadingNumber(L"  7.25e2 Kg"), 725.0);
@@ -111,27 +129,51 @@ TEST(AnalysisLayoutRows, CheckBoxesFollowTheData)
                                                 L"Unit : mm", L"No Data Available", L"Show CG Point"}));
 }
 
-TEST(AnalysisDensity, TextsAndMass)
+TEST(AnalysisDensity, TypedDensitiesAndTheirMass)
 {
-    const std::pair<const wchar_t*, bool> texts[] = {{L"", false},   {L"7850", false}, {L"78.5", false},
-                                                     {L".", false},  {L"7a", true},    {L"1.2.3", true},
-                                                     {L"-5", true}, {L"1e3", true},   {L" 7", true}};
-    for (const auto& t : texts)
-        EXPECT_EQ(isInvalidDensityText(t.first), t.second) << t.first;
-
     AnalysisDoc d;
     const AnalysisLayout part = buildLayout(d.document, sectionsFor(d, d.part), d.part);
-    EXPECT_EQ(massForDensity(part, L"7850").value_or(L"-"), L"~7.8500 Kg");
-    EXPECT_EQ(massForDensity(part, L"1000").value_or(L"-"), L"~1.0000 Kg");
-    EXPECT_EQ(massForDensity(part, L"").value_or(L"-"), L"~0.0000 Kg");
-    EXPECT_FALSE(massForDensity(part, L"."));
-    EXPECT_FALSE(massForDensity(part, L"78a"));
-    // The mass unit is this fill's: the cube's mass is in grams.
     const AnalysisLayout cube = buildLayout(d.document, sectionsFor(d, d.cube), d.cube);
-    EXPECT_EQ(massForDensity(cube, L"10000").value_or(L"-"), L"~0.0100 g");
-    // No volume or mass row: nothing to recompute.
+    const struct {
+        const char* locale;
+        const AnalysisLayout& layout;
+        const wchar_t* typed;
+        const wchar_t* mass; // nullptr: refused
+    } cases[] = {
+        {"en_US.UTF-8", part, L"7850", L"~7.8500 Kg"},
+        {"en_US.UTF-8", part, L"1000", L"~1.0000 Kg"},
+        {"en_US.UTF-8", part, L"0.5e3", L"~0.5000 Kg"},
+        // 56 mg from the stored volume, not from a rounded text.
+        {"en_US.UTF-8", part, L"0.056", L"~56.0000 mg"},
+        {"en_US.UTF-8", part, L"1,5", nullptr},
+        {"en_US.UTF-8", part, L"", nullptr},
+        {"en_US.UTF-8", part, L".", nullptr},
+        {"en_US.UTF-8", part, L"78a", nullptr},
+        {"de_DE.UTF-8", part, L"1,5", L"~1.5000 g"},
+        {"de_DE.UTF-8", part, L"7850,0", L"~7.8500 Kg"},
+        {"de_DE.UTF-8", part, L"0.5e3", L"~0.5000 Kg"},
+        {"de_DE.UTF-8", part, L"1,5x", nullptr},
+        // The mass unit is this fill's: the cube's mass is in grams.
+        {"en_US.UTF-8", cube, L"10000", L"~0.01000 g"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.locale << " " << std::string(c.typed, c.typed + std::wcslen(c.typed)));
+        setenv("LC_ALL", c.locale, 1);
+        const DensityMass m = massForDensity(c.layout, c.typed);
+        if (c.mass) {
+            EXPECT_EQ(m.mass.value_or(L"-"), c.mass);
+            EXPECT_TRUE(m.refusal.empty());
+        } else {
+            EXPECT_FALSE(m.mass);
+            EXPECT_FALSE(m.refusal.empty());
+        }
+    }
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    // No volume or mass row: nothing to recompute, nothing refused.
     const AnalysisLayout mesh = buildLayout(d.document, sectionsFor(d, d.mesh), d.mesh);
-    EXPECT_FALSE(massForDensity(mesh, L"7850"));
+    EXPECT_FALSE(massForDensity(mesh, L"7850").mass);
+    EXPECT_TRUE(massForDensity(mesh, L"7850").refusal.empty());
 }
 
 } // namespace

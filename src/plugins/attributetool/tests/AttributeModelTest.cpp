@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cwchar>
+
 namespace {
 
 using bvxattr::AddOutcome;
@@ -147,6 +150,74 @@ TEST(AttributeModel, ChangeReachesInstancesByName)
     f.select(f.other);
     ASSERT_TRUE(f.model.commit(1, L"Iron"));
     EXPECT_EQ(f.valueOf(f.material), L"Iron");
+}
+
+// A part's computed properties; a changed density brings a new mass, read in either locale.
+TEST(AttributeModel, ADensityTypedInAnyLocaleRecomputesTheMass)
+{
+    struct Case {
+        const char* locale;
+        const wchar_t* volume;
+        const wchar_t* density; // stored
+        const wchar_t* mass;    // stored
+        const wchar_t* typed;
+        const wchar_t* storedDensity; // nullptr: refused, nothing changes
+        const wchar_t* storedMass;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"1000",
+         L"1000.00000 Kg/m\u00b3", L"1.00000 Kg"},
+        {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg",
+         L"0.5e3 Kg/m\u00b3", L"500.00000 Kg/m\u00b3", L"0.50000 Kg"},
+        {"de_DE.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"1,5",
+         L"1.50000 Kg/m\u00b3", L"0.00150 Kg"},
+        // A part in metres: its small mass keeps its digits.
+        {"en_US.UTF-8", L"0.0000012 m\u00b3", L"7860.00000 Kg/m\u00b3", L"0.009432 Kg", L"1000",
+         L"1000.00000 Kg/m\u00b3", L"0.00120 Kg"},
+        // A file's density in g/cm³ and a mass in grams.
+        {"en_US.UTF-8", L"1000.00000 mm\u00b3", L"7.85000 g/cm\u00b3", L"7.85000 g", L"2.7",
+         L"2.70000 g/cm\u00b3", L"2.70000 g"},
+        {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"1,5", nullptr,
+         nullptr},
+        {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"heavy", nullptr,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.locale << " " << std::string(c.typed, c.typed + std::wcslen(c.typed)));
+        setenv("LC_ALL", c.locale, 1);
+        bvxtest::DocumentBuilder b;
+        const int root = b.addNode(L"Root");
+        const int part = b.addNode(L"Part", root);
+        b.addAttribute(part, L"Volume", c.volume);
+        const int density = b.addAttribute(part, L"Density", c.density);
+        const int mass = b.addAttribute(part, L"Mass", c.mass);
+        bvxtest::TestDocument doc = b.build();
+        doc.info->units = bvxsg::SCInfo::UNIT_MILLIMETER;
+        auto document = documentOf(doc);
+        AttributeModel model;
+        model.setDocument(document);
+        model.showNode(part, true);
+        const bool stored = model.commit(1, c.typed);
+        const auto text = [&](int key) {
+            return std::wstring(doc.attributes->attributes.getValue(key)->get().get());
+        };
+        if (!c.storedDensity) {
+            EXPECT_FALSE(stored);
+            EXPECT_FALSE(model.refusal().empty());
+            EXPECT_EQ(text(density), c.density);
+            EXPECT_EQ(text(mass), c.mass);
+            EXPECT_FALSE(document->modified);
+            continue;
+        }
+        EXPECT_TRUE(stored);
+        EXPECT_TRUE(model.refusal().empty());
+        EXPECT_EQ(text(density), c.storedDensity);
+        EXPECT_EQ(text(mass), c.storedMass);
+        EXPECT_EQ(model.rows()[2].value, c.storedMass); // the pane shows the new mass
+        EXPECT_TRUE(document->modified);
+    }
+    setenv("LC_ALL", "en_US.UTF-8", 1);
 }
 
 TEST(AttributeModel, AddingNames)

@@ -3,6 +3,7 @@
 #include "BomCsv.h"
 #include "BomPdf.h"
 #include "BomTableWriter.h"
+#include "PartTable.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
@@ -92,7 +93,6 @@ struct Assembly {
         in.bom = b.get();
         in.topology = td.topo;
         in.attributes = td.attributes.get();
-        in.modelFile = L"/m/asm.step";
         in.text = bvxbomtable::tableText;
         return bvxbomtable::bomCsv(in);
     }
@@ -135,19 +135,67 @@ TEST(BomCsv, PartLevelAndStructureTables)
     ASSERT_TRUE(kModuleLoaded);
     Assembly a;
     const std::string bom = "\xEF\xBB\xBF";
-    EXPECT_EQ(a.csv(bvxsg::PART, false),
-              bom + "/m/asm.step \r\nBOM Table : Part Level\r\n\"Item No.\",\"Part Number\",\"Quantity\""
-                    "\r\n\"1\",Bolt,\"2\"\r\n\"2\",\"'=Cover, large\",\"1\"\r\n\"3\",\xe6\xad\xaf\xe8\xbb\x8a,\"1\"");
+    EXPECT_EQ(
+        a.csv(bvxsg::PART, false),
+        bom +
+            "\"Item No.\",\"Part Number\",\"Quantity\""
+            "\r\n\"1\",Bolt,\"2\"\r\n\"2\",\"'=Cover, large\",\"1\"\r\n\"3\",\xe6\xad\xaf\xe8\xbb\x8a,\"1\"");
     // Assembly structure: level columns as fields of their own, the name in column 2 + level.
     const std::string structure = a.csv(bvxsg::PRODUCTSTRUCT, false);
     EXPECT_NE(structure.find("\"Item No.\",\"Part Number\",\"\",\"Quantity\""), std::string::npos) << structure;
     EXPECT_NE(structure.find("\r\n\"1\",Frame,\"\",\"1\""), std::string::npos) << structure;
     EXPECT_NE(structure.find("\r\n\"2\",\"\",Bolt,\"1\""), std::string::npos) << structure;
-    // Attribute columns in the order of first appearance; a missing one stays empty.
+    // Attribute columns in the order of their names; a missing one stays empty, numbers bare.
     const std::string attributes = a.csv(bvxsg::PART, true);
-    EXPECT_NE(attributes.find("\"Quantity\",\"Material\",\"Mass\""), std::string::npos) << attributes;
-    EXPECT_NE(attributes.find("Bolt,\"2\",\"Steel\",\"0.1\""), std::string::npos) << attributes;
-    EXPECT_NE(attributes.find("large\",\"1\",\"\",\"2.5\""), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("\"Quantity\",\"Mass\",\"Material\""), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("Bolt,\"2\",0.1,\"Steel\""), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("large\",\"1\",2.5,\"\""), std::string::npos) << attributes;
+}
+
+// Two parts whose attributes come in different orders (a STEP import, a reopened file): one
+// heading row with the units, plain numbers below it.
+TEST(BomCsv, QuantitiesArePlainNumbersUnderTheirUnits)
+{
+    ASSERT_TRUE(kModuleLoaded);
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> step = {
+        {L"Unit", L"Millimeters"},
+        {L"Mass", L"0.000056 Kg"},
+        {L"Area", L"100.00000 mm\u00b2"},
+        {L"Volume", L"767.20130 mm\u00b3"},
+        {L"Density", L"7860.00000 Kg/m\u00b3"},
+        {L"Gravity Center : X", L"-1e-7 mm"},
+        {L"Gravity Center : Y", L"2.00000 mm"},
+        {L"Note", L"12 pcs"}};
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> reopened = {
+        {L"Volume", L"N/A"},       {L"Note", L"3 m"},         {L"Gravity Center : Y", L"4.00000 mm"},
+        {L"Unit", L"Millimeters"}, {L"Density", L"N/A"},      {L"Gravity Center : X", L"5.00000 mm"},
+        {L"Mass", L"N/A"},         {L"Area", L"1.5 mm\u00b2"}};
+    bvxtest::DocumentBuilder b;
+    const int root = b.addNode(L"Root");
+    const int first = b.addNode(L"First", root);
+    const int second = b.addNode(L"Second", root);
+    for (const auto& [name, value] : step)
+        b.addAttribute(first, name, value);
+    for (const auto& [name, value] : reopened)
+        b.addAttribute(second, name, value);
+    const std::string csv = bomtabletest::partTableCsv(b.build());
+    // The heading row first; a column of numbers in two units ("Note") stays text.
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              "\xEF\xBB\xBF\"Item No.\",\"Part Number\",\"Quantity\",\"Area (mm\xc2\xb2)\",\"Density "
+              "(Kg/m\xc2\xb3)\","
+              "\"Gravity Center : X (mm)\",\"Gravity Center : Y (mm)\",\"Mass "
+              "(Kg)\",\"Note\",\"Unit\",\"Volume (mm\xc2\xb3)\"");
+    EXPECT_NE(
+        csv.find(
+            "\r\n\"1\",First,\"1\",100.00000,7860.00000,-1e-7,2.00000,0.000056,\"12 pcs\",\"Millimeters\","
+            "767.20130"),
+        std::string::npos)
+        << csv;
+    EXPECT_NE(
+        csv.find(
+            "\r\n\"2\",Second,\"1\",1.5,\"N/A\",5.00000,4.00000,\"N/A\",\"3 m\",\"Millimeters\",\"N/A\""),
+        std::string::npos)
+        << csv;
 }
 
 TEST(BomPdf, Layout)
@@ -191,7 +239,9 @@ TEST(BomTableWriter, ChoicesAndAPdfThatReadsBack)
     EXPECT_FALSE(a.doc->getSchema(bvxsg::SCBom::BOM));
     std::stringstream text;
     text << std::ifstream(csv).rdbuf();
-    EXPECT_NE(text.str().find("BOM Table : Top Level"), std::string::npos);
+    // The top level's entries: the sub-assembly, not the bolts inside it.
+    EXPECT_NE(text.str().find("\r\n\"1\",Frame,"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find(",Bolt,"), std::string::npos) << text.str();
 
     // A ".csv" target writes CSV even with the PDF flag of the document's table set.
     auto own = a.bom(bvxsg::PART, false);

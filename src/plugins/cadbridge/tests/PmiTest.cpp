@@ -111,7 +111,7 @@ TEST(AttributeManager, QueueFlushCopyAndTheFirstModelsTexts)
     m.copyAttributes(9, 6);    // nothing to copy
     EXPECT_LE(table->owners.size(), 6);
 
-    // Numbers with five decimals; one that prints as zero has no minus sign.
+    // Numbers with five decimals, more for small ones; zero has no minus sign.
     m.clear();
     const int before = table->attributes.size();
     m.addNumber(L"Gravity Center : X", -0.0000001, L"mm");
@@ -119,7 +119,7 @@ TEST(AttributeManager, QueueFlushCopyAndTheFirstModelsTexts)
     m.addNumber(L"Gravity Center : Z", -0.0, L"mm");
     m.flush(7);
     ASSERT_EQ(table->attributes.size(), before + 3);
-    EXPECT_STREQ(table->attributes.getValue(before)->get().get(), L"0.00000 mm");
+    EXPECT_STREQ(table->attributes.getValue(before)->get().get(), L"-1e-7 mm");
     EXPECT_STREQ(table->attributes.getValue(before + 1)->get().get(), L"-10.00000 mm");
     EXPECT_STREQ(table->attributes.getValue(before + 2)->get().get(), L"0.00000 mm");
 }

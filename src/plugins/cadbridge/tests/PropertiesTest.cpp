@@ -141,6 +141,63 @@ TEST_F(PropertiesTest, AFailedBodyLeavesTheOthers)
     EXPECT_TRUE(attributesOf(*result, 1).empty());
 }
 
+TEST_F(PropertiesTest, SmallPartsKeepTheirDigitsAndSheetsHaveNoMassOrVolume)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* unit;
+        double metresPerUnit;
+        bvxcad::PhysicalProps props;
+        double density;
+        const wchar_t *mass, *volume, *area, *densityText;
+    };
+    const Case cases[] = {
+        {"a 10x10x12 mm part in metres",
+         L"m",
+         1.0,
+         {1.2e-6, 6.8e-4, {0, 0, 0}},
+         7860,
+         L"0.009432 Kg",
+         L"0.0000012 m\u00b3",
+         L"0.00068 m\u00b2",
+         L"7860.00000 Kg/m\u00b3"},
+        {"56 mg",
+         L"mm",
+         0.001,
+         {56, 100, {0, 0, 0}},
+         1000,
+         L"0.000056 Kg",
+         L"56.00000 mm\u00b3",
+         L"100.00000 mm\u00b2",
+         L"1000.00000 Kg/m\u00b3"},
+        {"a sheet", L"mm", 0.001, {0, 600, {0, 0, 0}}, 7860, L"N/A", L"N/A", L"600.00000 mm\u00b2", L"N/A"},
+        {"a sheet with round-off volume",
+         L"mm",
+         0.001,
+         {1e-9, 600, {0, 0, 0}},
+         7860,
+         L"N/A",
+         L"N/A",
+         L"600.00000 mm\u00b2",
+         L"N/A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        items.clear();
+        auto in = inputs({{0, 1}});
+        in->nodeUnits[0] = {c.unit, c.metresPerUnit, L"Units", L"Step"};
+        kit.setProperties(&items[0], c.props);
+        kit.setDensity(&items[0], c.density);
+        ComputePropTask task(kitRef(), in);
+        task.execute();
+        const auto a = attributesOf(*task.withProperties(*in->attributes), 0);
+        EXPECT_EQ(a.at(L"Mass"), c.mass);
+        EXPECT_EQ(a.at(L"Volume"), c.volume);
+        EXPECT_EQ(a.at(L"Area"), c.area);
+        EXPECT_EQ(a.at(L"Density"), c.densityText);
+    }
+}
+
 TEST_F(PropertiesTest, UnknownDensityFallsBackToTheSettingsValue)
 {
     struct Case { const wchar_t* setting; const wchar_t* mass; const wchar_t* density; };

@@ -20,16 +20,17 @@ TEST(DimensionLabel, LabelTable)
         const wchar_t* label;
     };
     const std::vector<Case> cases = {
-        {LabelKind::Linear, 0, 3, 0, 0, 0.125f, L"0.125 m"},
+        {LabelKind::Linear, 0, 3, 0, 0, 0.125f, L"0.1250 m"}, // four significant digits at least
+        {LabelKind::Linear, 0, 3, 0, 0, 0.0001f, L"0.0001000 m"},
         {LabelKind::Linear, 3, 3, 0, 0, 0.125f, L"125.000 mm"},
-        {LabelKind::Linear, 3, 0, 0, 0, 0.125f, L"125.0 mm"},        // 0 decimals read as 1
-        {LabelKind::Linear, 7, 2, 0, 0, 0.0254f, L"1.00 in"},
-        {LabelKind::Radius, 3, 1, 0, 0, 0.01f, L"R 10.0 mm"},
-        {LabelKind::Radius, 3, 1, 1, 0, 0.01f, L"\u00D8 20.0 mm"},    // the diameter: twice the radius
+        {LabelKind::Linear, 3, 0, 0, 0, 0.125f, L"125.0 mm"}, // 0 decimals read as 1
+        {LabelKind::Linear, 7, 2, 0, 0, 0.0254f, L"1.000 in"},
+        {LabelKind::Radius, 3, 1, 0, 0, 0.01f, L"R 10.00 mm"},
+        {LabelKind::Radius, 3, 1, 1, 0, 0.01f, L"\u00D8 20.00 mm"}, // the diameter: twice the radius
         {LabelKind::Radius, 3, 1, 2, 0, 0.01f, L""},
-        {LabelKind::Angle, 0, 3, 0, 0, 90.0f, L"90.0 \u00B0"},
-        {LabelKind::Angle, 0, 3, 0, 1, 180.0f, L"3.1 rad"},
-        {LabelKind::Angle, 0, 3, 0, 5, 45.0f, L"45.0 "},
+        {LabelKind::Angle, 0, 3, 0, 0, 90.0f, L"90.00 \u00B0"},
+        {LabelKind::Angle, 0, 3, 0, 1, 180.0f, L"3.142 rad"},
+        {LabelKind::Angle, 0, 3, 0, 5, 45.0f, L"45.00 "},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -44,7 +45,7 @@ TEST(DimensionLabel, LabelTable)
     mm.lengthUnit = 3;
     mm.decimals = 1;
     EXPECT_EQ(dimensionLabel(mm, LabelKind::Point, 0, bvxmath::Tuple<float, 3>(0.001f, -0.002f, 0.5f)),
-              L"(1.0, -2.0, 500.0) mm");
+              L"(1.000, -2.000, 500.0) mm");
 }
 
 TEST(DimensionLabel, JapaneseUnitNameKeptWhole)
@@ -54,7 +55,7 @@ TEST(DimensionLabel, JapaneseUnitNameKeptWhole)
     bvxgl::MeasureSettings s;
     s.lengthUnit = 9;  // yards
     s.decimals = 2;
-    EXPECT_EQ(dimensionLabel(s, LabelKind::Linear, 0.9144f), L"1.00 \u30E4\u30FC\u30C9");
+    EXPECT_EQ(dimensionLabel(s, LabelKind::Linear, 0.9144f), L"1.000 \u30E4\u30FC\u30C9");
 }
 
 TEST(DimensionRelayout, RoutineTable)

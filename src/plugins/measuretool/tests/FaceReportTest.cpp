@@ -158,6 +158,17 @@ TEST(FaceReport, WritesTheGoldenCsvAndAPicturePerFace)
         EXPECT_TRUE(entry.path().extension() == ".csv" || entry.path().extension() == ".png") << entry.path();
 }
 
+TEST(FaceReport, AreasInMetresKeepTheirDigits)
+{
+    ReportModel m;
+    m.measure->m_settings->lengthUnit = 0;
+    const fs::path csv = m.folder / "m.csv";
+    ASSERT_EQ(writeFaceReport(m.doc, csv.string(), nullptr, ReportCalls(), english), ReportStatus::WRITTEN);
+    const std::string text = read(csv);
+    EXPECT_NE(text.find(",0,0.2500000,2.000000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(",1,0.06250000,0.000000\r\n"), std::string::npos) << text;
+}
+
 TEST(FaceReport, CsvFields)
 {
     const struct { const wchar_t* text; const char* field; } cases[] = {

@@ -49,14 +49,23 @@ TEST(MoveUnits, NumericText)
         const wchar_t* text;
         bool minus, accepted;
     };
+    setenv("LC_ALL", "en_US.UTF-8", 1);
     const Case cases[] = {
-        {L"", false, true},      {L"12", false, true},     {L"1.5", false, true},   {L".", false, true},
-        {L"1.2.3", false, false}, {L"-1", false, false},   {L"-1", true, true},     {L"1-", true, false},
-        {L"--1", true, false},   {L"1e3", true, false},    {L"1,5", true, false},   {L" 1", false, false},
-        {L"-.5", true, true},
+        {L"", false, true},       {L"12", false, true},     {L"1.5", false, true},    {L".", false, true},
+        {L"1.2.3", false, false}, {L"-1", false, false},    {L"-1", true, true},      {L"1-", true, false},
+        {L"--1", true, false},    {L"1e3", true, true},     {L"1,5", true, false},    {L" 1", false, false},
+        {L"-.5", true, true},     {L"0.5e", false, true},   {L"0.5e-3", false, true}, {L"e3", false, false},
+        {L"1e3e", false, false},  {L"1e3.5", false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(bvxmc::isNumericText(c.text, c.minus), c.accepted) << c.text << " minus " << c.minus;
+    // Where the comma is the decimal mark it may be typed as one.
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_TRUE(bvxmc::isNumericText(L"1,5", false));
+    EXPECT_FALSE(bvxmc::isNumericText(L"1,5.", false));
+    EXPECT_DOUBLE_EQ(bvxmc::numberOf(L"1,5"), 1.5);
+    EXPECT_DOUBLE_EQ(bvxmc::numberOf(L"0.5e3"), 500.0);
+    setenv("LC_ALL", "en_US.UTF-8", 1);
 }
 
 TEST(MoveUnits, TextsAreWrittenAndReadLocaleFree)

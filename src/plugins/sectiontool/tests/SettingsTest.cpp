@@ -91,6 +91,14 @@ TEST(SectionSettingsPage, SliderEditAndDefaultFollowEachOtherAndApply)
         EXPECT_EQ(page.slider(), t.slider) << t.text;
         EXPECT_EQ(page.editText(), t.text);  // never rewritten while typing
     }
+    // A decimal comma where it is the user's mark; a half-read text moves nothing.
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    page.editChanged(L"0,25");
+    EXPECT_EQ(page.slider(), 25);
+    page.editChanged(L"0,25x");
+    EXPECT_EQ(page.slider(), 25);
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    page.editChanged(L"0.30");
 
     using W = bvxsection::SettingsPageLogic;
     page.setColour(W::PLANE, W::Colour(0.1f, 0.2f, 0.3f, 1.0f));

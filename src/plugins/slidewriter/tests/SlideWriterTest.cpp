@@ -432,19 +432,21 @@ TEST(SlideTexts, ValuesAndLines)
     };
     const ValueCase values[] = {
         {L"12.3456 mm2", L"12.35 mm2", L"12345.60Kg/m\u00B3"},
-        {L"7", L"7.00", L"7000.00Kg/m\u00B3"},
-        {L"7.85", L"7.85", L"7850.00Kg/m\u00B3"},
-        {L"-0.004 m", L"-0.0040 m", L"-4.00Kg/m\u00B3"},
-        {L"0.00290 Kg", L"0.0029 Kg", L"2.90Kg/m\u00B3"},
-        {L"-0.000000001", L"0.00", L"0.00Kg/m\u00B3"},
-        {L"0.0000123 m", L"0.00001 m", L"0.01Kg/m\u00B3"},
+        {L"7", L"7.000", L"7000.00Kg/m\u00B3"},
+        {L"7.85", L"7.850", L"7850.00Kg/m\u00B3"},
+        {L"-0.004 m", L"-0.004000 m", L"-4.000Kg/m\u00B3"},
+        {L"0.00290 Kg", L"0.002900 Kg", L"2.900Kg/m\u00B3"},
+        {L"0.2035 Kg", L"0.2035 Kg", L"203.50Kg/m\u00B3"},
+        {L"-0.000000001", L"-1.000e-9", L"-0.000001000Kg/m\u00B3"},
+        {L"0.0000123 m", L"0.00001230 m", L"0.01230Kg/m\u00B3"},
+        {L"0.0000012 m\u00B3", L"0.000001200 m\u00B3", L"0.001200Kg/m\u00B3"},
         {L"7860.00000 Kg/m\u00B3", L"7860.00 Kg/m\u00B3", L"7860.00Kg/m\u00B3"},
-        {L"7.86000 g/cm\u00B3", L"7.86 g/cm\u00B3", L"7860.00Kg/m\u00B3"},
+        {L"7.86000 g/cm\u00B3", L"7.860 g/cm\u00B3", L"7860.00Kg/m\u00B3"},
         {L"1e3 g", L"1000.00 g", L"1000000.00Kg/m\u00B3"},
         {L"12345678.9 mm", L"12345678.90 mm", L"12345678900.00Kg/m\u00B3"},
         {L"n/a", L"n/a", L"n/a"},
         {L"", L"", L""},
-        {L" 3,5 kg", L"3.00 kg", L"3000.00Kg/m\u00B3"},
+        {L" 3,5 kg", L"3.000 kg", L"3000.00Kg/m\u00B3"},
     };
     for (const ValueCase& v : values) {
         EXPECT_EQ(formatMeasuredValue(v.text), v.measured) << bvxsys::toUtf8(v.text);
@@ -473,18 +475,19 @@ TEST(SlideTexts, ValuesAndLines)
 
     const std::wstring mm = L" " + bvxsgutils::InfoUtils::getUnitName(bvxsg::SCInfo::UNIT_MILLIMETER);
     const TextLines dimensions = buildDimensionLines(document);
-    const TextLines expectedDimensions = {
-        {L"DIMENSIONS", L""}, {L"Length : ", L"100.00" + mm}, {L"Width : ", L"20.00" + mm}, {L"Depth : ", L"5.00" + mm}};
+    const TextLines expectedDimensions = {{L"DIMENSIONS", L""},
+                                          {L"Length : ", L"100.00" + mm},
+                                          {L"Width : ", L"20.00" + mm},
+                                          {L"Depth : ", L"5.000" + mm}};
     EXPECT_EQ(dimensions, expectedDimensions);
     const TextLines properties = buildPropertyLines(document);
-    const TextLines expectedProperties = {{L"ATTRIBUTES", L""},
-                                          {L"Unit : ", mm.substr(1)},
-                                          {L"Area : ", L"12.35 mm2"},
-                                          {L"Density : ", L"7850.00Kg/m\u00B3"},
-                                          {L"Mass : ", L"0.50 kg"},
-                                          {L"CG :  ", L"X: 1.00 mm\n\tY: -2.00 mm\n\tZ: 3.00"}};
+    const TextLines expectedProperties = {
+        {L"ATTRIBUTES", L""},       {L"Unit : ", mm.substr(1)},
+        {L"Area : ", L"12.35 mm2"}, {L"Density : ", L"7850.00Kg/m\u00B3"},
+        {L"Mass : ", L"0.5000 kg"}, {L"CG :  ", L"X: 1.004 mm\n\tY: -2.000 mm\n\tZ: 3.000"}};
     EXPECT_EQ(properties, expectedProperties);
-    EXPECT_EQ(joinLines(dimensions, {}), L"DIMENSIONS\nLength : 100.00" + mm + L"\nWidth : 20.00" + mm + L"\nDepth : 5.00" + mm)
+    EXPECT_EQ(joinLines(dimensions, {}),
+              L"DIMENSIONS\nLength : 100.00" + mm + L"\nWidth : 20.00" + mm + L"\nDepth : 5.000" + mm)
         << "no line break after the last line";
     EXPECT_EQ(overviewTitle(document), L"Bracket 7");
     EXPECT_EQ(standardViewTitle(1), L"Front View");
@@ -523,7 +526,7 @@ TEST(SlideTexts, AnAssemblySumsThePropertiesOfItsPlacedParts)
                                 {L"Area : ", L"1240.50 mm\u00B2"},
                                 {L"Volume : ", L"5738.00 mm\u00B3"},
                                 {L"Density : ", L"7860.00Kg/m\u00B3"},
-                                {L"Mass : ", L"0.045 Kg"}};
+                                {L"Mass : ", L"0.04510 Kg"}};
     EXPECT_EQ(buildPropertyLines(document), expected);
 }
 

@@ -478,7 +478,10 @@ void SmartMeasureManipulator::measureAngle(int x, int y, const Entity& first, co
     result->m_entities.insert(first);
     result->m_entities.insert(second);
     result->clipProfile = clipProfile;
-    AngularMeasure(m_rendererFactory, m_document, m_updater, m_font, result).measure(x, y, preview);
+    // Lines and faces meet at the inner angle: a label dropped beyond the legs does not make it reflex.
+    AngularMeasure angle(m_rendererFactory, m_document, m_updater, m_font, result);
+    angle.setInnerOnly(true);
+    angle.measure(x, y, preview);
     if (!preview && t.measure)
         t.measure->anglePoints.clear();
 }

@@ -78,6 +78,9 @@ public:
     SaveMode saveMode;
     std::shared_ptr<bvxsg::Polyline> secondPolyline;
     std::vector<int> m_nodes;                         // node keys
+    // The view's label zoom (labelZoomFor) the label was sized at; 0: not known (drawn as
+    // sized). Drawn at another zoom the label is scaled to keep its size on the screen.
+    float labelZoom = 0.0f;
 };
 
 // The delta (dX, dY, dZ) results of the measurement engine.

@@ -131,7 +131,8 @@ TEST(AnalysisGui, DialogOnTheSampleAssembly)
     EXPECT_TRUE(bounds->IsChecked());
     EXPECT_EQ(temp->polylines1.size(), 1u);
 
-    // A density typed by the user recomputes the mass; a letter is refused.
+    // A density typed by the user recomputes the mass; a text that is no number is kept in the
+    // box and refused in the Mass row, and a decimal comma reads as one.
     auto* density = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(1030));
     ASSERT_TRUE(density);
     bvxtest::clickAt(density, wxPoint(20, density->GetSize().GetHeight() / 2));
@@ -144,7 +145,13 @@ TEST(AnalysisGui, DialogOnTheSampleAssembly)
     EXPECT_TRUE(anyStartsWith(labels(dialog), "Mass : ~", &recomputed));
     keys.Char('x');
     host.pump(10);
-    EXPECT_EQ(density->GetValue(), "1000");
+    EXPECT_EQ(density->GetValue(), "1000x");
+    EXPECT_TRUE(anyStartsWith(labels(dialog), "Mass : \"1000x\" is not a number"));
+    keys.Char(WXK_BACK);
+    host.pump(10);
+    wxString again;
+    EXPECT_TRUE(anyStartsWith(labels(dialog), "Mass : ~", &again));
+    EXPECT_EQ(again, recomputed);
     host.screenshot("analysistool_gui_dialog.png", dialog);
 
     // OK: the window goes, the overlay and the selection with it.

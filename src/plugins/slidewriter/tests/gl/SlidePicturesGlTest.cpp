@@ -44,7 +44,9 @@ TEST_F(SlidePicturesGl, StandardViewSlidesShowTheModelAndLeaveTheViewAsItWas)
         pictures.insert(png);
     }
     EXPECT_GT(pictures.size(), 4u) << "the views differ";
-    EXPECT_EQ(package.body(slides[0]).rfind("DIMENSIONS\nLength : 4.00 m\nWidth : 2.00 m\nDepth : 1.00 m\nATTRIBUTES", 0), 0u)
+    EXPECT_EQ(package.body(slides[0]).rfind(
+                  "DIMENSIONS\nLength : 4.000 m\nWidth : 2.000 m\nDepth : 1.000 m\nATTRIBUTES", 0),
+              0u)
         << package.body(slides[0]);
     EXPECT_NE(package.body(slides[0]).find("Density : 7850.00Kg/m\xC2\xB3"), std::string::npos);
 }

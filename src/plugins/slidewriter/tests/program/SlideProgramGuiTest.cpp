@@ -44,8 +44,8 @@ TEST_F(SlideProgramGui, TheSampleAssemblyExportsAsADeckThatLibreOfficeOpens)
     // An assembly's overview gives its placed parts' properties summed. Density and mass come
     // from the properties computed in the background after the open: the export, made at once,
     // waits for them.
-    for (const char* line : {"\nArea : 60096.31 mm", "\nVolume : 203649.54 mm", "\nDensity : 7860.00Kg/m",
-                             "\nMass : 1.60 Kg"})
+    for (const char* line :
+         {"\nArea : 60096.31 mm", "\nVolume : 203649.54 mm", "\nDensity : 7860.00Kg/m", "\nMass : 1.601 Kg"})
         EXPECT_NE(overview.find(line), std::string::npos) << line << "\n" << overview;
     EXPECT_EQ(package.title(slides[1]), "Isometric View");
     EXPECT_EQ(package.title(slides[7]), "Left View");

@@ -77,9 +77,10 @@ TEST_F(SlideDeckOffice, DecksConvertWithTheirPagesTextsAndPictures)
 
     std::string text;
     ASSERT_EQ(bvxsys::Process::run({"pdftotext", "-layout", (folder / "plate.pdf").string(), "-"}, 60000, &text), 0);
-    EXPECT_TRUE(inOrder(text, {"plate", "DIMENSIONS", "Length : 4.00 m", "ATTRIBUTES", "Density : 7850.00Kg/m",
-                               "Created by Brimvex", "Isometric View", "Front View", "Top View", "Right View",
-                               "Back View", "Bottom View", "Left View", "Created by Brimvex"}))
+    EXPECT_TRUE(inOrder(text,
+                        {"plate", "DIMENSIONS", "Length : 4.000 m", "ATTRIBUTES", "Density : 7850.00Kg/m",
+                         "Created by Brimvex", "Isometric View", "Front View", "Top View", "Right View",
+                         "Back View", "Bottom View", "Left View", "Created by Brimvex"}))
         << text;
     ASSERT_EQ(bvxsys::Process::run({"pdftotext", (folder / "views.pdf").string(), "-"}, 60000, &text), 0);
     EXPECT_TRUE(inOrder(text, {"plate", "View 3", "View 7", "View 12", "Created by Brimvex"})) << text;

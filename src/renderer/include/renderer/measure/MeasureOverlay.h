@@ -4,8 +4,9 @@
 #pragma once
 
 #include "data/SchemaIds.h"
-#include "renderer/renderer_export.h"
+#include "data/Text.h"
 #include "math/Tuple.h"
+#include "renderer/renderer_export.h"
 
 #include <cstddef>
 #include <memory>
@@ -45,6 +46,10 @@ RENDERER_API void drawPolyline(IRendererFactory& factory, const std::shared_ptr<
 // of many results drawn together look the same as drawn result by result in one colour.
 // Leaves point smoothing off and the point size at 8.
 RENDERER_API void drawDots(const std::vector<bvxmath::Tuple<float, 3>>& points);
+
+// The label as drawn at the view's label zoom (labelZoomFor): scaled about its anchor from the
+// zoom it was sized at, so that it keeps its size on the screen; as it is when either is unknown.
+RENDERER_API bvxsg::Text labelForView(const bvxsg::Text& label, float sizedAt, float viewZoom);
 
 // The leaf renderers of the results an overlay draws, kept while a result's parts stay as they
 // are: a stored result is otherwise rebuilt (buffer objects and all) on every frame and every

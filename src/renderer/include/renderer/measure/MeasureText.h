@@ -1,28 +1,21 @@
-// Number formatting of the measure labels: fixed notation in the "C" locale, whatever the
-// program's global locale.
+// Number formatting of the measure labels: the settings' decimals, more where a value needs them
+// to keep four significant digits, in the "C" locale whatever the program's global locale.
 #pragma once
 
-#include <locale>
-#include <sstream>
+#include "datatools/QuantityText.h"
+
 #include <string>
 
 namespace bvxgl {
 namespace measuretext {
 
-inline void prepare(std::wostringstream& stream, int precision)
-{
-    stream.imbue(std::locale::classic());
-    stream.setf(std::ios::fixed, std::ios::floatfield);
-    stream.precision(precision);
-}
+// The value alone.
+inline std::wstring value(double v, int precision) { return bvxsgutils::quantity::number(v, precision); }
 
 // value, a blank and the unit name; an empty name leaves the blank.
-inline std::wstring number(double value, int precision, const std::wstring& unitName)
+inline std::wstring number(double v, int precision, const std::wstring& unitName)
 {
-    std::wostringstream stream;
-    prepare(stream, precision);
-    stream << value << L" " << unitName;
-    return stream.str();
+    return value(v, precision) + L" " + unitName;
 }
 
 } // namespace measuretext
