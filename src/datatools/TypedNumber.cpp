@@ -17,8 +17,10 @@ namespace bvxsgutils {
 namespace {
 
 const wchar_t* const kOwnModule = L"libdatatools.so";
-const unsigned int kNotANumber = 116;
-const unsigned int kNoNumber = 117;
+// Far from the ids of the modules' own tables: a text asked of a module that is not loaded
+// comes from this table, and must not be taken for one of these.
+const unsigned int kNotANumber = 60116;
+const unsigned int kNoNumber = 60117;
 
 wchar_t markOf(const char* text)
 {

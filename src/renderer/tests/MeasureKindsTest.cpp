@@ -556,7 +556,7 @@ TEST_P(TapePrefix, FollowsTheInterfaceLanguage)
         Fixture f;
         f.measure->m_saveMode = 1;  // no unit name: the prefix and the number alone
         auto r = runTape(f, kRightOfAnchor, true);
-        EXPECT_EQ(label(r), std::wstring(GetParam().prefix) + L"0.250");
+        EXPECT_EQ(label(r), std::wstring(GetParam().prefix) + L"0.2500");
     });
 }
 

@@ -16,6 +16,7 @@
 #include "app/window/CommandIds.h"
 #include "app/window/ComponentPane.h"
 #include "app/window/MainFrame.h"
+#include "app/window/PictureOptionsDialog.h"
 #include "app/window/SceneTree.h"
 #include "app/window/SceneTreeLogic.h"
 #include "data/PMIRecords.h"
@@ -1027,6 +1028,8 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         fs::remove(picture, gone);
         requests.clear();
         answerSaves(requests, picture, png);
+        // The picture's options as offered (the view's size, opaque).
+        m_frame->dialogs().choosePicture = [](wxWindow*, bvxview::PictureRequest&) { return true; };
         ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 1), ""); // Save Copy As
         ASSERT_TRUE(pumpUntil(
             [&] { return fs::exists(picture) && !loading() && statusText().Contains("saved"); }, 30000))
