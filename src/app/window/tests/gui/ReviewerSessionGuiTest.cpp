@@ -893,24 +893,17 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
             tree = trees.front();
         ASSERT_TRUE(tree);
         const wxString name(pmi->views.getValue(savedView)->name());
-        // A view that is still the active one is switched off by the first click and on by
-        // the second.
-        for (int click = 0; click < 2; ++click) {
-            const wxTreeItemId item = bvxtest::findTreeItem(tree, tree->GetRootItem(), name);
-            ASSERT_TRUE(item.IsOk()) << "no row for " << name;
-            tree->EnsureVisible(item);
-            pumpFor(100);
-            const wxPoint box = bvxtest::stateImagePoint(tree, item);
-            ASSERT_GE(box.x, 0) << "no check box on the view's row";
-            const bool wasActive = views->viewValue2 != -1;
-            m_hand.click(tree, box);
-            ASSERT_TRUE(pumpUntil([&] { return (views->viewValue2 != -1) != wasActive; }, 3000))
-                << "the check box did not switch the view";
-            if (views->viewValue2 != -1)
-                break;
-            // Past the double-click time, so that the next click is one of its own.
-            m_hand.moveTo(tree, box + wxPoint(100, 40), 900);
-        }
+        // Home left the saved view: its box is clear, and one click makes it current.
+        const wxTreeItemId item = bvxtest::findTreeItem(tree, tree->GetRootItem(), name);
+        ASSERT_TRUE(item.IsOk()) << "no row for " << name;
+        EXPECT_EQ(views->viewValue2, -1) << "the saved view still counts as current after Home";
+        tree->EnsureVisible(item);
+        pumpFor(100);
+        const wxPoint box = bvxtest::stateImagePoint(tree, item);
+        ASSERT_GE(box.x, 0) << "no check box on the view's row";
+        m_hand.click(tree, box);
+        EXPECT_TRUE(pumpUntil([&] { return views->viewValue2 != -1; }, 3000))
+            << "the first click did not make the view current";
         ASSERT_NE(views->viewValue2, -1) << "the saved view is not current";
         ASSERT_TRUE(landed());
         pumpFor(300);
