@@ -57,7 +57,7 @@ void BM_SearchKeystroke(benchmark::State& state)
 {
     const pmibench::Tables& t = tables();
     for (auto _ : state)
-        benchmark::DoNotOptimize(bvxpmi::findMatches(L"SURFACE 12", *t.pmi));
+        benchmark::DoNotOptimize(bvxpmi::findMatches(L"SURFACE 12", *t.pmi, nullptr));
     state.counters["attributes"] = double(t.pmi->attributes.size());
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);

@@ -385,6 +385,15 @@ void SelectionUtils::seperate(const std::shared_ptr<bvxsg::SCPmi>& pmi,
             referenced(m);
             linkedAndRelated(m, p, -1);
         }
+        // Where edges are not chosen for themselves (a shaded view), a model's edge line
+        // stands for its part, as its faces do: at a low zoom the lines are much of what a
+        // part shows.
+        const int n = valueOr(rt.polyline.rowKeys1, p);
+        if ((mask & NODES) && !(mask & EDGES) && m < 0 && n >= 0) {
+            if (selectedNodes.insert(n).second)
+                sel.nodes.insert(n);
+            nodeRowsIntoSet(n);
+        }
         const int edge = valueOr(rt.polyline.rowKeys3, p);
         if ((mask & EDGES) && edge >= 0) {
             edges.push_back(edge);

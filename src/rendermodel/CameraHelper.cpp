@@ -290,7 +290,14 @@ float shorterSide(const Camera& c)
 void CameraHelper::translate(int dx, int dy, CameraPtr cam)
 {
     Camera& c = *cam;
-    const float step = c.m_orbit * 2.0f * c.m_zoomFactor / shorterSide(c);
+    // A pixel's width at the target's depth: in perspective the target lies 1 / factor deep
+    // when the depth range is as wide as the orbit, and farther (its pixels wider) by the
+    // lift the wider range adds; so the point grabbed at the target's depth stays under the
+    // pointer.
+    const float depth = c.m_isOrtho || !(c.m_perspectiveFactor > 0.0f) ? 1.0f
+                                                                       : c.m_perspectiveFactor *
+            (c.m_orbit + perspectiveLift(false, c.m_perspectiveFactor, c.m_maxNFRadius));
+    const float step = c.m_orbit * 2.0f * c.m_zoomFactor * depth / shorterSide(c);
     c.m_modelTranslation = V3::add(
         c.m_modelTranslation,
         Vector(static_cast<float>(dx) * step, -(static_cast<float>(dy) * step), 0.0f));

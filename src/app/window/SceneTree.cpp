@@ -255,18 +255,32 @@ void SceneTree::refreshAll()
     Refresh();
 }
 
+wxTreeItemId SceneTree::reveal(int node)
+{
+    wxTreeItemId item = itemOf(node);
+    if (item.IsOk() || m_filtered)
+        return item;
+    // A node picked in the view may lie in a branch not opened yet: its chain is filled.
+    for (int up : m_logic.ancestors(node)) {
+        const wxTreeItemId above = itemOf(up);
+        if (!above.IsOk())
+            return above;
+        fill(above);
+    }
+    return itemOf(node);
+}
+
 void SceneTree::SyncSelection()
 {
     Freeze();
+    // An empty selection (a click on the view's background) leaves no row selected.
+    std::vector<wxTreeItemId> shown;
+    for (int node : m_logic.selectedNodes())
+        if (const wxTreeItemId item = reveal(node); item.IsOk())
+            shown.push_back(item);
     refreshAll();
-    if (m_logic.selectedNodes().empty() && GetRootItem().IsOk() && !m_filtered)
-        SelectItem(GetRootItem(), true);
-    else
-        for (int node : m_logic.selectedNodes()) {
-            const wxTreeItemId item = itemOf(node);
-            if (item.IsOk())
-                EnsureVisible(item);
-        }
+    for (const wxTreeItemId& item : shown)
+        EnsureVisible(item);
     Thaw();
 }
 

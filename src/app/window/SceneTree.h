@@ -51,6 +51,8 @@ public:
 
 private:
     wxTreeItemId insert(const wxTreeItemId& parent, int node, bool lazyChildren);
+    // The item of node, its branch filled down to it when needed; invalid when not listed.
+    wxTreeItemId reveal(int node);
     void refreshItem(const wxTreeItemId& item, const std::unordered_set<int>& selected);
     void refreshAll();
     // Visits the items made so far, parents first, until visit answers false.

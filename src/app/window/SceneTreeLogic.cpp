@@ -191,18 +191,37 @@ std::vector<int> SceneTreeLogic::depthFirstKeys() const
     return out;
 }
 
-std::vector<int> SceneTreeLogic::nodesToExpand() const
+std::vector<int> SceneTreeLogic::parents(const std::vector<int>& order) const
 {
-    std::vector<int> out;
-    const std::vector<int> order = depthFirstKeys();
-    if (order.empty())
-        return out;
     // Parent of each listed node, from one walk.
     std::vector<int> parent(order.size() ? static_cast<std::size_t>(*std::max_element(order.begin(), order.end())) + 1 : 0, -1);
     for (int key : order)
         for (int child : children(key))
             if (child >= 0 && static_cast<std::size_t>(child) < parent.size() && parent[static_cast<std::size_t>(child)] < 0)
                 parent[static_cast<std::size_t>(child)] = key;
+    return parent;
+}
+
+std::vector<int> SceneTreeLogic::ancestors(int node) const
+{
+    const std::vector<int> parent = parents(depthFirstKeys());
+    std::vector<int> out;
+    if (node < 0 || static_cast<std::size_t>(node) >= parent.size())
+        return out;
+    for (int up = parent[static_cast<std::size_t>(node)]; up >= 0 && out.size() < parent.size();
+         up = parent[static_cast<std::size_t>(up)])
+        out.push_back(up);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<int> SceneTreeLogic::nodesToExpand() const
+{
+    std::vector<int> out;
+    const std::vector<int> order = depthFirstKeys();
+    if (order.empty())
+        return out;
+    const std::vector<int> parent = parents(order);
     std::vector<char> marked(parent.size(), 0);
     for (int key : order) {
         if (!isEmptyNode(key))

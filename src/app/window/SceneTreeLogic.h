@@ -61,6 +61,9 @@ public:
     std::vector<int> nodesToExpand() const;
     // Node keys in depth-first order from the root, as the full tree lists them.
     std::vector<int> depthFirstKeys() const;
+    // The nodes above node in the full tree, the root first (empty for the root and for a
+    // node the tree does not list).
+    std::vector<int> ancestors(int node) const;
 
     // Check-box click on node; itemAncestors: the nodes of the item's parent chain in the
     // tree shown. Sends hint 10.
@@ -100,6 +103,8 @@ private:
         std::shared_ptr<bvxsg::SCPmi> pmi;
     };
     Tables tables() const;
+    // The parent of each node of order (-1 for none), indexed by key.
+    std::vector<int> parents(const std::vector<int>& order) const;
     void separateSelection(const Tables& t, unsigned char mask);
 
     DocumentLink m_link;

@@ -201,4 +201,13 @@ TEST_F(Selection, FromPickedRows)
     EXPECT_TRUE(rt->selection.polylineRows.empty());
     EXPECT_TRUE(rt->selection.textRows.empty());
     EXPECT_FALSE(rt->polyline.rtFlag);
+
+    // A part's edge line (a polyline row of a node, no PMI) picked alone selects its part.
+    addRow(rt->polyline, 2, -1); // 1: an edge line of node 2
+    rt->selection.clear();
+    SelectionUtils::merge(rt);
+    rt->selection.polylineRows.insert(1);
+    SelectionUtils::seperate(pmi, rt, SelectionUtils::NODES);
+    EXPECT_EQ(list(rt->selection.nodes), std::vector<int>{2});
+    EXPECT_EQ(list(rt->selection.meshRows), (std::vector<int>{2, 3}));
 }

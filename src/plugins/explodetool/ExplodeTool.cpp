@@ -3,7 +3,9 @@
 #include "ExplodeTraverser.h"
 #include "SCExplodeComp.h"
 #include "data/SchemaIds.h"
+#include "framework/IUpdater.h"
 #include "framework/SchemaOf.h"
+#include "framework/ui/Hint.h"
 
 #include "data/SCAnalytics.h"
 #include "data/SCInfo.h"
@@ -128,6 +130,12 @@ void ExplodeTool::OnCommand(bvx::HWND, unsigned int localId, std::shared_ptr<bvx
         }
     }
     exploded = true;
+    // The parts moved: the tools that follow a component (the move tool's triad and position
+    // fields, the section planes) are told as after a move.
+    if (const auto updater = app->getUpdater()) {
+        bvxui::Hint moved(bvx::HINT_COMPONENT_MOVED, doc);
+        updater->update(&moved);
+    }
 }
 
 void ExplodeTool::OnUpdate(bvx::IHint* hint)

@@ -270,6 +270,11 @@ void MoveTool::OnUpdate(bvx::IHint* hint)
         passToPane(hint);
         break;
     case kComponentMoved:
+        // Moved by another tool (Explode) or by typed values: the triad goes with the part;
+        // during a drag of its own it is carried already.
+        if (move && move->active && move->current != -1 && triads && triads->triad &&
+            triads->triad->markedHandle == bvxgl::Triad::NO_HANDLE)
+            placeTriad(document, false);
         invalidateView(renderer);
         passToPane(hint);
         break;

@@ -432,7 +432,8 @@ bool AnnotationPane::search(const wxString& typed)
         populate();
         return true;
     }
-    const std::vector<int> keys = findMatches(typed.ToStdWstring(), *pmi);
+    const std::vector<int> keys =
+        findMatches(typed.ToStdWstring(), *pmi, bvx::schema<bvxgl::SCMarkup>(m_document).get());
     m_tree->Freeze();
     m_tree->DeleteAllItems();
     const wxTreeItemId hidden = m_tree->AddRoot(wxEmptyString);

@@ -3,6 +3,8 @@
 #include "data/PMI.h"
 #include "data/SCPmi.h"
 #include "data/Value.h"
+#include "rendermodel/MeasureRT.h"
+#include "rendermodel/SCMarkup.h"
 
 #include <cwctype>
 #include <set>
@@ -61,16 +63,29 @@ std::vector<int> findMatches(const std::wstring& text, const std::vector<std::pa
         [&](int k) { return names[std::size_t(k)].c_str(); });
 }
 
-std::vector<int> findMatches(const std::wstring& text, const bvxsg::SCPmi& pmi)
+std::vector<int> findMatches(const std::wstring& text, const bvxsg::SCPmi& pmi,
+                             const bvxgl::SCMarkup* markups)
 {
     const auto& values = pmi.attributes;
     const auto ownerAt = [&](int a) {
         const auto& v = values.getValue(a);
         return v && v->get() && a < pmi.ints2.size() ? pmi.ints2.getValue(a) : -1;
     };
-    return matches(
+    std::vector<int> found = matches(
         text, values.size(), ownerAt, [&](int a) { return values.getValue(a)->get().get(); }, pmi.pmis.size(),
         [&](int k) { return pmi.pmis.getValue(k) ? pmi.pmis.getValue(k)->name() : L""; });
+    if (!markups)
+        return found;
+    // A note's text lives in its markup, not among the PMI's attributes.
+    std::vector<std::pair<int, std::wstring>> texts;
+    for (const auto& [key, markup] : markups->markupsByPmi)
+        if (markup && key < pmi.pmis.size())
+            for (const bvxsg::Text& t : markup->m_texts)
+                texts.emplace_back(key, t.get());
+    std::set<int> keys(found.begin(), found.end());
+    for (int key : findMatches(text, texts, {}))
+        keys.insert(key);
+    return std::vector<int>(keys.begin(), keys.end());
 }
 
 } // namespace bvxpmi

@@ -1,4 +1,5 @@
-// The annotation search: the PMI whose name or any text attribute contains the typed text,
+// The annotation search: the PMI whose name, any text attribute or (for notes and dimensions
+// made in the program) any text of its markup contains the typed text,
 // letter case folded (wide lower case of the user's character type), each PMI once, in key
 // order whatever the order they matched in.
 #pragma once
@@ -9,6 +10,9 @@
 
 namespace bvxsg {
 class SCPmi;
+}
+namespace bvxgl {
+class SCMarkup;
 }
 
 namespace bvxpmi {
@@ -22,7 +26,8 @@ std::vector<int> findMatches(const std::wstring& text, const std::vector<std::pa
                              const std::vector<std::wstring>& names);
 
 // The matches of text in the PMI table: its text attributes (owners from the attribute -> PMI
-// column) and the PMI names.
-std::vector<int> findMatches(const std::wstring& text, const bvxsg::SCPmi& pmi);
+// column), the PMI names and the texts of the markups filed as PMI (markups may be null).
+std::vector<int> findMatches(const std::wstring& text, const bvxsg::SCPmi& pmi,
+                             const bvxgl::SCMarkup* markups);
 
 } // namespace bvxpmi

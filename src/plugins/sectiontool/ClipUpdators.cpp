@@ -4,19 +4,33 @@
 #include "framework/SchemaOf.h"
 
 #include "data/SCInfo.h"
+#include "datatools/InfoUtils.h"
+#include "datatools/ResourceLoader.h"
 #include "framework/IApplication.h"
 #include "framework/SCApplication.h"
 #include "math/MatrixUtils.h"
 #include "math/PlaneUtils.h"
+#include "rendermodel/MeasureSettings.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/Triad.h"
 #include "rendertools/ClipplaneUtils.h"
 #include "triadtools/TriadUtility.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
 namespace bvxsection {
 
 using bvxmath::MatrixUtils;
+
+namespace {
+
+// The rendering tools' module, whose string table names the plane types.
+constexpr const wchar_t* kRenderToolsModule = L"librendertools.so";
+
+} // namespace
 
 bool ISceneUpdator::applyToActivePlane(const Matrix& drag)
 {
@@ -47,15 +61,48 @@ bool ISceneUpdator::applyToActivePlane(const Matrix& drag)
     return true;
 }
 
-void ISceneUpdator::showOffset() const
+std::wstring planeOffsetText(const DocumentPtr& document, bool turned)
+{
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
+    if (!clipping || !activeIndexValid(*clipping))
+        return std::wstring();
+    const size_t k = size_t(clipping->activePlane);
+    if (k >= clipping->planePoints.size() || k >= clipping->planeMatrices.size())
+        return std::wstring();
+    const int type = k < clipping->planeTypes.size() ? clipping->planeTypes[k] : -1;
+    std::wstring label;
+    if (type >= bvxgl::SCClipping::XY && type <= bvxgl::SCClipping::SECTION)
+        label = bvxsgutils::ResourceLoader::getString(kRenderToolsModule, 101u + static_cast<unsigned>(type));
+    const std::wstring lead = bvxsgutils::ResourceLoader::getString(kRenderToolsModule, 105) + L" " + label;
+    wchar_t number[64];
+    if (turned) {
+        // The turn of the plane's transform since it was placed: the angle of its rotation part.
+        const Matrix& m = clipping->planeMatrices[k];
+        const float cosine = std::max(-1.0f, std::min(1.0f, (m[0] + m[5] + m[10] - 1.0f) * 0.5f));
+        std::swprintf(number, 64, L"%.2f", static_cast<double>(std::acos(cosine) * 180.0f / kPi));
+        return lead + text(IDS_TURNED_BY) + number + L"\u00b0";
+    }
+    bvxsg::SCInfo::UNITS unit = bvxsg::SCInfo::UNIT_METER;
+    if (const auto measure = bvx::schema<bvxgl::SCMeasure>(document); measure && measure->m_settings)
+        unit = static_cast<bvxsg::SCInfo::UNITS>(measure->m_settings->lengthUnit);
+    // The plane n.x + d = 0 moved by s along n leaves its first point at distance -s; the sign
+    // is the arrow's, which the keys and a drag of the arrow move along.
+    const Plane& plane = clipping->planes[k];
+    float along = -bvxmath::PlaneUtils::distance(plane, clipping->planePoints[k]);
+    if (dot(normalOf(plane), activeArrow(document)) < 0.0f)
+        along = -along;
+    std::swprintf(number, 64, L"%+.2f",
+                  static_cast<double>(along * bvxsgutils::InfoUtils::getMeterToUnitFactor(unit)));
+    return lead + bvxsgutils::ResourceLoader::getString(kRenderToolsModule, 106) + number + L" " +
+        bvxsgutils::InfoUtils::getUnitName(unit);
+}
+
+void ISceneUpdator::showOffset(bool turned) const
 {
     const auto application = bvx::schema<bvx::SCApplication>(m_document);
     if (!application || !application->application)
         return;
-    std::wstring status;
-    bvxglutils::ClipplaneUtils::getOffsetDist(bvx::schema<bvxgl::SCMeasure>(m_document),
-                                              bvx::schema<bvxgl::SCClipping>(m_document), status);
-    application->application->setStatusText(status.c_str());
+    application->application->setStatusText(planeOffsetText(m_document, turned).c_str());
 }
 
 bool ClipLinearUpdator::update(const Matrix& drag)
@@ -70,7 +117,7 @@ bool ClipLinearUpdator::update(const Matrix& drag)
         if (k < clipping->values.size())
             clipping->values[k] = MatrixUtils::transformPoint(drag, clipping->values[k]);
     }
-    showOffset();
+    showOffset(false);
     return true;
 }
 
@@ -96,7 +143,7 @@ bool ClipAngularUpdator::update(const Matrix& drag)
         if (k < clipping->planeAxes.size())
             for (auto& a : clipping->planeAxes[k])
                 a = MatrixUtils::transformVector(drag, a);
-        showOffset();
+        showOffset(true);
     }
     return true;
 }

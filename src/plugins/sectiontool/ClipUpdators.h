@@ -9,6 +9,11 @@
 
 namespace bvxsection {
 
+// The status text of the active plane's offset: moved along the triad's arrow since it was
+// placed (signed, in the measuring length unit), or, after a turn, the angle it was turned by
+// in degrees; empty without an active plane.
+std::wstring planeOffsetText(const DocumentPtr& document, bool turned);
+
 class ISceneUpdator : public bvxgl::IUpdateFunctor
 {
 public:
@@ -18,8 +23,8 @@ protected:
     // The drag step D applied to the active plane's transform and equation; false (nothing
     // changed) when the plane would leave the model's bounding sphere or there is no plane.
     bool applyToActivePlane(const Matrix& drag);
-    // The moved plane's offset in the status bar.
-    void showOffset() const;
+    // The moved or turned plane's offset in the status bar.
+    void showOffset(bool turned) const;
 
     DocumentPtr m_document;
 

@@ -1,5 +1,6 @@
 #include "MultiClipManipulator.h"
 
+#include "ClipUpdators.h"
 #include "SectionPlane.h"
 #include "SectionTriad.h"
 #include "framework/SchemaOf.h"
@@ -85,6 +86,11 @@ bool MultiClipManipulator::planeAvailable() const
     return clipping && bvxsection::planeAvailable(*clipping);
 }
 
+bool MultiClipManipulator::picking() const
+{
+    return m_sectionPlane->hasSavedSelection() && m_sectionPlane->isPicking();
+}
+
 bool MultiClipManipulator::triadValid() const
 {
     const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
@@ -127,6 +133,10 @@ FrameStatus MultiClipManipulator::mouseButtonDown(FrameStatus status, unsigned i
     m_lastPoint = bvxmath::Tuple<int, 2>(x, y);
     if (pressedButton() != bvxgl::BUTTON_LEFT || !m_document)
         return status;
+    // While a face or a reference plane is being picked the click is the selection tool's:
+    // a plane already in force must not take it for a drag.
+    if (picking())
+        return status;
     if (planeAvailable() && triadValid()) {
         const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
         if (triads->triad->activeHandle != bvxgl::Triad::NO_HANDLE)
@@ -154,7 +164,7 @@ FrameStatus MultiClipManipulator::mouseMotion(unsigned int keyFlags, int x, int 
         if (pressedButton() == -1) {
             // Hovering picks on the pick image as it is: what it shows changes only with the
             // planes, the triad and the view, which invalidate it themselves.
-            if (m_sectionPlane->hasSavedSelection() && m_sectionPlane->isPicking()) {
+            if (picking()) {
                 auto& v = rt->visibility;
                 const bvxsg::PairFunctorHelper saved[3] = {v.filter1, v.filter2, v.filter4};
                 v.filter1.clear();
@@ -180,7 +190,7 @@ FrameStatus MultiClipManipulator::mouseMotion(unsigned int keyFlags, int x, int 
                 if (triads->triad && triads->triad->activeHandle != before)
                     repaint();
             }
-        } else if (pressedButton() == bvxgl::BUTTON_LEFT && planeAvailable()) {
+        } else if (pressedButton() == bvxgl::BUTTON_LEFT && planeAvailable() && !picking()) {
             m_moving = true;
             const auto triads = bvx::schema<bvxgl::SCTriad>(m_document);
             const bool grabbed = triadValid() && triads->triad->markedHandle != bvxgl::Triad::NO_HANDLE;
@@ -299,7 +309,9 @@ FrameStatus MultiClipManipulator::keyDown(FrameStatus, unsigned int key, unsigne
     } else {
         return bvxgl::CONSUMED;
     }
-    const Matrix t = MatrixUtils::createTranslation(n * m_keyStep);
+    // Up moves the plane the way the triad's arrow points, Down against it.
+    const Vec3 along = dot(n, activeArrow(m_document)) < 0.0f ? n * -1.0f : n;
+    const Matrix t = MatrixUtils::createTranslation(along * m_keyStep);
     const Plane moved = MatrixUtils::transformPlane(t, c.planes[k]);
     // The plane never leaves the model's bounding sphere.
     if (distance(centre, bvxmath::PlaneUtils::project(centre, moved)) < radius) {
@@ -320,10 +332,7 @@ FrameStatus MultiClipManipulator::keyUp(FrameStatus, unsigned int, unsigned int,
     FrameStatus result = bvxgl::NOT_CONSUMED;
     const auto application = bvx::schema<bvx::SCApplication>(m_document);
     if (m_moving && application && application->application) {
-        std::wstring status;
-        bvxglutils::ClipplaneUtils::getOffsetDist(bvx::schema<bvxgl::SCMeasure>(m_document),
-                                                  bvx::schema<SCClipping>(m_document), status);
-        application->application->setStatusText(status.c_str());
+        application->application->setStatusText(planeOffsetText(m_document, false).c_str());
         result = bvxgl::CONSUMED;
     }
     if (m_moving && m_outlineWasShown) {

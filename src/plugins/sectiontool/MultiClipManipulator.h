@@ -78,6 +78,8 @@ public:
 
 private:
     bool triadValid() const;
+    // A face or a reference plane is being picked with the selection tool.
+    bool picking() const;
     bool planeAvailable() const;
     void invalidatePick() const;
     // The view's picture drawn anew: its canvas invalidated and the window repainted.

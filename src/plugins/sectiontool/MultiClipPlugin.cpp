@@ -401,6 +401,12 @@ void MultiClipPlugin::selectionChanged()
             m.orientTriad();
             m.setPickMode(false, false);
             rt->selection.clear();
+        } else if (m.isFacePicking() && !m.isReferencePlanePicking()) {
+            // A click that found no planar face (a curved face, the background): picking goes
+            // on, and the user is told why nothing was cut.
+            if (const auto application = bvx::schema<bvx::SCApplication>(m_document);
+                application && application->application)
+                application->application->setStatusText(text(IDS_FACE_NOT_PLANAR).c_str());
         } else if (m.isReferencePlanePicking()) {
             if (rt->selection.meshRows.size() == 0 || rt->selection.pmis.size() == 0) {
                 restoreTriadMatrices(m_document);

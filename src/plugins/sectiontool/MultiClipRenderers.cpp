@@ -1,5 +1,8 @@
 #include "MultiClipRenderers.h"
 
+#include "FaceSelector.h"
+#include "SectionPlane.h"
+
 #include "data/IPairFunctor.h"
 #include "data/IPairVisitor.h"
 #include "data/Materials.h"
@@ -7,6 +10,7 @@
 #include "framework/SchemaOf.h"
 #include "renderer/manip/CapStencil.h"
 #include "renderer/manip/RowDraw.h"
+#include "renderer/manip/SelectManipulator.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/MaterialRenderers.h"
@@ -296,8 +300,17 @@ void MultiPostClipRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer> names,
     SCClipping& c = *clipping;
     setPlanes(c, false);
     m_planeNames.clear();
+    // While a face or a reference plane is being picked the planes' quads are seen through:
+    // in the pick image they would cover the faces behind them.
+    const auto select = findSelectManipulator(m_document);
+    const bool seeThrough =
+        select && std::dynamic_pointer_cast<FaceSelector>(select->getCurrSelector()) != nullptr;
     for (size_t k = 0; k < planeCount(c); ++k) {
         const unsigned int name = names->get();
+        if (seeThrough) {
+            m_planeNames.push_back(name);
+            continue;
+        }
         if (visitor)
             visitor->pre(int(name));
         drawPlaneItem(c, c.planeRenderers, k);

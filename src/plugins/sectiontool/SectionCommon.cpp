@@ -23,10 +23,13 @@ const std::map<unsigned int, std::wstring>& englishTexts()
         {IDS_NO_FACE, L"No planer face present."},
         {IDS_NO_REF, L"No reference plane present."},
         {IDS_SECTION, L"Section"},
-        {IDS_THREE_PLANES, L"Only 3 planes are supported. Please delete a section plane before adding a new one."},
+        {IDS_THREE_PLANES,
+         L"Only 3 planes are supported. Please delete a section plane before adding a new one."},
         {IDS_REF_PLANE, L"Ref_Plane"},
         {IDS_DEFAULT, L"&Default"},
         {IDS_OTHER, L"Other"},
+        {IDS_TURNED_BY, L" is turned by "},
+        {IDS_FACE_NOT_PLANAR, L"No planar face was picked: pick a planar face for the section."},
     };
     return texts;
 }

@@ -39,6 +39,8 @@ enum TextId : unsigned int {
     IDS_REF_PLANE = 141,
     IDS_DEFAULT = 142,
     IDS_OTHER = 143,
+    IDS_TURNED_BY = 144,
+    IDS_FACE_NOT_PLANAR = 145,
 };
 
 // The tool's text of id in the user's language; the English text where the module's table is

@@ -70,6 +70,22 @@ void setTriadAxis(const DocumentPtr& document)
         triads->triad->restrictedAxis = planeTypeToAxis(clipping->planeTypes[size_t(active)]);
 }
 
+Vec3 activeArrow(const DocumentPtr& document)
+{
+    const auto triads = bvx::schema<bvxgl::SCTriad>(document);
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(document);
+    if (!triads || !triads->triad || !clipping || !activeIndexValid(*clipping))
+        return Vec3(0.0f, 0.0f, 0.0f);
+    const signed char axis = planeTypeToAxis(size_t(clipping->activePlane) < clipping->planeTypes.size()
+                                                 ? clipping->planeTypes[size_t(clipping->activePlane)]
+                                                 : -1);
+    if (axis < 0 || axis > 2)
+        return Vec3(0.0f, 0.0f, 0.0f);
+    // The arrow shape points along +X; its placement turns it onto its axis.
+    return normalised(
+        bvxmath::MatrixUtils::transformVector(triads->triad->arrowPlacements[axis], Vec3(1.0f, 0.0f, 0.0f)));
+}
+
 void getPlaneAxes(const bvxgl::SCClipping& clipping, int order, int plane, Vec3& f, Vec3& h, Vec3& g)
 {
     if (plane < 0 || plane >= static_cast<int>(clipping.planeAxes.size()) || clipping.planeAxes[size_t(plane)].size() < 3)

@@ -19,6 +19,9 @@ namespace bvxsection {
 signed char planeTypeToAxis(int type);
 // The triad's axis for the active plane.
 void setTriadAxis(const DocumentPtr& document);
+// The world direction (unit length) of the triad's arrow that moves the active plane; the
+// zero vector when there is no triad or no plane.
+Vec3 activeArrow(const DocumentPtr& document);
 // The plane's three triad axes in an order: 0 (a0, a1, a2), 1 (a1, a2, a0), 2 (a2, a1, a0);
 // another order or plane leaves the outputs unchanged.
 void getPlaneAxes(const bvxgl::SCClipping& clipping, int order, int plane, Vec3& f, Vec3& h, Vec3& g);

@@ -245,6 +245,12 @@ void ViewTreeModel::noteAnnotation(const ItemData& data)
         m_lastAnnotation = data.key;
 }
 
+void ViewTreeModel::leaveCurrentView()
+{
+    if (const auto view = bvx::schema<bvxsg::SCView>(m_document))
+        view->viewValue2 = -1;
+}
+
 int ViewTreeModel::clickCheck(const ItemData& data, int parentView)
 {
     const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);

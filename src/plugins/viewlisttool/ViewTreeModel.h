@@ -54,6 +54,9 @@ public:
     // A click on an item's check box. parentView: the view an annotation is listed under (-1
     // none). The hint code sent (20 a view became current, 11 visibility changed), 0 for none.
     int clickCheck(const ItemData& data, int parentView);
+    // The home view leaves the current saved view: none is current any more, so that the
+    // next click on a view's box makes it current instead of switching it off.
+    void leaveCurrentView();
     // A click anywhere on an annotation remembers it for Delete.
     void noteAnnotation(const ItemData& data);
     int lastAnnotation() const { return m_lastAnnotation; }

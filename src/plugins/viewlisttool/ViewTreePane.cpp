@@ -167,8 +167,11 @@ void ViewTreePane::OnUpdate(bvx::IHint* hint)
         syncExpansion();
         Refresh();
         break;
-    case bvx::HINT_11:
     case bvx::HINT_HOME_STATE:
+        m_model.leaveCurrentView();
+        refreshStates();
+        break;
+    case bvx::HINT_11:
     case bvx::HINT_ANIMATION_RESET:
     case bvx::HINT_21:
         refreshStates();

@@ -24,6 +24,7 @@
 #include "rendertools/RenderDataTools.h"
 #include "rendertools/VecOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -46,11 +47,12 @@ std::shared_ptr<SCRenderer> rendererOf(const std::shared_ptr<bvx::IDocument>& do
 } // namespace
 
 ViewState::ViewState(IViewHost* host, std::shared_ptr<bvx::IDocument> document,
-                     std::shared_ptr<bvx::IUpdater> updater)
-    : m_document(std::move(document)), m_updater(std::move(updater)), m_state(0), m_stepsLeft(0),
-      m_orbitStep(0.0f), m_zoomStep(1.0f), m_rotationFraction(0.0f),
-      m_targetRotation(bvxmath::MatrixUtils::createIdentity()), m_targetRadius(1.0f), m_host(host),
-      m_loop(false), m_stepsPerFrame(0), m_activeQueue(0), m_hold(0)
+                     std::shared_ptr<bvx::IUpdater> updater) :
+    m_document(std::move(document)),
+    m_updater(std::move(updater)), m_state(0), m_stepsLeft(0), m_orbitStep(0.0f), m_zoomStep(1.0f),
+    m_rotationFraction(0.0f), m_targetRotation(bvxmath::MatrixUtils::createIdentity()), m_targetRadius(1.0f),
+    m_host(host), m_loop(false), m_stepsPerFrame(0), m_activeQueue(0), m_hold(0),
+    m_clock([] { return std::chrono::steady_clock::now(); })
 {
 }
 ViewState::ViewState(const ViewState&) = default;
@@ -177,13 +179,23 @@ void ViewState::animate()
     if (!renderer || !renderer->camera)
         return;
     const auto camera = renderer->camera;
-    if ((m_state & ANIMATE_MOVE) != 0) {
-        CameraHelper::translateBy(m_panStep, m_sphereStep, m_orbitStep, camera);
-        CameraHelper::zoomBy(m_zoomStep, camera);
+    // The steps the clock says are due since the key frame began, at least one a tick: a
+    // big model that draws slowly skips steps instead of stretching the move.
+    int due = 1;
+    if (m_stepsLeft > 1 && m_keySteps > 0 && m_clock) {
+        const double elapsed = std::chrono::duration<double, std::milli>(m_clock() - m_keyStart).count();
+        const int byNow = static_cast<int>(elapsed * m_keySteps / m_keyMs);
+        due = std::max(1, std::min(m_stepsLeft, byNow - (m_keySteps - m_stepsLeft)));
     }
-    if ((m_state & ANIMATE_ROTATE) != 0)
-        CameraHelper::rotateBy(bvxmath::QuatUtils::interpolate(m_rotation, m_rotationFraction), camera);
-    --m_stepsLeft;
+    for (int i = 0; i < due; ++i) {
+        if ((m_state & ANIMATE_MOVE) != 0) {
+            CameraHelper::translateBy(m_panStep, m_sphereStep, m_orbitStep, camera);
+            CameraHelper::zoomBy(m_zoomStep, camera);
+        }
+        if ((m_state & ANIMATE_ROTATE) != 0)
+            CameraHelper::rotateBy(bvxmath::QuatUtils::interpolate(m_rotation, m_rotationFraction), camera);
+        --m_stepsLeft;
+    }
     if (m_stepsLeft == -1 && m_hold == 0) {
         // End of a single key frame: land exactly on the target.
         CameraHelper::setRotation(m_targetRotation, camera);
@@ -191,6 +203,15 @@ void ViewState::animate()
         renderer->viewMoving = false;
     }
     redraw();
+}
+
+void ViewState::beginKeyFrame(int steps)
+{
+    m_keySteps = steps;
+    // A single move takes its fixed time; the moves of a slide show take their steps' ticks.
+    m_keyMs = m_hold == 0 ? double(KEY_FRAME_MS) : double(steps) * TIMER_INTERVAL_MS;
+    if (m_clock)
+        m_keyStart = m_clock();
 }
 
 int ViewState::moveState() const
@@ -226,6 +247,7 @@ int ViewState::reset(const Orientation& orientation, int steps)
     const auto camera = renderer->camera;
     const int n = steps > 0 ? steps : 1;  // a key frame has at least one step
     m_stepsLeft = n;
+    beginKeyFrame(n);
     m_panStep = camera->modelTranslation() * (-1.0f / static_cast<float>(n));
     m_zoomStep = (1.0f - camera->zoomFactor()) / static_cast<float>(n);
 
@@ -263,6 +285,7 @@ int ViewState::reset(const int& modelView, int steps)
     const auto camera = renderer->camera;
     const int n = steps > 0 ? steps : 1;
     m_stepsLeft = n;
+    beginKeyFrame(n);
     V3 eye, target, direction, up;
     CameraHelper::getEyeTargetUp(camera, eye, target, direction, up, true);
     V3 startCentre;

@@ -1,5 +1,6 @@
 // The view animation against a fake timer host: key frames land on their target after N + 1
-// ticks, queues hold between frames and stop at the end, reset stops where it is.
+// ticks (or sooner when ticks come late: a key frame lasts a fixed time), queues hold between frames and stop
+// at the end, reset stops where it is.
 #include "renderer/manip/ViewState.h"
 #include "ManipTestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace bvxgl;
@@ -22,6 +24,12 @@ protected:
     ViewDoc v;
     FakeHost host;
     ViewState state{&host, v.doc, v.updater};
+    // The clock the key frames are timed by: it stands still unless a test moves it.
+    std::chrono::steady_clock::time_point now{};
+    void SetUp() override
+    {
+        state.setClock([this] { return now; });
+    }
 
     bool running() const { return host.isRunning(ViewState::TIMER_ID); }
     // Ticks until the timer stops (at most limit ticks); the number of ticks.
@@ -63,6 +71,26 @@ TEST_F(ViewStateTicks, SingleKeyFrameLandsOnTargetAtTickFiftyOne)
     EXPECT_NEAR(v.camera().zoomFactor(), 1.0f, 1e-5f);
     EXPECT_FALSE(v.renderer->viewMoving);
     EXPECT_EQ(host.redraws, 51);
+}
+
+TEST_F(ViewStateTicks, SlowFramesSkipStepsSoThatAKeyFrameLastsItsTime)
+{
+    // Frames of 300 ms (a big model): the 50 steps are done by the second late tick, once
+    // the key frame's time is up, and the next tick lands; a tick on time makes one step.
+    state.play(bvxsg::SCView::OR_FRONT, 50);
+    struct Tick {
+        int ms;
+        int stepsLeft;
+        bool running;
+    };
+    for (const Tick& t : {Tick{0, 49, true}, Tick{300, 20, true}, Tick{300, 0, true}, Tick{30, -1, false}}) {
+        now += std::chrono::milliseconds(t.ms);
+        state.animate();
+        EXPECT_EQ(state.stepsLeft(), t.stepsLeft) << t.ms;
+        EXPECT_EQ(running(), t.running) << t.ms;
+    }
+    EXPECT_LT(rotationError(bvxsg::SCView::OR_FRONT), 1e-5f);
+    EXPECT_EQ(host.redraws, 4) << "one picture a tick, however many steps it made";
 }
 
 TEST_F(ViewStateTicks, PlayingTheShownOrientationStartsNoTimer)

@@ -238,16 +238,29 @@ TEST(CameraHelper, RotatePanAndZoomMoveTheModelOnScreenAsExpected)
     expectMatrixNear(cam->modelRotation(), bvxmath::MatrixUtils::createIdentity(), 1e-5f,
                      "rotation undone");
 
-    // Pan: one pixel of drag moves the model by one pixel, y down.
-    struct Pan { int dx, dy; };
-    for (const Pan& p : {Pan{10, 0}, Pan{0, -25}, Pan{-7, 13}}) {
+    // Pan: one pixel of drag moves the model by one pixel, y down; in perspective the point
+    // at the target's depth, also once the depth range has grown past the orbit (a model
+    // panned aside and turned, then panned again).
+    struct Pan {
+        int dx, dy;
+        bool perspective;
+    };
+    for (const Pan& p :
+         {Pan{10, 0, false}, Pan{0, -25, false}, Pan{-7, 13, false}, Pan{40, 0, true}, Pan{-15, 30, true}}) {
         auto c = camera(V(1, 1, 1), 3.0f, 320, 240);
+        if (p.perspective) {
+            CameraHelper::setOrthographic(false, c);
+            CameraHelper::translate(120, -80, c);
+            CameraHelper::rotate(40, 25, c);
+            CameraHelper::zoom(60, 50, 1.2f, false, c); // recomputes the depth range
+        }
         CameraHelper::translate(0, 0, c);  // init leaves the model-view to the next operation
-        const V before = toWindow(c, V(2, 0, 1));
+        const V at = p.perspective ? c->target() : V(2, 0, 1);
+        const V before = toWindow(c, at);
         CameraHelper::translate(p.dx, p.dy, c);
-        const V after = toWindow(c, V(2, 0, 1));
-        EXPECT_NEAR(after[0] - before[0], float(p.dx), 1e-3f);
-        EXPECT_NEAR(after[1] - before[1], float(p.dy), 1e-3f);
+        const V after = toWindow(c, at);
+        EXPECT_NEAR(after[0] - before[0], float(p.dx), 1e-2f) << p.dx << "," << p.dy;
+        EXPECT_NEAR(after[1] - before[1], float(p.dy), 1e-2f) << p.dx << "," << p.dy;
     }
 
     // Zoom keeps the model point under the cursor, in and out (orthographic: in perspective

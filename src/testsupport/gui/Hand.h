@@ -50,14 +50,24 @@ public:
         moveTo(window, client, 120);
         click(button, ms);
     }
-    // A press at from, the pointer carried to `to` in steps, the release there.
-    void drag(wxWindow* window, const wxPoint& from, const wxPoint& to, int steps = 10, int button = wxMOUSE_BTN_LEFT)
+    // A press at from, the pointer carried to `to` in steps, the release there; a modifier
+    // key (WXK_CONTROL, WXK_SHIFT) held down from before the press until after the release.
+    void drag(wxWindow* window, const wxPoint& from, const wxPoint& to, int steps = 10,
+              int button = wxMOUSE_BTN_LEFT, int heldKey = 0)
     {
         moveTo(window, from, 120);
+        if (heldKey) {
+            m_input.KeyDown(heldKey);
+            pumpToolkitFor(60);
+        }
         press(button);
         for (int i = 1; i <= steps; ++i)
             moveTo(window, wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps), 50);
         release(button, 300);
+        if (heldKey) {
+            m_input.KeyUp(heldKey);
+            pumpToolkitFor(60);
+        }
     }
     void key(int code, int modifiers = wxMOD_NONE)
     {

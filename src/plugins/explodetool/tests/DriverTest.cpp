@@ -1,6 +1,7 @@
 // The explode driver and the tool's reactions: restore, hints, command state and timing log.
 #include "ExplodeFixture.h"
 #include "data/NULLDeleter.h"
+#include "framework/HintCodes.h"
 #include "framework/SchemaOf.h"
 
 #include "framework/ui/CmdUI.h"
@@ -110,6 +111,8 @@ TEST(ExplodeDriver, HintsResetTheToolAsTheirStateSays)
         m.tool.OnCommand(nullptr, bvxex::ExplodeTool::kCommand, bvxsg::borrowed(app));
         // Exploded again, to the same places, whether or not the parts had been put back.
         EXPECT_TRUE(extest::samePlaces(m.drawn(), exploded)) << c.hint;
+        // And said so, as a move does: the move tool's triad and fields follow the parts.
+        EXPECT_EQ(app.updater->codes, std::vector<short>{bvx::HINT_COMPONENT_MOVED}) << c.hint;
     }
 }
 

@@ -2,6 +2,8 @@
 // tab (a recording stand-in), the home view, and documents it must leave alone.
 #include "MoveFixture.h"
 
+#include "MoveCommon.h"
+
 #include "data/SCScene2D.h"
 #include "framework/ui/CmdUI.h"
 #include "testsupport/FakeApplication.h"
@@ -147,6 +149,27 @@ TEST_F(Plugin, TheHomeViewEndsTheModeAndHidesTheTab)
     m.hint(bvx::HINT_VISIBILITY_CHANGED);
     EXPECT_EQ(m.move()->current, part);
     EXPECT_TRUE(m.triads->triad->validator);
+}
+
+TEST_F(Plugin, APartMovedByAnotherToolTakesTheTriadAlong)
+{
+    build();
+    m.select({part});
+    command();
+    m.hint(bvx::HINT_VISIBILITY_CHANGED);
+    ASSERT_TRUE(m.triads->triad);
+    const Vec3 onThePart = m.triads->triad->position;
+    // The triad left where the part was (Explode moved the part), then the moved hint.
+    m.triads->triad->position = Vec3(9, 9, 9);
+    m.hint(bvxmc::kComponentMoved);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_FLOAT_EQ(m.triads->triad->position[a], onThePart[a]) << "axis " << a;
+    EXPECT_EQ(tab->hints.back(), bvxmc::kComponentMoved) << "the position fields were not told";
+    // During a drag of its own the triad is carried by the drag, not placed anew.
+    m.triads->triad->position = Vec3(9, 9, 9);
+    m.triads->triad->markedHandle = 0;
+    m.hint(bvxmc::kComponentMoved);
+    EXPECT_FLOAT_EQ(m.triads->triad->position[0], 9.0f);
 }
 
 } // namespace

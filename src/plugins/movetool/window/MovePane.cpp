@@ -10,10 +10,13 @@
 #include <wx/choice.h>
 #include <wx/collpane.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace bvxmc {
 
@@ -67,6 +70,9 @@ EditRow& MoveDialog::addRow(wxSizer* sizer, int axis, int label, int plus, long 
     // Without a plus button the label is the flat axis letter.
     row.minus = imageButton(this, label, plus < 0);
     row.edit = new wxTextCtrl(this, wxID_ANY, wx(value), wxDefaultPosition, wxDefaultSize, editStyle);
+    // The field takes the width the buttons leave: its natural width would push the plus
+    // button out of a narrow pane.
+    row.edit->SetMinSize(wxSize(FromDIP(28), -1));
     row.arrows = arrows(this);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     line->Add(row.minus, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -219,7 +225,11 @@ MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxScrolled<wxPanel>(parent, w
         m_groups[size_t(g)]->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) { relayout(); });
         sizer->Add(m_groups[size_t(g)], 0, wxEXPAND | wxALL, 2);
     }
-    SetSizer(sizer);
+    // Room on the right for the vertical scroll bar, which overlays the content on some
+    // desktops: it must not cover the rows' plus buttons.
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(sizer, 1, wxEXPAND | wxRIGHT, std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this)));
+    SetSizer(outer);
     SetScrollRate(0, 10);
     FitInside();
     m_logic.collapse = [this] {

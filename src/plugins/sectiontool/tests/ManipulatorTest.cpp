@@ -1,8 +1,8 @@
 // The section manipulator's input and the triad drag's updators: a drag step that would take
 // the plane out of the model's bounding sphere is refused and the way back is taken; a ring
 // drag turns only the third ring; the Escape cascade; arrow steps bounded by the sphere, Up
-// then Down; Delete; a right press never drags; a left drag off the triad moves the plane along
-// its normal; the cursor of the active plane's type.
+// then Down the way the triad's arrow points; Delete; a right press never drags; a left drag off the triad
+// moves the plane along its normal; the cursor of the active plane's type.
 #include "SectionFixture.h"
 
 #include "ClipUpdators.h"
@@ -88,6 +88,9 @@ TEST_F(ManipulatorTest, ARingDragLeavesTheDraggedAndTheOwnAxisRingUnturned)
     EXPECT_TRUE(sectiontest::same(t.ringPlacements[0], ring3));
     EXPECT_TRUE(sectiontest::same(t.ringPlacements[2], ring5));
     EXPECT_TRUE(sectiontest::same(t.ringPlacements[1], MatrixUtils::multiply(turn, ring4)));
+    // The status gives the turn in degrees (0.2 rad), not a length.
+    const std::wstring status = s.app->statusText();
+    EXPECT_NE(status.find(L"11.46\u00b0"), std::wstring::npos) << std::string(status.begin(), status.end());
     // The plane's axes turned with it, and its handle matrices were recorded.
     EXPECT_NEAR(s.clipping->planeAxes.front()[1][2], std::sin(0.2f), 1e-5f);
     EXPECT_EQ(s.clipping->triadPlacements.front().size(), 3u);
@@ -111,25 +114,52 @@ TEST_F(ManipulatorTest, EscapeDeselectsThenEndsPickingThenSwitchesClippingOff)
     }
 }
 
-TEST_F(ManipulatorTest, ArrowStepsStayInsideTheSphereAndUpThenDownKeepsTheSize)
+TEST_F(ManipulatorTest, ArrowKeysMoveThePlaneTheWayTheTriadsArrowPointsAndStayInsideTheSphere)
 {
-    m->addPlane(1, L"YZPlane", nullptr);
     const float step = std::sqrt(300.0f) * 0.01f;
-    // Up moves the plane along its normal (-x): the centre is then on its cut-away side.
-    EXPECT_EQ(key(bvxgl::KEY_UP), bvxgl::CONSUMED);
-    EXPECT_NEAR(offset(), -step, 1e-4f);
-    EXPECT_NEAR(m->keyStep(), step, 1e-6f);
-    EXPECT_EQ(key(bvxgl::KEY_DOWN), bvxgl::CONSUMED);
-    EXPECT_NEAR(offset(), 0.0f, 1e-4f);
-    EXPECT_NEAR(m->keyStep(), -step, 1e-6f);
+    // Each standard plane: Up takes the plane (and the triad's point on it) one step the way
+    // the arrow points, whichever way its normal points; Down brings it back and one further;
+    // the status says which way, with its sign.
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        m->addPlane(type, L"Plane", nullptr);
+        const P3 arrow = bvxsection::activeArrow(s.doc);
+        ASSERT_NEAR(bvxglutils::vec::length(arrow), 1.0f, 1e-5f);
+        const P3 start = s.clipping->values.front();
+        const auto along = [&] {
+            using namespace bvxglutils::vec;
+            return dot(s.clipping->values.front() - start, arrow);
+        };
+        struct Press {
+            unsigned int key;
+            float along;
+            wchar_t sign;
+        };
+        for (const Press& p : {Press{bvxgl::KEY_UP, step, L'+'}, Press{bvxgl::KEY_DOWN, 0.0f, L'+'},
+                               Press{bvxgl::KEY_DOWN, -step, L'-'}}) {
+            EXPECT_EQ(key(p.key), bvxgl::CONSUMED);
+            EXPECT_NEAR(along(), p.along, 1e-4f);
+            EXPECT_NEAR(bvxmath::PlaneUtils::distance(s.clipping->planes.front(), s.clipping->values.front()),
+                        0.0f, 1e-4f)
+                << "the triad left the plane";
+            EXPECT_EQ(m->keyUp(bvxgl::NOT_CONSUMED, p.key, 1, 0), bvxgl::CONSUMED); // offset shown
+            const std::wstring status = s.app->statusText();
+            if (p.along != 0.0f) {
+                EXPECT_NE(status.find(p.sign), std::wstring::npos)
+                    << std::string(status.begin(), status.end());
+            }
+        }
+    }
     // Held down: the plane stops before it leaves the sphere, and the triad with it.
+    SetUp();
+    m->addPlane(1, L"YZPlane", nullptr);
     for (int i = 0; i < 300; ++i)
         key(bvxgl::KEY_DOWN);
     EXPECT_LT(std::fabs(offset()), std::sqrt(300.0f));
     EXPECT_GT(std::fabs(offset()), std::sqrt(300.0f) - 2 * step);
-    EXPECT_NEAR(s.clipping->values.front()[0], offset(), 1e-3f);  // the triad went with it
-    EXPECT_EQ(m->keyUp(bvxgl::NOT_CONSUMED, bvxgl::KEY_DOWN, 1, 0), bvxgl::CONSUMED);  // offset shown
-    EXPECT_FALSE(s.app->statusText().empty());
+    EXPECT_NEAR(std::fabs(s.clipping->values.front()[0]), std::fabs(offset()),
+                1e-3f); // the triad went with it
 }
 
 TEST_F(ManipulatorTest, DeleteRemovesTheActivePlaneAndOtherKeysNeedOne)
@@ -145,16 +175,29 @@ TEST_F(ManipulatorTest, DeleteRemovesTheActivePlaneAndOtherKeysNeedOne)
     EXPECT_EQ(key(bvxgl::KEY_DELETE), bvxgl::NOT_CONSUMED);
 }
 
-TEST_F(ManipulatorTest, ARightPressNeverDragsAndALeftDragOffTheTriadMovesAlongTheNormal)
+TEST_F(ManipulatorTest, ARightPressNeverDragsAndALeftDragOffTheTriadMovesAlongTheNormalUnlessAFaceIsPicked)
 {
     m->addPlane(1, L"YZPlane", nullptr);  // normal -x: a horizontal drag moves it
     validate();
     const auto start = s.clipping->planes.front();
-    struct Script { bvxgl::MouseButton button; unsigned int flags; bool moves; };
-    for (const Script sc : {Script{bvxgl::BUTTON_RIGHT, bvxgl::KEYFLAG_RBUTTON, false},
-                            Script{bvxgl::BUTTON_LEFT, bvxgl::KEYFLAG_LBUTTON, true}}) {
+    // While a face is being picked, the press is left to the selection tool (a plane in
+    // force must not swallow the click on the face).
+    struct Script {
+        bvxgl::MouseButton button;
+        unsigned int flags;
+        bool picking;
+        bool moves;
+    };
+    for (const Script sc : {Script{bvxgl::BUTTON_RIGHT, bvxgl::KEYFLAG_RBUTTON, false, false},
+                            Script{bvxgl::BUTTON_LEFT, bvxgl::KEYFLAG_LBUTTON, false, true},
+                            Script{bvxgl::BUTTON_LEFT, bvxgl::KEYFLAG_LBUTTON, true, false}}) {
+        if (sc.picking) {
+            m->addPlane(3, L"Custom", nullptr);
+            ASSERT_TRUE(m->isFacePicking());
+        }
         s.clipping->planes.front() = start;
-        m->mouseButtonDown(bvxgl::NOT_CONSUMED, sc.flags, sc.button, 100, 100);
+        const bvxgl::FrameStatus pressed =
+            m->mouseButtonDown(bvxgl::NOT_CONSUMED, sc.flags, sc.button, 100, 100);
         m->mouseMotion(sc.flags, 120, 100);
         m->mouseMotion(sc.flags, 140, 100);
         const auto moved = s.clipping->planes.front();
@@ -165,6 +208,9 @@ TEST_F(ManipulatorTest, ARightPressNeverDragsAndALeftDragOffTheTriadMovesAlongTh
                 EXPECT_NEAR(moved[i], start[i], 1e-5f);  // along its own normal only
         } else {
             EXPECT_TRUE(sectiontest::same(moved, start));
+        }
+        if (sc.picking) {
+            EXPECT_EQ(pressed, bvxgl::NOT_CONSUMED) << "the click on the face went to the plane";
         }
         EXPECT_FALSE(m->moving());
         EXPECT_EQ(s.triad->moveFunctor, nullptr);  // the drag's functors end with it

@@ -1,13 +1,14 @@
 // A reviewer's session in the real program, in one process and one window, on the bundled
 // sample, driven with pointer and key events through the toolkit's input simulator (presses
 // and releases sent apart, as a person makes them), one tool after the other: turn the model,
-// cut it with the XY section and drag the section triad's arrow, measure an edge, place a note
-// and a dimension, add a model view in the isometric view, explode and go home, make the saved
-// view current, move a part and go home, switch an annotation off and on in its pane, edit and
-// delete attributes with the keyboard, open Compare Files and cancel it, save a copy as JT and
-// open the written file again, and close with the save question. Each step's effect is checked
-// in the document or in the view's pixels; screenshots app_gui_session_<step>.png. Runs on
-// 1600x1000 and 1366x768.
+// cut it with the XY section and drag the section triad's arrow, cut it on a picked face,
+// measure an edge, place a note and a dimension, add a model view in the isometric view, pick
+// parts in the view and see their rows chosen in the tree, pan with Ctrl and the middle
+// button, explode and go home, make the saved view current, move a part and go home, switch an
+// annotation off and on in its pane, edit and delete attributes with the keyboard, open Compare
+// Files and cancel it, save a copy as JT and open the written file again, and close with the
+// save question. Each step's effect is checked in the document or in the view's pixels;
+// screenshots app_gui_session_<step>.png. Runs on 1600x1000 and 1366x768.
 #include "app/core/BvxsDoc.h"
 #include "app/core/DocManager.h"
 #include "app/core/FilterStrings.h"
@@ -47,6 +48,8 @@
 #include "testsupport/gui/Pixels.h"
 #include "testsupport/gui/Pointing.h"
 #include "testsupport/gui/Ribbon.h"
+#include "uikit/BrimvexCategory.h"
+#include "uikit/RibbonTools.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
@@ -518,6 +521,177 @@ protected:
         EXPECT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), 0, "File", 0), "");
         return pumpUntil([&] { return !loading(); }, 60000);
     }
+    // The view's pixels of the model's coloured parts (the grey plate, its shadow and the
+    // background left out), on a grid of the given spacing, the ones nearest their middle
+    // first.
+    std::vector<wxPoint> partPixels(const wxImage& picture, int spacing)
+    {
+        std::vector<wxPoint> out;
+        double sx = 0, sy = 0;
+        for (int y = spacing / 2; y < picture.GetHeight(); y += spacing)
+            for (int x = spacing / 2; x < picture.GetWidth(); x += spacing) {
+                const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 70 && !(b > r && b > g) &&
+                    !axesCorner().Contains(x, y)) {
+                    out.push_back(wxPoint(x, y));
+                    sx += x;
+                    sy += y;
+                }
+            }
+        const double cx = out.empty() ? 0 : sx / double(out.size()),
+                     cy = out.empty() ? 0 : sy / double(out.size());
+        const auto far = [&](const wxPoint& p) { return std::hypot(p.x - cx, p.y - cy); };
+        std::sort(out.begin(), out.end(),
+                  [&](const wxPoint& a, const wxPoint& b) { return far(a) < far(b); });
+        return out;
+    }
+    // The category page whose Section panel is the full one (with Face and Planes); the page
+    // count when there is none.
+    size_t fullSectionPage()
+    {
+        wxRibbonBar* ribbon = m_frame->ribbon();
+        for (size_t page = 0; page < ribbon->GetPageCount(); ++page)
+            if (auto* category = wxDynamicCast(ribbon->GetPage(int(page)), bvxui::BrimvexCategory))
+                for (int i = 0; i < category->GetPanelCount(); ++i)
+                    if (category->GetPanel(i)->GetLabel() == "Section")
+                        if (wxRibbonButtonBar* bar = bvxui::ElementBar(category, i);
+                            bar && bar->GetButtonCount() >= 10)
+                            return page;
+        return ribbon->GetPageCount();
+    }
+
+    // Section > Face, then clicks: one beside the model says in the status bar that no
+    // planar face was picked; then each click on a part either cuts the model on that face's
+    // plane or says why not, and one of the faces near the parts' middle is planar and gives
+    // the cut.
+    void sectionOnAFace()
+    {
+        const auto clipping = bvx::schema<bvxgl::SCClipping>(doc());
+        const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc());
+        const auto triads = bvx::schema<bvxgl::SCTriad>(doc());
+        ASSERT_TRUE(clipping && topo && triads);
+        const size_t page = fullSectionPage();
+        ASSERT_LT(page, m_frame->ribbon()->GetPageCount()) << "no Section panel with Face";
+        const wxImage before = viewPicture();
+        const std::vector<wxPoint> points = partPixels(before, 23);
+        ASSERT_GT(points.size(), 10u) << "the model is not in sight";
+        // Planes of its own (not standard ones) that cut the model.
+        const auto customPlanes = [&] {
+            int n = 0;
+            for (size_t i = 0; i < clipping->planes.size() && i < clipping->planeTypes.size(); ++i)
+                n += clipping->planeTypes[i] == bvxgl::SCClipping::SECTION;
+            return clipping->clippingOn ? n : 0;
+        };
+        const int customBefore = customPlanes();
+        const auto cuts = [&] { return customPlanes() > customBefore; };
+        // A click beside the model picks no face: the status says so, and picking goes on.
+        ASSERT_EQ(bvxtest::pressElement(m_hand, m_frame->ribbon(), page, "Section", 4), ""); // Face
+        m_hand.hover(view(), wxPoint(view()->GetClientSize().x - 30, 30));
+        m_hand.click();
+        EXPECT_TRUE(pumpUntil([&] { return statusText().Contains("planar face"); }, 3000)) << statusText();
+        EXPECT_FALSE(cuts());
+        step("face_picking");
+        int clicks = 0, told = 0;
+        for (size_t i = 0; i < points.size() && i < 12 && !cuts(); ++i) {
+            m_frame->statusBar()->SetStatusText(wxEmptyString, 0);
+            const wxString asked = statusText();
+            m_hand.hover(view(), points[i]);
+            m_hand.click();
+            ++clicks;
+            if (pumpUntil([&] { return cuts() || statusText() != asked; }, 3000) && !cuts()) {
+                ++told;
+                EXPECT_FALSE(statusText().empty());
+            }
+        }
+        m_frame->ribbon()->SetActivePage(kHome);
+        ASSERT_TRUE(cuts()) << clicks << " clicks on faces gave no section; " << told << " said why";
+        EXPECT_EQ(clicks, told + 1) << "a click gave neither a cut nor a reason";
+        ASSERT_GE(clipping->activePlane, 0);
+        ASSERT_LT(size_t(clipping->activePlane), clipping->planeTypes.size());
+        EXPECT_EQ(clipping->planeTypes[size_t(clipping->activePlane)], bvxgl::SCClipping::SECTION)
+            << "the cut is not a plane of its own";
+        EXPECT_TRUE(triads->triad && triads->triad->validator && triads->triad->validator->isValid())
+            << "no section triad";
+        EXPECT_GT(bvxtest::differingPixels(before, viewPicture()), 500) << "the view shows no cut";
+        step("section_face");
+        // The cut taken away again.
+        ASSERT_EQ(press("Section", 0, [&] { return !clipping->clippingOn; }), "");
+    }
+
+    // A part clicked in the view selects its row in the components tree, opened down to it
+    // and in sight; a click on the background leaves no row selected.
+    void treeFollowsTheView()
+    {
+        const auto rt = bvx::schema<bvxsg::SCSceneRT>(doc());
+        ASSERT_TRUE(rt);
+        ASSERT_TRUE(showTab("Components")) << "the components tab did not come forward";
+        bvxview::SceneTree& tree = m_frame->components()->tree();
+        // The tree as it opens: every branch below the root folded.
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree.GetFirstChild(tree.GetRootItem(), cookie); c.IsOk();
+             c = tree.GetNextChild(tree.GetRootItem(), cookie))
+            tree.Collapse(c);
+        pumpFor(200);
+        const std::vector<wxPoint> points = partPixels(viewPicture(), 31);
+        ASSERT_FALSE(points.empty());
+        const wxSize size = view()->GetClientSize();
+        const wxPoint background(size.x - 30, 30);
+        int deep = 0; // parts below a folded branch that the clicks reached
+        for (size_t i = 0; i < points.size() && i < 6; ++i) {
+            const wxPoint at = points[i * points.size() / 6];
+            m_hand.hover(view(), at);
+            m_hand.click();
+            ASSERT_TRUE(pumpUntil([&] { return !rt->selection.nodes.empty(); }, 3000))
+                << "the click at " << at.x << "," << at.y << " chose no part";
+            const int node = rt->selection.nodes.getValue(0);
+            const wxTreeItemId item = tree.itemOf(node);
+            ASSERT_TRUE(item.IsOk()) << "no tree row for the picked node " << node;
+            EXPECT_TRUE(tree.IsSelected(item)) << tree.GetItemText(item);
+            EXPECT_TRUE(tree.IsVisible(item)) << "the row is not in sight: " << tree.GetItemText(item);
+            wxArrayTreeItemIds selected;
+            EXPECT_EQ(tree.GetSelections(selected), 1u) << "one part picked, one row selected";
+            deep += tree.GetItemParent(item) != tree.GetRootItem();
+            if (i == 0)
+                step("tree_follows");
+            // A click on the background: no part, no row (and the next pick starts afresh).
+            m_hand.hover(view(), background);
+            m_hand.click();
+            ASSERT_TRUE(pumpUntil([&] { return rt->selection.nodes.empty(); }, 3000))
+                << "the background click kept a part";
+            pumpFor(100);
+            EXPECT_EQ(tree.GetSelections(selected), 0u)
+                << "a row is selected after a click on the background";
+            // Past the double-click time, so that the next click is one of its own.
+            m_hand.moveTo(view(), background + wxPoint(-3, 3), 700);
+        }
+        EXPECT_GT(deep, 0) << "no pick reached a part below a folded branch";
+    }
+
+    // Ctrl+middle drag: the model follows the pointer, the point at the model's middle as far
+    // as the pointer went.
+    void panKeepsTheGrabbedPoint()
+    {
+        const auto rend = renderer();
+        ASSERT_TRUE(rend && rend->camera);
+        const wxSize size = view()->GetClientSize();
+        const wxImage before = viewPicture();
+        const bvxtest::Coverage was = bvxtest::coverage(before, bvxtest::backgroundOf(before), axesCorner());
+        const V3 target = rend->camera->target();
+        const wxPoint grabbed = pixelOf(target);
+        const wxPoint travel(size.x / 10, size.y / 12);
+        m_hand.drag(view(), grabbed, grabbed + travel, 12, wxMOUSE_BTN_MIDDLE, WXK_CONTROL);
+        const wxImage after = viewPicture();
+        step("panned");
+        const wxPoint now = pixelOf(target);
+        EXPECT_NEAR(now.x - grabbed.x, travel.x, 2) << "the grabbed point left the pointer";
+        EXPECT_NEAR(now.y - grabbed.y, travel.y, 2) << "the grabbed point left the pointer";
+        // The picture moved as far: the middle of the model's pixels shifted by the travel
+        // (give or take the depth of the model's other points).
+        const bvxtest::Coverage moved = bvxtest::coverage(after, bvxtest::backgroundOf(after), axesCorner());
+        EXPECT_NEAR(moved.cx - was.cx, travel.x, std::max(4, travel.x / 10));
+        EXPECT_NEAR(moved.cy - was.cy, travel.y, std::max(4, travel.y / 10));
+    }
+
     void menuCommand(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -609,6 +783,7 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
             m_hand.moveTo(view(), grip);
         }
         ASSERT_NE(triads->triad->activeHandle, bvxgl::Triad::NO_HANDLE) << "the pointer found no handle";
+        const unsigned char grabbed = triads->triad->activeHandle;
         const wxImage cut = viewPicture();
         step("section");
         const float d0 = clipping->planes[0][3];
@@ -620,10 +795,21 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         ASSERT_EQ(clipping->planes.size(), 1u);
         EXPECT_GT(std::fabs(clipping->planes[0][3] - d0), 0.05f * triads->size) << "the plane did not move";
         EXPECT_NE(statusText(), status0) << "the status text kept its old value";
-        EXPECT_TRUE(statusText().Contains("moved")) << statusText();
+        // An arrow moves the plane, by a signed length; a ring turns it, by degrees.
+        if (grabbed <= 2) {
+            EXPECT_TRUE(statusText().Contains("moved by +") || statusText().Contains("moved by -"))
+                << statusText();
+        } else {
+            EXPECT_TRUE(statusText().Contains("turned by") && statusText().EndsWith(L"\u00b0"))
+                << statusText();
+        }
         EXPECT_GT(bvxtest::differingPixels(cut, viewPicture()), 500) << "the cut did not move";
         // The cut taken away again.
         ASSERT_EQ(press("Section", 0, [&] { return clipping->planes.empty() || !clipping->clippingOn; }), "");
+    }
+    {
+        SCOPED_TRACE("section on a picked face");
+        ASSERT_NO_FATAL_FAILURE(sectionOnAFace());
     }
     {
         SCOPED_TRACE("measure an edge");
@@ -681,6 +867,14 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
         ASSERT_EQ(press("Markup", 3, [&] { return pmi->views.size() > before; }), "");  // Add View
         savedView = pmi->views.size() - 1;
         step("view_added");
+    }
+    {
+        SCOPED_TRACE("the tree follows the view");
+        ASSERT_NO_FATAL_FAILURE(treeFollowsTheView());
+    }
+    {
+        SCOPED_TRACE("pan with Ctrl and the middle button");
+        ASSERT_NO_FATAL_FAILURE(panKeepsTheGrabbedPoint());
     }
     const auto landed = [&] {
         return pumpUntil([&] {
@@ -749,24 +943,17 @@ TEST_F(ReviewerSessionGuiTest, EveryReviewToolInOneWindowOneAfterTheOther)
             tree = trees.front();
         ASSERT_TRUE(tree);
         const wxString name(pmi->views.getValue(savedView)->name());
-        // A view that is still the active one is switched off by the first click and on by
-        // the second.
-        for (int click = 0; click < 2; ++click) {
-            const wxTreeItemId item = bvxtest::findTreeItem(tree, tree->GetRootItem(), name);
-            ASSERT_TRUE(item.IsOk()) << "no row for " << name;
-            tree->EnsureVisible(item);
-            pumpFor(100);
-            const wxPoint box = bvxtest::stateImagePoint(tree, item);
-            ASSERT_GE(box.x, 0) << "no check box on the view's row";
-            const bool wasActive = views->viewValue2 != -1;
-            m_hand.click(tree, box);
-            ASSERT_TRUE(pumpUntil([&] { return (views->viewValue2 != -1) != wasActive; }, 3000))
-                << "the check box did not switch the view";
-            if (views->viewValue2 != -1)
-                break;
-            // Past the double-click time, so that the next click is one of its own.
-            m_hand.moveTo(tree, box + wxPoint(100, 40), 900);
-        }
+        // Home left the saved view: its box is clear, and one click makes it current.
+        const wxTreeItemId item = bvxtest::findTreeItem(tree, tree->GetRootItem(), name);
+        ASSERT_TRUE(item.IsOk()) << "no row for " << name;
+        EXPECT_EQ(views->viewValue2, -1) << "the saved view still counts as current after Home";
+        tree->EnsureVisible(item);
+        pumpFor(100);
+        const wxPoint box = bvxtest::stateImagePoint(tree, item);
+        ASSERT_GE(box.x, 0) << "no check box on the view's row";
+        m_hand.click(tree, box);
+        EXPECT_TRUE(pumpUntil([&] { return views->viewValue2 != -1; }, 3000))
+            << "the first click did not make the view current";
         ASSERT_NE(views->viewValue2, -1) << "the saved view is not current";
         ASSERT_TRUE(landed());
         pumpFor(300);

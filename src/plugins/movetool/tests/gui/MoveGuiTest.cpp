@@ -19,8 +19,10 @@
 #include <wx/bmpbuttn.h>
 #include <wx/collpane.h>
 #include <wx/frame.h>
-#include <wx/textctrl.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -202,6 +204,46 @@ TEST_F(MoveToolGui, EveryRotateRowIsShownAndTakesText)
         keys.Text("15");
         host.pump(30);
         EXPECT_EQ(z->GetValue(), "15") << height;
+    }
+}
+
+// Every row's buttons (minus, arrows, plus) lie inside the pane and clear of its vertical
+// scroll bar, with all groups open at both window heights: none is cut off or covered.
+TEST_F(MoveToolGui, EveryRowsButtonsLieInsideThePaneClearOfItsScrollBar)
+{
+    bvxtest::GuiPluginHost& host = *hostPtr;
+    host.command(122);
+    std::vector<wxCollapsiblePane*> groups;
+    collect(host.outlookBar(), groups);
+    ASSERT_EQ(groups.size(), 3u);
+    for (wxCollapsiblePane* g : groups)
+        g->Collapse(false);
+    auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(groups[2]->GetParent());
+    ASSERT_TRUE(scrolled);
+    for (const int height : {520, 900}) {
+        host.frame()->SetSize(1100, height);
+        host.pump(40);
+        scrolled->Layout();
+        host.pump(20);
+        // The scroll bar takes the pane's right edge whether it overlays the content or not.
+        const int bar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, scrolled));
+        const int right = scrolled->GetScreenPosition().x + scrolled->GetClientSize().x -
+            (scrolled->GetClientSize().x == scrolled->GetSize().x ? bar : 0);
+        std::vector<wxAnyButton*> buttons;
+        std::vector<wxSpinButton*> arrows;
+        collect(scrolled, buttons);
+        collect(scrolled, arrows);
+        EXPECT_GE(buttons.size(), 12u);
+        EXPECT_EQ(arrows.size(), 9u);
+        std::vector<wxWindow*> all(buttons.begin(), buttons.end());
+        all.insert(all.end(), arrows.begin(), arrows.end());
+        for (wxWindow* b : all) {
+            if (b->IsShownOnScreen()) {
+                EXPECT_LE(b->GetScreenPosition().x + b->GetSize().x, right)
+                    << b->GetLabel() << " cut off at " << height << " (pane " << scrolled->GetSize().x << ")";
+            }
+        }
+        host.screenshot("movetool_gui_buttons_" + std::to_string(height) + ".png");
     }
 }
 

@@ -8,7 +8,9 @@
 #include "data/SCView.h"
 #include "math/Tuple.h"
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,10 @@ public:
     static constexpr unsigned int TIMER_INTERVAL_MS = 30;
     // Idle ticks between the key frames of a queue.
     static constexpr int QUEUE_HOLD = 50;
+    // How long a single key frame's move lasts, whatever a frame takes to draw (a tick that
+    // comes late makes the steps its time covered); a slide show's moves last their ticks.
+    static constexpr int KEY_FRAME_MS = 500;
+    typedef std::function<std::chrono::steady_clock::time_point()> Clock;
 
     typedef bvxsg::SCView::ORIENTATION Orientation;
 
@@ -61,6 +67,8 @@ public:
     bool isPlaying() const { return m_loop; }
 
     int stepsLeft() const { return m_stepsLeft; }
+    // The clock the key frames are timed by (the steady clock unless a test gives another).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
     int animateState() const { return m_state; }
 
 private:
@@ -68,6 +76,8 @@ private:
     int reset(const int& modelView, int steps);
     void getFitRadius(const bvxsg::BBox& box, const bvxmath::Tuple<float, 3>& centre, float& radius);
     int moveState() const;
+    // Times a key frame of that many steps from now.
+    void beginKeyFrame(int steps);
     void rotationTo(const bvxmath::Tuple<float, 16>& current, const bvxmath::Tuple<float, 16>& target,
                     int& state);
     // A single key frame replaces whatever played: timer off, queues emptied.
@@ -96,6 +106,10 @@ private:
     std::deque<int> m_modelViews;
     int m_activeQueue;
     int m_hold;
+    Clock m_clock;
+    std::chrono::steady_clock::time_point m_keyStart; // when the current key frame began
+    int m_keySteps = 0;                               // its number of steps
+    double m_keyMs = KEY_FRAME_MS;                    // and how long it lasts
 };
 
 } // namespace bvxgl
