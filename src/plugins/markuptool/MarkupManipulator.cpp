@@ -182,6 +182,7 @@ void MarkupManipulator::setMode(const int& mode)
     m_size = -1.0f;
     m_sketching = false;
     m_carried.reset();
+    m_reshaped.reset();
     showPrompt();
     const Tables t(m_document);
     if (!t.renderer || !t.rt)
@@ -223,6 +224,7 @@ FrameStatus MarkupManipulator::mouseButtonDown(FrameStatus status, unsigned int 
 {
     m_pressedOnMarkup = false;
     m_dragging = false;
+    m_swallowRelease = false;
     if (IManipulator::mouseButtonDown(status, keyFlags, button, x, y) == CONSUMED)
         return CONSUMED;
     if (button == bvxgl::BUTTON_LEFT && isSketchMode(m_mode)) {
@@ -405,7 +407,7 @@ FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
             // The view does not turn while the shape follows the pointer.
             if (auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document)) {
                 graphics->polylines1.clear();
-                if (auto shape = sketchShape(x, y))
+                if (auto shape = sketchShape(annotationKindOfMode(m_mode), x, y))
                     graphics->polylines1.push_back(shape);
             }
             return CONSUMED;
@@ -417,6 +419,10 @@ FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
     if (!t.rt || !t.topo || !t.markup)
         return NOT_CONSUMED;
     auto& picked = fields::pickedEntities(*t.markup);
+    if (m_reshaped) {
+        reshapeSketch(x, y);
+        return CONSUMED;
+    }
     if (m_mode == -1) {
         if (picked.size() != 1)
             return NOT_CONSUMED;
@@ -483,6 +489,14 @@ FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
     if (button == bvxgl::BUTTON_LEFT && m_sketching) {
         finishSketch(x, y);
         result = CONSUMED;
+    } else if (button == bvxgl::BUTTON_LEFT && m_swallowRelease) {
+        m_swallowRelease = false;
+        result = CONSUMED;
+    } else if (button == bvxgl::BUTTON_LEFT && m_reshaped) {
+        reshapeSketch(x, y);
+        m_reshaped.reset();
+        m_markupManager.discard();
+        result = CONSUMED;
     } else if (button == bvxgl::BUTTON_LEFT && dragged) {
         // The drag's release drops the markup; the select tool after this one must not take
         // the release for a click on the label.
@@ -548,8 +562,23 @@ FrameStatus MarkupManipulator::mouseButtonDblClk(FrameStatus status, unsigned in
     if (base == CONSUMED)
         return CONSUMED;
     const Tables t(m_document);
-    if (button == bvxgl::BUTTON_LEFT && t.markup && !fields::pickedEntities(*t.markup).empty())
+    if (button != bvxgl::BUTTON_LEFT || !t.markup)
+        return base;
+    // The click before selects a note; an annotation laid out in its plane is taken from under
+    // the pointer whether the click selected it or not.
+    Pick under;
+    if (m_mode == -1 && fields::pickedEntities(*t.markup).empty() && storedMarkupAt(keyFlags, x, y, under)) {
+        const MarkupPtr stored = storedMarkup(t, under);
+        if (stored && isLaidOut(fields::markupKind(*stored))) {
+            editAnnotationAt(x, y, stored);
+            m_swallowRelease = true;
+            return CONSUMED;
+        }
+    }
+    if (!fields::pickedEntities(*t.markup).empty()) {
         editNote(x, y);
+        m_swallowRelease = true;
+    }
     return base;
 }
 
@@ -569,6 +598,12 @@ FrameStatus MarkupManipulator::keyDown(FrameStatus, unsigned int key, unsigned i
         cleanGraphics(t);
         m_mode = -1;
         showPrompt();
+        if (m_reshaped) {
+            m_markupManager.restore(m_reshaped);
+            m_markupManager.discard();
+            m_reshaped.reset();
+            return CONSUMED;
+        }
         if (!hover.empty()) {
             hover.clear();
             t.markup->tmpReset();
@@ -930,13 +965,25 @@ void MarkupManipulator::placeAnnotation(int x, int y)
     setMode(mode);
 }
 
-std::shared_ptr<bvxsg::Polyline> MarkupManipulator::sketchShape(int x, int y) const
+std::shared_ptr<bvxsg::Polyline> MarkupManipulator::sketchShape(int kind, int x, int y) const
 {
-    if (m_mode == 6)
+    if (kind == KIND_CIRCLE)
         return CircleMarkup(m_rendererFactory, m_document, m_sketchStart, m_sketchPlane).shape(x, y);
-    if (m_mode == 7)
+    if (kind == KIND_RECTANGLE)
         return RectangleMarkup(m_rendererFactory, m_document, m_sketchStart, m_sketchPlane).shape(x, y);
     return nullptr;
+}
+
+void MarkupManipulator::reshapeSketch(int x, int y)
+{
+    Vec3 q;
+    auto shape = sketchShape(fields::markupKind(*m_reshaped), x, y);
+    if (!shape || !pointerOnPlane(x, y, m_sketchPlane, q))
+        return;
+    m_reshaped->m_polyline = shape;
+    if (m_reshaped->points.size() < 2)
+        m_reshaped->points.resize(2);
+    m_reshaped->points[1] = q;
 }
 
 void MarkupManipulator::startSketch(int x, int y)
@@ -970,7 +1017,7 @@ void MarkupManipulator::finishSketch(int x, int y)
     // A click without a drag draws nothing.
     if (std::abs(x - m_pressX) + std::abs(y - m_pressY) < kDragStart)
         return;
-    auto shape = sketchShape(x, y);
+    auto shape = sketchShape(annotationKindOfMode(m_mode), x, y);
     Vec3 last;
     if (!shape || !pointerOnPlane(x, y, m_sketchPlane, last))
         return;
@@ -989,15 +1036,18 @@ void MarkupManipulator::moveAnnotation(int x, int y, const MarkupPtr& record, bo
     if (!pointerOnPlane(x, y, record->plane, p))
         return;
     fields::moving(*record) = preview;
+    // The annotation goes by what the pointer went from where the move began: the part of it
+    // taken stays under the pointer.
+    if (!m_carried) {
+        m_carried = std::make_shared<bvxgl::MeasureRT>(*record);
+        copyMarkup(*record, *m_carried);
+        m_grab = p;
+    }
     if (isSketch(fields::markupKind(*record))) {
-        if (!m_carried) {
-            m_carried = std::make_shared<bvxgl::MeasureRT>(*record);
-            copyMarkup(*record, *m_carried);
-            m_grab = p;
-        }
         translateSketch(record, *m_carried, p - m_grab);
     } else if (const EntityContent* content = m_contents.find(record)) {
-        layOutAnnotation(annotationContext(), record, *content, p);
+        const Vec3 placed = m_carried->points.size() > 1 ? m_carried->points[1] : m_grab;
+        layOutAnnotation(annotationContext(), record, *content, placed + (p - m_grab));
     }
     if (!preview)
         m_carried.reset();
@@ -1006,6 +1056,13 @@ void MarkupManipulator::moveAnnotation(int x, int y, const MarkupPtr& record, bo
 void MarkupManipulator::editAnnotationAt(int x, int y, const MarkupPtr& record)
 {
     const Tables t(m_document);
+    if (isSketch(fields::markupKind(*record))) {
+        m_markupManager.discard();
+        m_markupManager.store(record);
+        m_sketchStart = record->points.empty() ? Vec3() : record->points.front();
+        m_sketchPlane = record->plane;
+        m_reshaped = record;
+    }
     const EntityContent* stored = m_contents.find(record);
     if (stored && !isSketch(fields::markupKind(*record))) {
         EntityContent content = *stored;

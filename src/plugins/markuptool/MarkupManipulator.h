@@ -11,7 +11,8 @@
 // runs to the picked point; the datum symbol stands there), then its dialog; 6 and 7 (circle,
 // rectangle): a press at the centre or a corner, a drag, the release. These modes stay on for
 // the next annotation until Escape or another command ends them; the status bar tells the next
-// step. A stored annotation is dragged, deleted and (but for sketches) edited as a note is.
+// step. A stored annotation is dragged and deleted as a note is; a double click opens a GD&T
+// annotation's dialog again, or lets a sketch's size follow the pointer until a click.
 #pragma once
 
 #include "Annotations.h"
@@ -111,7 +112,10 @@ private:
     // The sketch modes: the press, the preview while the button is held, the release.
     void startSketch(int x, int y);
     void finishSketch(int x, int y);
-    std::shared_ptr<bvxsg::Polyline> sketchShape(int x, int y) const;
+    std::shared_ptr<bvxsg::Polyline> sketchShape(int kind, int x, int y) const;
+    // A stored sketch re-shaped through the pointer after a double click, until a click (or
+    // Escape, which puts it back).
+    void reshapeSketch(int x, int y);
     // A stored annotation laid out again, or a sketch moved, with the pointer at (x, y).
     void moveAnnotation(int x, int y, const MarkupPtr& record, bool preview);
     void editAnnotationAt(int x, int y, const MarkupPtr& record);
@@ -170,6 +174,10 @@ private:
     Plane m_sketchPlane;
     // A stored sketch being moved: its copy when the move began and where the pointer was.
     std::shared_ptr<bvxgl::MeasureRT> m_carried;
+    MarkupPtr m_reshaped;
+    // The release of a double click that edited a markup is this tool's: the selection after
+    // it would take the markup up again, to be carried by the pointer.
+    bool m_swallowRelease = false;
     Vec3 m_grab;
     bool m_prompted = false;
     float m_size = -1.0f;
