@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -74,10 +75,16 @@ const int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxRIGHT;
 void dialogPlaceInView(wxWindow* view, int x, int y, DialogPoint& point, DialogLimits& limits)
 {
     const wxPoint at = view->ClientToScreen(wxPoint(x, y));
-    const wxPoint origin = view->ClientToScreen(wxPoint(0, 0));
-    const wxSize size = view->GetClientSize();
+    wxRect area(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
+    // A view reaching past the display's edge keeps the dialog on the display.
+    const int display = wxDisplay::GetFromWindow(view);
+    if (display != wxNOT_FOUND) {
+        const wxRect shown = area.Intersect(wxDisplay(static_cast<unsigned>(display)).GetClientArea());
+        if (!shown.IsEmpty())
+            area = shown;
+    }
     point = DialogPoint{at.x, at.y};
-    limits = DialogLimits{origin.x, origin.y, origin.x + size.x, origin.y + size.y};
+    limits = DialogLimits{area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
 void placeEntityDialog(wxDialog& dialog, const DialogPoint& point, const DialogLimits& limits)

@@ -28,10 +28,12 @@
 #include "testsupport/gui/Pointing.h"
 #include "testsupport/gui/Ribbon.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -155,16 +157,14 @@ protected:
         }
         return bvxtest::pixelOf(renderer->camera, p);
     }
-    // A double click with the pointer where it is.
+    // A double click with the pointer where it is: the four events sent together, so that a
+    // busy machine does not take them apart past the double-click time.
     void doubleClick()
     {
         wxUIActionSimulator input;
         input.MouseDown();
-        pumpFor(30);
         input.MouseUp();
-        pumpFor(40);
         input.MouseDown();
-        pumpFor(30);
         input.MouseUp();
         pumpFor(300);
     }
@@ -266,7 +266,7 @@ TEST_F(AnnotationsProgramGui, SixAnnotationsMadeDraggedEditedAndSavedAsJt)
         SCOPED_TRACE("Rectangle");
         ASSERT_NO_FATAL_FAILURE(press(RECTANGLE, "Rectangle"));
         const size_t before = table->markups.size();
-        m_hand.drag(view(), at(0.78, 0.72), at(0.9, 0.85));
+        m_hand.drag(view(), at(0.6, 0.74), at(0.7, 0.86));
         made.push_back({kRectangle, filedAfter(before)});
         step("rectangle");
     }
@@ -422,11 +422,35 @@ TEST_F(AnnotationsProgramGui, SixAnnotationsMadeDraggedEditedAndSavedAsJt)
         if (read->views.getValue(v) && std::wstring(read->views.getValue(v)->name()) == viewName)
             view = v;
     ASSERT_GE(view, 0) << "the model view is not in the file read back";
+    // The model view switched on by its box in the Model Views pane.
+    {
+        wxWindow* pane = guitest::showTab(m_hand, *m_frame, "Model Views");
+        ASSERT_TRUE(pane) << "the Model Views tab did not come forward";
+        auto* tree = dynamic_cast<wxTreeCtrl*>(pane);
+        const std::vector<wxTreeCtrl*> trees = bvxtest::windowsBelow<wxTreeCtrl>(pane);
+        if (!tree && !trees.empty())
+            tree = trees.front();
+        ASSERT_TRUE(tree);
+        const wxTreeItemId item = bvxtest::findTreeItem(tree, tree->GetRootItem(), wxString(viewName));
+        ASSERT_TRUE(item.IsOk()) << "no row for the view";
+        tree->EnsureVisible(item);
+        pumpFor(100);
+        const wxPoint box = bvxtest::stateImagePoint(tree, item);
+        ASSERT_GE(box.x, 0) << "no check box on the view's row";
+        const auto views = bvx::schema<bvxsg::SCView>(doc());
+        ASSERT_TRUE(views);
+        m_hand.click(tree, box);
+        ASSERT_TRUE(pumpUntil([&] { return views->viewValue2 == view; }, 3000))
+            << "the view was not switched on";
+        pumpFor(500);
+        step("view_on");
+    }
     for (int k = 0; k < read->pmis.size(); ++k) {
         const auto& record = read->pmis.getValue(k);
         if (!record || !names.count(record->name()))
             continue;
         ++names[record->name()];
+
         const std::vector<int>& listed = read->viewPmis.getValue(view);
         EXPECT_NE(std::find(listed.begin(), listed.end(), k), listed.end())
             << "not in its view: " << record->name();
