@@ -9,6 +9,7 @@
 #include "data/PMIRecords.h"
 #include "data/Polyline.h"
 #include "data/SCPmi.h"
+#include "framework/HintCodes.h"
 #include "framework/SchemaOf.h"
 #include "rendermodel/InputCodes.h"
 
@@ -251,4 +252,22 @@ TEST_F(AnnotationScripts, DoubleClickAsksAgainWithWhatWasAnswered)
     EXPECT_EQ(std::vector<float>(colour.data(), colour.data() + 4), std::vector<float>({0, 0, 1, 1}));
     EXPECT_EQ(std::wstring(pmi->pmis.getValue(key)->name()), L"B1");
     EXPECT_EQ(d.markup->markups.size(), 1u);
+}
+
+TEST_F(AnnotationScripts, DeleteRemovesAStoredAnnotationAndItsPmi)
+{
+    begin();
+    gdt->target(L"0.5\nB", L"B");
+    pickAndPlace(5);
+    tool->setMode(-1);
+    ASSERT_EQ(d.markup->markups.size(), 1u);
+    const int key = d.markup->markupsByPmi.begin()->first;
+    hints->codes.clear();
+    pickStored(0);
+    EXPECT_EQ(tool->keyDown(bvxgl::NOT_CONSUMED, bvxgl::KEY_DELETE, 1, 0), bvxgl::CONSUMED);
+    EXPECT_TRUE(d.markup->markups.empty());
+    EXPECT_TRUE(d.markup->markupsByPmi.empty());
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(d.doc);
+    EXPECT_EQ(int(pmi->pmis.getValue(key)->type()), int(bvxsg::PMI::PMI_NONE));
+    EXPECT_EQ(hints->codes, std::vector<short>({bvx::HINT_PMI_CHANGED}));
 }
