@@ -529,6 +529,11 @@ FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
             hover.clear();
             result = CONSUMED;
         } else if (isAnnotationMode(m_mode) && picked.empty()) {
+            // A tap of a finger comes without a hover before it: the pick is made where it lands.
+            if (hover.empty() && t.rt && t.topo) {
+                FrameStatus found = NOT_CONSUMED;
+                hoverPick(x, y, keyFlags, found);
+            }
             if (pickAnnotationEntity(x, y))
                 result = CONSUMED;
         } else if (isAnnotationMode(m_mode)) {
