@@ -26,7 +26,9 @@ struct Button
     unsigned int label = 0; // the label's string when it is not the command's own
 };
 
-// The annotations and sketches, after the note and view commands on both panels.
+// The annotations and sketches, after the note and view commands of the small panel: the
+// active category keeps its Markup panel as narrow as it was, so that the panels beside it are
+// not folded up.
 const std::vector<Button>& annotationButtons()
 {
     static const std::vector<Button> buttons = {
@@ -110,11 +112,11 @@ void addMarkupRibbon(void* window, const std::function<unsigned int(unsigned int
         i = 1;
     if (auto* category = wxDynamicCast(bar->GetPage(i), bvxui::BrimvexCategory))
         fill(category, true, -2,
-             withAnnotations({{CMD_LEADER, 120, 1, 1},
-                              {CMD_NOTE, 119, 0, kNone},
-                              {CMD_DIMENSION, 122, 4, kNone},
-                              {CMD_ADD_VIEW, 121, 2, kNone},
-                              {CMD_ADD_SECTION, 112, 3, kNone}}),
+             {{CMD_LEADER, 120, 1, 1},
+              {CMD_NOTE, 119, 0, kNone},
+              {CMD_DIMENSION, 122, 4, kNone},
+              {CMD_ADD_VIEW, 121, 2, kNone},
+              {CMD_ADD_SECTION, 112, 3, kNone}},
              commandId);
     if (i + 2 < int(bar->GetPageCount()))
         if (auto* category = wxDynamicCast(bar->GetPage(i + 2), bvxui::BrimvexCategory))

@@ -99,7 +99,7 @@ TEST_F(MarkupGui, PanelsInGermanAndButtonsPressed)
     wxRibbonButtonBar* tools = markupBar(host->category(3));
     ASSERT_TRUE(home);
     ASSERT_TRUE(tools);
-    EXPECT_EQ(home->GetButtonCount(), 11u);
+    EXPECT_EQ(home->GetButtonCount(), 5u);
     EXPECT_EQ(tools->GetButtonCount(), 11u);
     // The annotations' commands keep ids whose own strings are other texts: their labels are
     // the table's annotation names.
@@ -122,7 +122,9 @@ TEST_F(MarkupGui, PanelsInGermanAndButtonsPressed)
     for (const auto& l : labels) {
         const int id = host->resources->globalId(l.id);
         ASSERT_GE(id, int(bvxtest::HostResources::kFirstId)) << l.id;
-        EXPECT_NE(buttonOf(home, *host->resources, l.id), -1) << l.id;
+        // The annotations are on the small panel only.
+        const bool onHome = l.id == 101 || l.id == 103 || l.id == 105 || l.id == 107 || l.id == 110;
+        EXPECT_EQ(buttonOf(home, *host->resources, l.id) != -1, onHome) << l.id;
         EXPECT_NE(buttonOf(tools, *host->resources, l.id), -1) << l.id;
         EXPECT_EQ(bvxsgutils::ResourceLoader::getString(L"markuptool.so", l.labelId), l.label) << l.id;
     }
@@ -149,10 +151,8 @@ TEST_F(MarkupGui, PanelsInGermanAndButtonsPressed)
     host->updateRibbon();
     host->pump();
     EXPECT_TRUE(host->screenshot("markup_leader_mode_de.png"));
-    // The annotations' buttons are modes too: Rechteck on Home.
-    host->ribbon()->SetActivePage(1);
-    bvxtest::pumpToolkitFor(200);
-    press(home, buttonOf(home, *host->resources, 109));
+    // The annotations' buttons are modes too: Rechteck on Tools.
+    press(tools, buttonOf(tools, *host->resources, 109));
     EXPECT_TRUE(host->state(109).checked);
     EXPECT_FALSE(host->state(103).checked);
     host->updateRibbon();

@@ -1,7 +1,7 @@
-// The GD&T annotations and sketches of the Markup panel in the running program on the sample
-// assembly, made with the pointer and the keys as a user makes them: Balloon, Datum Feature,
-// Datum Target and Gtol each a click on the base plate, a click where the annotation goes and
-// its dialog answered; Circle and Rectangle each a press, a drag and the release. Each is then
+// The GD&T annotations and sketches of the Tools category's Markup panel in the running program
+// on the sample assembly, made with the pointer and the keys as a user makes them: Balloon,
+// Datum Feature, Datum Target and Gtol each a click on the model, a click where the annotation
+// goes and its dialog answered; Circle and Rectangle each a press, a drag and the release. Each is then
 // dragged by its label or line with the button held and edited by a double click (the
 // annotations' dialogs again), the document saved as JT and the written file opened again, with
 // the six annotations in the model view they were filed in. Saves annotations_program_*.png
@@ -51,9 +51,10 @@ using guitest::pumpUntil;
 using Vec3 = bvxmath::Tuple<float, 3>;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
-constexpr size_t kHome = 1;
+constexpr size_t kTools = 3;
 
-// The Markup panel's elements after Text With Leader, Note, Dimension, Add View, Add Section.
+// The Tools category's Markup panel: Add View, Add Section, Text With Leader, Note, Dimension,
+// then the annotations.
 enum Element { BALLOON = 5, DATUM_FEATURE, DATUM_TARGET, GTOL, CIRCLE, RECTANGLE };
 
 // The annotation kinds of the markup records.
@@ -87,7 +88,7 @@ protected:
     // Presses the panel's element until the status bar tells its first step.
     void press(int element, const wxString& name)
     {
-        ASSERT_EQ(bvxtest::pressElementUntil(m_hand, m_frame->ribbon(), kHome, "Markup", element,
+        ASSERT_EQ(bvxtest::pressElementUntil(m_hand, m_frame->ribbon(), kTools, "Markup", element,
                                              [&] { return statusText().StartsWith(name + ":"); }),
                   "")
             << statusText();
