@@ -33,11 +33,9 @@ using Point = bvxmath::Tuple<float, 3>;
 struct TypeRow {
     int kit, association, pmi;
 };
-// A balloon's association type is its cad type, 2, as model-view members and association ends
-// name it: keyed otherwise, a balloon read back would belong to no view.
 constexpr TypeRow kTypes[] = {
     {103, 20, 3},  {105, 41, 10}, {106, 36, 8},  {107, 34, 4},  {108, 35, 5},  {109, 42, 7},  {110, 38, 6},
-    {115, 40, 0},  {116, 2, 2},   {117, 39, 9},  {118, 37, 11}, {119, 99, 0},  {127, 98, 12}, {131, 98, -1},
+    {115, 40, 0},  {116, -1, 2},  {117, 39, 9},  {118, 37, 11}, {119, 99, 0},  {127, 98, 12}, {131, 98, -1},
     {133, 29, 14}, {134, 26, 13}, {135, 28, 15}, {136, 19, 16}, {138, 99, -1},
 };
 
@@ -232,7 +230,9 @@ void JTPMIReader::readView(const bvxjt::JtkPMIEntity& entity, int nodeKey)
             if (memberNode < 0)
                 continue;
         }
-        const KeyTriple key(memberNode, member.type, member.id);
+        // A balloon is keyed without an association type; model-view members name it by its cad
+        // type, 2: without this a balloon read back belongs to no view.
+        const KeyTriple key(memberNode, member.type == 2 ? -1 : member.type, member.id);
         const auto pmi = m_pmiKeys.find(key);
         const auto section = m_sectionKeys.find(key);
         if (pmi != m_pmiKeys.end()) {
