@@ -177,6 +177,10 @@ int fontKey(Column& fonts, const bvxsg::Font& font)
     return fonts.insert(font);
 }
 
+// Markups of the kinds from 4096 on are annotations laid out in their plane (GD&T frames,
+// balloons, sketches): their texts keep their own frames.
+bool laidOut(const bvxgl::MeasureRT& markup) { return static_cast<int>(markup.type) >= 4096; }
+
 // Takes off what an earlier bake of the markup under pmiKey made (the vertex and index blocks
 // of its lines with them), so that every save leaves one set.
 void dropBaked(const std::shared_ptr<bvx::IDocument>& document, int pmiKey)
@@ -239,7 +243,11 @@ void addBaked(const std::shared_ptr<bvx::IDocument>& document, const bvxgl::Meas
         const int f = fontKey(res->fonts, font);
         const int m = bvxsgutils::MaterialUtils::getMaterialId(res, material);
         std::vector<int> texts;
-        MarkupBaking::addMarkupTexts(document, markup.m_texts, texts);
+        if (laidOut(markup))
+            for (const bvxsg::Text& line : markup.m_texts)
+                texts.push_back(res->texts.insert(line));
+        else
+            MarkupBaking::addMarkupTexts(document, markup.m_texts, texts);
         const bvxsg::Polyline lines = linesOf(markup);
         bvxglutils::MarkupUtils::appendPolylinePrimitives(pmiKey, m, lines, *res, *pmi);
         for (int t : texts) {

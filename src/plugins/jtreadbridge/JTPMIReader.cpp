@@ -230,7 +230,9 @@ void JTPMIReader::readView(const bvxjt::JtkPMIEntity& entity, int nodeKey)
             if (memberNode < 0)
                 continue;
         }
-        const KeyTriple key(memberNode, member.type, member.id);
+        // A balloon is keyed without an association type; model-view members name it by its cad
+        // type, 2: without this a balloon read back belongs to no view.
+        const KeyTriple key(memberNode, member.type == 2 ? -1 : member.type, member.id);
         const auto pmi = m_pmiKeys.find(key);
         const auto section = m_sectionKeys.find(key);
         if (pmi != m_pmiKeys.end()) {

@@ -1,5 +1,7 @@
 #include "GdtDialogLogic.h"
 
+#include <algorithm>
+
 namespace bvxmarkup {
 
 const std::vector<std::wstring>& characteristicSymbols()
@@ -73,6 +75,64 @@ void GtolForm::update(const GtolFields& f)
     m_text = f.symbol + L"\n" + f.zone1 + f.tolerance1 + f.modifier1 + L"\n" + f.zone2 + f.tolerance2 + f.modifier2 +
              L"\n" + f.datum1 + f.datumModifier1 + L"\n" + f.datum2 + f.datumModifier2 + L"\n" + f.datum3 +
              f.datumModifier3 + L"\n";
+}
+
+namespace {
+
+std::vector<std::wstring> linesKept(const std::wstring& text)
+{
+    std::vector<std::wstring> lines(1);
+    for (wchar_t c : text)
+        if (c == L'\n')
+            lines.emplace_back();
+        else if (c != L'\r')
+            lines.back().push_back(c);
+    return lines;
+}
+
+// Splits a trailing modifier symbol off.
+std::wstring withoutModifier(std::wstring value, std::wstring& modifier)
+{
+    modifier.clear();
+    for (const std::wstring& m : modifierSymbols())
+        if (value.size() >= m.size() && value.compare(value.size() - m.size(), m.size(), m) == 0) {
+            modifier = m;
+            value.resize(value.size() - m.size());
+            break;
+        }
+    return value;
+}
+
+// Splits a leading diameter sign off.
+std::wstring withoutZone(std::wstring value, std::wstring& zone)
+{
+    zone.clear();
+    if (!value.empty() && value.front() == kDiameterSign) {
+        zone = std::wstring(1, kDiameterSign);
+        value.erase(0, 1);
+    }
+    return value;
+}
+
+} // namespace
+
+GtolFields gtolFieldsOf(const std::wstring& text)
+{
+    std::vector<std::wstring> lines = linesKept(text);
+    lines.resize(std::max<std::size_t>(lines.size(), 6));
+    GtolFields f;
+    f.symbol = lines[0];
+    f.tolerance1 = withoutZone(withoutModifier(lines[1], f.modifier1), f.zone1);
+    f.tolerance2 = withoutZone(withoutModifier(lines[2], f.modifier2), f.zone2);
+    f.datum1 = withoutModifier(lines[3], f.datumModifier1);
+    f.datum2 = withoutModifier(lines[4], f.datumModifier2);
+    f.datum3 = withoutModifier(lines[5], f.datumModifier3);
+    return f;
+}
+
+void datumTargetFieldsOf(const std::wstring& text, std::wstring& symbol, std::wstring& tolerance)
+{
+    tolerance = withoutZone(linesKept(text).front(), symbol);
 }
 
 } // namespace bvxmarkup

@@ -101,6 +101,13 @@ struct GtolFields
     std::wstring datum3, datumModifier3;
 };
 
+// The fields a composed frame text was made of (a stored frame's dialog opens with them): the
+// symbol, each tolerance with its leading zone sign and trailing modifier, each datum with its
+// trailing modifier.
+GtolFields gtolFieldsOf(const std::wstring& text);
+// The symbol (the diameter sign or empty) and the tolerance of a datum target's text.
+void datumTargetFieldsOf(const std::wstring& text, std::wstring& symbol, std::wstring& tolerance);
+
 // Which controls can be used and the composed text. At first only the name, the symbol, the
 // size and the colour; a symbol opens tolerance 1, tolerance 1 opens tolerance 2 and datum 1,
 // each datum the next. Rows are never closed again.

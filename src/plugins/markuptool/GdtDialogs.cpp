@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -14,6 +15,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace bvxmarkup {
 
@@ -71,10 +75,16 @@ const int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxRIGHT;
 void dialogPlaceInView(wxWindow* view, int x, int y, DialogPoint& point, DialogLimits& limits)
 {
     const wxPoint at = view->ClientToScreen(wxPoint(x, y));
-    const wxPoint origin = view->ClientToScreen(wxPoint(0, 0));
-    const wxSize size = view->GetClientSize();
+    wxRect area(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
+    // A view reaching past the display's edge keeps the dialog on the display.
+    const int display = wxDisplay::GetFromWindow(view);
+    if (display != wxNOT_FOUND) {
+        const wxRect shown = area.Intersect(wxDisplay(static_cast<unsigned>(display)).GetClientArea());
+        if (!shown.IsEmpty())
+            area = shown;
+    }
     point = DialogPoint{at.x, at.y};
-    limits = DialogLimits{origin.x, origin.y, origin.x + size.x, origin.y + size.y};
+    limits = DialogLimits{area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
 void placeEntityDialog(wxDialog& dialog, const DialogPoint& point, const DialogLimits& limits)
@@ -143,6 +153,41 @@ DatumFeatureAnswer DatumFeatureDlg::answer() const
     a.name = m_name->GetLabel().ToStdWstring();
     a.colour = colourOf(m_colour);
     return a;
+}
+
+namespace {
+
+wxColour colourFrom(const Plane& c)
+{
+    auto channel = [](float v) {
+        return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return wxColour(channel(c[0]), channel(c[1]), channel(c[2]));
+}
+
+void select(wxChoice* list, const std::wstring& value)
+{
+    const int i = value.empty() ? 0 : list->FindString(wxString(value));
+    list->SetSelection(i == wxNOT_FOUND ? 0 : i);
+}
+
+} // namespace
+
+void DatumFeatureDlg::preset(const std::wstring& letter, const Plane& colour)
+{
+    m_letter->ChangeValue(wxString(letter));
+    m_colour->SetColour(colourFrom(colour));
+    m_rule.letterChanged(letter);
+    m_name->SetLabel(wxString(m_rule.name()));
+}
+
+void DatumTargetDlg::preset(const DatumTargetAnswer& stored)
+{
+    std::wstring symbol, tolerance;
+    datumTargetFieldsOf(stored.text, symbol, tolerance);
+    select(m_symbol, symbol);
+    m_tolerance->ChangeValue(wxString(tolerance));
+    DatumFeatureDlg::preset(stored.letter, stored.colour);
 }
 
 DatumTargetAnswer DatumTargetDlg::answer() const
@@ -277,6 +322,31 @@ void GtolDlg::onChange(wxEvent&)
             m_controls[id]->Enable(true);
 }
 
+void GtolDlg::preset(const GtolAnswer& stored)
+{
+    const GtolFields f = gtolFieldsOf(stored.text);
+    select(list(GTOL_SYMBOL), f.symbol);
+    select(list(GTOL_ZONE1), f.zone1);
+    edit(GTOL_TOLERANCE1)->ChangeValue(wxString(f.tolerance1));
+    select(list(GTOL_MODIFIER1), f.modifier1);
+    select(list(GTOL_ZONE2), f.zone2);
+    edit(GTOL_TOLERANCE2)->ChangeValue(wxString(f.tolerance2));
+    select(list(GTOL_MODIFIER2), f.modifier2);
+    edit(GTOL_DATUM1)->ChangeValue(wxString(f.datum1));
+    select(list(GTOL_DATUM_MODIFIER1), f.datumModifier1);
+    edit(GTOL_DATUM2)->ChangeValue(wxString(f.datum2));
+    select(list(GTOL_DATUM_MODIFIER2), f.datumModifier2);
+    edit(GTOL_DATUM3)->ChangeValue(wxString(f.datum3));
+    select(list(GTOL_DATUM_MODIFIER3), f.datumModifier3);
+    if (!stored.fontSize.empty()) {
+        m_size->ChangeValue(wxString(stored.fontSize));
+        m_spin->SetValue(std::max(1, std::min(50, parseFontSize(stored.fontSize))));
+    }
+    m_colour->SetColour(colourFrom(stored.colour));
+    wxCommandEvent none;
+    onChange(none);
+}
+
 void GtolDlg::onSpin(wxSpinEvent& event) { m_size->ChangeValue(wxString::Format("%d", event.GetPosition())); }
 
 GtolAnswer GtolDlg::answer() const
@@ -316,12 +386,16 @@ wxWindow* owner()
 bool WxGdtDialogs::datumFeature(const DialogPoint& point, const DialogLimits& limits, DatumFeatureAnswer& answer)
 {
     DatumFeatureDlg dialog(owner());
+    if (!answer.letter.empty())
+        dialog.preset(answer.letter, answer.colour);
     return runModal(dialog, point, limits, answer);
 }
 
 bool WxGdtDialogs::datumTarget(const DialogPoint& point, const DialogLimits& limits, DatumTargetAnswer& answer)
 {
     DatumTargetDlg dialog(owner());
+    if (!answer.letter.empty())
+        dialog.preset(answer);
     return runModal(dialog, point, limits, answer);
 }
 
@@ -329,6 +403,8 @@ bool WxGdtDialogs::gtol(const DialogPoint& point, const DialogLimits& limits, co
                         GtolAnswer& answer)
 {
     GtolDlg dialog(owner(), name);
+    if (!answer.text.empty())
+        dialog.preset(answer);
     return runModal(dialog, point, limits, answer);
 }
 

@@ -26,6 +26,8 @@ class DatumFeatureDlg : public wxDialog
 public:
     explicit DatumFeatureDlg(wxWindow* parent);
     DatumFeatureAnswer answer() const;
+    // Opens with a stored datum's letter and colour.
+    void preset(const std::wstring& letter, const Plane& colour);
     wxTextCtrl* letterCtrl() const { return m_letter; }
     wxStaticText* nameLabel() const { return m_name; }
 
@@ -45,6 +47,8 @@ class DatumTargetDlg : public DatumFeatureDlg
 public:
     explicit DatumTargetDlg(wxWindow* parent) : DatumFeatureDlg(parent, true) {}
     DatumTargetAnswer answer() const;
+    // Opens with a stored target's size, letter and colour.
+    void preset(const DatumTargetAnswer& stored);
     wxChoice* symbolCtrl() const { return m_symbol; }
     wxTextCtrl* toleranceCtrl() const { return m_tolerance; }
 };
@@ -54,6 +58,8 @@ class GtolDlg : public wxDialog
 public:
     GtolDlg(wxWindow* parent, const std::wstring& name);
     GtolAnswer answer() const;
+    // Opens with a stored frame's fields, size and colour.
+    void preset(const GtolAnswer& stored);
     // A control by its id (GtolControl): lists are wxChoice, texts wxTextCtrl.
     wxWindow* control(int id) const;
     wxChoice* list(int id) const;

@@ -15,6 +15,14 @@ const wxColour kInk(40, 60, 120);
 const wxColour kPaper(255, 236, 140);
 const wxColour kKey(255, 0, 255);
 
+// A filled arrow head of three corners.
+void arrowHead(wxDC& dc, const wxPoint& tip, const wxPoint& a, const wxPoint& b)
+{
+    dc.SetBrush(wxBrush(kInk));
+    wxPoint head[3] = {tip, a, b};
+    dc.DrawPolygon(3, head);
+}
+
 // One icon drawn in a unit square of side s at offset ox.
 void drawIcon(wxDC& dc, int index, int ox, int s)
 {
@@ -33,11 +41,7 @@ void drawIcon(wxDC& dc, int index, int ox, int s)
         dc.DrawRectangle(wxRect(P(0.4, 0.1), P(0.9, 0.55)));
         dc.DrawLine(P(0.5, 0.3), P(0.8, 0.3));
         dc.DrawLine(P(0.4, 0.5), P(0.1, 0.9));
-        dc.SetBrush(wxBrush(kInk));
-        {
-            wxPoint head[3] = {P(0.08, 0.92), P(0.1, 0.72), P(0.26, 0.82)};
-            dc.DrawPolygon(3, head);
-        }
+        arrowHead(dc, P(0.08, 0.92), P(0.1, 0.72), P(0.26, 0.82));
         break;
     case 2:  // add view: a camera
         dc.SetBrush(wxBrush(wxColour(170, 200, 240)));
@@ -68,10 +72,55 @@ void drawIcon(wxDC& dc, int index, int ox, int s)
             dc.DrawPolygon(3, right);
         }
         break;
-    default:  // spare: a small mark
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawCircle(P(0.5, 0.5), s / 4);
+    case 5: // balloon: a circled number on a leader with an arrow
+        dc.SetBrush(wxBrush(kPaper));
+        dc.DrawCircle(P(0.62, 0.38), int(s * 0.28));
+        dc.DrawLine(P(0.62, 0.24), P(0.62, 0.52));
+        dc.DrawLine(P(0.4, 0.58), P(0.12, 0.88));
+        arrowHead(dc, P(0.1, 0.9), P(0.12, 0.7), P(0.3, 0.86));
         break;
+    case 6: // datum feature: a triangle on a face, the stem and the letter box
+        dc.SetBrush(wxBrush(kInk));
+        {
+            wxPoint triangle[3] = {P(0.3, 0.9), P(0.7, 0.9), P(0.5, 0.68)};
+            dc.DrawPolygon(3, triangle);
+        }
+        dc.DrawLine(P(0.5, 0.68), P(0.5, 0.52));
+        dc.SetBrush(wxBrush(kPaper));
+        dc.DrawRectangle(wxRect(P(0.28, 0.1), P(0.72, 0.52)));
+        dc.DrawLine(P(0.38, 0.42), P(0.5, 0.18));
+        dc.DrawLine(P(0.5, 0.18), P(0.62, 0.42));
+        break;
+    case 7: // datum target: a circle halved by its diameter, on a leader
+        dc.SetBrush(wxBrush(kPaper));
+        dc.DrawCircle(P(0.62, 0.38), int(s * 0.3));
+        dc.DrawLine(P(0.32, 0.38), P(0.92, 0.38));
+        dc.DrawLine(P(0.38, 0.58), P(0.12, 0.88));
+        arrowHead(dc, P(0.1, 0.9), P(0.12, 0.7), P(0.3, 0.86));
+        break;
+    case 8: // feature control frame: a row of three cells
+        dc.SetBrush(wxBrush(kPaper));
+        dc.DrawRectangle(wxRect(P(0.06, 0.3), P(0.94, 0.7)));
+        dc.DrawLine(P(0.36, 0.3), P(0.36, 0.7));
+        dc.DrawLine(P(0.7, 0.3), P(0.7, 0.7));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawCircle(P(0.21, 0.5), std::max(1, int(s * 0.1)));
+        dc.DrawLine(P(0.44, 0.5), P(0.62, 0.5));
+        break;
+    case 9: // circle sketch: a circle and its centre
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(wxColour(200, 60, 40), w));
+        dc.DrawCircle(P(0.5, 0.5), int(s * 0.36));
+        dc.SetPen(wxPen(kInk, w));
+        dc.DrawLine(P(0.44, 0.5), P(0.56, 0.5));
+        dc.DrawLine(P(0.5, 0.44), P(0.5, 0.56));
+        break;
+    case 10: // rectangle sketch
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(wxColour(200, 60, 40), w));
+        dc.DrawRectangle(wxRect(P(0.12, 0.25), P(0.88, 0.75)));
+        break;
+    default: break;
     }
 }
 

@@ -1,5 +1,6 @@
 // Pictures the markup tool draws itself: its icon strip (note, note with leader, add view, add
-// section, dimension, then six spare icons) and the cursors of the note modes.
+// section, dimension, balloon, datum feature, datum target, feature control frame, circle,
+// rectangle) and the cursors of the note modes.
 #pragma once
 
 #include "uikit/IconStrip.h"

@@ -176,17 +176,12 @@ void IMarkupLeader::appendArrowHead(const Vec3& elbow, const std::shared_ptr<bvx
         bvxglutils::MarkupUtils::generateArrowHead(m_anchor, elbow, normal(), polyline);
 }
 
-int IMarkupLeader::createTextBlock(int a, int b, const std::vector<std::wstring>& lines, float h,
-                                   const Plane& colour, const std::wstring& name, const Pick& pick, const Vec3& p,
-                                   Matrix M)
+void IMarkupLeader::layoutTextBlock(const std::vector<std::wstring>& lines, float h, const Vec3& p, Matrix M,
+                                    EntityShape& out)
 {
-    const int k = createPmi(pick, name);
-    if (k == -1)
-        return -1;
-    int r0 = rootNode();
     Vec3 x, y;
     const bool right = sideAndAxes(p, x, y);
-    std::vector<bvxsg::Text> texts;
+    std::vector<bvxsg::Text>& texts = out.texts;
     float widest = 0.0f;
     for (const std::wstring& line : lines) {
         texts.push_back(makeText(line, h));
@@ -203,35 +198,72 @@ int IMarkupLeader::createTextBlock(int a, int b, const std::vector<std::wstring>
         t.placement = M;
         setTranslation(M, MatrixUtils::transformPoint(M, Vec3(0, -(t.height + h), 0)));
     }
-    auto polyline = std::make_shared<bvxsg::Polyline>();
-    buildLeader(a, b, p, 0.75f * D, false, polyline);
-    fileMarkupGeometry(m_document, k, texts, *polyline, colour, m_owner, r0);
+    buildLeader(0, 0, p, 0.75f * D, false, out.polyline);
+}
+
+int IMarkupLeader::askAndFile(const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
+                              const Matrix& placement, const Pick& pick)
+{
+    if (!hasPlane() || !bvx::schema<bvxsg::SCPmi>(m_document))
+        return -1;
+    EntityContent content;
+    if (!ask(point, limits, content))
+        return -1;
+    const int k = createPmi(pick, content.name);
+    if (k == -1)
+        return -1;
+    int r0 = rootNode();
+    EntityShape out;
+    shape(content, p, placement, out);
+    fileMarkupGeometry(m_document, k, out.texts, *out.polyline, content.colour, m_owner, r0);
     commit(r0);
     return k;
 }
 
 // ---- balloon ----
 
-int Balloon::createWithLeader(int a, int b, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
+int Balloon::createWithLeader(int, int, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
                               const Matrix& placement, const Pick& pick)
 {
-    if (!m_dialogs.note || !hasPlane() || !bvx::schema<bvxsg::SCPmi>(m_document))
-        return -1;
+    return askAndFile(point, limits, p, placement, pick);
+}
+
+bool Balloon::ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content)
+{
+    if (!m_dialogs.note)
+        return false;
     NoteDialogRequest request;
     request.onScreen = true;
     request.point = point;
     request.limits = limits;
-    request.name = defaultName(m_document, 130, L"Balloon ");
+    request.name = content.name.empty() ? defaultName(m_document, 130, L"Balloon ") : content.name;
+    if (!content.text.empty()) {
+        request.text = content.text;
+        request.colour = content.colour;
+        request.fontSize = content.fontSize;
+    }
     NoteDialogAnswer answer;
     if (!m_dialogs.note->show(request, answer) || answer.text.empty() || answer.name.empty())
-        return -1;
+        return false;
     const int f = parseFontSize(answer.fontSize);
-    const std::vector<std::wstring> forward = entityLines(answer.text);
-    if (f == 0 || forward.empty())
-        return -1;
+    if (f == 0 || entityLines(answer.text).empty())
+        return false;
+    content.name = answer.name;
+    content.text = answer.text;
+    content.fontSize = f;
+    content.colour = answer.colour;
+    return true;
+}
+
+bool Balloon::shape(const EntityContent& content, const Vec3& p, const Matrix& placement, EntityShape& out)
+{
+    if (!hasPlane())
+        return false;
+    const std::vector<std::wstring> forward = entityLines(content.text);
     const std::vector<std::wstring> lines(forward.rbegin(), forward.rend());
-    const float h = static_cast<float>(f) / 10.0f * (m_radius / 25.0f);
-    return createTextBlock(a, b, lines, h, answer.colour, answer.name, pick, p, placement);
+    const float h = static_cast<float>(content.fontSize) / 10.0f * (m_radius / 25.0f);
+    layoutTextBlock(lines, h, p, placement, out);
+    return true;
 }
 
 void Balloon::buildLeader(int, int, const Vec3& p, float size, bool flag, std::shared_ptr<bvxsg::Polyline> polyline)
@@ -260,25 +292,50 @@ int DatumFeature::create(const DialogPoint& point, const DialogLimits& limits, c
     if (!rt || !topo || pick.second < 0 || pick.second >= rt->mesh.rowKeys3.size())
         return -1;
     const int face = rt->mesh.rowKeys3.getValue(pick.second);
-    if (face < 0 || face >= topo->faces.size() || !m_dialogs.gdt || !bvx::schema<bvxsg::SCPmi>(m_document))
+    if (face < 0 || face >= topo->faces.size() || !bvx::schema<bvxsg::SCPmi>(m_document))
         return -1;
-    DatumFeatureAnswer answer;
-    if (!m_dialogs.gdt->datumFeature(point, limits, answer) || answer.letter.empty())
+    EntityContent content;
+    if (!ask(point, limits, content))
         return -1;
     int r0 = rootNode();
-    const int k = createPmi(pick, answer.name);
+    const int k = createPmi(pick, content.name);
     if (k == -1)
         return -1;
     m_radius = modelRadius(m_document);
-    const float u = m_radius / 25.0f;
-    auto polyline = std::make_shared<bvxsg::Polyline>();
-    Matrix placement;
-    buildSymbol(polyline, u / 2.0f, placement);
-    bvxsg::Text text = makeText(answer.letter, u);
-    text.placement = placement;
-    fileMarkupGeometry(m_document, k, {text}, *polyline, answer.colour, m_owner, r0);
+    EntityShape out;
+    shape(content, m_anchor, Matrix(), out);
+    fileMarkupGeometry(m_document, k, out.texts, *out.polyline, content.colour, m_owner, r0);
     commit(r0);
     return k;
+}
+
+bool DatumFeature::ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content)
+{
+    if (!m_dialogs.gdt)
+        return false;
+    DatumFeatureAnswer answer;
+    answer.letter = content.text;
+    answer.name = content.name;
+    answer.colour = content.colour;
+    if (!m_dialogs.gdt->datumFeature(point, limits, answer) || answer.letter.empty())
+        return false;
+    content.text = answer.letter;
+    content.name = answer.name;
+    content.colour = answer.colour;
+    return true;
+}
+
+bool DatumFeature::shape(const EntityContent& content, const Vec3&, const Matrix&, EntityShape& out)
+{
+    if (!hasPlane())
+        return false;
+    const float u = m_radius / 25.0f;
+    Matrix placement;
+    buildSymbol(out.polyline, u / 2.0f, placement);
+    bvxsg::Text text = makeText(content.text, u);
+    text.placement = placement;
+    out.texts.push_back(text);
+    return true;
 }
 
 void DatumFeature::buildSymbol(std::shared_ptr<bvxsg::Polyline>& polyline, float s, Matrix& placement) const
@@ -308,18 +365,38 @@ void DatumFeature::buildSymbol(std::shared_ptr<bvxsg::Polyline>& polyline, float
 
 // ---- datum target ----
 
-int DatumTarget::createWithLeader(int a, int b, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
-                                  const Matrix& placement, const Pick& pick)
+int DatumTarget::createWithLeader(int, int, const DialogPoint& point, const DialogLimits& limits,
+                                  const Vec3& p, const Matrix& placement, const Pick& pick)
 {
-    if (!m_dialogs.gdt || !hasPlane() || !bvx::schema<bvxsg::SCPmi>(m_document))
-        return -1;
+    return askAndFile(point, limits, p, placement, pick);
+}
+
+bool DatumTarget::ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content)
+{
+    if (!m_dialogs.gdt)
+        return false;
     DatumTargetAnswer answer;
-    if (!m_dialogs.gdt->datumTarget(point, limits, answer) || answer.letter.empty())
-        return -1;
-    const std::vector<std::wstring> lines = entityLines(answer.text);
-    if (lines.empty())
-        return -1;
-    return createTextBlock(a, b, lines, m_radius / 25.0f, answer.colour, answer.name, pick, p, placement);
+    answer.text = content.text;
+    answer.letter = content.letter;
+    answer.name = content.name;
+    answer.colour = content.colour;
+    if (!m_dialogs.gdt->datumTarget(point, limits, answer) || answer.letter.empty() ||
+        entityLines(answer.text).empty())
+        return false;
+    content.text = answer.text;
+    content.letter = answer.letter;
+    content.name = answer.name;
+    content.colour = answer.colour;
+    return true;
+}
+
+bool DatumTarget::shape(const EntityContent& content, const Vec3& p, const Matrix& placement,
+                        EntityShape& out)
+{
+    if (!hasPlane())
+        return false;
+    layoutTextBlock(entityLines(content.text), m_radius / 25.0f, p, placement, out);
+    return true;
 }
 
 void DatumTarget::buildLeader(int, int, const Vec3& p, float size, bool flag,
@@ -355,28 +432,46 @@ void addFrameCell(const Vec3&, const Vec3& y, const Vec3& P, const Vec3& Q, floa
     polyline.starts.push_back(static_cast<int>(polyline.points.size()));
 }
 
-int FeatureCF::createWithLeader(int a, int b, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
+int FeatureCF::createWithLeader(int, int, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
                                 const Matrix& placement, const Pick& pick)
 {
-    if (!m_dialogs.gdt || !hasPlane() || !bvx::schema<bvxsg::SCPmi>(m_document))
-        return -1;
+    return askAndFile(point, limits, p, placement, pick);
+}
+
+bool FeatureCF::ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content)
+{
+    if (!m_dialogs.gdt)
+        return false;
     GtolAnswer answer;
-    if (!m_dialogs.gdt->gtol(point, limits, defaultName(m_document, 135, L"FeatureCF "), answer) ||
-        answer.text.empty())
-        return -1;
+    if (!content.text.empty()) {
+        answer.text = content.text;
+        answer.fontSize = std::to_wstring(content.fontSize);
+        answer.colour = content.colour;
+    }
+    const std::wstring name =
+        content.name.empty() ? defaultName(m_document, 135, L"FeatureCF ") : content.name;
+    if (!m_dialogs.gdt->gtol(point, limits, name, answer) || answer.text.empty())
+        return false;
     const int f = parseFontSize(answer.fontSize);
     if (f == 0)
-        return -1;
-    const int k = createPmi(pick, answer.name);
-    if (k == -1)
-        return -1;
-    int r0 = rootNode();
-    const float h = m_radius / 25.0f * (static_cast<float>(f) / 10.0f);
+        return false;
+    content.name = answer.name;
+    content.text = answer.text;
+    content.fontSize = f;
+    content.colour = answer.colour;
+    return true;
+}
+
+bool FeatureCF::shape(const EntityContent& content, const Vec3& p, const Matrix& placement, EntityShape& out)
+{
+    if (!hasPlane())
+        return false;
+    const float h = m_radius / 25.0f * (static_cast<float>(content.fontSize) / 10.0f);
     Vec3 x, y;
     const bool right = sideAndAxes(p, x, y);
 
-    std::vector<bvxsg::Text> texts;
-    for (const std::wstring& line : entityLines(answer.text))
+    std::vector<bvxsg::Text>& texts = out.texts;
+    for (const std::wstring& line : entityLines(content.text))
         texts.push_back(makeText(line, h));
     float total = 0.0f;
     for (const bvxsg::Text& t : texts)
@@ -395,19 +490,16 @@ int FeatureCF::createWithLeader(int a, int b, const DialogPoint& point, const Di
     if (!right)
         std::reverse(texts.begin(), texts.end());
 
-    auto polyline = std::make_shared<bvxsg::Polyline>();
-    buildLeader(a, b, p, 1.5f * h, false, polyline);
+    buildLeader(0, 0, p, 1.5f * h, false, out.polyline);
     float W = 0.0f;
     Vec3 P = p;
     for (const bvxsg::Text& t : texts) {
         W += t.width;
         const Vec3 Q = right ? p + x * W : p - x * W;
-        addFrameCell(x, y, P, Q, h + h / 2.0f, right, *polyline);
+        addFrameCell(x, y, P, Q, h + h / 2.0f, right, *out.polyline);
         P = Q;
     }
-    fileMarkupGeometry(m_document, k, texts, *polyline, answer.colour, m_owner, r0);
-    commit(r0);
-    return k;
+    return true;
 }
 
 void FeatureCF::buildLeader(int, int, const Vec3& p, float size, bool flag, std::shared_ptr<bvxsg::Polyline> polyline)

@@ -2,8 +2,9 @@
 // frame. An entity knows the document, the point on the model it refers to (its anchor) and
 // the plane it is drawn in; it asks the user for its data in a dialog and writes itself into
 // the document as one TessPMI with the texts and the polyline that draw it, after which the
-// entity object is no longer needed. Made by createMarkupEntity; no command of the tool makes
-// them yet.
+// entity object is no longer needed. Made by createMarkupEntity. The tool's commands ask and
+// shape entities the same way and keep the result as stored annotations (Annotations.h), so
+// that they can be dragged and edited.
 #pragma once
 
 #include "GdtDialogLogic.h"
@@ -36,6 +37,23 @@ struct EntityDialogs
 // The real dialogs, shown over the program's main window.
 EntityDialogs wxEntityDialogs();
 
+// What an entity's dialog answered: kept with a stored annotation to lay it out again when
+// it is dragged and to open its dialog with it when it is edited.
+struct EntityContent {
+    std::wstring name;
+    // The balloon's text, the datum letter, or the composed text of a target or a frame.
+    std::wstring text;
+    std::wstring letter; // the datum target's letter
+    int fontSize = 10;   // balloon and frame
+    Plane colour = Plane(0, 0, 0, 1);
+};
+
+// The texts and lines that draw an entity.
+struct EntityShape {
+    std::vector<bvxsg::Text> texts;
+    std::shared_ptr<bvxsg::Polyline> polyline = std::make_shared<bvxsg::Polyline>();
+};
+
 // Files texts and a polyline drawn in the colour under PMI key: list data first (the
 // polyline as line-strip primitives), else strip data (one polyline record); nothing without
 // either. Texts are owned by owner (their font) and listed under root. Shared by the entities
@@ -54,6 +72,15 @@ public:
 
     // The new PMI key, or -1 (only the datum feature is made this way).
     virtual int create(const DialogPoint& point, const DialogLimits& limits, const Pick& pick) = 0;
+    // Asks the entity's dialog. content: empty for a new entity, or what a stored one answered
+    // (the dialog opens with it); on OK the answer. False on Cancel or an answer that draws
+    // nothing.
+    virtual bool ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content) = 0;
+    // The texts and lines of the content; p: where the leader ends, placement: the first
+    // text's frame before the layout (both unused by the datum feature). False when the
+    // entity cannot be drawn (no plane).
+    virtual bool shape(const EntityContent& content, const Vec3& p, const Matrix& placement,
+                       EntityShape& out) = 0;
 
     // A TessPMI of the entity's kind with the name under the root node, linked to the picked
     // face or edge.
@@ -103,9 +130,12 @@ protected:
     // The arrow head at the anchor, pointing from the elbow (none on a leader of no length).
     void appendArrowHead(const Vec3& elbow, const std::shared_ptr<bvxsg::Polyline>& polyline) const;
     // The balloon and datum target text block: lines of height h laid out at p, framed by
-    // buildLeader, filed under a new PMI of the name.
-    int createTextBlock(int a, int b, const std::vector<std::wstring>& lines, float h, const Plane& colour,
-                        const std::wstring& name, const Pick& pick, const Vec3& p, Matrix placement);
+    // buildLeader.
+    void layoutTextBlock(const std::vector<std::wstring>& lines, float h, const Vec3& p, Matrix placement,
+                         EntityShape& out);
+    // Asks, then files what shape makes under a new PMI of the answered name.
+    int askAndFile(const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
+                   const Matrix& placement, const Pick& pick);
     // Screen side and in-plane axes at p.
     bool sideAndAxes(const Vec3& p, Vec3& x, Vec3& y) const;
 };
@@ -116,6 +146,9 @@ public:
     using IMarkupLeader::IMarkupLeader;
     int createWithLeader(int a, int b, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
                          const Matrix& placement, const Pick& pick) override;
+    bool ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content) override;
+    bool shape(const EntityContent& content, const Vec3& p, const Matrix& placement,
+               EntityShape& out) override;
     void buildLeader(int a, int b, const Vec3& p, float size, bool flag,
                      std::shared_ptr<bvxsg::Polyline> polyline) override;
 };
@@ -125,6 +158,10 @@ class DatumFeature : public IMarkup
 public:
     using IMarkup::IMarkup;
     int create(const DialogPoint& point, const DialogLimits& limits, const Pick& pick) override;
+    bool ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content) override;
+    // The symbol standing on the anchor; p and placement are not used.
+    bool shape(const EntityContent& content, const Vec3& p, const Matrix& placement,
+               EntityShape& out) override;
     // The triangle, stem and box of half width s standing on the anchor, and the letter's frame.
     void buildSymbol(std::shared_ptr<bvxsg::Polyline>& polyline, float s, Matrix& placement) const;
 };
@@ -135,6 +172,9 @@ public:
     using IMarkupLeader::IMarkupLeader;
     int createWithLeader(int a, int b, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
                          const Matrix& placement, const Pick& pick) override;
+    bool ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content) override;
+    bool shape(const EntityContent& content, const Vec3& p, const Matrix& placement,
+               EntityShape& out) override;
     void buildLeader(int a, int b, const Vec3& p, float size, bool flag,
                      std::shared_ptr<bvxsg::Polyline> polyline) override;
     // The circle of radius r through p with its horizontal diameter.
@@ -148,6 +188,9 @@ public:
     using IMarkupLeader::IMarkupLeader;
     int createWithLeader(int a, int b, const DialogPoint& point, const DialogLimits& limits, const Vec3& p,
                          const Matrix& placement, const Pick& pick) override;
+    bool ask(const DialogPoint& point, const DialogLimits& limits, EntityContent& content) override;
+    bool shape(const EntityContent& content, const Vec3& p, const Matrix& placement,
+               EntityShape& out) override;
     void buildLeader(int a, int b, const Vec3& p, float size, bool flag,
                      std::shared_ptr<bvxsg::Polyline> polyline) override;
 };

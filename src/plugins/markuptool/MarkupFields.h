@@ -27,6 +27,19 @@ enum PickKind : int { PICK_NAMED = 1, PICK_POINT = 2, PICK_EDGE = 3, PICK_FACE =
 
 // Kinds of markup records.
 enum MarkupKind : int { KIND_NOTE = 0, KIND_POINT_LABEL = 1, KIND_LINEAR = 2, KIND_RADIAL = 8, KIND_ANGULAR = 16 };
+// Kinds of the annotations laid out in their plane (their texts keep their own frames): the
+// GD&T annotations, the entity kind added to KIND_LAID_OUT, and the sketches.
+enum LaidOutKind : int {
+    KIND_LAID_OUT = 4096,
+    KIND_BALLOON = KIND_LAID_OUT + 2,
+    KIND_DATUM_FEATURE = KIND_LAID_OUT + 4,
+    KIND_DATUM_TARGET = KIND_LAID_OUT + 5,
+    KIND_FEATURE_CF = KIND_LAID_OUT + 8,
+    KIND_CIRCLE = KIND_LAID_OUT + 16,
+    KIND_RECTANGLE = KIND_LAID_OUT + 17
+};
+inline bool isLaidOut(int kind) { return kind >= KIND_LAID_OUT; }
+inline bool isSketch(int kind) { return kind == KIND_CIRCLE || kind == KIND_RECTANGLE; }
 
 inline Pick makePick(int kind, int index) { return Pick(static_cast<bvxsg::EntityType>(kind), index); }
 inline int kindOf(const Pick& p) { return static_cast<int>(p.first); }

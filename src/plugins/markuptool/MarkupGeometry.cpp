@@ -17,6 +17,7 @@
 #include "rendertools/MeasureUtils.h"
 #include "rendertools/VecOps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bvxmarkup {
@@ -119,6 +120,30 @@ bool findOrAddColour(const std::shared_ptr<bvx::IDocument>& document, const Plan
     colours.push_back(colour);
     index = static_cast<int>(colours.size()) - 1;
     return false;
+}
+
+void assignColour(const std::shared_ptr<bvx::IDocument>& document, const MarkupPtr& markup,
+                  const Plane& colour)
+{
+    auto schema = bvx::schema<bvxgl::SCMarkup>(document);
+    int index = -1;
+    findOrAddColour(document, colour, index);
+    if (!schema || !markup || index == -1)
+        return;
+    fields::colourIndex(*markup) = index;
+    const auto& list = fields::markupList(*schema);
+    const auto it = std::find(list.begin(), list.end(), markup);
+    const int position = it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    auto& hierarchy = fields::colourHierarchy(*schema);
+    for (std::vector<int>& group : hierarchy) {
+        const auto at = std::find(group.begin(), group.end(), position);
+        if (at != group.end()) {
+            group.erase(at);
+            break;
+        }
+    }
+    if (position != -1)
+        hierarchy.addChild(index, position);
 }
 
 } // namespace bvxmarkup

@@ -40,4 +40,8 @@ bool isRightOnScreen(const Vec3& a, const Vec3& b, const std::shared_ptr<bvxgl::
 // The palette index of the colour (within 0.001), appended when new; true when it was there.
 // index is -1 without a markup table.
 bool findOrAddColour(const std::shared_ptr<bvx::IDocument>& document, const Plane& colour, int& index);
+// Gives the stored markup the colour: its palette index, and its place in the markup list moved
+// to that colour's group (the markup is drawn in it).
+void assignColour(const std::shared_ptr<bvx::IDocument>& document, const MarkupPtr& markup,
+                  const Plane& colour);
 } // namespace bvxmarkup

@@ -2,14 +2,18 @@
 
 #include "DimensionBuilders.h"
 #include "DimensionRelayout.h"
+#include "GdtDialogs.h"
+#include "MarkupGeometry.h"
 #include "MarkupRenderer.h"
 #include "NoteEditAction.h"
 #include "NoteMarkupBuilder.h"
+#include "SketchMarkups.h"
 #include "framework/SchemaOf.h"
 
 #include "renderer/TempGraphicsRenderer.h"
 #include "renderer/manip/PickChainSwap.h"
 #include "renderer/manip/PickingHelper.h"
+#include "renderer/manip/ScreenRay.h"
 #include "renderer/measure/smart/SmartMeasureManipulator.h"
 
 #include "data/BBox.h"
@@ -29,6 +33,7 @@
 #include "framework/IUpdater.h"
 #include "framework/ui/Hint.h"
 #include "math/PlaneUtils.h"
+#include "math/RayUtils.h"
 #include "math/TupleEqualTo.h"
 #include "renderer/manip/InputFlags.h"
 #include "rendermodel/Cursor.h"
@@ -61,6 +66,9 @@ namespace {
 // hand's tremble during a click does not move the markup.
 const int kDragStart = 3;
 } // namespace
+
+bool isAnnotationMode(int mode) { return mode == 2 || mode == 4 || mode == 5 || mode == 8; }
+bool isSketchMode(int mode) { return mode == 6 || mode == 7; }
 
 unsigned short pickFlagsOf(unsigned short f)
 {
@@ -167,8 +175,15 @@ void MarkupManipulator::init()
 
 void MarkupManipulator::setMode(const int& mode)
 {
+    // The picks of an annotation being made do not outlive its mode.
+    if (isAnnotationMode(m_mode) || isSketchMode(m_mode) || isAnnotationMode(mode) || isSketchMode(mode))
+        resetPicks();
     m_mode = mode;
     m_size = -1.0f;
+    m_sketching = false;
+    m_carried.reset();
+    m_reshaped.reset();
+    showPrompt();
     const Tables t(m_document);
     if (!t.renderer || !t.rt)
         return;
@@ -197,7 +212,7 @@ bool MarkupManipulator::setCursor()
     short id = -1;
     if (m_mode == 0)
         id = 0;
-    else if (m_mode == 1 || m_mode == 2 || m_mode == 4 || m_mode == 5 || m_mode == 8)
+    else if (m_mode == 1 || isAnnotationMode(m_mode) || isSketchMode(m_mode))
         id = 1;
     if (id < 0 || !cursors() || !cursors()->get(id))
         return false;
@@ -209,8 +224,13 @@ FrameStatus MarkupManipulator::mouseButtonDown(FrameStatus status, unsigned int 
 {
     m_pressedOnMarkup = false;
     m_dragging = false;
+    m_swallowRelease = false;
     if (IManipulator::mouseButtonDown(status, keyFlags, button, x, y) == CONSUMED)
         return CONSUMED;
+    if (button == bvxgl::BUTTON_LEFT && isSketchMode(m_mode)) {
+        startSketch(x, y);
+        return NOT_CONSUMED;
+    }
     // Idle, a left press on a stored markup may start a drag of it. One being carried by the
     // click road is dragged on; another one is not taken over. A finger's drag stays the touch
     // tools' (strokes, gestures).
@@ -383,6 +403,15 @@ FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
         m_movedSinceUp = true;
         if (pressedButton() == bvxgl::BUTTON_LEFT && m_pressedOnMarkup)
             return dragMarkup(x, y);
+        if (pressedButton() == bvxgl::BUTTON_LEFT && m_sketching) {
+            // The view does not turn while the shape follows the pointer.
+            if (auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document)) {
+                graphics->polylines1.clear();
+                if (auto shape = sketchShape(annotationKindOfMode(m_mode), x, y))
+                    graphics->polylines1.push_back(shape);
+            }
+            return CONSUMED;
+        }
         return NOT_CONSUMED;
     }
     const Tables t(m_document);
@@ -390,6 +419,10 @@ FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
     if (!t.rt || !t.topo || !t.markup)
         return NOT_CONSUMED;
     auto& picked = fields::pickedEntities(*t.markup);
+    if (m_reshaped) {
+        reshapeSketch(x, y);
+        return CONSUMED;
+    }
     if (m_mode == -1) {
         if (picked.size() != 1)
             return NOT_CONSUMED;
@@ -399,6 +432,9 @@ FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)
     FrameStatus result = NOT_CONSUMED;
     if (m_mode == 1 && !picked.empty()) {
         createMarkup(x, y, true);
+        result = CONSUMED;
+    } else if (isAnnotationMode(m_mode) && !picked.empty()) {
+        previewLeader(x, y);
         result = CONSUMED;
     } else {
         hoverPick(x, y, keyFlags, result);
@@ -450,7 +486,18 @@ FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
     FrameStatus result = base;
     auto& picked = fields::pickedEntities(*t.markup);
     auto& hover = fields::hoverPicks(*t.markup);
-    if (button == bvxgl::BUTTON_LEFT && dragged) {
+    if (button == bvxgl::BUTTON_LEFT && m_sketching) {
+        finishSketch(x, y);
+        result = CONSUMED;
+    } else if (button == bvxgl::BUTTON_LEFT && m_swallowRelease) {
+        m_swallowRelease = false;
+        result = CONSUMED;
+    } else if (button == bvxgl::BUTTON_LEFT && m_reshaped) {
+        reshapeSketch(x, y);
+        m_reshaped.reset();
+        m_markupManager.discard();
+        result = CONSUMED;
+    } else if (button == bvxgl::BUTTON_LEFT && dragged) {
         // The drag's release drops the markup; the select tool after this one must not take
         // the release for a click on the label.
         dropDragged(x, y);
@@ -481,6 +528,17 @@ FrameStatus MarkupManipulator::mouseButtonUp(FrameStatus status, unsigned int ke
                 picked.insert(hover.getValue(i));
             hover.clear();
             result = CONSUMED;
+        } else if (isAnnotationMode(m_mode) && picked.empty()) {
+            // A tap of a finger comes without a hover before it: the pick is made where it lands.
+            if (hover.empty() && t.rt && t.topo) {
+                FrameStatus found = NOT_CONSUMED;
+                hoverPick(x, y, keyFlags, found);
+            }
+            if (pickAnnotationEntity(x, y))
+                result = CONSUMED;
+        } else if (isAnnotationMode(m_mode)) {
+            placeAnnotation(x, y);
+            result = CONSUMED;
         } else if (m_mode == -1 && picked.size() == 1 && m_movedSinceUp) {
             moveMarkup(x, y, picked.getValue(0), false);
             resetPicks();
@@ -509,8 +567,23 @@ FrameStatus MarkupManipulator::mouseButtonDblClk(FrameStatus status, unsigned in
     if (base == CONSUMED)
         return CONSUMED;
     const Tables t(m_document);
-    if (button == bvxgl::BUTTON_LEFT && t.markup && !fields::pickedEntities(*t.markup).empty())
+    if (button != bvxgl::BUTTON_LEFT || !t.markup)
+        return base;
+    // The click before selects a note; an annotation laid out in its plane is taken from under
+    // the pointer whether the click selected it or not.
+    Pick under;
+    if (m_mode == -1 && fields::pickedEntities(*t.markup).empty() && storedMarkupAt(keyFlags, x, y, under)) {
+        const MarkupPtr stored = storedMarkup(t, under);
+        if (stored && isLaidOut(fields::markupKind(*stored))) {
+            editAnnotationAt(x, y, stored);
+            m_swallowRelease = true;
+            return CONSUMED;
+        }
+    }
+    if (!fields::pickedEntities(*t.markup).empty()) {
         editNote(x, y);
+        m_swallowRelease = true;
+    }
     return base;
 }
 
@@ -525,8 +598,17 @@ FrameStatus MarkupManipulator::keyDown(FrameStatus, unsigned int key, unsigned i
         m_size = -1.0f;
         m_dragging = false;
         m_pressedOnMarkup = false;
+        m_sketching = false;
+        m_carried.reset();
         cleanGraphics(t);
         m_mode = -1;
+        showPrompt();
+        if (m_reshaped) {
+            m_markupManager.restore(m_reshaped);
+            m_markupManager.discard();
+            m_reshaped.reset();
+            return CONSUMED;
+        }
         if (!hover.empty()) {
             hover.clear();
             t.markup->tmpReset();
@@ -642,6 +724,10 @@ void MarkupManipulator::moveMarkup(int x, int y, const Pick& pick, bool preview)
     if (preview && !m_markupManager.isHolding())
         m_markupManager.store(markup);
     const int kind = fields::markupKind(*markup);
+    if (isLaidOut(kind)) {
+        moveAnnotation(x, y, markup, preview);
+        return;
+    }
     if (kind == KIND_NOTE) {
         fields::moving(*markup) = preview;
         fields::auxPoints(*t.markup).clear();
@@ -746,9 +832,255 @@ void MarkupManipulator::editNote(int x, int y)
     if (!t.markup || fields::pickedEntities(*t.markup).empty())
         return;
     const MarkupPtr markup = storedMarkup(t, fields::pickedEntities(*t.markup).getValue(0));
+    if (markup && isLaidOut(fields::markupKind(*markup))) {
+        editAnnotationAt(x, y, markup);
+        return;
+    }
     if (!markup || fields::markupKind(*markup) != KIND_NOTE)
         return;
     NoteEditAction(m_document, markup, m_application ? m_application->getView() : nullptr, m_dialog).run(x, y);
+}
+
+// ---- annotations ----
+
+AnnotationContext MarkupManipulator::annotationContext()
+{
+    return AnnotationContext{m_document, m_rendererFactory, m_updater, EntityDialogs{m_dialog, m_gdtDialogs}};
+}
+
+bool MarkupManipulator::pointerOnPlane(int x, int y, const Plane& plane, Vec3& q) const
+{
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
+    bvxmath::Ray ray(Vec3(), Vec3(0, 0, -1));
+    if (!renderer || !renderer->camera || !bvxgl::manip::screenRay(renderer->camera, x, y, ray))
+        return false;
+    float along = 0.0f;
+    return bvxmath::RayUtils::intersection(ray, plane, q, along);
+}
+
+void MarkupManipulator::dialogPlace(int x, int y, DialogPoint& point, DialogLimits& limits) const
+{
+    auto* view = static_cast<wxWindow*>(m_application ? m_application->getView() : nullptr);
+    if (view) {
+        dialogPlaceInView(view, x, y, point, limits);
+        return;
+    }
+    point = DialogPoint{x, y};
+    limits = DialogLimits{0, 0, 1 << 20, 1 << 20};
+}
+
+void MarkupManipulator::showPrompt()
+{
+    if (!m_application)
+        return;
+    auto schema = bvx::schema<bvxgl::SCMarkup>(m_document);
+    const bool picked = schema && !fields::pickedEntities(*schema).empty();
+    std::wstring name, step;
+    switch (m_mode) {
+    case 2: name = markupText(125, L"Balloon"); break;
+    case 4: name = markupText(123, L"Datum Feature"); break;
+    case 5: name = markupText(127, L"Datum Target"); break;
+    case 8: name = markupText(106, L"Gtol"); break;
+    case 6: name = markupText(108, L"Circle"); break;
+    case 7: name = markupText(109, L"Rectangle"); break;
+    default: break;
+    }
+    if (m_mode == 6)
+        step = markupText(172, L"press at the centre, drag and release; Escape ends");
+    else if (m_mode == 7)
+        step = markupText(173, L"press at a corner, drag and release; Escape ends");
+    else if (isAnnotationMode(m_mode) && picked)
+        step = markupText(171, L"click where it goes; a leader runs to the picked point");
+    else if (m_mode == 4)
+        step = markupText(170, L"click the face it refers to; Escape ends");
+    else if (isAnnotationMode(m_mode))
+        step = markupText(169, L"click the face, edge or point it refers to; Escape ends");
+    if (step.empty() && !m_prompted)
+        return;
+    const std::wstring text = step.empty() ? std::wstring() : name + L": " + step;
+    m_application->setStatusText(text.c_str());
+    m_prompted = !text.empty();
+}
+
+bool MarkupManipulator::pickAnnotationEntity(int x, int y)
+{
+    const Tables t(m_document);
+    if (!t.markup)
+        return false;
+    auto& hover = fields::hoverPicks(*t.markup);
+    if (hover.empty())
+        return false;
+    const Pick first = hover.getValue(0);
+    if (kindOf(first) == PICK_NAMED || (m_mode == 4 && kindOf(first) != PICK_FACE))
+        return false;
+    Vec3 point;
+    Plane plane;
+    bvxglutils::MeasureUtils::getAnnoPlane(x, y, t.scene, t.res, t.rt, t.topo, t.renderer, first, point,
+                                           plane);
+    if (plane[0] == 0 && plane[1] == 0 && plane[2] == 0)
+        return false;
+    fields::annotationPlane(*t.markup) = plane;
+    m_anchorPoint = point;
+    Vec3 snap;
+    if (kindOf(first) == PICK_POINT && m_snapper->getPointOnEdge(x, y, first, snap)) {
+        m_anchorPoint = snap;
+        fields::leaderPoints(*t.markup).push_back(snap);
+    }
+    fields::pickedEntities(*t.markup).insert(first);
+    hover.clear();
+    t.markup->snapMarker.reset();
+    showPrompt();
+    return true;
+}
+
+void MarkupManipulator::previewLeader(int x, int y)
+{
+    const Tables t(m_document);
+    Vec3 p;
+    if (!t.markup || !pointerOnPlane(x, y, fields::annotationPlane(*t.markup), p))
+        return;
+    auto leader = std::make_shared<bvxsg::Polyline>();
+    leader->starts = {0, 2};
+    leader->points = {m_anchorPoint, p};
+    fields::previewPolyline(*t.markup) = m_rendererFactory->createPolylineRenderer(leader);
+}
+
+void MarkupManipulator::placeAnnotation(int x, int y)
+{
+    const Tables t(m_document);
+    auto& picked = fields::pickedEntities(*t.markup);
+    const Plane plane = fields::annotationPlane(*t.markup);
+    Vec3 p;
+    if (picked.empty() || !pointerOnPlane(x, y, plane, p))
+        return;
+    const int mode = m_mode;
+    MarkupPtr record =
+        newAnnotation(m_document, annotationKindOfMode(mode), m_anchorPoint, plane, picked.getValue(0));
+    fields::previewPolyline(*t.markup).reset();
+    DialogPoint point;
+    DialogLimits limits;
+    dialogPlace(x, y, point, limits);
+    EntityContent content;
+    if (createAnnotation(annotationContext(), record, p, point, limits, content))
+        m_contents.set(record, content);
+    resetPicks();
+    cleanGraphics(t);
+    invalidatePick(t);
+    // Filing the PMI switched the tool off: the mode stays on for the next annotation.
+    setMode(mode);
+}
+
+std::shared_ptr<bvxsg::Polyline> MarkupManipulator::sketchShape(int kind, int x, int y) const
+{
+    if (kind == KIND_CIRCLE)
+        return CircleMarkup(m_rendererFactory, m_document, m_sketchStart, m_sketchPlane).shape(x, y);
+    if (kind == KIND_RECTANGLE)
+        return RectangleMarkup(m_rendererFactory, m_document, m_sketchStart, m_sketchPlane).shape(x, y);
+    return nullptr;
+}
+
+void MarkupManipulator::reshapeSketch(int x, int y)
+{
+    Vec3 q;
+    auto shape = sketchShape(fields::markupKind(*m_reshaped), x, y);
+    if (!shape || !pointerOnPlane(x, y, m_sketchPlane, q))
+        return;
+    m_reshaped->m_polyline = shape;
+    if (m_reshaped->points.size() < 2)
+        m_reshaped->points.resize(2);
+    m_reshaped->points[1] = q;
+}
+
+void MarkupManipulator::startSketch(int x, int y)
+{
+    const Tables t(m_document);
+    m_sketching = false;
+    if (!t.markup || !t.rt || !t.topo)
+        return;
+    const auto& hover = fields::hoverPicks(*t.markup);
+    const Pick on =
+        !hover.empty() && kindOf(hover.getValue(0)) != PICK_NAMED ? hover.getValue(0) : makePick(0, -1);
+    Vec3 point;
+    Plane plane;
+    bvxglutils::MeasureUtils::getAnnoPlane(x, y, t.scene, t.res, t.rt, t.topo, t.renderer, on, point, plane);
+    if (plane[0] == 0 && plane[1] == 0 && plane[2] == 0)
+        return;
+    // The shape starts where the pointer's ray meets the plane.
+    Vec3 start;
+    m_sketchStart = pointerOnPlane(x, y, plane, start) ? start : point;
+    m_sketchPlane = plane;
+    m_sketching = true;
+    m_pressX = x;
+    m_pressY = y;
+}
+
+void MarkupManipulator::finishSketch(int x, int y)
+{
+    const Tables t(m_document);
+    m_sketching = false;
+    cleanGraphics(t);
+    // A click without a drag draws nothing.
+    if (std::abs(x - m_pressX) + std::abs(y - m_pressY) < kDragStart)
+        return;
+    auto shape = sketchShape(annotationKindOfMode(m_mode), x, y);
+    Vec3 last;
+    if (!shape || !pointerOnPlane(x, y, m_sketchPlane, last))
+        return;
+    const int mode = m_mode;
+    fileSketch(
+        annotationContext(),
+        newAnnotation(m_document, annotationKindOfMode(mode), m_sketchStart, m_sketchPlane, makePick(0, -1)),
+        shape, last);
+    invalidatePick(t);
+    setMode(mode);
+}
+
+void MarkupManipulator::moveAnnotation(int x, int y, const MarkupPtr& record, bool preview)
+{
+    Vec3 p;
+    if (!pointerOnPlane(x, y, record->plane, p))
+        return;
+    fields::moving(*record) = preview;
+    // The annotation goes by what the pointer went from where the move began: the part of it
+    // taken stays under the pointer.
+    if (!m_carried) {
+        m_carried = std::make_shared<bvxgl::MeasureRT>(*record);
+        copyMarkup(*record, *m_carried);
+        m_grab = p;
+    }
+    if (isSketch(fields::markupKind(*record))) {
+        translateSketch(record, *m_carried, p - m_grab);
+    } else if (const EntityContent* content = m_contents.find(record)) {
+        const Vec3 placed = m_carried->points.size() > 1 ? m_carried->points[1] : m_grab;
+        layOutAnnotation(annotationContext(), record, *content, placed + (p - m_grab));
+    }
+    if (!preview)
+        m_carried.reset();
+}
+
+void MarkupManipulator::editAnnotationAt(int x, int y, const MarkupPtr& record)
+{
+    const Tables t(m_document);
+    if (isSketch(fields::markupKind(*record))) {
+        m_markupManager.discard();
+        m_markupManager.store(record);
+        m_sketchStart = record->points.empty() ? Vec3() : record->points.front();
+        m_sketchPlane = record->plane;
+        m_reshaped = record;
+    }
+    const EntityContent* stored = m_contents.find(record);
+    if (stored && !isSketch(fields::markupKind(*record))) {
+        EntityContent content = *stored;
+        DialogPoint point;
+        DialogLimits limits;
+        dialogPlace(x, y, point, limits);
+        if (editAnnotation(annotationContext(), record, point, limits, content))
+            m_contents.set(record, content);
+    }
+    if (t.markup) {
+        fields::hoverPicks(*t.markup).clear();
+        fields::pickedEntities(*t.markup).clear();
+    }
 }
 
 } // namespace bvxmarkup

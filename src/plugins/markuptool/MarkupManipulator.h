@@ -6,10 +6,16 @@
 // click that drops it; Escape puts it back, Delete deletes it and a double click edits a note.
 //
 // Modes: -1 none, 0 note, 1 note with a leader, 3 dimension (the measuring tool makes it); 2,
-// 4, 5 and 8 (balloon, datum feature, datum target, feature control frame) highlight and
-// preview only.
+// 4, 5 and 8 (balloon, datum feature, datum target, feature control frame): a click on the
+// entity the annotation refers to (a face for a datum feature), a click where it goes (a leader
+// runs to the picked point; the datum symbol stands there), then its dialog; 6 and 7 (circle,
+// rectangle): a press at the centre or a corner, a drag, the release. These modes stay on for
+// the next annotation until Escape or another command ends them; the status bar tells the next
+// step. A stored annotation is dragged and deleted as a note is; a double click opens a GD&T
+// annotation's dialog again, or lets a sketch's size follow the pointer until a click.
 #pragma once
 
+#include "Annotations.h"
 #include "MarkupFields.h"
 #include "MarkupManager.h"
 #include "NotePrompts.h"
@@ -79,6 +85,10 @@ public:
 
     void setFilter(const unsigned short& filter);
     void setUpdater(const std::shared_ptr<bvx::IUpdater>& updater) { m_updater = updater; }
+    // The datum and tolerance dialogs the annotations ask (none: they answer Cancel).
+    void setGdtDialogs(std::shared_ptr<IGdtDialogs> dialogs) { m_gdtDialogs = std::move(dialogs); }
+    // What a stored annotation answered (null for other markups).
+    const EntityContent* annotationContent(const MarkupPtr& record) const { return m_contents.find(record); }
 
     unsigned short pickFlags() const;
     const std::shared_ptr<MarkupRenderer>& markupRenderer() const { return m_markupRenderer; }
@@ -94,6 +104,27 @@ private:
     void createMarkup(int x, int y, bool preview);
     void moveMarkup(int x, int y, const Pick& pick, bool preview);
     void editNote(int x, int y);
+    // The GD&T modes: the pick (true when one was taken), the leader's preview to the
+    // pointer, and the annotation placed at the pointer.
+    bool pickAnnotationEntity(int x, int y);
+    void previewLeader(int x, int y);
+    void placeAnnotation(int x, int y);
+    // The sketch modes: the press, the preview while the button is held, the release.
+    void startSketch(int x, int y);
+    void finishSketch(int x, int y);
+    std::shared_ptr<bvxsg::Polyline> sketchShape(int kind, int x, int y) const;
+    // A stored sketch re-shaped through the pointer after a double click, until a click (or
+    // Escape, which puts it back).
+    void reshapeSketch(int x, int y);
+    // A stored annotation laid out again, or a sketch moved, with the pointer at (x, y).
+    void moveAnnotation(int x, int y, const MarkupPtr& record, bool preview);
+    void editAnnotationAt(int x, int y, const MarkupPtr& record);
+    AnnotationContext annotationContext();
+    // The point where the pointer's ray meets the plane.
+    bool pointerOnPlane(int x, int y, const Plane& plane, Vec3& q) const;
+    void dialogPlace(int x, int y, DialogPoint& point, DialogLimits& limits) const;
+    // The mode's next step in the status bar (cleared when no annotation mode is on).
+    void showPrompt();
     // The shown stored markup whose label or lines lie under (x, y).
     bool storedMarkupAt(unsigned int keyFlags, int x, int y, Pick& out);
     // A left-button motion after a press on a stored markup's label: CONSUMED, so the view
@@ -135,8 +166,26 @@ private:
     std::shared_ptr<bvxgl::TempGraphicsRenderer> m_tempRenderer;
     MarkupManager m_markupManager;
     std::shared_ptr<INoteDialog> m_dialog;
+    std::shared_ptr<IGdtDialogs> m_gdtDialogs;
+    AnnotationContents m_contents;
+    // A sketch being drawn: its first point and plane.
+    bool m_sketching = false;
+    Vec3 m_sketchStart;
+    Plane m_sketchPlane;
+    // A stored sketch being moved: its copy when the move began and where the pointer was.
+    std::shared_ptr<bvxgl::MeasureRT> m_carried;
+    MarkupPtr m_reshaped;
+    // The release of a double click that edited a markup is this tool's: the selection after
+    // it would take the markup up again, to be carried by the pointer.
+    bool m_swallowRelease = false;
+    Vec3 m_grab;
+    bool m_prompted = false;
     float m_size = -1.0f;
 };
+
+// Whether the mode is one of the GD&T annotations' (2, 4, 5, 8) or the sketches' (6, 7).
+bool isAnnotationMode(int mode);
+bool isSketchMode(int mode);
 
 // The highlight pick flags of a snapping filter: bit 1 gives 28, bits 2 or 4 give 26, bit 8
 // gives 25, or-ed together.

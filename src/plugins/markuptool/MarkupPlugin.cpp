@@ -46,6 +46,8 @@ int modeOf(unsigned int id)
     case CMD_DATUM_FEATURE: return 4;
     case CMD_BALLOON: return 2;
     case CMD_DATUM_TARGET: return 5;
+    case CMD_CIRCLE: return 6;
+    case CMD_RECTANGLE: return 7;
     default: return -2;
     }
 }
@@ -127,7 +129,13 @@ void MarkupPlugin::OnCommand(bvx::HWND frame, unsigned int id, std::shared_ptr<b
     case CMD_DATUM_FEATURE:
     case CMD_BALLOON:
     case CMD_DATUM_TARGET:
+    case CMD_CIRCLE:
+    case CMD_RECTANGLE:
+        // A datum feature refers to a face; the others to a face, an edge or a point.
+        m_manipulator->setFilter(id == CMD_DATUM_FEATURE ? 8 : 15);
+        m_manipulator->setUpdater(m_updater);
         m_manipulator->setMode(modeOf(id));
+        usageEvent(document);
         break;
     case CMD_DIMENSION: {
         auto clipping = bvx::schema<bvxgl::SCClipping>(document);
@@ -177,6 +185,7 @@ void MarkupPlugin::OnUpdate(bvx::IHint* hint)
             return;
         if (!m_manipulator) {
             m_manipulator = std::make_shared<MarkupManipulator>(document, m_cursors, m_updater, m_dialog);
+            m_manipulator->setGdtDialogs(m_gdtDialogs);
             m_manipulator->init();
         }
         if (renderer)

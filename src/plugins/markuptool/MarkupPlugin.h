@@ -2,6 +2,7 @@
 // onto the measuring tool), and the markup manipulator of the current document.
 #pragma once
 
+#include "GdtDialogLogic.h"
 #include "ModelViews.h"
 #include "NotePrompts.h"
 
@@ -30,6 +31,8 @@ enum Command : unsigned int {
     CMD_ADD_VIEW = 105,
     CMD_FCF = 106,
     CMD_DIMENSION = 107,
+    CMD_CIRCLE = 108,
+    CMD_RECTANGLE = 109,
     CMD_ADD_SECTION = 110,
     CMD_DATUM_FEATURE = 116,
     CMD_BALLOON = 117,
@@ -58,6 +61,7 @@ public:
     const std::shared_ptr<MarkupManipulator>& manipulator() const { return m_manipulator; }
     // The note dialog and the cursors new manipulators get (the module sets the real ones).
     void setDialog(std::shared_ptr<INoteDialog> dialog) { m_dialog = std::move(dialog); }
+    void setGdtDialogs(std::shared_ptr<IGdtDialogs> dialogs) { m_gdtDialogs = std::move(dialogs); }
     void setCursors(std::shared_ptr<bvxgl::Cursor> cursors) { m_cursors = std::move(cursors); }
     // How Add Section's refusal is shown.
     void setMessageBox(MessageBox message) { m_message = std::move(message); }
@@ -69,6 +73,7 @@ private:
     std::shared_ptr<MarkupManipulator> m_manipulator;
     std::shared_ptr<bvx::IUpdater> m_updater;
     std::shared_ptr<INoteDialog> m_dialog;
+    std::shared_ptr<IGdtDialogs> m_gdtDialogs;
     std::shared_ptr<bvxgl::Cursor> m_cursors;
     MessageBox m_message;
 };

@@ -47,6 +47,13 @@ Colours coloursOf(const std::shared_ptr<bvx::IDocument>& document)
 
 bool hasLines(const MarkupPtr& m) { return m->m_polyline && !m->m_polyline->points.empty(); }
 
+// Notes and the annotations laid out in their plane are drawn in their own colours; the
+// dimensions in the measuring tool's.
+bool isColoured(const bvxgl::MeasureRT& m)
+{
+    return fields::markupKind(m) == KIND_NOTE || isLaidOut(fields::markupKind(m));
+}
+
 void draw(const std::shared_ptr<bvxgl::IRenderer>& r)
 {
     if (r)
@@ -92,8 +99,15 @@ void MarkupRenderer::drawTexts(const MarkupPtr& markup, const bvxgl::SCRenderer&
 {
     if (markup->m_texts.empty())
         return;
-    m_cache->drawTexts(*m_factory, renderer, m_font, markup,
-                       facingLines(markup->m_texts, bvxgl::overlay::billboard(renderer)));
+    m_cache->drawTexts(*m_factory, renderer, m_font, markup, drawnLines(markup, renderer));
+}
+
+std::vector<bvxsg::Text> drawnLines(const MarkupPtr& markup, const bvxgl::SCRenderer& renderer)
+{
+    // An annotation laid out in its plane keeps its texts' frames.
+    if (isLaidOut(fields::markupKind(*markup)))
+        return markup->m_texts;
+    return facingLines(markup->m_texts, bvxgl::overlay::billboard(renderer));
 }
 
 void MarkupRenderer::drawPick(const Pick& pick) const
@@ -215,7 +229,7 @@ void MarkupRenderer::render() const
         bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
         // Dimension-like markups first, in list order.
         for (const MarkupPtr& m : list)
-            if (m && !fields::moving(*m) && m->shown && fields::markupKind(*m) != KIND_NOTE && !selected.count(m.get()))
+            if (m && !fields::moving(*m) && m->shown && !isColoured(*m) && !selected.count(m.get()))
                 drawStored(m, *renderer, facing, true);
         // Notes by colour group.
         const auto& palette = fields::palette(*markup);
@@ -231,7 +245,7 @@ void MarkupRenderer::render() const
                         glColor4fv(palette[static_cast<std::size_t>(c)].data());
                     coloured = true;
                 }
-                if (!fields::moving(*m) && m->shown && fields::markupKind(*m) == KIND_NOTE && !selected.count(m.get()))
+                if (!fields::moving(*m) && m->shown && isColoured(*m) && !selected.count(m.get()))
                     drawStored(m, *renderer, facing, false);
             }
         }
@@ -242,7 +256,7 @@ void MarkupRenderer::render() const
             glColor4fv(highlight.data());
             for (const MarkupPtr& m : list)
                 if (m && m->shown && selected.count(m.get()))
-                    drawStored(m, *renderer, facing, fields::markupKind(*m) != KIND_NOTE);
+                    drawStored(m, *renderer, facing, !isColoured(*m));
         }
         bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);
     }
@@ -290,7 +304,7 @@ void MarkupRenderer::pick(std::shared_ptr<bvxgl::NamesInitializer> names, std::s
         m_cache->draw(*m_factory, *renderer, m_font, m, facing, true, bvxgl::overlay::LeafCache::LINES);
         drawTexts(m, *renderer);
         // The box of each line too: a label is found anywhere on it, not only on its strokes.
-        for (const bvxsg::Text& line : facingLines(m->m_texts, facing)) {
+        for (const bvxsg::Text& line : drawnLines(m, *renderer)) {
             const Matrix& p = line.placement;
             auto corner = [&](float x, float y) {
                 glVertex3f(p[0] * x + p[4] * y + p[12], p[1] * x + p[5] * y + p[13], p[2] * x + p[6] * y + p[14]);

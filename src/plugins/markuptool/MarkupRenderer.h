@@ -50,5 +50,8 @@ private:
 // The lines of a note as drawn: carriage returns dropped, each facing the viewer, the first at
 // the first line's position and each further one 1.4 text heights above on the screen.
 std::vector<bvxsg::Text> facingLines(const std::vector<bvxsg::Text>& texts, const Matrix& billboard);
+// The texts of a stored markup as drawn: a note's facing the viewer, those of an annotation laid
+// out in its plane as they lie.
+std::vector<bvxsg::Text> drawnLines(const MarkupPtr& markup, const bvxgl::SCRenderer& renderer);
 
 } // namespace bvxmarkup

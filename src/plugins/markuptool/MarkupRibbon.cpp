@@ -23,7 +23,26 @@ struct Button
     unsigned int tooltip;
     int small;  // offsets from the strip bases
     int large;
+    unsigned int label = 0; // the label's string when it is not the command's own
 };
+
+// The annotations and sketches, after the note and view commands of the small panel: the
+// active category keeps its Markup panel as narrow as it was, so that the panels beside it are
+// not folded up.
+const std::vector<Button>& annotationButtons()
+{
+    static const std::vector<Button> buttons = {
+        {CMD_BALLOON, 126, 5, kNone, 125},       {CMD_DATUM_FEATURE, 124, 6, kNone, 123},
+        {CMD_DATUM_TARGET, 128, 7, kNone, 127},  {CMD_FCF, 129, 8, kNone, 106},
+        {CMD_CIRCLE, 167, 9, kNone, CMD_CIRCLE}, {CMD_RECTANGLE, 168, 10, kNone, CMD_RECTANGLE}};
+    return buttons;
+}
+
+std::vector<Button> withAnnotations(std::vector<Button> buttons)
+{
+    buttons.insert(buttons.end(), annotationButtons().begin(), annotationButtons().end());
+    return buttons;
+}
 
 const wchar_t* fallbackText(unsigned int id)
 {
@@ -38,6 +57,18 @@ const wchar_t* fallbackText(unsigned int id)
     case 120: return L"Add a Note With Leader";
     case 121: return L"Add a View";
     case 122: return L"Add a Dimension";
+    case 106: return L"Gtol";
+    case 108: return L"Circle";
+    case 109: return L"Rectangle";
+    case 123: return L"Datum Feature";
+    case 124: return L"Add a Datum Feature";
+    case 125: return L"Balloon";
+    case 126: return L"Add a Balloon with Text";
+    case 127: return L"Datum Target";
+    case 128: return L"Add a Datum Target";
+    case 129: return L"Add a Geometric Tolerance";
+    case 167: return L"Add a Circle";
+    case 168: return L"Add a Rectangle";
     case 141: return L"Markup";
     default: return L"";
     }
@@ -63,8 +94,8 @@ void fill(bvxui::BrimvexCategory* category, bool withLarge, int panelIndex, cons
         // a crowded category.
         if (!big.IsOk() && !little.IsOk())
             big = wxBitmap(32, 32);
-        bar->AddButton(int(commandId(b.id)), text(b.id), big, little, wxNullBitmap, wxNullBitmap,
-                       wxRIBBON_BUTTON_TOGGLE, text(b.tooltip));
+        bar->AddButton(int(commandId(b.id)), text(b.label ? b.label : b.id), big, little, wxNullBitmap,
+                       wxNullBitmap, wxRIBBON_BUTTON_TOGGLE, text(b.tooltip));
     }
     bar->Realize();
 }
@@ -81,14 +112,20 @@ void addMarkupRibbon(void* window, const std::function<unsigned int(unsigned int
         i = 1;
     if (auto* category = wxDynamicCast(bar->GetPage(i), bvxui::BrimvexCategory))
         fill(category, true, -2,
-             {{CMD_LEADER, 120, 1, 1}, {CMD_NOTE, 119, 0, kNone}, {CMD_DIMENSION, 122, 4, kNone},
-              {CMD_ADD_VIEW, 121, 2, kNone}, {CMD_ADD_SECTION, 112, 3, kNone}},
+             {{CMD_LEADER, 120, 1, 1},
+              {CMD_NOTE, 119, 0, kNone},
+              {CMD_DIMENSION, 122, 4, kNone},
+              {CMD_ADD_VIEW, 121, 2, kNone},
+              {CMD_ADD_SECTION, 112, 3, kNone}},
              commandId);
     if (i + 2 < int(bar->GetPageCount()))
         if (auto* category = wxDynamicCast(bar->GetPage(i + 2), bvxui::BrimvexCategory))
             fill(category, false, -1,
-                 {{CMD_ADD_VIEW, 121, 2, kNone}, {CMD_ADD_SECTION, 112, 3, kNone}, {CMD_LEADER, 120, 1, kNone},
-                  {CMD_NOTE, 119, 0, kNone}, {CMD_DIMENSION, 122, 4, kNone}},
+                 withAnnotations({{CMD_ADD_VIEW, 121, 2, kNone},
+                                  {CMD_ADD_SECTION, 112, 3, kNone},
+                                  {CMD_LEADER, 120, 1, kNone},
+                                  {CMD_NOTE, 119, 0, kNone},
+                                  {CMD_DIMENSION, 122, 4, kNone}}),
                  commandId);
     bar->Realize();
 }

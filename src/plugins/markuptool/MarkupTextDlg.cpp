@@ -36,7 +36,7 @@ wxPoint MarkupTextDlg::place(const wxPoint& at, const wxSize& size, const wxRect
 MarkupTextDlg::MarkupTextDlg(wxWindow* parent, const NoteDialogRequest& request)
     // A stored note (its text given) is edited, not added.
     :
-    wxDialog(parent, wxID_ANY, request.text.empty() ? label(142, L"Add Markup") : label(167, L"Edit Markup"))
+    wxDialog(parent, wxID_ANY, request.text.empty() ? label(142, L"Add Markup") : label(174, L"Edit Markup"))
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* textBox = new wxStaticBoxSizer(wxVERTICAL, this, label(143, L"Text"));

@@ -61,21 +61,27 @@ CircleMarkup::CircleMarkup(std::shared_ptr<bvxgl::IRendererFactory> factory, std
 {
 }
 
-int CircleMarkup::update(int x, int y, bool preview)
+std::shared_ptr<bvxsg::Polyline> CircleMarkup::shape(int x, int y) const
 {
-    auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document);
     auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     Vec3 q;
-    if (!graphics || !renderer || !pointerOnPlane(renderer, m_plane, x, y, q))
-        return -1;
+    if (!renderer || !pointerOnPlane(renderer, m_plane, x, y, q))
+        return nullptr;
     // Less than a hundredth of the model's radius across: nothing to draw.
     const float R = modelRadius(m_document);
     const float r = distance(m_centre, q);
     if (!(R > 0.0f) || r / R * 100.0f < 1.0f)
-        return -1;
+        return nullptr;
     auto shape = std::make_shared<bvxsg::Polyline>();
     appendCirclePoints(Vec3(1, 0, 0), Vec3(0, 1, 0), m_centre, q, circleSegments(r, R), *shape);
-    return showOrFile(m_document, m_factory, graphics, shape, preview, 108, L"Circle");
+    return shape;
+}
+
+int CircleMarkup::update(int x, int y, bool preview)
+{
+    auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document);
+    const auto circle = graphics ? shape(x, y) : nullptr;
+    return circle ? showOrFile(m_document, m_factory, graphics, circle, preview, 108, L"Circle") : -1;
 }
 
 RectangleMarkup::RectangleMarkup(std::shared_ptr<bvxgl::IRendererFactory> factory,
@@ -84,13 +90,12 @@ RectangleMarkup::RectangleMarkup(std::shared_ptr<bvxgl::IRendererFactory> factor
 {
 }
 
-int RectangleMarkup::update(int x, int y, bool preview)
+std::shared_ptr<bvxsg::Polyline> RectangleMarkup::shape(int x, int y) const
 {
-    auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document);
     auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);
     Vec3 q;
-    if (!graphics || !renderer || !pointerOnPlane(renderer, m_plane, x, y, q))
-        return -1;
+    if (!renderer || !pointerOnPlane(renderer, m_plane, x, y, q))
+        return nullptr;
     using bvxglutils::MeasureUtils;
     const Vec3 a = MeasureUtils::screenPoint(m_corner, renderer->camera);
     const Vec3 b = MeasureUtils::screenPoint(q, renderer->camera);
@@ -102,7 +107,15 @@ int RectangleMarkup::update(int x, int y, bool preview)
     shape->starts.push_back(0);
     shape->points = {A, B, C, D, A};
     shape->starts.push_back(5);
-    return showOrFile(m_document, m_factory, graphics, shape, preview, 109, L"Rectangle");
+    return shape;
+}
+
+int RectangleMarkup::update(int x, int y, bool preview)
+{
+    auto graphics = bvx::schema<bvxsg::SCTempGraphics>(m_document);
+    const auto rectangle = graphics ? shape(x, y) : nullptr;
+    return rectangle ? showOrFile(m_document, m_factory, graphics, rectangle, preview, 109, L"Rectangle")
+                     : -1;
 }
 
 } // namespace bvxmarkup

@@ -1,7 +1,7 @@
 // Circle and rectangle sketches: while the pointer moves a preview through the pointer is
 // shown in the temporary graphics; the final call turns the shape into a PMI ("Circle",
-// "Rectangle") that draws it. Built by their caller for one use; no command of the tool makes
-// them yet.
+// "Rectangle") that draws it. Built by their caller for one use. The tool's Circle and
+// Rectangle commands take the shape alone and keep it as a stored annotation (Annotations.h).
 #pragma once
 
 #include "MarkupFields.h"
@@ -10,6 +10,9 @@
 
 namespace bvxgl {
 class IRendererFactory;
+}
+namespace bvxsg {
+class Polyline;
 }
 
 namespace bvxmarkup {
@@ -22,6 +25,9 @@ public:
     // x, y: the pointer in view pixels. The new PMI key on a final call, else -1 (also when the
     // pointer's ray misses the plane or the circle is too small to draw).
     int update(int x, int y, bool preview);
+    // The circle through the pointer; null when the ray misses the plane or the circle is too
+    // small to draw.
+    std::shared_ptr<bvxsg::Polyline> shape(int x, int y) const;
 
 private:
     std::shared_ptr<bvxgl::IRendererFactory> m_factory;
@@ -37,6 +43,8 @@ public:
                     const Vec3& corner, const Plane& plane);
     // The same contract as the circle's; the sides run along the screen axes.
     int update(int x, int y, bool preview);
+    // The rectangle to the pointer; null when the ray misses the plane.
+    std::shared_ptr<bvxsg::Polyline> shape(int x, int y) const;
 
 private:
     std::shared_ptr<bvxgl::IRendererFactory> m_factory;

@@ -85,6 +85,46 @@ TEST(GdtDialogLogic, DatumNameAndTargetText)
     EXPECT_EQ(datumTargetText(L"\u2300", L"2", L"B"), L"\u23002\nB");
 }
 
+// A stored frame's or target's dialog opens with the fields its text was composed of.
+TEST(GdtDialogLogic, ComposedTextsReadBackIntoTheirFields)
+{
+    const std::wstring d(1, kDiameterSign), m = modifierSymbols()[0], l = modifierSymbols()[1];
+    auto fields = [](std::wstring symbol, std::wstring zone1, std::wstring tolerance1, std::wstring modifier1,
+                     std::wstring datum1, std::wstring datumModifier1, std::wstring datum3) {
+        GtolFields f;
+        f.symbol = symbol;
+        f.zone1 = zone1;
+        f.tolerance1 = tolerance1;
+        f.modifier1 = modifier1;
+        f.datum1 = datum1;
+        f.datumModifier1 = datumModifier1;
+        f.datum3 = datum3;
+        return f;
+    };
+    const std::vector<GtolFields> cases = {
+        fields(L"\u2316", d, L"0.1", m, L"A", l, L""),
+        fields(L"\u23E5", L"", L"0.05", L"", L"", L"", L""),
+        fields(L"", L"", L"", L"", L"", L"", L"C"),
+        // A tolerance that is only a sign or a modifier keeps its parts apart.
+        fields(L"\u2225", d, L"", m, L"AB", L"", L""),
+    };
+    for (const GtolFields& f : cases) {
+        GtolForm form;
+        form.update(f);
+        const GtolFields back = gtolFieldsOf(form.text());
+        EXPECT_EQ(back.symbol, f.symbol);
+        EXPECT_EQ(back.zone1 + L"|" + back.tolerance1 + L"|" + back.modifier1,
+                  f.zone1 + L"|" + f.tolerance1 + L"|" + f.modifier1);
+        EXPECT_EQ(back.datum1 + L"|" + back.datumModifier1, f.datum1 + L"|" + f.datumModifier1);
+        EXPECT_EQ(back.datum3, f.datum3);
+    }
+    std::wstring symbol, tolerance;
+    datumTargetFieldsOf(datumTargetText(d, L"0.5", L"A"), symbol, tolerance);
+    EXPECT_EQ(symbol + L"|" + tolerance, d + L"|0.5");
+    datumTargetFieldsOf(datumTargetText(L"", L"2", L"B"), symbol, tolerance);
+    EXPECT_EQ(symbol + L"|" + tolerance, L"|2");
+}
+
 TEST(GdtDialogLogic, PlacedInsideTheLimits)
 {
     // The dialog's width and height decide, wherever the limits stand on the screen.

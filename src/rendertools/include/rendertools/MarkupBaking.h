@@ -1,6 +1,7 @@
 // Markups baked into ordinary PMI geometry of the open document before an export that carries
 // PMI (the mobile package, JT files): each markup's lines (its outline and the outline of its
-// filled shape) as line-strip primitives, its texts facing the camera of the export, a font and
+// filled shape) as line-strip primitives, its texts facing the camera of the export (those of
+// an annotation laid out in its plane as they lie), a font and
 // a line material of its colour, all listed under the markup's PMI record. The document keeps
 // the result; baking again replaces the earlier result without changing any other key.
 #pragma once

@@ -19,9 +19,11 @@
 #include "platform/TextCodec.h"
 
 #include "testsupport/WxTest.h"
+#include "testsupport/gui/Hand.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -78,6 +80,24 @@ inline bool pumpUntil(BvxsApp& app, const std::function<bool()>& done, int ms = 
 }
 
 inline void pumpFor(int ms) { bvxtest::pumpToolkitFor(ms); }
+
+// Brings the shortcut bar's tab of that label forward with a click of the hand: the tab's
+// window, null when the bar has no such tab or it did not come forward.
+inline wxWindow* showTab(bvxtest::Hand& hand, bvxview::CMainFrame& frame, const wxString& label)
+{
+    bvxview::OutlookBar* bar = frame.outlookBar();
+    wxAuiTabCtrl* tabs = nullptr;
+    int index = 0;
+    for (std::size_t i = 0; i < bar->GetPageCount(); ++i)
+        if (bar->GetPageText(i) == label && bar->FindTab(bar->GetPage(i), &tabs, &index)) {
+            hand.click(tabs,
+                       tabs->GetPage(static_cast<std::size_t>(index)).rect.GetPosition() + wxPoint(10, 8));
+            pumpFor(200);
+            return bar->GetCurrentPage() == bar->GetPage(i) ? bar->GetTabWindow(static_cast<int>(i))
+                                                            : nullptr;
+        }
+    return nullptr;
+}
 
 // Pumps the toolkit until done() holds or ms have passed; done()'s last answer.
 inline bool pumpUntil(const std::function<bool()>& done, int ms = 60000)

@@ -154,19 +154,7 @@ protected:
     wxPoint pixelOf(const V3& p) { return bvxtest::pixelOf(renderer()->camera, p); }
     // Brings the outlook bar's tab of that label forward with a click on its tab: the tab's
     // window, or null.
-    wxWindow* showTab(const wxString& label)
-    {
-        bvxview::OutlookBar* bar = m_frame->outlookBar();
-        wxAuiTabCtrl* tabs = nullptr;
-        int index = 0;
-        for (std::size_t i = 0; i < bar->GetPageCount(); ++i)
-            if (bar->GetPageText(i) == label && bar->FindTab(bar->GetPage(i), &tabs, &index)) {
-                m_hand.click(tabs, tabs->GetPage(static_cast<std::size_t>(index)).rect.GetPosition() + wxPoint(10, 8));
-                pumpFor(200);
-                return bar->GetCurrentPage() == bar->GetPage(i) ? bar->GetTabWindow(static_cast<int>(i)) : nullptr;
-            }
-        return nullptr;
-    }
+    wxWindow* showTab(const wxString& label) { return guitest::showTab(m_hand, *m_frame, label); }
     // Presses the drop-down element of the panel on category page and chooses item n of its
     // menu with the keys, until done() holds. The menu runs its own loop inside the press: a
     // timer chooses the item once the menu has had time to open, and closes a menu that stays

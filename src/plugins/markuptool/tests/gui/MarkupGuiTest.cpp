@@ -100,19 +100,33 @@ TEST_F(MarkupGui, PanelsInGermanAndButtonsPressed)
     ASSERT_TRUE(home);
     ASSERT_TRUE(tools);
     EXPECT_EQ(home->GetButtonCount(), 5u);
-    EXPECT_EQ(tools->GetButtonCount(), 5u);
+    EXPECT_EQ(tools->GetButtonCount(), 11u);
+    // The annotations' commands keep ids whose own strings are other texts: their labels are
+    // the table's annotation names.
     const struct
     {
         unsigned int id;
+        unsigned int labelId;
         const wchar_t* label;
-    } labels[] = {{101, L"Notiz"}, {103, L"Text mit Hinweislinie"}, {105, L"Ansicht hinzufügen"},
-                  {107, L"Bemaßung"}, {110, L"Schnitt hinzufügen"}};
+    } labels[] = {{101, 101, L"Notiz"},
+                  {103, 103, L"Text mit Hinweislinie"},
+                  {105, 105, L"Ansicht hinzufügen"},
+                  {107, 107, L"Bemaßung"},
+                  {110, 110, L"Schnitt hinzufügen"},
+                  {117, 125, L"Positionsnummer"},
+                  {116, 123, L"Bezugselement"},
+                  {118, 127, L"Bezugsstelle"},
+                  {106, 106, L"Form- und Lagetoleranz"},
+                  {108, 108, L"Kreis"},
+                  {109, 109, L"Rechteck"}};
     for (const auto& l : labels) {
         const int id = host->resources->globalId(l.id);
         ASSERT_GE(id, int(bvxtest::HostResources::kFirstId)) << l.id;
-        EXPECT_NE(buttonOf(home, *host->resources, l.id), -1) << l.id;
+        // The annotations are on the small panel only.
+        const bool onHome = l.id == 101 || l.id == 103 || l.id == 105 || l.id == 107 || l.id == 110;
+        EXPECT_EQ(buttonOf(home, *host->resources, l.id) != -1, onHome) << l.id;
         EXPECT_NE(buttonOf(tools, *host->resources, l.id), -1) << l.id;
-        EXPECT_EQ(bvxsgutils::ResourceLoader::getString(L"markuptool.so", l.id), l.label) << l.id;
+        EXPECT_EQ(bvxsgutils::ResourceLoader::getString(L"markuptool.so", l.labelId), l.label) << l.id;
     }
     host->updateRibbon();
     host->pump();
@@ -137,12 +151,19 @@ TEST_F(MarkupGui, PanelsInGermanAndButtonsPressed)
     host->updateRibbon();
     host->pump();
     EXPECT_TRUE(host->screenshot("markup_leader_mode_de.png"));
+    // The annotations' buttons are modes too: Rechteck on Tools.
+    press(tools, buttonOf(tools, *host->resources, 109));
+    EXPECT_TRUE(host->state(109).checked);
+    EXPECT_FALSE(host->state(103).checked);
+    host->updateRibbon();
+    host->pump();
+    EXPECT_TRUE(host->screenshot("markup_rectangle_mode_de.png"));
     // A load runs: the commands are refused and shown disabled.
     host->busy = true;
     EXPECT_FALSE(host->state(101).enabled);
     host->command(101);
     host->busy = false;
-    EXPECT_TRUE(host->state(103).checked);
+    EXPECT_TRUE(host->state(109).checked);
 }
 
 TEST_F(MarkupGui, NoteDialogTypedInGerman)

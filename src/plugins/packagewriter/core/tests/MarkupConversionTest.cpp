@@ -276,3 +276,34 @@ TEST(MarkupConversion, KeysOutsideTheTablesChangeNothing)
     EXPECT_EQ(f.td.res->polylinePrimitives.size(), primitives);
     EXPECT_EQ(listOf(f.td.pmi->pmiPolylines, f.note).size(), 1u);
 }
+
+// The texts of an annotation laid out in its plane (a tolerance frame's cells side by side)
+// stay where they lie; a note's lines turn to face the camera one under the other.
+TEST(MarkupConversion, LaidOutTextsKeepTheirFrames)
+{
+    for (const int kind : {4096 + 8, int(bvxgl::MeasureRT::MT_LINEAR)}) {
+        Fixture f(bvxtest::GeometryForm::Buffers);
+        auto m = markupWith(2, 0);
+        m->type = static_cast<bvxgl::MeasureRT::MType>(kind);
+        bvxsg::Text cell;
+        cell.set(L"A");
+        cell.height = 1.0f;
+        cell.width = 1.0f;
+        const float frame[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 2, 0, 0, 1};
+        for (int i = 0; i < 16; ++i)
+            cell.placement[i] = frame[i];
+        bvxsg::Text next = cell;
+        next.set(L"B");
+        next.placement[12] = 3.0f;
+        m->m_texts = {cell, next};
+        const int key = f.file(m);
+        bvxpkg::convertMarkups(f.doc);
+        const std::vector<int> texts = listOf(f.td.pmi->pmiTexts, key);
+        ASSERT_EQ(texts.size(), 2u) << kind;
+        const bvxsg::Text& second = f.td.res->texts.getValue(texts[1]);
+        bool same = true;
+        for (int i = 0; i < 16; ++i)
+            same = same && second.placement[i] == next.placement[i];
+        EXPECT_EQ(same, kind != int(bvxgl::MeasureRT::MT_LINEAR)) << kind;
+    }
+}
