@@ -320,7 +320,7 @@ TEST_F(AnnotationsProgramGui, SixAnnotationsMadeDraggedEditedAndSavedAsJt)
         field->SetValue(text);
     };
     const std::vector<Edit> edits = {
-        {0, "Add Markup",
+        {0, "Edit Markup",
          [&](wxDialog* d) {
              setText(d, -1, "7");
              ok(d);
