@@ -3,8 +3,9 @@
 #include "DimensionBuilders.h"
 #include "DimensionRelayout.h"
 
-#include "platform/Registry.h"
 #include "rendermodel/MeasureSettings.h"
+
+#include "testsupport/InterfaceLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,7 @@ TEST(DimensionLabel, LabelTable)
 
 TEST(DimensionLabel, JapaneseUnitNameKeptWhole)
 {
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
-    ASSERT_TRUE(key.writeText(L"Lang", L"ja"));
+    const bvxtest::InterfaceLanguage language(L"ja");
     bvxgl::MeasureSettings s;
     s.lengthUnit = 9;  // yards
     s.decimals = 2;

@@ -7,13 +7,13 @@
 #include "framework/IDocument.h"
 #include "framework/IPlugin.h"
 #include "framework/IPreferenceUI.h"
-#include "testsupport/RecordingStatus.h"
 #include "framework/Preferences.h"
 #include "framework/exp/IExporter.h"
-#include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "testsupport/DocumentBuilder.h"
+#include "testsupport/InterfaceLanguage.h"
 #include "testsupport/MemoryPreferences.h"
+#include "testsupport/RecordingStatus.h"
 
 #include <zip.h>
 
@@ -141,8 +141,7 @@ TEST(PackageWriter, AFreshStoreGivesTheDefaultsAndTheStoredValuesComeBack)
 
 TEST(PackageWriter, GermanLabelsWhileTheStoredNamesStayEnglish)
 {
-    bvxsys::RegistryKey key = bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Workspace", true);
-    ASSERT_TRUE(key.writeText(L"Lang", L"de"));
+    const bvxtest::InterfaceLanguage language(L"de");
     auto store = std::make_shared<bvxtest::MemoryPreferences>();
     store->values[L"Mobile Export|Export PMI"] = 0;
     Exporter exporter;
