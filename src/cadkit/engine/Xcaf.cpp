@@ -5,6 +5,7 @@
 #include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/Healing.h"
 #include "cadkit/engine/Loaders.h"
+#include "cadkit/engine/Placements.h"
 #include "cadkit/engine/Pmi.h"
 #include "cadkit/engine/References.h"
 #include "cadkit/engine/Shapes.h"
@@ -546,6 +547,9 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
             // (A cancel there ends the transfer below at once.)
             transferPartsInWorkers(rd.ChangeReader().WS(), ec ? 0 : bytes, mm, lightHealing, progress, 0.3,
                                    0.55, options.quality, meshes);
+            // Each placement bound once from the file's links: the engine's transfer of a placement
+            // walks every other placement of its part and assembly.
+            bindPlacements(rd.ChangeReader().WS(), mm, progress, 0.55, 0.6);
             // The engine's view reader follows every part of a camera model without a check: a file
             // that leaves one out is read without its views.
             if (!options.views || rd.ChangeReader().WS().IsNull())
