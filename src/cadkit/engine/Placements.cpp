@@ -33,7 +33,10 @@
 #include <gp_Ax3.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace bvxcad::engine {
@@ -56,8 +59,10 @@ struct PartTransfer : STEPControl_ActorRead {
     }
 };
 
+} // namespace
+
 // What one placement's transfer needs, as its links state it.
-struct Placement {
+struct LinkedPlacement {
     Handle(StepRepr_NextAssemblyUsageOccurrence) nauo;
     Handle(StepRepr_RepresentationRelationship) relation;
     int relations = 0; // shape representations of the placement (one is the plain form)
@@ -66,9 +71,9 @@ struct Placement {
 // The links of the file gathered in one pass: each representation's one shape definition's part
 // (null when several definitions or another kind of definition hold it), each placement's
 // relationship, the placements of each assembly, and each representation's items when asked.
-class Links {
+class PlacementLinks {
 public:
-    explicit Links(const Handle(Interface_InterfaceModel) & model)
+    explicit PlacementLinks(const Handle(StepData_StepModel) & model) : m_model(model)
     {
         for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
             const Handle(Standard_Transient)& e = model->Value(i);
@@ -83,7 +88,8 @@ public:
         }
     }
 
-    std::vector<Placement>& placements() { return m_placements; }
+    std::vector<LinkedPlacement>& placements() { return m_placements; }
+    const Handle(StepData_StepModel) & model() const { return m_model; }
     const std::vector<std::size_t>* placementsOf(const Handle(StepBasic_ProductDefinition) & pd) const
     {
         const std::size_t* at = m_assemblies.Seek(pd);
@@ -108,7 +114,48 @@ public:
         return m_items[at].Contains(item);
     }
 
+    // How many occurrences the assemblies' trees place, each assembly that is placed nowhere a
+    // root, up to `cap` + 1. Parts that are neither placed nor assemblies are not counted.
+    std::uint64_t occurrences(std::uint64_t cap) const
+    {
+        NCollection_Map<Handle(Standard_Transient)> placed;
+        for (const LinkedPlacement& p : m_placements)
+            placed.Add(p.nauo->RelatedProductDefinition());
+        NCollection_DataMap<Handle(Standard_Transient), std::uint64_t> counted;
+        NCollection_Map<Handle(Standard_Transient)> visiting;
+        std::uint64_t total = 0;
+        for (NCollection_DataMap<Handle(Standard_Transient), std::size_t>::Iterator it(m_assemblies);
+             it.More(); it.Next())
+            if (!placed.Contains(it.Key()))
+                total = std::min(cap + 1, total + occurrencesOf(it.Key(), cap, counted, visiting, 0));
+        return total;
+    }
+
 private:
+    static constexpr int kMaxDepth = 64;
+
+    // The occurrences one placement of `pd` makes (itself and all it places); an assembly met
+    // again inside itself or deeper than the transfer goes counts as itself alone.
+    std::uint64_t occurrencesOf(const Handle(Standard_Transient) & pd, std::uint64_t cap,
+                                NCollection_DataMap<Handle(Standard_Transient), std::uint64_t>& counted,
+                                NCollection_Map<Handle(Standard_Transient)>& visiting, int depth) const
+    {
+        if (const std::uint64_t* known = counted.Seek(pd))
+            return *known;
+        const std::size_t* at = m_assemblies.Seek(pd);
+        if (!at || depth > kMaxDepth || !visiting.Add(pd))
+            return 1;
+        std::uint64_t n = 1;
+        for (const std::size_t k : m_children[*at])
+            n = std::min(cap + 1,
+                         n +
+                             occurrencesOf(m_placements[k].nauo->RelatedProductDefinition(), cap, counted,
+                                           visiting, depth + 1));
+        visiting.Remove(pd);
+        counted.Bind(pd, n);
+        return n;
+    }
+
     void addDefinition(const Handle(StepShape_ShapeDefinitionRepresentation) & sdr)
     {
         const Handle(StepRepr_Representation) rep = sdr->UsedRepresentation();
@@ -134,7 +181,7 @@ private:
                 pds->Definition().ProductDefinitionRelationship());
         if (nauo.IsNull())
             return;
-        Placement& p = placement(nauo);
+        LinkedPlacement& p = placement(nauo);
         p.relation = cdsr->RepresentationRelation();
         ++p.relations;
     }
@@ -152,7 +199,7 @@ private:
         }
         m_children[m_assemblies.Find(assembly)].push_back(at);
     }
-    Placement& placement(const Handle(StepRepr_NextAssemblyUsageOccurrence) & nauo)
+    LinkedPlacement& placement(const Handle(StepRepr_NextAssemblyUsageOccurrence) & nauo)
     {
         if (const std::size_t* at = m_placementAt.Seek(nauo))
             return m_placements[*at];
@@ -162,14 +209,17 @@ private:
         return m_placements.back();
     }
 
+    Handle(StepData_StepModel) m_model;
     NCollection_DataMap<Handle(Standard_Transient), Handle(StepBasic_ProductDefinition)> m_parts;
     NCollection_DataMap<Handle(Standard_Transient), std::size_t> m_placementAt;
-    std::vector<Placement> m_placements;
+    std::vector<LinkedPlacement> m_placements;
     NCollection_DataMap<Handle(Standard_Transient), std::size_t> m_assemblies;
     std::vector<std::vector<std::size_t>> m_children;
     NCollection_DataMap<Handle(Standard_Transient), std::size_t> m_itemsAt;
     std::vector<NCollection_Map<Handle(Standard_Transient)>> m_items;
 };
+
+namespace {
 
 // Files whose assemblies the engine transfers otherwise than by their placements' links.
 bool plainAssemblies(const Handle(StepData_StepModel) & model)
@@ -191,14 +241,16 @@ bool plainAssemblies(const Handle(StepData_StepModel) & model)
 
 class Binder {
 public:
-    Binder(Links& links, STEPControl_ActorRead& actor, const Handle(Transfer_TransientProcess) & tp) :
-        m_links(links), m_actor(actor), m_tp(tp)
+    Binder(PlacementLinks& links, STEPControl_ActorRead& actor,
+           const Handle(Transfer_TransientProcess) & tp) :
+        m_links(links),
+        m_actor(actor), m_tp(tp)
     { }
 
     // Binds placement `at` (and first those of its part, when the part is an assembly).
     void place(std::size_t at, const Message_ProgressRange& range, int depth = 0)
     {
-        Placement& p = m_links.placements()[at];
+        LinkedPlacement& p = m_links.placements()[at];
         if (m_tp->IsBound(p.nauo) || p.relations != 1 || p.relation.IsNull() || depth > kMaxDepth)
             return;
         bool reversed = false;
@@ -235,7 +287,7 @@ private:
 
     // Which side of the relationship is the part: the first representation belongs to the part
     // and the second to the assembly, or (reversed) the other way round; else the engine reads it.
-    bool sides(const Placement& p, bool& reversed, Handle(StepRepr_Representation) & rep) const
+    bool sides(const LinkedPlacement& p, bool& reversed, Handle(StepRepr_Representation) & rep) const
     {
         const Handle(StepRepr_Representation) rep1 = p.relation->Rep1();
         const Handle(StepRepr_Representation) rep2 = p.relation->Rep2();
@@ -294,7 +346,7 @@ private:
         return true;
     }
 
-    Links& m_links;
+    PlacementLinks& m_links;
     STEPControl_ActorRead& m_actor;
     Handle(Transfer_TransientProcess) m_tp;
     NCollection_Map<Handle(Standard_Transient)> m_visiting;
@@ -306,23 +358,37 @@ private:
 void setStepPlacementsBound(bool bound) { g_bind = bound; }
 std::size_t lastStepPlacementsBound() { return g_lastBound; }
 
-BoundPlacements bindPlacements(const Handle(XSControl_WorkSession) & session, double lengthUnitMm,
-                               ProgressRelay& progress, double from, double to)
+StepPlacements::StepPlacements(const Handle(XSControl_WorkSession) & session) : m_session(session)
+{
+    g_lastBound = 0;
+    const Handle(StepData_StepModel) model = session.IsNull()
+        ? Handle(StepData_StepModel)()
+        : Handle(StepData_StepModel)::DownCast(session->Model());
+    if (!model.IsNull())
+        m_links = std::make_unique<PlacementLinks>(model);
+}
+
+StepPlacements::~StepPlacements() = default;
+
+std::uint64_t StepPlacements::occurrences(std::uint64_t cap) const
+{
+    return m_links ? m_links->occurrences(cap) : 0;
+}
+
+BoundPlacements StepPlacements::bind(double lengthUnitMm, ProgressRelay& progress, double from, double to)
 {
     BoundPlacements out;
-    g_lastBound = 0;
-    if (!g_bind || session.IsNull() || session->TransferReader().IsNull())
+    if (!g_bind || !m_links || m_session->TransferReader().IsNull())
         return out;
-    const Handle(StepData_StepModel) model = Handle(StepData_StepModel)::DownCast(session->Model());
-    const Handle(XSControl_TransferReader) tr = session->TransferReader();
-    if (model.IsNull() || !plainAssemblies(model) || !tr->BeginTransfer())
+    const Handle(StepData_StepModel)& model = m_links->model();
+    const Handle(XSControl_TransferReader) tr = m_session->TransferReader();
+    if (!plainAssemblies(model) || !tr->BeginTransfer())
         return out;
     const Handle(STEPControl_ActorRead) actor = Handle(STEPControl_ActorRead)::DownCast(tr->Actor());
     const Handle(Transfer_TransientProcess) tp = tr->TransientProcess();
     if (actor.IsNull() || tp.IsNull())
         return out;
-    Links links(model);
-    const std::size_t count = links.placements().size();
+    const std::size_t count = m_links->placements().size();
     if (count == 0)
         return out;
     // The transfer gives the parsed model the document's unit when it starts.
@@ -330,7 +396,7 @@ BoundPlacements bindPlacements(const Handle(XSControl_WorkSession) & session, do
         model->SetLocalLengthUnit(lengthUnitMm);
     Handle(Indicator) indicator = new Indicator(progress, from, to);
     Message_ProgressScope scope(indicator->Start(), nullptr, Standard_Real(count));
-    Binder binder(links, *actor, tp);
+    Binder binder(*m_links, *actor, tp);
     try {
         for (std::size_t i = 0; i < count && scope.More(); ++i)
             binder.place(i, scope.Next());

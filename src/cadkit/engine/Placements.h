@@ -13,6 +13,8 @@
 #include <XSControl_WorkSession.hxx>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 namespace bvxcad::engine {
 
@@ -26,14 +28,32 @@ struct BoundPlacements {
     bool cancelled = false; // a cancel ended the binding
 };
 
-// Binds the placements of the parsed file in the session's transfer process, from progress
-// fraction `from` to `to`. A placement is left to the engine's own transfer when its links are
-// anything but the plain form (one shape representation relationship stating the part's and the
-// assembly's representations each held by one shape definition, with placements that belong to
-// them), when the file's settings make the transfer of assemblies other than the default, or when
-// the engine fails on its part. `lengthUnitMm`: the document's length unit, which the transfer
-// gives the parsed model.
-BoundPlacements bindPlacements(const Handle(XSControl_WorkSession) & session, double lengthUnitMm,
-                               ProgressRelay& progress, double from, double to);
+class PlacementLinks;
+
+// The placements of a parsed STEP file, their links gathered in one pass.
+class StepPlacements {
+public:
+    explicit StepPlacements(const Handle(XSControl_WorkSession) & session);
+    ~StepPlacements();
+    StepPlacements(const StepPlacements&) = delete;
+    StepPlacements& operator=(const StepPlacements&) = delete;
+
+    // How many occurrences the file's assembly trees place (at least; parts placed nowhere are
+    // not counted), up to `cap` + 1: known before any shape is transferred.
+    std::uint64_t occurrences(std::uint64_t cap) const;
+
+    // Binds the placements in the session's transfer process, from progress fraction `from` to
+    // `to`. A placement is left to the engine's own transfer when its links are anything but the
+    // plain form (one shape representation relationship stating the part's and the assembly's
+    // representations each held by one shape definition, with placements that belong to them),
+    // when the file's settings make the transfer of assemblies other than the default, or when
+    // the engine fails on its part. `lengthUnitMm`: the document's length unit, which the
+    // transfer gives the parsed model.
+    BoundPlacements bind(double lengthUnitMm, ProgressRelay& progress, double from, double to);
+
+private:
+    Handle(XSControl_WorkSession) m_session;
+    std::unique_ptr<PlacementLinks> m_links;
+};
 
 } // namespace bvxcad::engine

@@ -3,6 +3,8 @@
 // and meshes; placements whose links take another form are left to the engine's transfer.
 #include "cadkit/engine/Placements.h"
 #include "KitFixture.h"
+#include "platform/Limits.h"
+#include "platform/Registry.h"
 
 #include <regex>
 
@@ -81,6 +83,36 @@ TEST_F(CadkitTest, PlacementsBoundFromTheFilesLinksReadAsTheEnginesOwnTransfer)
         return std::regex_replace(s, std::regex("-0([ )])"), "0$1");
     };
     EXPECT_EQ(unsigned0(dumpOf(file("placed-reversed.step"))), unsigned0(dumpOf(file("placed-pair.step"))));
+}
+
+// A tree of more occurrences than the part limit is refused with the limit's reason before any
+// placement is bound; one of as many as the limit reads.
+TEST_F(CadkitTest, StepTreesPastThePartLimitAreRefusedBeforeTheirTransfer)
+{
+    struct LimitAfterwards {
+        ~LimitAfterwards() { bvxsys::RegistryKey::open(bvxsys::kLimitsKey).deleteValue(L"ModelMaxParts"); }
+    } reset;
+    // One assembly placing one part 40 times: 41 occurrences.
+    ASSERT_EQ(engine::fixtures::writePlacedPlates(file("placed-40.step"), 1, 1, 40), "");
+    const struct {
+        std::uint32_t limit;
+        bool reads;
+    } cases[] = {{40, false}, {41, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", c.limit));
+        std::shared_ptr<const ModelFile> m;
+        const Result r = load(file("placed-40.step"), m);
+        if (c.reads) {
+            EXPECT_EQ(r.status, Status::Ok) << r.message;
+            EXPECT_EQ(engine::lastStepPlacementsBound(), 40u);
+        } else {
+            EXPECT_EQ(r.status, Status::ReadFailed);
+            EXPECT_EQ(r.message, "The model has more than 40 parts (setting ModelMaxParts).");
+            EXPECT_EQ(engine::lastStepPlacementsBound(), 0u);
+            EXPECT_TRUE(!m || m->roots.empty());
+        }
+    }
 }
 
 } // namespace
