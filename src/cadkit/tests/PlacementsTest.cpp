@@ -92,24 +92,42 @@ TEST_F(CadkitTest, StepTreesPastThePartLimitAreRefusedBeforeTheirTransfer)
     struct LimitAfterwards {
         ~LimitAfterwards() { bvxsys::RegistryKey::open(bvxsys::kLimitsKey).deleteValue(L"ModelMaxParts"); }
     } reset;
-    // One assembly placing one part 40 times: 41 occurrences.
+    // One assembly placing one part 40 times: 41 occurrences; ten levels below a top assembly,
+    // each placing the one below twice: 4,095 occurrences from 22 placements.
     ASSERT_EQ(engine::fixtures::writePlacedPlates(file("placed-40.step"), 1, 1, 40), "");
+    ASSERT_EQ(engine::fixtures::writeDoubledLevels(file("placed-doubled.step"), 10), "");
     const struct {
+        const char* name;
         std::uint32_t limit;
         bool reads;
-    } cases[] = {{40, false}, {41, true}};
+        std::size_t bound;
+    } cases[] = {
+        {"placed-40.step", 40, false, 0},
+        {"placed-40.step", 41, true, 40},
+        {"placed-doubled.step", 4094, false, 0},
+        {"placed-doubled.step", 4095, true, 22},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.limit);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.limit));
         ASSERT_TRUE(bvxsys::RegistryKey::open(bvxsys::kLimitsKey).writeNumber(L"ModelMaxParts", c.limit));
         std::shared_ptr<const ModelFile> m;
-        const Result r = load(file("placed-40.step"), m);
+        const Result r = load(file(c.name), m);
+        EXPECT_EQ(engine::lastStepPlacementsBound(), c.bound);
         if (c.reads) {
             EXPECT_EQ(r.status, Status::Ok) << r.message;
-            EXPECT_EQ(engine::lastStepPlacementsBound(), 40u);
+            ASSERT_TRUE(m);
+            std::size_t count = 0;
+            for (const Occurrence* root : m->roots) {
+                std::vector<const Occurrence*> all;
+                collect(root, all);
+                count += all.size();
+            }
+            EXPECT_EQ(count, c.limit);
         } else {
             EXPECT_EQ(r.status, Status::ReadFailed);
-            EXPECT_EQ(r.message, "The model has more than 40 parts (setting ModelMaxParts).");
-            EXPECT_EQ(engine::lastStepPlacementsBound(), 0u);
+            EXPECT_EQ(r.message,
+                      "The model has more than " + std::to_string(c.limit) +
+                          " parts (setting ModelMaxParts).");
             EXPECT_TRUE(!m || m->roots.empty());
         }
     }
