@@ -258,7 +258,8 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         pumpFor(200);
-        wxTheApp->OnExit();
+        if (!m_exited)
+            wxTheApp->OnExit();
         wxEntryCleanup();
     }
 
@@ -329,6 +330,7 @@ protected:
     BvxsWxApp* m_app = nullptr;
     bvxview::CMainFrame* m_frame = nullptr;
     bool m_started = false;
+    bool m_exited = false; // the program's exit already ran (a test closed the window)
     wxString m_launchStatus;
     wxRect m_firstRect;  // the window as the program made it, before the test sized it
 };
