@@ -117,7 +117,7 @@ bool lzmaBounded(const std::uint8_t* in, std::size_t size, std::size_t limit, st
         },
         [&] { return rc == LZMA_STREAM_END; });
     lzma_end(&zs);
-    tooLarge = d == Drained::TooLarge || rc == LZMA_MEMLIMIT_ERROR;
+    tooLarge = d == Drained::TooLarge;
     return d == Drained::End;
 }
 
@@ -292,7 +292,8 @@ bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, 
         if (!lzmaBounded(data.data() + start, size, limit, out, tooLarge)) {
             error = tooLarge
                 ? "compressed segment inflates past the limit of " + std::to_string(limit >> 20) + " MB"
-                : "broken compressed segment (LZMA data damaged)";
+                : "broken compressed segment (LZMA data damaged or asking for more than " +
+                    std::to_string(kLzmaMemory >> 20) + " MB to unpack)";
             return false;
         }
         return true;

@@ -76,8 +76,8 @@ private:
 
 // Inflates zlib data to at most limit bytes; false when it is broken or larger.
 JTKIT_API bool inflateBounded(const std::uint8_t* in, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& out);
-// Decodes LZMA data (.xz or .lzma) to at most limit bytes; false when it is broken, or larger
-// or needing more memory than allowed (tooLarge set).
+// Decodes LZMA data (.xz or .lzma) to at most limit bytes; false when it is broken or asks for
+// more memory than kLzmaMemory, or (tooLarge set) when it unpacks to more.
 JTKIT_API bool lzmaBounded(const std::uint8_t* in, std::size_t size, std::size_t limit,
                            std::vector<std::uint8_t>& out, bool& tooLarge);
 

@@ -71,7 +71,8 @@ public:
             baseNode(w, {});
             v(w);
             if (major < 10)
-                box(w); // reserved
+                for (int i = 0; i < 6; ++i)
+                    w.f32(0); // reserved box
             box(w);
             w.f32(0);
             ranges(w);
@@ -308,6 +309,12 @@ TEST(Jt9Structure, NodesNamesTransformsMaterialsAndPropertiesAreReadAndShapesLef
                   "the shapes of JT " + std::to_string(v.major) + "." + std::to_string(v.minor) +
                       " files are not read yet");
         EXPECT_EQ(part->brepSegmentType(), 0);
+        // The part's box is its shape's: the layouts put it after the version numbers and, before
+        // JT 10, a reserved box.
+        double lo[3], hi[3];
+        ASSERT_TRUE(part->getBBox(lo, hi));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(lo[k] == -1.0 && hi[k] == 1.0) << k;
         // The part that names an XT B-rep keeps its kind for the import road.
         JtkHandle<JtkHierarchy> withBrep(importJtBytes(Jt9File(v.major, v.minor, v.lzma, true).bytes(),
                                                        "/tmp/board.jt", ImportOptions(), error));
@@ -366,6 +373,31 @@ TEST(Jt9Structure, AnLzmaBombEndsAtTheLimitWithItsReason)
     EXPECT_LE(out.size(), std::size_t(8) << 20);
     ASSERT_TRUE(file->segmentData(file->toc().front(), out, error, std::size_t(32) << 20)) << error;
     EXPECT_EQ(out.size(), small.size() + (std::size_t(20) << 20));
+}
+
+// LZMA data whose dictionary would need more memory than the reader gives its decoder ends
+// with that reason before anything is taken.
+TEST(Jt9Structure, AnLzmaDictionaryPastTheMemoryCapEndsWithItsReason)
+{
+    std::vector<std::uint8_t> body = jtbytes::lzmaBody({1, 2, 3});
+    // After the compression header (9 bytes) and the stream header (12): the block header,
+    // whose LZMA2 property byte gives the dictionary size; 40 is the largest, 4 GB.
+    const std::size_t block = 9 + 12;
+    ASSERT_EQ(body[block + 2], 0x21);
+    body[block + 4] = 40;
+    const std::size_t headerSize = (body[block] + 1u) * 4;
+    const uLong crc = crc32(0, body.data() + block, static_cast<uInt>(headerSize - 4));
+    for (int i = 0; i < 4; ++i)
+        body[block + headerSize - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    const auto bytes = jtbytes::container("Version 10.0 JT", {{Guid{}, SegLSG, body}});
+    std::string error;
+    auto file = JtFile::parse(bytes, "/tmp/dictionary.jt", error);
+    ASSERT_TRUE(file) << error;
+    std::vector<std::uint8_t> out;
+    EXPECT_FALSE(file->segmentData(file->toc().front(), out, error));
+    EXPECT_EQ(error,
+              "broken compressed segment (LZMA data damaged or asking for more than 256 MB to unpack)");
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(Jt9Structure, LaterVersionsEndWithWhatIsRead)
