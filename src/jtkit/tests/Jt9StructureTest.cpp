@@ -98,7 +98,10 @@ public:
             v(w);
             w.u16(0xffff);
             for (int i = 0; i < 16; ++i)
-                w.f64(kMatrix[i]);
+                if (f32Matrix)
+                    w.f32(static_cast<float>(kMatrix[i]));
+                else
+                    w.f64(kMatrix[i]);
             attributeTail(w);
         });
         end(lsg);
@@ -163,6 +166,9 @@ public:
             segments.push_back({kBrep, SegXTBRep, pack({'P', 'S', 0, 0})});
         return jtbytes::container(version, segments);
     }
+
+    // The transform's elements as F32, as some JT 9 writers store them.
+    bool f32Matrix = false;
 
     static constexpr float kDiffuse[4] = {0.8f, 0.1f, 0.1f, 1.0f};
     static constexpr double kMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25, -2.5, 1e-3, 1};
@@ -266,12 +272,21 @@ std::map<std::string, std::string> texts(const JtkHierarchy& h)
 struct Version {
     int major, minor;
     bool lzma;
+    bool f32Matrix = false;
+    Jt9File file() const
+    {
+        Jt9File f(major, minor, lzma);
+        f.f32Matrix = f32Matrix;
+        return f;
+    }
 };
-const Version kVersions[] = {{9, 5, false}, {10, 0, false}, {10, 0, true}, {10, 5, true}};
+const Version kVersions[] = {
+    {9, 5, false}, {9, 5, false, true}, {10, 0, false}, {10, 0, true}, {10, 5, true}};
 
 std::string label(const Version& v)
 {
-    return std::to_string(v.major) + "." + std::to_string(v.minor) + (v.lzma ? " LZMA" : " zlib");
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + (v.lzma ? " LZMA" : " zlib") +
+        (v.f32Matrix ? " F32 matrix" : "");
 }
 
 TEST(Jt9Structure, NodesNamesTransformsMaterialsAndPropertiesAreReadAndShapesLeftOutWithTheReason)
@@ -279,8 +294,8 @@ TEST(Jt9Structure, NodesNamesTransformsMaterialsAndPropertiesAreReadAndShapesLef
     for (const Version& v : kVersions) {
         SCOPED_TRACE(label(v));
         std::string error;
-        JtkHandle<JtkHierarchy> root(importJtBytes(Jt9File(v.major, v.minor, v.lzma).bytes(), "/tmp/board.jt",
-                                                   ImportOptions(), error));
+        JtkHandle<JtkHierarchy> root(
+            importJtBytes(v.file().bytes(), "/tmp/board.jt", ImportOptions(), error));
         ASSERT_TRUE(root) << error;
         EXPECT_EQ(root->getName(), "Board assembly");
         ASSERT_TRUE(root->getTransform());
@@ -332,7 +347,7 @@ TEST(Jt9Structure, PrefixesAndChangedBytesEndWithAMessage)
 {
     for (const Version& v : kVersions) {
         SCOPED_TRACE(label(v));
-        const std::vector<std::uint8_t> good = Jt9File(v.major, v.minor, v.lzma).bytes();
+        const std::vector<std::uint8_t> good = v.file().bytes();
         const auto touch = [](const std::vector<std::uint8_t>& bytes) {
             std::string error;
             JtkHandle<JtkHierarchy> root(importJtBytes(bytes, "/tmp/board.jt", ImportOptions(), error));
