@@ -1,10 +1,12 @@
 // JT files from outside: any bytes must import or be refused with a message, and every shape
 // and PMI segment of what imports must decode or fail cleanly.
-#include "jtkit/JtkHierarchy.h"
-#include "jtkit/JtkShape.h"
 #include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkPMI.h"
+#include "jtkit/JtkShape.h"
 #include "jtkit/reader/ByteReader.h"
+#include "jtkit/reader/JtFile.h"
+#include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/Model.h"
 #include "jtkit/reader/PmiLayout.h"
 
@@ -65,6 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else if (error.empty() || node->numAssociatedEntities(JtkPMI_ENTITY) != 0 || node->numPMIAttrAssociations() != 0)
             std::abort();
         error.clear();
+    }
+    {
+        // The bytes as a scene graph segment in the layout of each version, and as LZMA data.
+        const std::vector<std::uint8_t> bytes(data, data + size);
+        const std::pair<int, int> versions[] = {{8, 1}, {9, 5}, {10, 0}, {10, 5}};
+        for (const auto& [major, minor] : versions) {
+            detail::Lsg lsg;
+            if (!detail::readLsg(bytes, false, lsg, error, major, minor) && error.empty())
+                std::abort();
+            error.clear();
+        }
+        const std::size_t limit = std::size_t(1) << 20;
+        std::vector<std::uint8_t> out;
+        bool tooLarge = false;
+        detail::lzmaBounded(data, size, limit, out, tooLarge);
+        if (out.size() > limit)
+            std::abort();
     }
     // A folder without JT files: partition names resolve to nothing.
     JtkHierarchy* root = detail::importJtBytes(std::vector<std::uint8_t>(data, data + size),
