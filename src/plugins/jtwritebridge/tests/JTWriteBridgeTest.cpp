@@ -1125,3 +1125,74 @@ TEST(JTSceneRoad, NamesWrittenAreTheDocumentsInAnyScript)
         EXPECT_EQ(names, c.names);
     }
 }
+
+TEST(JTPmiWriter, AViewWithItsSectionOnComesBackWithItsNoteAndSection)
+{
+    // A note markup and a view showing it with a section on, as the markup tool files them.
+    // Read back, the note is PMI drawn from lines (no longer a markup): the frame draws such
+    // rows with the section planes off, as it drew the markup (see the canvas frame tests).
+    Model m;
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m.doc);
+    ASSERT_TRUE(pmi);
+    const int root = m.td.info->rootNode;
+    auto markup = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+    markup->m_polyline = std::make_shared<bvxsg::Polyline>();
+    markup->m_polyline->points = {bvxmath::Tuple<float, 3>(0, 0, 0.02f),
+                                  bvxmath::Tuple<float, 3>(0.02f, 0, 0.02f)};
+    markup->m_polyline->starts = {0, 2};
+    markup->m_texts.resize(1);
+    markup->m_texts[0].set(L"cut here\r");
+    markup->m_texts[0].height = 0.005f;
+    const int note = pmi->pmis.insert(std::make_shared<bvxsg::Text3D>(L"Note (1)"));
+    pmi->nodePmis.addChild(root, note);
+    pmi->pmiNode.insert(note, root, -1);
+    pmi->pmiPolylines.resizeToFitKey(note, {});
+    pmi->pmiTexts.resizeToFitKey(note, {});
+    bvxglutils::pmicolumns::markupKeys(*pmi).insert(note);
+    pmi->addedPmis.push_back(note);
+    auto table = std::make_shared<bvxgl::SCMarkup>();
+    table->markupsByPmi[note] = markup;
+    m.doc->setSchema(table->type(), table);
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Cut view");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, -0.5f, 0.0f);
+    const int v = pmi->views.insert(view);
+    pmi->nodeViews.addChild(root, v);
+    pmi->viewNode.insert(v, root, -1);
+    pmi->viewPmis.addChild(v, note);
+    auto cut = std::make_shared<bvxsg::Section>();
+    cut->setName(L"Section_0");
+    cut->planePoint = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.01f);
+    cut->planeNormal = bvxmath::Tuple<float, 3>(0.0f, 0.0f, -1.0f);
+    cut->sectionFlag1 = 1;
+    const int p = pmi->pmis.insert(cut);
+    pmi->nodePmis.addChild(root, p);
+    pmi->pmiNode.insert(p, root, -1);
+    bvxglutils::pmicolumns::markupKeys(*pmi).insert(p);
+    pmi->addedPmis.push_back(p);
+    bvxglutils::pmicolumns::viewSections(*pmi).addChild(v, pmi->sections.insert(cut));
+    pmi->viewPmis.addChild(v, p);
+    const fs::path target = scratch("section-view.jt");
+    ASSERT_EQ(save(m.doc, target), 0);
+
+    auto b = openThroughImporter(target);
+    ASSERT_TRUE(b && b->isLoaded());
+    auto pb = bvx::schema<bvxsg::SCPmi>(b);
+    ASSERT_TRUE(pb);
+    ASSERT_EQ(pb->views.size(), 1);
+    // The view shows its note, drawn from lines of its own (PMI rows: not cut by the section)...
+    const std::vector<int> shown = pb->viewPmis.size() ? pb->viewPmis.getValue(0) : std::vector<int>();
+    int lines = 0;
+    for (int k : shown)
+        if (pb->pmis.getValue(k)->type() == 0 && std::wstring(pb->pmis.getValue(k)->name()) == L"Note (1)")
+            lines = k < pb->pmiPolylines.size() ? static_cast<int>(pb->pmiPolylines.getValue(k).size()) : 0;
+    EXPECT_GT(lines, 0) << "the note is not in its view";
+    // ... and still turns its own section on, the plane where it was.
+    auto& sections = bvxglutils::pmicolumns::viewSections(*pb);
+    ASSERT_GT(sections.size(), 0);
+    ASSERT_EQ(sections.getValue(0).size(), 1u);
+    const bvxsg::Section& back = *pb->sections.getValue(sections.getValue(0).front());
+    EXPECT_NEAR(back.planeNormal[2], -1.0f, 1e-6f);
+    EXPECT_NEAR(back.planePoint[2], 0.01f, 1e-6f);
+    EXPECT_EQ(back.sectionFlag1, 1);
+}
