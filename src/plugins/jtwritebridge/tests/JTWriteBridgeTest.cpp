@@ -46,6 +46,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -1195,4 +1196,80 @@ TEST(JTPmiWriter, AViewWithItsSectionOnComesBackWithItsNoteAndSection)
     EXPECT_NEAR(back.planeNormal[2], -1.0f, 1e-6f);
     EXPECT_NEAR(back.planePoint[2], 0.01f, 1e-6f);
     EXPECT_EQ(back.sectionFlag1, 1);
+}
+
+namespace {
+
+// The JT file at path given one more segment, of the type and body: the segments as they were,
+// the new one after them, then the table of contents with its entry.
+void addSegment(const fs::path& path, int type, const std::string& body)
+{
+    const std::string bytes = fileBytes(path);
+    auto i32 = [&](std::size_t at) {
+        std::int32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto put = [](std::string& out, std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    const std::size_t toc = static_cast<std::size_t>(i32(85));
+    const std::int32_t count = i32(toc);
+    std::string out = bytes.substr(0, 105);
+    std::string entries;
+    for (std::int32_t e = 0; e < count; ++e) {
+        const std::size_t at = toc + 4 + 28 * static_cast<std::size_t>(e);
+        entries += bytes.substr(at, 16);
+        put(entries, static_cast<std::int32_t>(out.size()));
+        put(entries, i32(at + 20));
+        put(entries, i32(at + 24));
+        out += bytes.substr(static_cast<std::size_t>(i32(at + 16)), static_cast<std::size_t>(i32(at + 20)));
+    }
+    std::string id(16, '\0');
+    id[0] = 'B';
+    id[15] = static_cast<char>(type);
+    const std::int32_t length = static_cast<std::int32_t>(24 + body.size());
+    entries += id;
+    put(entries, static_cast<std::int32_t>(out.size()));
+    put(entries, length);
+    put(entries, type << 24);
+    out += id;
+    put(out, type);
+    put(out, length);
+    out += body;
+    const std::int32_t tocAt = static_cast<std::int32_t>(out.size());
+    std::memcpy(&out[85], &tocAt, 4);
+    put(out, count + 1);
+    out += entries;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+}
+
+} // namespace
+
+TEST(JTExportRoads, ExportBrepFromJtKeepsOrDropsTheSourcesBrep)
+{
+    // A JT source with an exact B-rep segment of each kind the kit carries without decoding.
+    const fs::path source = scratch("brep-source.jt");
+    writeSource(source);
+    addSegment(source, bvxjt::detail::SegBRep, std::string(40, '\x11'));
+    addSegment(source, bvxjt::detail::SegXTBRep, std::string(24, '\x22'));
+    ASSERT_EQ(segmentsOfType(source, bvxjt::detail::SegBRep), 1);
+    auto doc = openThroughImporter(source);
+    ASSERT_TRUE(doc && doc->isLoaded());
+    const std::string sourceBytes = fileBytes(source);
+
+    const fs::path kept = scratch("brep-kept.jt"), dropped = scratch("brep-dropped.jt");
+    ASSERT_EQ(save(doc, kept, checkBoxes({{L"Export Brep from JT", L"Export Brep from JT", true}})), 0)
+        << bvxsys::toUtf8(bvxexp::exportFailure());
+    ASSERT_EQ(save(doc, dropped, checkBoxes({{L"Export Brep from JT", L"Export Brep from JT", false}})), 0);
+    // On: the source's B-rep byte for byte; off: none of it, and the rest as it was.
+    EXPECT_EQ(fileBytes(kept), sourceBytes);
+    for (int type : {bvxjt::detail::SegBRep, bvxjt::detail::SegXTBRep}) {
+        EXPECT_EQ(segmentsOfType(kept, type), 1) << type;
+        EXPECT_EQ(segmentsOfType(dropped, type), 0) << type;
+    }
+    EXPECT_NE(fileBytes(kept), fileBytes(dropped));
+    EXPECT_EQ(segmentsOfType(dropped, bvxjt::detail::SegShape),
+              segmentsOfType(source, bvxjt::detail::SegShape));
+    auto back = openThroughImporter(dropped);
+    ASSERT_TRUE(back && back->isLoaded());
+    EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(back)->views.size(), 1);
 }
