@@ -3,6 +3,9 @@
 // and the open document exactly as it was after every export.
 #include "PlateFixture.h"
 
+#include "data/PMIRecords.h"
+#include "data/SCPmi.h"
+#include "data/SCScene.h"
 #include "testsupport/RecordingStatus.h"
 
 #include <set>
@@ -71,6 +74,51 @@ TEST_F(SlidePicturesGl, ModelViewSlidesComeInKeyOrderAndEachSaveKeepsItsOwnSwitc
     const DocumentState off = state();
     ASSERT_EQ(exporter->save(target("again.pptx").wstring().c_str(), view.doc, nullptr, nullptr), 0);
     EXPECT_TRUE(state() == off);
+}
+
+TEST_F(SlidePicturesGl, TheAnnotationsOfAModelViewAreDrawnIntoItsSlide)
+{
+    // The GD&T annotations and sketches as the markup tool files them (PMI of kinds 2, 4, 5, 8,
+    // the sketches 2), each a magenta line across the plate, shown by the root's view 7 only.
+    ASSERT_NE(exporter.get(), nullptr);
+    build(true, {}, [](bvxtest::DocumentBuilder& b, int root) {
+        const int magenta = b.addLineMaterial(1, 0, 1, 3);
+        std::vector<int> shown;
+        int i = 0;
+        for (int type : {2, 4, 5, 8, 2, 2}) {
+            const int pmi =
+                b.doc().pmi->pmis.insert(std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMIType(type)));
+            b.doc().pmi->nodePmis.addChild(root, pmi);
+            b.doc().pmi->pmiNode.insert(pmi, root, -1);
+            const float y = -0.9f + 0.3f * static_cast<float>(i++);
+            const int line =
+                b.addPmiPolyline(pmi, {bvxtest::P3(-1.8f, y, 0.01f), bvxtest::P3(1.8f, y, 0.01f)});
+            b.doc().scene->polylineMaterial.setValue(line, magenta);
+            shown.push_back(pmi);
+        }
+        b.doc().pmi->viewPmis.addChild(7, shown);
+    });
+    const fs::path deck = target("annotations.pptx");
+    ASSERT_EQ(exporter->save(deck.wstring().c_str(), view.doc, nullptr, nullptr), 0);
+    const slidetest::Package package = slidetest::readPackage(deck.string());
+    const std::vector<std::string> slides = package.slides();
+    ASSERT_EQ(slides.size(), 4u);
+    auto magentaPixels = [&](const std::string& slide) {
+        const auto pictures = package.pictures(slide);
+        if (pictures.size() != 1)
+            return -1;
+        const slidetest::Picture p = slidetest::readPicture(package.parts.at(pictures[0]));
+        int n = 0;
+        for (unsigned int y = 0; y < p.height; ++y)
+            for (unsigned int x = 0; x < p.width; ++x) {
+                const unsigned char* c = p.at(x, y);
+                n += c[0] > 180 && c[1] < 90 && c[2] > 180;
+            }
+        return n;
+    };
+    ASSERT_EQ(package.title(slides[2]), "View 7");
+    EXPECT_GT(magentaPixels(slides[2]), 200) << "the view's slide shows its annotations";
+    EXPECT_EQ(magentaPixels(slides[1]), 0) << "another view's slide does not";
 }
 
 TEST_F(SlidePicturesGl, ADocumentThatCannotBeDrawnGivesNoDeck)
