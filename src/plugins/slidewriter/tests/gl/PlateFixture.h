@@ -21,14 +21,13 @@
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
 #include "testsupport/DocumentBuilder.h"
-
 #include "testsupport/ImporterModule.h"
 #include "testsupport/gl/GLTest.h"
-#include <functional>
 
 #include <png.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 

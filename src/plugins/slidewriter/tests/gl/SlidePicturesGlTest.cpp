@@ -3,9 +3,7 @@
 // and the open document exactly as it was after every export.
 #include "PlateFixture.h"
 
-#include "data/PMIRecords.h"
-#include "data/SCPmi.h"
-#include "data/SCScene.h"
+#include "testsupport/AnnotationLines.h"
 #include "testsupport/RecordingStatus.h"
 
 #include <set>
@@ -82,21 +80,8 @@ TEST_F(SlidePicturesGl, TheAnnotationsOfAModelViewAreDrawnIntoItsSlide)
     // the sketches 2), each a magenta line across the plate, shown by the root's view 7 only.
     ASSERT_NE(exporter.get(), nullptr);
     build(true, {}, [](bvxtest::DocumentBuilder& b, int root) {
-        const int magenta = b.addLineMaterial(1, 0, 1, 3);
-        std::vector<int> shown;
-        int i = 0;
-        for (int type : {2, 4, 5, 8, 2, 2}) {
-            const int pmi =
-                b.doc().pmi->pmis.insert(std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMIType(type)));
-            b.doc().pmi->nodePmis.addChild(root, pmi);
-            b.doc().pmi->pmiNode.insert(pmi, root, -1);
-            const float y = -0.9f + 0.3f * static_cast<float>(i++);
-            const int line =
-                b.addPmiPolyline(pmi, {bvxtest::P3(-1.8f, y, 0.01f), bvxtest::P3(1.8f, y, 0.01f)});
-            b.doc().scene->polylineMaterial.setValue(line, magenta);
-            shown.push_back(pmi);
-        }
-        b.doc().pmi->viewPmis.addChild(7, shown);
+        b.doc().pmi->viewPmis.addChild(7,
+                                       bvxtest::addAnnotationLines(b, root, b.addLineMaterial(1, 0, 1, 3)));
     });
     const fs::path deck = target("annotations.pptx");
     ASSERT_EQ(exporter->save(deck.wstring().c_str(), view.doc, nullptr, nullptr), 0);
