@@ -18,6 +18,7 @@
 #include "plugins/packagewriter/core/StructureSections.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -523,9 +524,15 @@ TEST(PackageSections, EveryAnnotationKindIsCarriedInItsView)
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
         SCOPED_TRACE(bvxsys::toUtf8(kinds[i].name));
         int found = -1;
+        // A record: the point count, then the points.
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            SectionReader r(lines[k]);
-            if (r.i32() == 3 && r.vec3()[0] == 10.0f + static_cast<float>(i))
+            std::int32_t count = 0;
+            float x = 0.0f;
+            if (lines[k].size() >= 8) {
+                std::memcpy(&count, lines[k].data(), 4);
+                std::memcpy(&x, lines[k].data() + 4, 4);
+            }
+            if (count == 3 && x == 10.0f + static_cast<float>(i))
                 found = static_cast<int>(k);
         }
         ASSERT_GE(found, 0) << "not in the package";
