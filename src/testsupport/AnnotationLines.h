@@ -8,6 +8,7 @@
 #include "data/PMIRecords.h"
 #include "data/SCPmi.h"
 #include "data/SCScene.h"
+#include "data/SCSceneRes.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace bvxtest {
 
 // Six PMI of owner, each a line from x = -1.8 to 1.8 at y = -0.9, -0.6, ... 0.6 just above
-// z = 0, in line material `material` (records form); their keys in that order.
+// z = 0, in line material `material`; their keys in that order.
 inline std::vector<int> addAnnotationLines(DocumentBuilder& b, int owner, int material)
 {
     std::vector<int> keys;
@@ -25,7 +26,8 @@ inline std::vector<int> addAnnotationLines(DocumentBuilder& b, int owner, int ma
         b.doc().pmi->pmiNode.insert(pmi, owner, -1);
         const float y = -0.9f + 0.3f * static_cast<float>(keys.size());
         const int line = b.addPmiPolyline(pmi, {P3(-1.8f, y, 0.01f), P3(1.8f, y, 0.01f)});
-        b.doc().scene->polylineMaterial.setValue(line, material);
+        (b.doc().scene ? b.doc().scene->polylineMaterial : b.doc().res->polylineMaterial)
+            .setValue(line, material);
         keys.push_back(pmi);
     }
     return keys;
