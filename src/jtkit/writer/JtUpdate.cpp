@@ -45,11 +45,12 @@ bool exactGeometry(const TocEntry& e)
 
 } // namespace
 
-bool jtFileHasBrep(const std::string& source)
+bool brepCanBeLeftOut(const std::string& source)
 {
     std::string error;
     auto file = JtFile::open(source, error);
-    return file && std::any_of(file->toc().begin(), file->toc().end(), exactGeometry);
+    return file && file->major() == 8 && !file->bigEndian() &&
+        std::any_of(file->toc().begin(), file->toc().end(), exactGeometry);
 }
 
 bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,

@@ -175,8 +175,9 @@ bool JTUpdateWriter::run(const std::wstring& path)
             target = targetPath.parent_path() / relative;
         }
         const auto fileEdits = edits.find(file);
-        // Without "Export Brep from JT" a file with exact B-rep is written again without it.
-        const bool dropBrep = !m_options.exportBrep && bvxjt::detail::jtFileHasBrep(source.string());
+        // Without "Export Brep from JT" a file with exact B-rep is written again without it; one
+        // that cannot be rewritten (JT 9 and later, big-endian) is copied as it is.
+        const bool dropBrep = !m_options.exportBrep && bvxjt::detail::brepCanBeLeftOut(source.string());
         const bool changed =
             fileEdits != edits.end() || (file == top && added->numChildren() > 0) || dropBrep;
         std::error_code ec;

@@ -37,7 +37,8 @@ JTKIT_API bool updateJtFile(const std::string& source, const std::string& target
 JTKIT_API bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edits,
                               std::string& error, const JtkHierarchy* added, std::vector<std::uint8_t>& bytes,
                               bool keepBrep = true);
-// Whether the JT file holds exact geometry segments of the kinds above.
-JTKIT_API bool jtFileHasBrep(const std::string& source);
+// Whether the JT file holds exact geometry segments of the kinds above and is one these
+// functions rewrite (JT 8, little-endian), so that they can be left out of it.
+JTKIT_API bool brepCanBeLeftOut(const std::string& source);
 
 } // namespace bvxjt::detail
