@@ -87,45 +87,63 @@ std::int32_t signExtend(std::uint32_t v, int bits)
     return static_cast<std::int32_t>((v ^ sign) - sign);
 }
 
-bool readContexts(ByteReader& r, std::vector<Table>& tables, std::string& error)
+// Field widths of a probability context table's header: the first packet generation has up
+// to two tables with next-context fields, the second one table without.
+struct ContextLayout {
+    int entryBits, symbolBits, countBits, valueBits, nextBits, minBits;
+};
+constexpr ContextLayout kContextsMk1{32, 6, 6, 6, 6, 32};
+constexpr ContextLayout kContextsMk2{16, 6, 6, 6, 0, 32};
+
+// One table; later tables of a packet carry neither value widths nor a minimum value.
+bool readContextTable(ByteReader& r, ByteBits& bits, const ContextLayout& layout, bool first, int& valueBits,
+                      std::int32_t& minValue, Table& tab)
 {
-    const std::uint8_t count = r.u8();
-    if (!r.ok() || count < 1 || count > 2) {
-        error = "broken compressed data: probability context table count";
+    const std::uint32_t entries = bits.get(layout.entryBits);
+    const int symbolBits = static_cast<int>(bits.get(layout.symbolBits));
+    const int countBits = static_cast<int>(bits.get(layout.countBits));
+    if (first)
+        valueBits = static_cast<int>(bits.get(layout.valueBits));
+    const int nextBits = static_cast<int>(bits.get(layout.nextBits));
+    if (first)
+        minValue = static_cast<std::int32_t>(bits.get(layout.minBits));
+    // Each entry takes at least one bit: the count cannot exceed what is left.
+    const std::uint64_t perEntry =
+        static_cast<std::uint64_t>(symbolBits + countBits + nextBits + (first ? valueBits : 0));
+    if (!r.ok() || symbolBits > 32 || countBits > 32 || valueBits > 32 || nextBits > 32 || perEntry == 0 ||
+        entries > r.remaining() * 8 / perEntry)
         return false;
+    tab.entries.resize(entries);
+    for (auto& e : tab.entries) {
+        e.symbol = static_cast<int>(bits.get(symbolBits)) - 2;
+        e.count = bits.get(countBits);
+        if (first)
+            e.value = static_cast<std::int32_t>(bits.get(valueBits) + static_cast<std::uint32_t>(minValue));
+        e.next = bits.get(nextBits);
+        tab.total += e.count;
+    }
+    return r.ok();
+}
+
+bool readContexts(ByteReader& r, std::vector<Table>& tables, const ContextLayout& layout, std::string& error)
+{
+    std::uint8_t count = 1;
+    if (layout.nextBits != 0) {
+        count = r.u8();
+        if (!r.ok() || count < 1 || count > 2) {
+            error = "broken compressed data: probability context table count";
+            return false;
+        }
     }
     ByteBits bits(r);
     int valueBits = 0;
     std::int32_t minValue = 0;
     tables.resize(count);
-    for (std::uint8_t t = 0; t < count; ++t) {
-        const std::uint32_t entries = bits.get(32);
-        const int symbolBits = static_cast<int>(bits.get(6));
-        const int countBits = static_cast<int>(bits.get(6));
-        if (t == 0) {
-            valueBits = static_cast<int>(bits.get(6));
-        }
-        const int nextBits = static_cast<int>(bits.get(6));
-        if (t == 0)
-            minValue = static_cast<std::int32_t>(bits.get(32));
-        // Each entry takes at least one bit: the count cannot exceed what is left.
-        const std::uint64_t perEntry = static_cast<std::uint64_t>(symbolBits + countBits + nextBits + (t == 0 ? valueBits : 0));
-        if (!r.ok() || symbolBits > 32 || countBits > 32 || valueBits > 32 || nextBits > 32 || perEntry == 0 ||
-            entries > r.remaining() * 8 / perEntry) {
+    for (std::uint8_t t = 0; t < count; ++t)
+        if (!readContextTable(r, bits, layout, t == 0, valueBits, minValue, tables[t])) {
             error = "broken compressed data: probability context table";
             return false;
         }
-        Table& tab = tables[t];
-        tab.entries.resize(entries);
-        for (auto& e : tab.entries) {
-            e.symbol = static_cast<int>(bits.get(symbolBits)) - 2;
-            e.count = bits.get(countBits);
-            if (t == 0)
-                e.value = static_cast<std::int32_t>(bits.get(valueBits) + static_cast<std::uint32_t>(minValue));
-            e.next = bits.get(nextBits);
-            tab.total += e.count;
-        }
-    }
     bits.finish();
     if (!r.ok()) {
         error = "broken compressed data: probability context table past the data";
@@ -306,7 +324,7 @@ bool readPacket(ByteReader& r, std::vector<std::int32_t>& out, std::string& erro
     std::vector<Table> tables;
     std::vector<std::int32_t> oob;
     if (codec == CodecHuffman || codec == CodecArithmetic) {
-        if (!readContexts(r, tables, error))
+        if (!readContexts(r, tables, kContextsMk1, error))
             return false;
         const std::int32_t oobCount = r.count(0);
         if (!r.ok() || oobCount > kMaxPacketValues) {
@@ -391,6 +409,151 @@ bool readPacket(ByteReader& r, std::vector<std::int32_t>& out, std::string& erro
     return true;
 }
 
+// Second-generation bitlength code: a tag bit, then either one fixed width for all values
+// (from the bit widths of the least and greatest value) or runs of values whose width
+// changes by signed steps, stored as offsets from a mean.
+bool decodeBitlength2(BitReader& br, std::size_t count, std::size_t bitCount, std::vector<std::int32_t>& out)
+{
+    out.reserve(count);
+    if (!br.bit()) {
+        const int minBits = static_cast<int>(br.bits(6));
+        const int maxBits = static_cast<int>(br.bits(6));
+        if (minBits > 32 || maxBits > 32)
+            return false;
+        const std::int32_t lo = signExtend(br.bits(minBits), minBits);
+        const std::int32_t hi = signExtend(br.bits(maxBits), maxBits);
+        std::int64_t range = static_cast<std::int64_t>(hi) - lo;
+        int width = 0;
+        for (; range > 0; range >>= 1)
+            ++width;
+        if (width == 0) {
+            out.assign(count, lo);
+            return br.position() <= bitCount;
+        }
+        if (width > 32 ||
+            count > (bitCount - std::min(bitCount, br.position())) / static_cast<std::size_t>(width))
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            out.push_back(static_cast<std::int32_t>(br.bits(width) + static_cast<std::uint32_t>(lo)));
+        return br.position() <= bitCount;
+    }
+    const std::int32_t mean = static_cast<std::int32_t>(br.bits(32));
+    const int stepBits = static_cast<int>(br.bits(3));
+    const int runBits = static_cast<int>(br.bits(3));
+    if (stepBits == 0)
+        return false;
+    const std::int32_t down = -(1 << (stepBits - 1)), up = (1 << (stepBits - 1)) - 1;
+    int width = 0;
+    while (out.size() < count) {
+        std::int32_t step = 0;
+        do {
+            step = signExtend(br.bits(stepBits), stepBits);
+            width += step;
+            if (br.position() > bitCount || width < 0 || width > 32)
+                return false;
+        } while (step == down || step == up);
+        const std::uint32_t run = br.bits(runBits);
+        if (br.position() > bitCount || run > count - out.size())
+            return false;
+        for (std::uint32_t k = 0; k < run; ++k)
+            out.push_back(width > 0 ? static_cast<std::int32_t>(
+                                          static_cast<std::uint32_t>(signExtend(br.bits(width), width)) +
+                                          static_cast<std::uint32_t>(mean))
+                                    : mean);
+        if (br.position() > bitCount)
+            return false;
+    }
+    return true;
+}
+
+enum Codec2 : std::uint8_t { Codec2Null = 0, Codec2Bitlength = 1, Codec2Arithmetic = 3, Codec2Chopper = 4 };
+
+bool readPacket2(ByteReader& r, std::vector<std::int32_t>& out, std::string& error, int depth)
+{
+    out.clear();
+    const std::int32_t valueCount = r.i32();
+    if (!r.ok() || valueCount < 0 || valueCount > kMaxPacketValues) {
+        error = "broken compressed data: value count";
+        return false;
+    }
+    if (valueCount == 0)
+        return true;
+    const auto n = static_cast<std::size_t>(valueCount);
+    const std::uint8_t codec = r.u8();
+    if (!r.ok() ||
+        (codec != Codec2Null && codec != Codec2Bitlength && codec != Codec2Arithmetic &&
+         codec != Codec2Chopper)) {
+        error = "broken compressed data: unknown codec";
+        return false;
+    }
+    if (depth > 4) {
+        error = "broken compressed data: packets nested too deeply";
+        return false;
+    }
+    if (codec == Codec2Chopper) {
+        // Values split into high and low bits, each a packet of its own, plus a bias.
+        const std::uint8_t chop = r.u8();
+        if (chop == 0)
+            return readPacket2(r, out, error, depth + 1);
+        const std::int32_t bias = r.i32();
+        const std::uint8_t span = r.u8();
+        if (!r.ok() || span > 32 || chop > span) {
+            error = "broken compressed data: chopped value widths";
+            return false;
+        }
+        std::vector<std::int32_t> low;
+        if (!readPacket2(r, out, error, depth + 1) || !readPacket2(r, low, error, depth + 1))
+            return false;
+        if (out.size() != n || low.size() != n) {
+            error = "broken compressed data: chopped parts differ from the value count";
+            return false;
+        }
+        const int shift = span - chop;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t high = shift >= 32 ? 0 : static_cast<std::uint32_t>(out[i]) << shift;
+            out[i] = static_cast<std::int32_t>((high | static_cast<std::uint32_t>(low[i])) +
+                                               static_cast<std::uint32_t>(bias));
+        }
+        return true;
+    }
+    const std::int32_t bitCount = r.i32();
+    const std::int64_t wordCount = (static_cast<std::int64_t>(bitCount) + 31) / 32;
+    if (!r.ok() || bitCount <= 0 || static_cast<std::uint64_t>(wordCount) * 4 > r.remaining()) {
+        error = "broken compressed data: code text past the data";
+        return false;
+    }
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(wordCount));
+    for (auto& w : words)
+        w = r.u32();
+    if (codec == Codec2Null) {
+        if (words.size() < n) {
+            error = "broken compressed data: fewer values than the value count";
+            return false;
+        }
+        out.assign(words.begin(), words.begin() + static_cast<long>(n));
+        return true;
+    }
+    BitReader br(words, static_cast<std::size_t>(bitCount));
+    if (codec == Codec2Bitlength) {
+        if (!decodeBitlength2(br, n, static_cast<std::size_t>(bitCount), out) || out.size() != n) {
+            error = "broken compressed data: code text does not decode to its value count";
+            return false;
+        }
+        return true;
+    }
+    std::vector<Table> tables;
+    std::vector<std::int32_t> oob;
+    if (!readContexts(r, tables, kContextsMk2, error) || !readPacket2(r, oob, error, depth + 1))
+        return false;
+    SymbolSink sink(out, oob, n);
+    out.reserve(n);
+    if (!decodeArithmetic(br, tables, sink, n) || out.size() != n) {
+        error = "broken compressed data: code text does not decode to its value count";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void unpackResiduals(std::vector<std::int32_t>& v, Predictor p)
@@ -421,6 +584,14 @@ void unpackResiduals(std::vector<std::int32_t>& v, Predictor p)
 bool readInt32Packet(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error)
 {
     if (!readPacket(r, out, error, 0))
+        return false;
+    unpackResiduals(out, predictor);
+    return true;
+}
+
+bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error)
+{
+    if (!readPacket2(r, out, error, 0))
         return false;
     unpackResiduals(out, predictor);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
-// Int32 compressed data packets of JT 8: the bitlength, Huffman and arithmetic codecs with
-// their out-of-band values, and the predictors that turn residuals back into values.
+// Int32 compressed data packets of JT 8 and of JT 9 and later: the bitlength, Huffman and arithmetic codecs
+// with their out-of-band values, and the predictors that turn residuals back into values.
 #include "jtkit/jtkit_export.h"
 #include "jtkit/reader/ByteReader.h"
 
@@ -19,6 +19,11 @@ constexpr std::int32_t kMaxPacketValues = 1 << 24;
 // packet is broken or its values run past the data.
 JTKIT_API bool readInt32Packet(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
                                std::string& error);
+
+// The same for the packets of JT 9 and later (value count first; null, bitlength, arithmetic
+// and chopped codecs).
+JTKIT_API bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
+                                std::string& error);
 
 JTKIT_API void unpackResiduals(std::vector<std::int32_t>& values, Predictor predictor);
 

@@ -88,3 +88,205 @@ TEST(JtCodec, Predictors)
         EXPECT_EQ(v, c.values) << static_cast<int>(c.p);
     }
 }
+
+namespace {
+
+// Packets of JT 9 and later: value count, codec, then its fields.
+struct Packet2 {
+    std::vector<std::uint8_t> out;
+    void u8(std::uint8_t v) { out.push_back(v); }
+    void u32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void codeText(const Bits& b)
+    {
+        u32(static_cast<std::uint32_t>(b.count));
+        for (auto w : b.words)
+            u32(w);
+    }
+    // Bits packed into bytes, most significant first (probability contexts).
+    void rawBits(const Bits& b)
+    {
+        for (std::size_t i = 0; i < (b.count + 7) / 8; ++i)
+            u8(static_cast<std::uint8_t>(b.words[i / 4] >> (24 - 8 * (i % 4))));
+    }
+    void nullCodec(const std::vector<std::int32_t>& v)
+    {
+        u32(static_cast<std::uint32_t>(v.size()));
+        u8(0);
+        u32(static_cast<std::uint32_t>(v.size() * 32));
+        for (auto x : v)
+            u32(static_cast<std::uint32_t>(x));
+    }
+};
+
+Packet2 bitlength2(std::int32_t values, const Bits& b)
+{
+    Packet2 p;
+    p.u32(static_cast<std::uint32_t>(values));
+    p.u8(1);
+    p.codeText(b);
+    return p;
+}
+
+} // namespace
+
+// Known bit patterns to known values, one row per codec and mode.
+TEST(JtCodec, SecondGenerationPacketsDecodeToTheirValues)
+{
+    struct Case {
+        const char* name;
+        Packet2 packet;
+        std::vector<std::int32_t> values;
+    };
+    std::vector<Case> cases;
+    {
+        Packet2 p;
+        p.nullCodec({5, -7, 1 << 30});
+        cases.push_back({"null codec", p, {5, -7, 1 << 30}});
+    }
+    {
+        // Fixed width: least 3 (4 signed bits), greatest 10 (5 bits): width of 7 is 3 bits.
+        Bits b;
+        b.put(0, 1);
+        b.put(4, 6), b.put(5, 6);
+        b.put(3, 4), b.put(10, 5);
+        for (std::uint32_t v : {0u, 2u, 1u, 7u})
+            b.put(v, 3);
+        cases.push_back({"fixed width", bitlength2(4, b), {3, 5, 4, 10}});
+    }
+    {
+        // Least and greatest alike: every value is that one, no value bits.
+        Bits b;
+        b.put(0, 1);
+        b.put(5, 6), b.put(5, 6);
+        b.put(static_cast<std::uint32_t>(-9) & 0x1f, 5), b.put(static_cast<std::uint32_t>(-9) & 0x1f, 5);
+        cases.push_back({"one value", bitlength2(3, b), {-9, -9, -9}});
+    }
+    {
+        // Runs about a mean of 100 with 3-bit width steps (-4 and 3 step again) and 3-bit
+        // run lengths: widen by 3+1 to 4 bits for two values, then back by -4 to 0 for one.
+        Bits b;
+        b.put(1, 1);
+        b.put(100, 32);
+        b.put(3, 3), b.put(3, 3);
+        b.put(3, 3), b.put(1, 3); // +3 steps again, +1 stops: width 4
+        b.put(2, 3);
+        b.put(static_cast<std::uint32_t>(-1) & 0xf, 4), b.put(5, 4);
+        b.put(4, 3), b.put(0, 3); // -4 steps again, 0 stops: width 0
+        b.put(1, 3);
+        cases.push_back({"variable width", bitlength2(3, b), {99, 105, 100}});
+    }
+    {
+        // High parts 1, 2 and low parts 3, 0 of 2 bits (span 4, chop 2) about a bias of 10.
+        Packet2 p;
+        p.u32(2);
+        p.u8(4);
+        p.u8(2);
+        p.u32(10);
+        p.u8(4);
+        p.nullCodec({1, 2});
+        p.nullCodec({3, 0});
+        cases.push_back({"chopped", p, {17, 18}});
+    }
+    {
+        // Two symbols of count 1 take one code bit each: 0 is the value 7, 1 the escape that
+        // takes the next out-of-band value.
+        Packet2 p;
+        p.u32(4);
+        p.u8(3);
+        Bits text;
+        for (std::uint32_t bit : {0u, 1u, 0u, 1u})
+            text.put(bit, 1);
+        p.codeText(text);
+        Bits contexts;
+        contexts.put(2, 16);
+        contexts.put(2, 6), contexts.put(1, 6), contexts.put(1, 6);
+        contexts.put(7, 32);
+        contexts.put(2, 2), contexts.put(1, 1), contexts.put(0, 1); // symbol 0: value 7
+        contexts.put(0, 2), contexts.put(1, 1), contexts.put(0, 1); // escape
+        p.rawBits(contexts);
+        p.nullCodec({-40, 41});
+        cases.push_back({"arithmetic with escapes", p, {7, -40, 7, 41}});
+    }
+    for (const auto& c : cases) {
+        ByteReader r(c.packet.out.data(), c.packet.out.size());
+        std::vector<std::int32_t> v;
+        std::string error;
+        ASSERT_TRUE(readInt32Packet2(r, Predictor::None, v, error)) << c.name << ": " << error;
+        EXPECT_EQ(v, c.values) << c.name;
+        EXPECT_EQ(r.remaining(), 0u) << c.name;
+        // Every shorter packet ends with a message.
+        for (std::size_t n = 0; n < c.packet.out.size(); ++n) {
+            ByteReader cut(c.packet.out.data(), n);
+            EXPECT_FALSE(readInt32Packet2(cut, Predictor::None, v, error)) << c.name << " cut at " << n;
+        }
+    }
+}
+
+TEST(JtCodec, LyingSecondGenerationPacketsEndWithTheirReason)
+{
+    struct Case {
+        const char* name;
+        Packet2 packet;
+        std::string reason;
+    };
+    std::vector<Case> cases;
+    {
+        Packet2 p;
+        p.u32(1u << 30);
+        cases.push_back({"a value count past any shape", p, "broken compressed data: value count"});
+    }
+    {
+        Packet2 p;
+        p.u32(3);
+        p.u8(2);
+        cases.push_back({"the first generation's Huffman codec", p, "broken compressed data: unknown codec"});
+    }
+    {
+        Packet2 p;
+        p.u32(2);
+        p.u8(0);
+        p.u32(0x7fffffff);
+        cases.push_back({"a code text past the data", p, "broken compressed data: code text past the data"});
+    }
+    {
+        // 1000 values of 3 bits claimed from 12 bits of code text.
+        Bits b;
+        b.put(0, 1);
+        b.put(2, 6), b.put(4, 6);
+        b.put(0, 2), b.put(7, 4);
+        cases.push_back({"more values than code bits", bitlength2(1000, b),
+                         "broken compressed data: code text does not decode to its value count"});
+    }
+    {
+        // Width steps of one bit step again whatever they are: the code text runs out.
+        Bits b;
+        b.put(1, 1);
+        b.put(0, 32);
+        b.put(1, 3), b.put(1, 3);
+        cases.push_back({"endless width steps", bitlength2(2, b),
+                         "broken compressed data: code text does not decode to its value count"});
+    }
+    {
+        Packet2 p;
+        p.u32(2);
+        p.u8(4);
+        p.u8(2);
+        p.u32(0);
+        p.u8(4);
+        p.nullCodec({1, 2});
+        p.nullCodec({3});
+        cases.push_back({"chopped parts of other counts", p,
+                         "broken compressed data: chopped parts differ from the value count"});
+    }
+    for (const auto& c : cases) {
+        ByteReader r(c.packet.out.data(), c.packet.out.size());
+        std::vector<std::int32_t> v;
+        std::string error;
+        EXPECT_FALSE(readInt32Packet2(r, Predictor::None, v, error)) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
+    }
+}

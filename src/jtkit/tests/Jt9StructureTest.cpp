@@ -1,5 +1,6 @@
 // JT 9 files: their structure, names, transforms, materials and properties are read with the
-// version numbers each element level carries; their shapes are left out with the reason.
+// version numbers each element level carries, and so are their shapes.
+#include "Jt9ShapeBytes.h"
 #include "JtBytes.h"
 
 #include "jtkit/JtkHierarchy.h"
@@ -117,16 +118,12 @@ public:
         meta.mbString("");
         meta.patch32(0, static_cast<std::int32_t>(meta.size() - 4));
 
-        ByteWriter shape;
-        shape.i32(20);
-        shape.guid(guids::TriStripSetShapeLOD);
-        shape.u8(4);
-        shape.i32(0), shape.i16(1);
+        const auto shape = jt9shape::element(jt9shape::triangle());
 
         return jtbytes::container(version,
                                   {{kLsg, SegLSG, jtbytes::zlibBody(lsg.bytes())},
                                    {kMeta, SegMetaData, jtbytes::zlibBody(meta.bytes())},
-                                   {kShape, SegShapeLOD0, shape.bytes()}});
+                                   {kShape, SegShapeLOD0, shape}});
     }
 
     static constexpr float kDiffuse[4] = {0.8f, 0.1f, 0.1f, 1.0f};
@@ -209,7 +206,7 @@ std::map<std::string, std::string> texts(const JtkHierarchy& h)
 
 } // namespace
 
-TEST(Jt9Structure, NodesNamesTransformsMaterialsAndPropertiesAreReadAndShapesLeftOutWithTheReason)
+TEST(Jt9Structure, NodesNamesTransformsMaterialsPropertiesAndShapesAreRead)
 {
     std::string error;
     JtkHandle<JtkHierarchy> root(importJtBytes(Jt9File().bytes(), "/tmp/board.jt", ImportOptions(), error));
@@ -235,8 +232,8 @@ TEST(Jt9Structure, NodesNamesTransformsMaterialsAndPropertiesAreReadAndShapesLef
     ASSERT_EQ(part->numPolyLODs(), 1);
     ASSERT_EQ(part->numPolyShapes(0), 1);
     const JtkShape* shape = part->getPolyShape(0, 0);
-    EXPECT_EQ(shape->numOfSets(), 0);
-    EXPECT_EQ(shape->loadError(), "the shapes of JT 9.5 files are not read yet");
+    EXPECT_EQ(shape->numOfSets(), 1);
+    EXPECT_EQ(shape->loadError(), "");
 }
 
 // Every prefix of the file, and the file with any one byte changed, ends with a message or

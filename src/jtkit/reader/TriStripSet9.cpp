@@ -1,0 +1,260 @@
+#include "jtkit/reader/TriStripSet9.h"
+
+#include "jtkit/JtkShape.h"
+#include "jtkit/reader/Int32Codec.h"
+#include "jtkit/reader/Lsg.h"
+#include "jtkit/reader/NormalCodec.h"
+#include "jtkit/reader/TopologyDecoder.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace bvxjt::detail {
+
+namespace {
+
+constexpr std::uint64_t kCoordinateBits = 0x7, kNormalBit = 0x8;
+
+std::uint64_t readU64(ByteReader& r)
+{
+    const std::uint64_t a = r.u32(), b = r.u32();
+    return r.bigEndian() ? a << 32 | b : b << 32 | a;
+}
+
+// Version fields are 16 bits wide in JT 9 and 8 bits from JT 10 on.
+void skipVersion(ByteReader& r, int major) { major >= 10 ? void(r.u8()) : void(r.i16()); }
+
+bool readPackets(ByteReader& r, std::vector<std::int32_t>* streams, int count, Predictor p,
+                 std::string& error)
+{
+    for (int i = 0; i < count; ++i)
+        if (!readInt32Packet2(r, p, streams[i], error))
+            return false;
+    return true;
+}
+
+bool readTopology(ByteReader& r, TopologySymbols& s, std::string& error)
+{
+    if (!readPackets(r, s.degrees, 8, Predictor::None, error) ||
+        !readPackets(r, &s.valences, 1, Predictor::None, error) ||
+        !readPackets(r, &s.groups, 1, Predictor::None, error) ||
+        !readPackets(r, &s.flags, 1, Predictor::Lag1, error) ||
+        !readPackets(r, s.attrMasks, 8, Predictor::None, error) ||
+        !readPackets(r, &s.attrMasks30, 1, Predictor::None, error) ||
+        !readPackets(r, &s.attrMasks60, 1, Predictor::None, error) ||
+        !readPackets(r, &s.attrMasksLarge, 1, Predictor::None, error) ||
+        !readPackets(r, &s.splitFaces, 1, Predictor::Lag1, error) ||
+        !readPackets(r, &s.splitSlots, 1, Predictor::None, error))
+        return false;
+    r.u32(); // hash of the streams
+    if (!r.ok()) {
+        error = "broken shape data: topology past the element";
+        return false;
+    }
+    return true;
+}
+
+// Floats stored as exponent (sign included) and mantissa streams.
+bool splitFloats(const std::vector<std::int32_t>& exponents, const std::vector<std::int32_t>& mantissas,
+                 std::vector<float>& out, std::size_t component, std::size_t components)
+{
+    for (std::size_t i = 0; i < exponents.size(); ++i) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(exponents[i]) << 23 |
+            (static_cast<std::uint32_t>(mantissas[i]) & 0x7FFFFFu);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f))
+            return false;
+        out[i * components + component] = f;
+    }
+    return true;
+}
+
+// Each component's packets hold count values; packets are read before anything is sized.
+bool readComponents(ByteReader& r, int packets, std::int32_t count, Predictor p,
+                    std::vector<std::vector<std::int32_t>>& out, std::string& error)
+{
+    out.assign(static_cast<std::size_t>(packets), {});
+    for (auto& v : out) {
+        if (!readInt32Packet2(r, p, v, error))
+            return false;
+        if (v.size() != static_cast<std::size_t>(count)) {
+            error = "broken shape data: component count differs from its array";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readCoordinates(ByteReader& r, std::vector<float>& out, std::string& error)
+{
+    const std::int32_t count = r.i32();
+    const int components = r.u8();
+    float lo[3], hi[3];
+    int bits[3];
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = r.f32();
+        hi[c] = r.f32();
+        bits[c] = r.u8();
+    }
+    if (!r.ok() || count < 0 || components != 3) {
+        error = components != 3 && r.ok()
+            ? "vertex coordinates of " + std::to_string(components) + " components are not read"
+            : "broken shape data: vertex coordinate header";
+        return false;
+    }
+    for (int c = 0; c < 3; ++c)
+        if (bits[c] > 32 || !std::isfinite(lo[c]) || !std::isfinite(hi[c])) {
+            error = "broken shape data: vertex coordinate quantiser";
+            return false;
+        }
+    const bool quantised = bits[0] != 0;
+    std::vector<std::vector<std::int32_t>> codes;
+    if (!readComponents(r, quantised ? 3 : 6, count, Predictor::Lag1, codes, error))
+        return false;
+    out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (!quantised) {
+            if (!splitFloats(codes[c * 2], codes[c * 2 + 1], out, c, 3)) {
+                error = "broken shape data: vertex coordinate is not a number";
+                return false;
+            }
+            continue;
+        }
+        // Codes name the cells of the range; a value lies at the middle of its cell.
+        const double step = (static_cast<double>(hi[c]) - lo[c]) / std::ldexp(1.0, bits[c]);
+        for (std::size_t i = 0; i < codes[c].size(); ++i)
+            out[i * 3 + c] =
+                static_cast<float>(lo[c] + (static_cast<std::uint32_t>(codes[c][i]) - 0.5) * step);
+    }
+    r.u32(); // hash
+    return r.ok() || (error = "broken shape data: vertex coordinates past the element", false);
+}
+
+bool readNormals(ByteReader& r, std::vector<float>& out, std::string& error)
+{
+    const std::int32_t count = r.i32();
+    const int components = r.u8();
+    const int bits = r.u8();
+    if (!r.ok() || count < 0 || components != 3 || bits > 13) {
+        error = "broken shape data: normal header";
+        return false;
+    }
+    std::vector<std::vector<std::int32_t>> codes;
+    if (!readComponents(r, bits ? 4 : 6, count, Predictor::None, codes, error))
+        return false;
+    out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && bits; ++i)
+        if (!decodeSphereNormal(bits, codes[0][i], codes[1][i], codes[2][i], codes[3][i], &out[i * 3])) {
+            error = "broken shape data: normal code out of its range";
+            return false;
+        }
+    for (std::size_t c = 0; c < 3 && !bits; ++c)
+        if (!splitFloats(codes[c * 2], codes[c * 2 + 1], out, c, 3)) {
+            error = "broken shape data: normal is not a number";
+            return false;
+        }
+    r.u32(); // hash
+    return r.ok() || (error = "broken shape data: normals past the element", false);
+}
+
+// Each polygon becomes one strip: its first two corners, then alternately from the end and
+// from the front, which keeps the polygon's winding and triangulates a convex one.
+bool emitPolygons(const TopologyResult& t, const std::vector<float>& v, const std::vector<float>& n,
+                  JtkShape& shape, std::string& error)
+{
+    const std::size_t vertices = v.size() / 3, normals = n.size() / 3;
+    std::vector<float> pv, pn;
+    for (std::size_t p = 0; p + 1 < t.offsets.size(); ++p) {
+        const std::size_t from = t.offsets[p], to = t.offsets[p + 1];
+        if (to - from < 3)
+            continue;
+        pv.clear();
+        pn.clear();
+        std::size_t a = from, b = to;
+        for (std::size_t k = 0; k < to - from; ++k) {
+            const PolygonCorner& c = t.corners[k == 0 || k % 2 == 1 ? a++ : --b];
+            if (static_cast<std::size_t>(c.vertex) >= vertices) {
+                error = "broken shape data: polygon corner without vertex coordinates";
+                return false;
+            }
+            pv.insert(pv.end(), &v[static_cast<std::size_t>(c.vertex) * 3],
+                      &v[static_cast<std::size_t>(c.vertex) * 3] + 3);
+            if (c.attribute >= 0 && static_cast<std::size_t>(c.attribute) < normals)
+                pn.insert(pn.end(), &n[static_cast<std::size_t>(c.attribute) * 3],
+                          &n[static_cast<std::size_t>(c.attribute) * 3] + 3);
+        }
+        const int count = static_cast<int>(pv.size() / 3);
+        const bool withNormals = pn.size() == pv.size();
+        shape.addPrimitive(pv.data(), count, withNormals ? pn.data() : nullptr, withNormals ? count : 0,
+                           nullptr, 0, nullptr, 0);
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodeShapeSegment9(const std::vector<std::uint8_t>& bytes, bool big, int major, JtkShape& shape,
+                         std::string& error)
+{
+    ByteReader seg(bytes.data(), bytes.size(), big);
+    const std::int32_t length = seg.count(1);
+    ByteReader r = seg.sub(static_cast<std::size_t>(length));
+    const Guid type = r.guid();
+    r.u8();  // base type
+    r.i32(); // object id
+    if (!seg.ok() || !r.ok()) {
+        error = seg.ok() ? "broken shape segment: header past the element"
+                         : "broken shape segment: element length past the segment";
+        return false;
+    }
+    if (type != guids::TriStripSetShapeLOD) {
+        error = type == guids::PolylineSetShapeLOD
+            ? "the polyline shapes of JT " + std::to_string(major) + " files are not read yet"
+            : "shape segment holds no tri-strip set";
+        return false;
+    }
+    skipVersion(r, major); // base shape
+    skipVersion(r, major); // vertex shape
+    readU64(r);            // vertex bindings, repeated with the vertex records
+    if (major >= 10) {
+        // JT 10 nests the mesh data in an element header of its own.
+        r.i32();
+        r.guid();
+        r.u8();
+        r.i32();
+    }
+    skipVersion(r, major); // mesh
+    r.i32();               // vertex records object id
+    skipVersion(r, major); // topologically compressed mesh
+    TopologySymbols symbols;
+    if (!r.ok()) {
+        error = "broken shape segment: header past the element";
+        return false;
+    }
+    if (!readTopology(r, symbols, error))
+        return false;
+    const std::uint64_t binding = readU64(r);
+    for (int i = 0; i < 4; ++i)
+        r.u8(); // quantisation of the whole shape; each array carries its own
+    const std::int32_t topologicalVertices = r.i32();
+    if (!r.ok() || topologicalVertices < 0) {
+        error = "broken shape data: vertex record header";
+        return false;
+    }
+    if (topologicalVertices == 0)
+        return true;
+    r.i32(); // attribute count
+    std::vector<float> v, n;
+    if ((binding & kCoordinateBits) && !readCoordinates(r, v, error))
+        return false;
+    if ((binding & kNormalBit) && !readNormals(r, n, error))
+        return false;
+    // Colours, texture coordinates and flags follow; the viewer takes positions and normals.
+    TopologyResult topology;
+    if (!decodeTopology(symbols, topology, error))
+        return false;
+    return emitPolygons(topology, v, n, shape, error);
+}
+
+} // namespace bvxjt::detail

@@ -1,0 +1,125 @@
+#pragma once
+// Tri-strip set shape elements of JT 9.5 put together field by field for tests: the topology
+// streams, quantised coordinates and normals as exponent and mantissa streams, all in packets
+// of the null codec.
+#include "jtkit/reader/Lsg.h"
+#include "jtkit/reader/TopologyDecoder.h"
+#include "jtkit/writer/ByteWriter.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace jt9shape {
+
+using bvxjt::detail::ByteWriter;
+
+inline void nullPacket(ByteWriter& w, const std::vector<std::int32_t>& values)
+{
+    w.i32(static_cast<std::int32_t>(values.size()));
+    if (values.empty())
+        return;
+    w.u8(0);
+    w.i32(static_cast<std::int32_t>(values.size() * 32));
+    for (auto v : values)
+        w.i32(v);
+}
+
+// A closed mesh: the polygons of group 0 and a hole polygon (group -1) round the border.
+struct Mesh {
+    bvxjt::detail::TopologySymbols symbols;
+    std::vector<float> points;  // 3 per mesh vertex, on a grid of step 1 from 0.5
+    std::vector<float> normals; // 3 per attribute record
+};
+
+// One triangle (0.5,0.5,0.5), (1.5,0.5,0.5), (0.5,1.5,0.5) with normal +z at each corner:
+// three mesh vertices of two polygons each (the triangle and the hole behind it).
+inline Mesh triangle()
+{
+    Mesh m;
+    auto& s = m.symbols;
+    s.valences = {3, 3};
+    s.groups = {0, -1};
+    s.flags = {0, 0};
+    s.degrees[1] = {2};
+    s.degrees[0] = {2, 2};
+    s.attrMasks[0] = {1, 1, 1};
+    m.points = {0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f};
+    m.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    return m;
+}
+
+inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::size_t component)
+{
+    std::vector<std::int32_t> exponents, mantissas;
+    for (std::size_t i = component; i < values.size(); i += 3) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        exponents.push_back(static_cast<std::int32_t>(bits >> 23));
+        mantissas.push_back(static_cast<std::int32_t>(bits & 0x7FFFFF));
+    }
+    nullPacket(w, exponents);
+    nullPacket(w, mantissas);
+}
+
+// The shape segment's element bytes.
+inline std::vector<std::uint8_t> element(const Mesh& m)
+{
+    const auto& s = m.symbols;
+    const std::uint32_t binding = 0x2 | (m.normals.empty() ? 0 : 0x8);
+    ByteWriter w;
+    w.i32(0);
+    w.guid(bvxjt::detail::guids::TriStripSetShapeLOD);
+    w.u8(4);
+    w.i32(7);           // object id
+    w.i16(1), w.i16(1); // base and vertex shape versions
+    w.u32(binding), w.u32(0);
+    w.i16(1), w.i32(8), w.i16(1); // mesh version, vertex records id, topology version
+    for (const auto& d : s.degrees)
+        nullPacket(w, d);
+    nullPacket(w, s.valences);
+    nullPacket(w, s.groups);
+    nullPacket(w, s.flags);
+    for (const auto& a : s.attrMasks)
+        nullPacket(w, a);
+    nullPacket(w, s.attrMasks30);
+    nullPacket(w, s.attrMasks60);
+    nullPacket(w, s.attrMasksLarge);
+    nullPacket(w, s.splitFaces);
+    nullPacket(w, s.splitSlots);
+    w.u32(0); // hash
+    w.u32(binding), w.u32(0);
+    for (int i = 0; i < 4; ++i)
+        w.u8(0);
+    const auto vertices = static_cast<std::int32_t>(m.points.size() / 3);
+    w.i32(vertices);
+    w.i32(static_cast<std::int32_t>(m.normals.size() / 3));
+    // Coordinates quantised on [0, 4) with 2 bits: code c stands for c - 0.5.
+    w.i32(vertices);
+    w.u8(3);
+    for (int c = 0; c < 3; ++c)
+        w.f32(0), w.f32(4), w.u8(2);
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::vector<std::int32_t> codes;
+        for (std::size_t i = c; i < m.points.size(); i += 3)
+            codes.push_back(static_cast<std::int32_t>(m.points[i] + 0.5f));
+        // Lag-1 residuals after the first four values.
+        for (std::size_t i = codes.size(); i-- > 4;)
+            codes[i] -= codes[i - 1];
+        nullPacket(w, codes);
+    }
+    w.u32(0);
+    if (!m.normals.empty()) {
+        w.i32(static_cast<std::int32_t>(m.normals.size() / 3));
+        w.u8(3);
+        w.u8(0);
+        for (std::size_t c = 0; c < 3; ++c)
+            floatPackets(w, m.normals, c);
+        w.u32(0);
+    }
+    w.i16(1); // tri-strip set version
+    w.patch32(0, static_cast<std::int32_t>(w.size() - 4));
+    return w.bytes();
+}
+
+} // namespace jt9shape

@@ -1,0 +1,153 @@
+// Tri-strip set shapes of JT 9.5: topology streams to polygons, vertex records to strips, and
+// broken or lying elements ending with their reason.
+#include "Jt9ShapeBytes.h"
+
+#include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkShape.h"
+#include "jtkit/reader/TriStripSet9.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace bvxjt;
+using namespace bvxjt::detail;
+
+namespace {
+
+struct Strip {
+    std::vector<float> v, n;
+};
+
+std::vector<Strip> strips(const JtkShape& shape)
+{
+    std::vector<Strip> out;
+    for (int s = 0; s < shape.numOfSets(); ++s) {
+        const float *v, *n, *c, *t;
+        int nv, nn, nc, nt;
+        shape.getInternal(s, v, nv, n, nn, c, nc, t, nt);
+        out.push_back({std::vector<float>(v, v + nv * 3), std::vector<float>(n, n + nn * 3)});
+    }
+    return out;
+}
+
+bool decode(const std::vector<std::uint8_t>& bytes, JtkTriStripSet& shape, std::string& error)
+{
+    return decodeShapeSegment9(bytes, false, 9, shape, error);
+}
+
+} // namespace
+
+TEST(Jt9Shape, ATriangleWithItsHoleDecodesToItsCornersAndNormals)
+{
+    JtkTriStripSet shape;
+    std::string error;
+    ASSERT_TRUE(decode(jt9shape::element(jt9shape::triangle()), shape, error)) << error;
+    const auto s = strips(shape);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].v, (std::vector<float>{0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f}));
+    EXPECT_EQ(s[0].n, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
+TEST(Jt9Shape, TopologyOfTwoTrianglesAndTheirBorder)
+{
+    // A quad of two triangles (0 1 2) and (3 0 2) on the diagonal 0-2, its border a hole of
+    // four corners: the hole is reached across corner 1, the second triangle across corner
+    // 3, which the hole brings in; the rings of 0 and 2 then close over known edges.
+    TopologySymbols s;
+    s.valences = {3, 4, 3};
+    s.groups = {0, -1, 0};
+    s.degrees[1] = {3};
+    s.degrees[0] = {2, 3};
+    s.degrees[3] = {2};
+    TopologyResult t;
+    std::string error;
+    ASSERT_TRUE(decodeTopology(s, t, error)) << error;
+    ASSERT_EQ(t.offsets, (std::vector<std::size_t>{0, 3, 6}));
+    std::vector<std::int32_t> corners;
+    for (const auto& c : t.corners)
+        corners.push_back(c.vertex);
+    EXPECT_EQ(corners, (std::vector<std::int32_t>{0, 1, 2, 3, 0, 2}));
+    EXPECT_EQ(t.vertexCount, 4);
+}
+
+TEST(Jt9Shape, BrokenAndLyingElementsEndWithTheirReason)
+{
+    using Mesh = jt9shape::Mesh;
+    struct Case {
+        const char* name;
+        std::function<void(Mesh&)> change;
+        std::function<void(std::vector<std::uint8_t>&)> patch;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a polygon without corners", [](Mesh& m) { m.symbols.valences[0] = 0; }, nullptr,
+         "broken shape data: polygon corner count out of range"},
+        {"the hole polygon missing", [](Mesh& m) { m.symbols.valences = {3}; }, nullptr,
+         "broken shape data: the polygon stream ends inside the mesh"},
+        {"a mesh vertex missing", [](Mesh& m) { m.symbols.degrees[0] = {2}; }, nullptr,
+         "broken shape data: the mesh vertex stream ends inside the mesh"},
+        {"a split with nothing active",
+         [](Mesh& m) {
+             m.symbols.degrees[1] = {0};
+             m.symbols.splitFaces = {1};
+         },
+         nullptr, "broken shape data: split mesh vertex outside the active list"},
+        {"a corner without coordinates", [](Mesh& m) { m.points.resize(6); }, nullptr,
+         "broken shape data: polygon corner without vertex coordinates"},
+        {"more attributes than corners", [](Mesh& m) { m.symbols.attrMasks[0][1] = 7; }, nullptr,
+         "broken shape data: more attributes than corners at a mesh vertex"},
+        {"an element longer than the segment", nullptr, [](std::vector<std::uint8_t>& b) { b[1] = 0x10; },
+         "broken shape segment: element length past the segment"},
+        {"a lying value count", nullptr, [](std::vector<std::uint8_t>& b) { b[48] = 0x7f; },
+         "broken compressed data: value count"},
+        {"a polyline set", nullptr,
+         [](std::vector<std::uint8_t>& b) { std::memcpy(&b[4], guids::PolylineSetShapeLOD.b, 16); },
+         "the polyline shapes of JT 9 files are not read yet"},
+    };
+    for (const auto& c : cases) {
+        Mesh m = jt9shape::triangle();
+        if (c.change)
+            c.change(m);
+        auto bytes = jt9shape::element(m);
+        if (c.patch)
+            c.patch(bytes);
+        JtkTriStripSet shape;
+        std::string error;
+        EXPECT_FALSE(decode(bytes, shape, error)) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
+    }
+}
+
+// Every prefix of a good element ends with a message, and so does every one-byte change or
+// decodes: nothing is read outside the bytes.
+TEST(Jt9Shape, PrefixesAndChangedBytesEndWithAMessage)
+{
+    const auto good = jt9shape::element(jt9shape::triangle());
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
+        cut.resize(n);
+        if (n >= 4) {
+            const auto length = static_cast<std::uint32_t>(n - 4);
+            for (int k = 0; k < 4; ++k)
+                cut[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
+        }
+        JtkTriStripSet shape;
+        std::string error;
+        // The last bytes are the set's own version, which the shape does not need.
+        if (!decode(cut, shape, error))
+            EXPECT_FALSE(error.empty()) << n;
+        else
+            EXPECT_GE(n, good.size() - 2) << n;
+    }
+    for (std::size_t i = 0; i < good.size(); ++i)
+        for (std::uint8_t value : {std::uint8_t(0), std::uint8_t(0xff), std::uint8_t(good[i] + 1)}) {
+            auto bytes = good;
+            bytes[i] = value;
+            JtkTriStripSet shape;
+            std::string error;
+            if (!decode(bytes, shape, error)) {
+                EXPECT_FALSE(error.empty()) << i;
+            }
+        }
+}
