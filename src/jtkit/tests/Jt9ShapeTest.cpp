@@ -3,12 +3,19 @@
 #include "Jt9ShapeBytes.h"
 
 #include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkShape.h"
+#include "jtkit/reader/Model.h"
 #include "jtkit/reader/TriStripSet9.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iostream>
+#include <set>
 
 using namespace bvxjt;
 using namespace bvxjt::detail;
@@ -150,4 +157,101 @@ TEST(Jt9Shape, PrefixesAndChangedBytesEndWithAMessage)
                 EXPECT_FALSE(error.empty()) << i;
             }
         }
+}
+
+namespace {
+
+// Real JT 9.5 files of another writer (see SOURCES.md beside them).
+std::string fixture(const char* name)
+{
+    const char* dir = std::getenv("BVX_JT_FIXTURES");
+    return std::string(dir ? dir : "/work/shared/fixtures/jt") + "/" + name;
+}
+
+struct Tally {
+    int placements = 0; // paths from the root to a part
+    std::set<JtkPart*> parts;
+    long triangles = 0; // of the first level of detail, over distinct parts
+    long misturned = 0; // triangles whose winding disagrees with their corner normals
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    std::vector<std::string> errors;
+};
+
+void tally(JtkHierarchy* h, Tally& t)
+{
+    if (auto* part = dynamic_cast<JtkPart*>(h)) {
+        ++t.placements;
+        if (!t.parts.insert(part).second)
+            return;
+        for (int s = 0; s < part->numPolyShapes(0); ++s) {
+            const JtkShape* shape = part->getPolyShape(0, s);
+            if (!shape->loadError().empty())
+                t.errors.push_back(shape->loadError());
+            for (const auto& strip : strips(*shape)) {
+                const std::size_t n = strip.v.size() / 3;
+                for (std::size_t i = 0; i < n; ++i)
+                    for (int k = 0; k < 3; ++k) {
+                        t.box[k] = std::min(t.box[k], strip.v[i * 3 + static_cast<std::size_t>(k)]);
+                        t.box[k + 3] = std::max(t.box[k + 3], strip.v[i * 3 + static_cast<std::size_t>(k)]);
+                    }
+                for (std::size_t i = 0; i + 2 < n; ++i) {
+                    ++t.triangles;
+                    const float* a = &strip.v[i * 3];
+                    float u[3], w[3];
+                    for (int k = 0; k < 3; ++k)
+                        u[k] = a[k + 3] - a[k], w[k] = a[k + 6] - a[k];
+                    const float c[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                        u[0] * w[1] - u[1] * w[0]};
+                    const float sign = i % 2 ? -1.0f : 1.0f;
+                    if (!strip.n.empty() &&
+                        sign *
+                                (c[0] * strip.n[i * 3] + c[1] * strip.n[i * 3 + 1] +
+                                 c[2] * strip.n[i * 3 + 2]) <=
+                            0)
+                        ++t.misturned;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < h->numChildren(); ++i)
+        tally(h->getChild(i), t);
+    if (auto* inst = dynamic_cast<JtkInstance*>(h))
+        tally(inst->getOriginal(), t);
+}
+
+} // namespace
+
+TEST(Jt9Shape, RealFilesOfAnotherWriterDecodeToTheirTriangles)
+{
+    struct Case {
+        const char* file;
+        int placements;
+        long triangles;
+        float box[6];
+    };
+    const Case cases[] = {
+        // A plate of 200 x 200 x 10 as one part of 12 triangles.
+        {"quader-9.5.jt", 1, 12, {0, 0, 0, 200, 200, 10}},
+        // A cube of 100 as a part placed a thousand times.
+        {"grid-10x10x10-9.5.jt", 1000, 12, {0, 0, 0, 100, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = fixture(c.file);
+        if (!std::filesystem::exists(path)) {
+            std::cout << path << " is missing: skipped\n";
+            continue;
+        }
+        std::string error;
+        JtkHandle<JtkHierarchy> root(importJtFile(path, ImportOptions(), error));
+        ASSERT_TRUE(root) << c.file << ": " << error;
+        Tally t;
+        tally(root.get(), t);
+        EXPECT_EQ(t.errors, std::vector<std::string>()) << c.file;
+        EXPECT_EQ(t.placements, c.placements) << c.file;
+        EXPECT_EQ(t.parts.size(), 1u) << c.file;
+        EXPECT_EQ(t.triangles, c.triangles) << c.file;
+        EXPECT_EQ(t.misturned, 0) << c.file;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(t.box[k], c.box[k], 1e-4) << c.file << " box " << k;
+    }
 }
