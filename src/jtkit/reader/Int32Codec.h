@@ -1,5 +1,5 @@
 #pragma once
-// Int32 compressed data packets of JT 8 and of JT 9 and later: the bitlength, Huffman and arithmetic codecs
+// Int32 compressed data packets of JT 8, JT 9 and JT 10: the bitlength, Huffman and arithmetic codecs
 // with their out-of-band values, and the predictors that turn residuals back into values.
 #include "jtkit/jtkit_export.h"
 #include "jtkit/reader/ByteReader.h"
@@ -23,6 +23,11 @@ JTKIT_API bool readInt32Packet(ByteReader& r, Predictor predictor, std::vector<s
 // The same for the packets of JT 9 and later (value count first; null, bitlength, arithmetic
 // and chopped codecs).
 JTKIT_API bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
+                                std::string& error);
+
+// The same for the packets of JT 10 and later (the codecs of JT 9 with other headers, and
+// values by their place in a list of recent ones).
+JTKIT_API bool readInt32Packet3(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
                                 std::string& error);
 
 JTKIT_API void unpackResiduals(std::vector<std::int32_t>& values, Predictor predictor);

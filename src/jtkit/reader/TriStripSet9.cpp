@@ -24,27 +24,44 @@ std::uint64_t readU64(ByteReader& r)
 // Version fields are 16 bits wide in JT 9 and 8 bits from JT 10 on.
 void skipVersion(ByteReader& r, int major) { major >= 10 ? void(r.u8()) : void(r.i16()); }
 
-bool readPackets(ByteReader& r, std::vector<std::int32_t>* streams, int count, Predictor p,
-                 std::string& error)
+using PacketReader = bool (*)(ByteReader&, Predictor, std::vector<std::int32_t>&, std::string&);
+
+// JT 9 and JT 10 differ in their packets and in how vertex arrays split their values.
+struct Layout {
+    int major;
+    PacketReader packet;
+    explicit Layout(int m) : major(m), packet(m >= 10 ? readInt32Packet3 : readInt32Packet2) { }
+};
+
+bool readPackets(ByteReader& r, const Layout& layout, std::vector<std::int32_t>* streams, int count,
+                 Predictor p, std::string& error)
 {
     for (int i = 0; i < count; ++i)
-        if (!readInt32Packet2(r, p, streams[i], error))
+        if (!layout.packet(r, p, streams[i], error))
             return false;
     return true;
 }
 
-bool readTopology(ByteReader& r, TopologySymbols& s, std::string& error)
+bool readTopology(ByteReader& r, const Layout& layout, TopologySymbols& s, std::string& error)
 {
-    if (!readPackets(r, s.degrees, 8, Predictor::None, error) ||
-        !readPackets(r, &s.valences, 1, Predictor::None, error) ||
-        !readPackets(r, &s.groups, 1, Predictor::None, error) ||
-        !readPackets(r, &s.flags, 1, Predictor::Lag1, error) ||
-        !readPackets(r, s.attrMasks, 8, Predictor::None, error) ||
-        !readPackets(r, &s.attrMasks30, 1, Predictor::None, error) ||
-        !readPackets(r, &s.attrMasks60, 1, Predictor::None, error) ||
-        !readPackets(r, &s.attrMasksLarge, 1, Predictor::None, error) ||
-        !readPackets(r, &s.splitFaces, 1, Predictor::Lag1, error) ||
-        !readPackets(r, &s.splitSlots, 1, Predictor::None, error))
+    if (!readPackets(r, layout, s.degrees, 8, Predictor::None, error) ||
+        !readPackets(r, layout, &s.valences, 1, Predictor::None, error) ||
+        !readPackets(r, layout, &s.groups, 1, Predictor::None, error) ||
+        !readPackets(r, layout, &s.flags, 1, Predictor::Lag1, error) ||
+        !readPackets(r, layout, s.attrMasks, 8, Predictor::None, error) ||
+        !readPackets(r, layout, &s.attrMasks30, 1, Predictor::None, error) ||
+        (layout.major < 10 && !readPackets(r, layout, &s.attrMasks60, 1, Predictor::None, error)))
+        return false;
+    // The masks of faces over 64 corners are a plain vector of words.
+    const std::int32_t words = r.count(4);
+    for (std::int32_t i = 0; i < words && r.ok(); ++i)
+        s.attrMasksLarge.push_back(r.i32());
+    if (!r.ok()) {
+        error = "broken shape data: attribute masks past the element";
+        return false;
+    }
+    if (!readPackets(r, layout, &s.splitFaces, 1, Predictor::Lag1, error) ||
+        !readPackets(r, layout, &s.splitSlots, 1, Predictor::None, error))
         return false;
     r.u32(); // hash of the streams
     if (!r.ok()) {
@@ -54,29 +71,20 @@ bool readTopology(ByteReader& r, TopologySymbols& s, std::string& error)
     return true;
 }
 
-// Floats stored as exponent (sign included) and mantissa streams.
-bool splitFloats(const std::vector<std::int32_t>& exponents, const std::vector<std::int32_t>& mantissas,
-                 std::vector<float>& out, std::size_t component, std::size_t components)
+float asFloat(std::int32_t bits)
 {
-    for (std::size_t i = 0; i < exponents.size(); ++i) {
-        const std::uint32_t bits = static_cast<std::uint32_t>(exponents[i]) << 23 |
-            (static_cast<std::uint32_t>(mantissas[i]) & 0x7FFFFFu);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        if (!std::isfinite(f))
-            return false;
-        out[i * components + component] = f;
-    }
-    return true;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 // Each component's packets hold count values; packets are read before anything is sized.
-bool readComponents(ByteReader& r, int packets, std::int32_t count, Predictor p,
+bool readComponents(ByteReader& r, const Layout& layout, int packets, std::int32_t count, Predictor p,
                     std::vector<std::vector<std::int32_t>>& out, std::string& error)
 {
     out.assign(static_cast<std::size_t>(packets), {});
     for (auto& v : out) {
-        if (!readInt32Packet2(r, p, v, error))
+        if (!layout.packet(r, p, v, error))
             return false;
         if (v.size() != static_cast<std::size_t>(count)) {
             error = "broken shape data: component count differs from its array";
@@ -86,7 +94,33 @@ bool readComponents(ByteReader& r, int packets, std::int32_t count, Predictor p,
     return true;
 }
 
-bool readCoordinates(ByteReader& r, std::vector<float>& out, std::string& error)
+// Exact floats: in JT 9 an exponent (sign included) and a mantissa stream per component, from
+// JT 10 on one stream of their bits.
+bool readExactFloats(ByteReader& r, const Layout& layout, std::int32_t count, Predictor p,
+                     std::vector<float>& out, std::string& error)
+{
+    const int perComponent = layout.major >= 10 ? 1 : 2;
+    std::vector<std::vector<std::int32_t>> codes;
+    if (!readComponents(r, layout, 3 * perComponent, count, p, codes, error))
+        return false;
+    out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+            const float f = perComponent == 1
+                ? asFloat(codes[c][i])
+                : asFloat(static_cast<std::int32_t>(
+                      static_cast<std::uint32_t>(codes[c * 2][i]) << 23 |
+                      (static_cast<std::uint32_t>(codes[c * 2 + 1][i]) & 0x7FFFFFu)));
+            if (!std::isfinite(f)) {
+                error = "broken shape data: vertex value is not a number";
+                return false;
+            }
+            out[i * 3 + c] = f;
+        }
+    return true;
+}
+
+bool readCoordinates(ByteReader& r, const Layout& layout, std::vector<float>& out, std::string& error)
 {
     const std::int32_t count = r.i32();
     const int components = r.u8();
@@ -108,30 +142,27 @@ bool readCoordinates(ByteReader& r, std::vector<float>& out, std::string& error)
             error = "broken shape data: vertex coordinate quantiser";
             return false;
         }
-    const bool quantised = bits[0] != 0;
-    std::vector<std::vector<std::int32_t>> codes;
-    if (!readComponents(r, quantised ? 3 : 6, count, Predictor::Lag1, codes, error))
-        return false;
-    out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
-    for (std::size_t c = 0; c < 3; ++c) {
-        if (!quantised) {
-            if (!splitFloats(codes[c * 2], codes[c * 2 + 1], out, c, 3)) {
-                error = "broken shape data: vertex coordinate is not a number";
-                return false;
-            }
-            continue;
+    if (bits[0] == 0) {
+        if (!readExactFloats(r, layout, count, Predictor::Lag1, out, error))
+            return false;
+    } else {
+        std::vector<std::vector<std::int32_t>> codes;
+        if (!readComponents(r, layout, 3, count, Predictor::Lag1, codes, error))
+            return false;
+        out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
+        for (std::size_t c = 0; c < 3; ++c) {
+            // Codes name the cells of the range; a value lies at the middle of its cell.
+            const double step = (static_cast<double>(hi[c]) - lo[c]) / std::ldexp(1.0, bits[c]);
+            for (std::size_t i = 0; i < codes[c].size(); ++i)
+                out[i * 3 + c] =
+                    static_cast<float>(lo[c] + (static_cast<std::uint32_t>(codes[c][i]) - 0.5) * step);
         }
-        // Codes name the cells of the range; a value lies at the middle of its cell.
-        const double step = (static_cast<double>(hi[c]) - lo[c]) / std::ldexp(1.0, bits[c]);
-        for (std::size_t i = 0; i < codes[c].size(); ++i)
-            out[i * 3 + c] =
-                static_cast<float>(lo[c] + (static_cast<std::uint32_t>(codes[c][i]) - 0.5) * step);
     }
     r.u32(); // hash
     return r.ok() || (error = "broken shape data: vertex coordinates past the element", false);
 }
 
-bool readNormals(ByteReader& r, std::vector<float>& out, std::string& error)
+bool readNormals(ByteReader& r, const Layout& layout, std::vector<float>& out, std::string& error)
 {
     const std::int32_t count = r.i32();
     const int components = r.u8();
@@ -140,20 +171,34 @@ bool readNormals(ByteReader& r, std::vector<float>& out, std::string& error)
         error = "broken shape data: normal header";
         return false;
     }
-    std::vector<std::vector<std::int32_t>> codes;
-    if (!readComponents(r, bits ? 4 : 6, count, Predictor::None, codes, error))
-        return false;
-    out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && bits; ++i)
-        if (!decodeSphereNormal(bits, codes[0][i], codes[1][i], codes[2][i], codes[3][i], &out[i * 3])) {
-            error = "broken shape data: normal code out of its range";
+    if (bits == 0) {
+        if (!readExactFloats(r, layout, count, Predictor::None, out, error))
             return false;
-        }
-    for (std::size_t c = 0; c < 3 && !bits; ++c)
-        if (!splitFloats(codes[c * 2], codes[c * 2 + 1], out, c, 3)) {
-            error = "broken shape data: normal is not a number";
+    } else {
+        // JT 9 keeps sextant, octant, theta and psi in four streams, JT 10 packs them into one
+        // code (3 + 3 + bits + bits bits).
+        std::vector<std::vector<std::int32_t>> codes;
+        if (!readComponents(r, layout, layout.major >= 10 ? 1 : 4, count, Predictor::None, codes, error))
             return false;
+        out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
+        const std::uint32_t mask = (1u << bits) - 1;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+            std::int32_t part[4];
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (codes.size() == 4) {
+                    part[k] = codes[k][i];
+                    continue;
+                }
+                const auto code = static_cast<std::uint32_t>(codes[0][i]);
+                const int shift = k == 0 ? 2 * bits + 3 : k == 1 ? 2 * bits : k == 2 ? bits : 0;
+                part[k] = static_cast<std::int32_t>(code >> shift & (k < 2 ? 7u : mask));
+            }
+            if (!decodeSphereNormal(bits, part[0], part[1], part[2], part[3], &out[i * 3])) {
+                error = "broken shape data: normal code out of its range";
+                return false;
+            }
         }
+    }
     r.u32(); // hash
     return r.ok() || (error = "broken shape data: normals past the element", false);
 }
@@ -232,7 +277,8 @@ bool decodeShapeSegment9(const std::vector<std::uint8_t>& bytes, bool big, int m
         error = "broken shape segment: header past the element";
         return false;
     }
-    if (!readTopology(r, symbols, error))
+    const Layout layout(major);
+    if (!readTopology(r, layout, symbols, error))
         return false;
     const std::uint64_t binding = readU64(r);
     for (int i = 0; i < 4; ++i)
@@ -246,9 +292,9 @@ bool decodeShapeSegment9(const std::vector<std::uint8_t>& bytes, bool big, int m
         return true;
     r.i32(); // attribute count
     std::vector<float> v, n;
-    if ((binding & kCoordinateBits) && !readCoordinates(r, v, error))
+    if ((binding & kCoordinateBits) && !readCoordinates(r, layout, v, error))
         return false;
-    if ((binding & kNormalBit) && !readNormals(r, n, error))
+    if ((binding & kNormalBit) && !readNormals(r, layout, n, error))
         return false;
     // Colours, texture coordinates and flags follow; the viewer takes positions and normals.
     TopologyResult topology;

@@ -131,17 +131,63 @@ Packet2 bitlength2(std::int32_t values, const Bits& b)
     return p;
 }
 
+// Each packet decodes to its values and to its last byte, and every shorter one ends with a
+// message.
+// High parts 1, 2 and low parts 3, 0 of 2 bits (span 4, chop 2) about a bias of 10.
+template <typename Null> Packet2 chopped(Null null)
+{
+    Packet2 p;
+    p.u32(2);
+    p.u8(4);
+    p.u8(2);
+    p.u32(10);
+    p.u8(4);
+    null(p, {1, 2});
+    null(p, {3, 0});
+    return p;
+}
+
+// Four arithmetic-coded values of one code bit each: 0 1 0 1.
+Packet2 arithmeticText()
+{
+    Packet2 p;
+    p.u32(4);
+    p.u8(3);
+    Bits text;
+    for (std::uint32_t bit : {0u, 1u, 0u, 1u})
+        text.put(bit, 1);
+    p.codeText(text);
+    return p;
+}
+
+struct PacketCase {
+    const char* name;
+    Packet2 packet;
+    std::vector<std::int32_t> values;
+};
+
+template <typename Read> void expectPacketsDecode(const std::vector<PacketCase>& cases, Read read)
+{
+    for (const auto& c : cases) {
+        ByteReader r(c.packet.out.data(), c.packet.out.size());
+        std::vector<std::int32_t> v;
+        std::string error;
+        ASSERT_TRUE(read(r, Predictor::None, v, error)) << c.name << ": " << error;
+        EXPECT_EQ(v, c.values) << c.name;
+        EXPECT_EQ(r.remaining(), 0u) << c.name;
+        for (std::size_t n = 0; n < c.packet.out.size(); ++n) {
+            ByteReader cut(c.packet.out.data(), n);
+            EXPECT_FALSE(read(cut, Predictor::None, v, error)) << c.name << " cut at " << n;
+        }
+    }
+}
+
 } // namespace
 
 // Known bit patterns to known values, one row per codec and mode.
 TEST(JtCodec, SecondGenerationPacketsDecodeToTheirValues)
 {
-    struct Case {
-        const char* name;
-        Packet2 packet;
-        std::vector<std::int32_t> values;
-    };
-    std::vector<Case> cases;
+    std::vector<PacketCase> cases;
     {
         Packet2 p;
         p.nullCodec({5, -7, 1 << 30});
@@ -180,27 +226,14 @@ TEST(JtCodec, SecondGenerationPacketsDecodeToTheirValues)
         cases.push_back({"variable width", bitlength2(3, b), {99, 105, 100}});
     }
     {
-        // High parts 1, 2 and low parts 3, 0 of 2 bits (span 4, chop 2) about a bias of 10.
-        Packet2 p;
-        p.u32(2);
-        p.u8(4);
-        p.u8(2);
-        p.u32(10);
-        p.u8(4);
-        p.nullCodec({1, 2});
-        p.nullCodec({3, 0});
-        cases.push_back({"chopped", p, {17, 18}});
+        cases.push_back({"chopped",
+                         chopped([](Packet2& p, const std::vector<std::int32_t>& v) { p.nullCodec(v); }),
+                         {17, 18}});
     }
     {
         // Two symbols of count 1 take one code bit each: 0 is the value 7, 1 the escape that
         // takes the next out-of-band value.
-        Packet2 p;
-        p.u32(4);
-        p.u8(3);
-        Bits text;
-        for (std::uint32_t bit : {0u, 1u, 0u, 1u})
-            text.put(bit, 1);
-        p.codeText(text);
+        Packet2 p = arithmeticText();
         Bits contexts;
         contexts.put(2, 16);
         contexts.put(2, 6), contexts.put(1, 6), contexts.put(1, 6);
@@ -211,19 +244,7 @@ TEST(JtCodec, SecondGenerationPacketsDecodeToTheirValues)
         p.nullCodec({-40, 41});
         cases.push_back({"arithmetic with escapes", p, {7, -40, 7, 41}});
     }
-    for (const auto& c : cases) {
-        ByteReader r(c.packet.out.data(), c.packet.out.size());
-        std::vector<std::int32_t> v;
-        std::string error;
-        ASSERT_TRUE(readInt32Packet2(r, Predictor::None, v, error)) << c.name << ": " << error;
-        EXPECT_EQ(v, c.values) << c.name;
-        EXPECT_EQ(r.remaining(), 0u) << c.name;
-        // Every shorter packet ends with a message.
-        for (std::size_t n = 0; n < c.packet.out.size(); ++n) {
-            ByteReader cut(c.packet.out.data(), n);
-            EXPECT_FALSE(readInt32Packet2(cut, Predictor::None, v, error)) << c.name << " cut at " << n;
-        }
-    }
+    expectPacketsDecode(cases, readInt32Packet2);
 }
 
 TEST(JtCodec, LyingSecondGenerationPacketsEndWithTheirReason)
@@ -289,4 +310,85 @@ TEST(JtCodec, LyingSecondGenerationPacketsEndWithTheirReason)
         EXPECT_FALSE(readInt32Packet2(r, Predictor::None, v, error)) << c.name;
         EXPECT_EQ(error, c.reason) << c.name;
     }
+}
+
+namespace {
+
+void nullCodec3(Packet2& p, const std::vector<std::int32_t>& v)
+{
+    p.u32(static_cast<std::uint32_t>(v.size()));
+    p.u8(0);
+    p.u32(static_cast<std::uint32_t>(v.size() * 4));
+    for (auto x : v)
+        p.u32(static_cast<std::uint32_t>(x));
+}
+
+} // namespace
+
+// The packets of JT 10: known bit patterns to known values, per codec and mode.
+TEST(JtCodec, ThirdGenerationPacketsDecodeToTheirValues)
+{
+    std::vector<PacketCase> cases;
+    {
+        Packet2 p;
+        nullCodec3(p, {5, -7});
+        cases.push_back({"null codec", p, {5, -7}});
+    }
+    {
+        // Bounds in 4-bit groups: 3 in one, 10 in two (one would read as -6); width 3.
+        Bits b;
+        b.put(0, 1);
+        b.put(3, 4), b.put(0, 1);
+        b.put(10, 4), b.put(1, 1), b.put(0, 4), b.put(0, 1);
+        for (std::uint32_t v : {0u, 2u, 1u, 7u})
+            b.put(v, 3);
+        cases.push_back({"fixed width", bitlength2(4, b), {3, 5, 4, 10}});
+    }
+    {
+        // A mean of 100 in two groups, 4-bit width steps (-8 and 7 step again) and run lengths.
+        Bits b;
+        b.put(1, 1);
+        b.put(4, 4), b.put(1, 1), b.put(6, 4), b.put(0, 1);
+        b.put(4, 4), b.put(2, 4);
+        b.put(0xf, 4), b.put(5, 4);
+        b.put(static_cast<std::uint32_t>(-4) & 0xf, 4), b.put(1, 4);
+        cases.push_back({"variable width", bitlength2(3, b), {99, 105, 100}});
+    }
+    {
+        // Two new values, then places in the list of recent ones: 7 9 | 7 (place 1) 7 (0) 9 (1).
+        Packet2 p;
+        p.u32(5);
+        p.u8(5);
+        nullCodec3(p, {7, 9});
+        nullCodec3(p, {-1, -1, 1, 0, 1});
+        cases.push_back({"recent values", p, {7, 9, 7, 7, 9}});
+    }
+    {
+        cases.push_back({"chopped", chopped(nullCodec3), {17, 18}});
+    }
+    {
+        // As in the second generation, with an escape bit per entry instead of a symbol.
+        Packet2 p = arithmeticText();
+        Bits contexts;
+        contexts.put(2, 16);
+        contexts.put(1, 6), contexts.put(1, 7);
+        contexts.put(7, 32);
+        contexts.put(0, 1), contexts.put(1, 1), contexts.put(0, 1);
+        contexts.put(1, 1), contexts.put(1, 1), contexts.put(0, 1);
+        p.rawBits(contexts);
+        nullCodec3(p, {-40, 41});
+        cases.push_back({"arithmetic with escapes", p, {7, -40, 7, 41}});
+    }
+    expectPacketsDecode(cases, readInt32Packet3);
+    // A place past the list of recent values is broken data.
+    Packet2 p;
+    p.u32(2);
+    p.u8(5);
+    nullCodec3(p, {7});
+    nullCodec3(p, {-1, 1});
+    ByteReader r(p.out.data(), p.out.size());
+    std::vector<std::int32_t> v;
+    std::string error;
+    EXPECT_FALSE(readInt32Packet3(r, Predictor::None, v, error));
+    EXPECT_EQ(error, "broken compressed data: recent-value places do not decode to the value count");
 }

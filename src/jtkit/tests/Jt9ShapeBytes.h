@@ -14,13 +14,14 @@ namespace jt9shape {
 
 using bvxjt::detail::ByteWriter;
 
-inline void nullPacket(ByteWriter& w, const std::vector<std::int32_t>& values)
+// JT 9 counts the values' bits, JT 10 their bytes.
+inline void nullPacket(ByteWriter& w, const std::vector<std::int32_t>& values, int major = 9)
 {
     w.i32(static_cast<std::int32_t>(values.size()));
     if (values.empty())
         return;
     w.u8(0);
-    w.i32(static_cast<std::int32_t>(values.size() * 32));
+    w.i32(static_cast<std::int32_t>(values.size() * (major >= 10 ? 4 : 32)));
     for (auto v : values)
         w.i32(v);
 }
@@ -49,44 +50,60 @@ inline Mesh triangle()
     return m;
 }
 
-inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::size_t component)
+// JT 9: exponent and mantissa streams; JT 10: one stream of the bits.
+inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::size_t component, int major)
 {
-    std::vector<std::int32_t> exponents, mantissas;
+    std::vector<std::int32_t> exponents, mantissas, whole;
     for (std::size_t i = component; i < values.size(); i += 3) {
         std::uint32_t bits;
         std::memcpy(&bits, &values[i], sizeof bits);
         exponents.push_back(static_cast<std::int32_t>(bits >> 23));
         mantissas.push_back(static_cast<std::int32_t>(bits & 0x7FFFFF));
+        whole.push_back(static_cast<std::int32_t>(bits));
     }
+    if (major >= 10)
+        return nullPacket(w, whole, major);
     nullPacket(w, exponents);
     nullPacket(w, mantissas);
 }
 
-// The shape segment's element bytes.
-inline std::vector<std::uint8_t> element(const Mesh& m)
+// The shape segment's element bytes of a file of the given major version.
+inline std::vector<std::uint8_t> element(const Mesh& m, int major = 9)
 {
     const auto& s = m.symbols;
     const std::uint32_t binding = 0x2 | (m.normals.empty() ? 0 : 0x8);
     ByteWriter w;
+    auto version = [&] { major >= 10 ? w.u8(1) : w.i16(1); };
+    auto packet = [&](const std::vector<std::int32_t>& v) { nullPacket(w, v, major); };
     w.i32(0);
     w.guid(bvxjt::detail::guids::TriStripSetShapeLOD);
     w.u8(4);
-    w.i32(7);           // object id
-    w.i16(1), w.i16(1); // base and vertex shape versions
+    w.i32(7);             // object id
+    version(), version(); // base and vertex shape versions
     w.u32(binding), w.u32(0);
-    w.i16(1), w.i32(8), w.i16(1); // mesh version, vertex records id, topology version
+    if (major >= 10) {
+        // The mesh data's own element header.
+        w.i32(0);
+        w.guid(bvxjt::detail::guids::TriStripSetShapeLOD);
+        w.u8(4);
+        w.i32(9);
+    }
+    version(), w.i32(8), version(); // mesh version, vertex records id, topology version
     for (const auto& d : s.degrees)
-        nullPacket(w, d);
-    nullPacket(w, s.valences);
-    nullPacket(w, s.groups);
-    nullPacket(w, s.flags);
+        packet(d);
+    packet(s.valences);
+    packet(s.groups);
+    packet(s.flags);
     for (const auto& a : s.attrMasks)
-        nullPacket(w, a);
-    nullPacket(w, s.attrMasks30);
-    nullPacket(w, s.attrMasks60);
-    nullPacket(w, s.attrMasksLarge);
-    nullPacket(w, s.splitFaces);
-    nullPacket(w, s.splitSlots);
+        packet(a);
+    packet(s.attrMasks30);
+    if (major < 10)
+        packet(s.attrMasks60);
+    w.i32(static_cast<std::int32_t>(s.attrMasksLarge.size()));
+    for (auto v : s.attrMasksLarge)
+        w.i32(v);
+    packet(s.splitFaces);
+    packet(s.splitSlots);
     w.u32(0); // hash
     w.u32(binding), w.u32(0);
     for (int i = 0; i < 4; ++i)
@@ -106,7 +123,7 @@ inline std::vector<std::uint8_t> element(const Mesh& m)
         // Lag-1 residuals after the first four values.
         for (std::size_t i = codes.size(); i-- > 4;)
             codes[i] -= codes[i - 1];
-        nullPacket(w, codes);
+        packet(codes);
     }
     w.u32(0);
     if (!m.normals.empty()) {
@@ -114,10 +131,10 @@ inline std::vector<std::uint8_t> element(const Mesh& m)
         w.u8(3);
         w.u8(0);
         for (std::size_t c = 0; c < 3; ++c)
-            floatPackets(w, m.normals, c);
+            floatPackets(w, m.normals, c, major);
         w.u32(0);
     }
-    w.i16(1); // tri-strip set version
+    version(); // tri-strip set version
     w.patch32(0, static_cast<std::int32_t>(w.size() - 4));
     return w.bytes();
 }

@@ -47,13 +47,19 @@ bool decode(const std::vector<std::uint8_t>& bytes, JtkTriStripSet& shape, std::
 
 TEST(Jt9Shape, ATriangleWithItsHoleDecodesToItsCornersAndNormals)
 {
-    JtkTriStripSet shape;
-    std::string error;
-    ASSERT_TRUE(decode(jt9shape::element(jt9shape::triangle()), shape, error)) << error;
-    const auto s = strips(shape);
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].v, (std::vector<float>{0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f}));
-    EXPECT_EQ(s[0].n, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+    // JT 10 lays out the same data with its own packets, versions and float streams.
+    for (const int major : {9, 10}) {
+        JtkTriStripSet shape;
+        std::string error;
+        ASSERT_TRUE(
+            decodeShapeSegment9(jt9shape::element(jt9shape::triangle(), major), false, major, shape, error))
+            << major << ": " << error;
+        const auto s = strips(shape);
+        ASSERT_EQ(s.size(), 1u) << major;
+        EXPECT_EQ(s[0].v, (std::vector<float>{0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f}))
+            << major;
+        EXPECT_EQ(s[0].n, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1})) << major;
+    }
 }
 
 TEST(Jt9Shape, TopologyOfTwoTrianglesAndTheirBorder)
