@@ -530,8 +530,8 @@ bool readCodeText(ByteReader& r, std::int32_t& bitCount, std::vector<std::uint32
 
 // Value count and codec of a packet of JT 9 or later (codecs up to lastCodec, the Huffman
 // codec of JT 8 excepted); n 0 for an empty packet.
-bool readPacketHead(ByteReader& r, int depth, std::uint8_t lastCodec, std::size_t& n, std::uint8_t& codec,
-                    std::vector<std::int32_t>& out, std::string& error)
+bool readPacketHead(ByteReader& r, int depth, std::size_t* budget, std::uint8_t lastCodec, std::size_t& n,
+                    std::uint8_t& codec, std::vector<std::int32_t>& out, std::string& error)
 {
     out.clear();
     n = 0;
@@ -543,6 +543,15 @@ bool readPacketHead(ByteReader& r, int depth, std::uint8_t lastCodec, std::size_
     if (valueCount == 0)
         return true;
     n = static_cast<std::size_t>(valueCount);
+    if (budget) {
+        // Codes can stand for many values in few bits: a shape's values stay within what its
+        // bytes can reasonably hold.
+        if (n > *budget) {
+            error = "broken compressed data: more values than the shape's data can hold";
+            return false;
+        }
+        *budget -= n;
+    }
     codec = r.u8();
     if (!r.ok() || codec == 2 || codec > lastCodec) {
         error = "broken compressed data: unknown codec";
@@ -583,11 +592,12 @@ bool decodeArithmeticValues(BitReader& br, const std::vector<Table>& tables,
 
 enum Codec2 : std::uint8_t { Codec2Null = 0, Codec2Bitlength = 1, Codec2Arithmetic = 3, Codec2Chopper = 4 };
 
-bool readPacket2(ByteReader& r, std::vector<std::int32_t>& out, std::string& error, int depth)
+bool readPacket2(ByteReader& r, std::vector<std::int32_t>& out, std::string& error, int depth,
+                 std::size_t* budget)
 {
     std::size_t n = 0;
     std::uint8_t codec = 0;
-    if (!readPacketHead(r, depth, Codec2Chopper, n, codec, out, error))
+    if (!readPacketHead(r, depth, budget, Codec2Chopper, n, codec, out, error))
         return false;
     if (n == 0)
         return true;
@@ -595,13 +605,14 @@ bool readPacket2(ByteReader& r, std::vector<std::int32_t>& out, std::string& err
         // Values split into high and low bits, each a packet of its own, plus a bias.
         const std::uint8_t chop = r.u8();
         if (chop == 0)
-            return readPacket2(r, out, error, depth + 1);
+            return readPacket2(r, out, error, depth + 1, budget);
         std::int32_t bias = 0;
         std::uint8_t span = 0;
         if (!readChopWidths(r, chop, bias, span, error))
             return false;
         std::vector<std::int32_t> low;
-        return readPacket2(r, out, error, depth + 1) && readPacket2(r, low, error, depth + 1) &&
+        return readPacket2(r, out, error, depth + 1, budget) &&
+            readPacket2(r, low, error, depth + 1, budget) &&
             joinChopped(out, low, n, span - chop, bias, error);
     }
     std::int32_t bitCount = 0;
@@ -621,7 +632,7 @@ bool readPacket2(ByteReader& r, std::vector<std::int32_t>& out, std::string& err
         return decodeBitlengthValues(decodeBitlength2, br, n, bitCount, out, error);
     std::vector<Table> tables;
     std::vector<std::int32_t> oob;
-    if (!readContexts(r, tables, kContextsMk2, error) || !readPacket2(r, oob, error, depth + 1))
+    if (!readContexts(r, tables, kContextsMk2, error) || !readPacket2(r, oob, error, depth + 1, budget))
         return false;
     return decodeArithmeticValues(br, tables, oob, n, out, error);
 }
@@ -688,11 +699,12 @@ bool decodeMoveToFront(const std::vector<std::int32_t>& fresh, const std::vector
 
 enum Codec3 : std::uint8_t { Codec3MoveToFront = 5 };
 
-bool readPacket3(ByteReader& r, std::vector<std::int32_t>& out, std::string& error, int depth)
+bool readPacket3(ByteReader& r, std::vector<std::int32_t>& out, std::string& error, int depth,
+                 std::size_t* budget)
 {
     std::size_t n = 0;
     std::uint8_t codec = 0;
-    if (!readPacketHead(r, depth, Codec3MoveToFront, n, codec, out, error))
+    if (!readPacketHead(r, depth, budget, Codec3MoveToFront, n, codec, out, error))
         return false;
     if (n == 0)
         return true;
@@ -701,12 +713,14 @@ bool readPacket3(ByteReader& r, std::vector<std::int32_t>& out, std::string& err
         std::int32_t bias = 0;
         std::uint8_t span = 0;
         std::vector<std::int32_t> low;
-        return readChopWidths(r, chop, bias, span, error) && readPacket3(r, out, error, depth + 1) &&
-            readPacket3(r, low, error, depth + 1) && joinChopped(out, low, n, span - chop, bias, error);
+        return readChopWidths(r, chop, bias, span, error) && readPacket3(r, out, error, depth + 1, budget) &&
+            readPacket3(r, low, error, depth + 1, budget) &&
+            joinChopped(out, low, n, span - chop, bias, error);
     }
     if (codec == Codec3MoveToFront) {
         std::vector<std::int32_t> fresh, places;
-        if (!readPacket3(r, fresh, error, depth + 1) || !readPacket3(r, places, error, depth + 1))
+        if (!readPacket3(r, fresh, error, depth + 1, budget) ||
+            !readPacket3(r, places, error, depth + 1, budget))
             return false;
         if (places.size() != n || !decodeMoveToFront(fresh, places, out)) {
             error = "broken compressed data: recent-value places do not decode to the value count";
@@ -738,7 +752,7 @@ bool readPacket3(ByteReader& r, std::vector<std::int32_t>& out, std::string& err
         return false;
     const bool escapes = std::any_of(tables[0].entries.begin(), tables[0].entries.end(),
                                      [](const Entry& e) { return e.symbol == kEscape; });
-    if (escapes && !readPacket3(r, oob, error, depth + 1))
+    if (escapes && !readPacket3(r, oob, error, depth + 1, budget))
         return false;
     // Without code text every value is out of band.
     if (bitCount == 0 && oob.size() == n) {
@@ -783,17 +797,19 @@ bool readInt32Packet(ByteReader& r, Predictor predictor, std::vector<std::int32_
     return true;
 }
 
-bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error)
+bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error,
+                      std::size_t* budget)
 {
-    if (!readPacket2(r, out, error, 0))
+    if (!readPacket2(r, out, error, 0, budget))
         return false;
     unpackResiduals(out, predictor);
     return true;
 }
 
-bool readInt32Packet3(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error)
+bool readInt32Packet3(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error,
+                      std::size_t* budget)
 {
-    if (!readPacket3(r, out, error, 0))
+    if (!readPacket3(r, out, error, 0, budget))
         return false;
     unpackResiduals(out, predictor);
     return true;

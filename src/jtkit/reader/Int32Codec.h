@@ -21,14 +21,15 @@ JTKIT_API bool readInt32Packet(ByteReader& r, Predictor predictor, std::vector<s
                                std::string& error);
 
 // The same for the packets of JT 9 and later (value count first; null, bitlength, arithmetic
-// and chopped codecs).
+// and chopped codecs). A budget, when given, is the number of values left to the caller's
+// packets, nested ones included; a packet over it is refused.
 JTKIT_API bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
-                                std::string& error);
+                                std::string& error, std::size_t* budget = nullptr);
 
 // The same for the packets of JT 10 and later (the codecs of JT 9 with other headers, and
 // values by their place in a list of recent ones).
 JTKIT_API bool readInt32Packet3(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
-                                std::string& error);
+                                std::string& error, std::size_t* budget = nullptr);
 
 JTKIT_API void unpackResiduals(std::vector<std::int32_t>& values, Predictor predictor);
 

@@ -6,8 +6,10 @@ namespace bvxjt::detail {
 
 namespace {
 
-// More ring slots than this over all polygons and mesh vertices is taken as broken data.
+// More ring slots than this over all polygons and mesh vertices is taken as broken data, and
+// so are more than a generous number per symbol (a big hole polygon included).
 constexpr std::size_t kMaxSlots = std::size_t(1) << 26;
+constexpr std::size_t kSlotsPerSymbol = 32;
 // Faces considered at the end of the active list when choosing the next one.
 constexpr int kActiveWindow = 16;
 
@@ -110,10 +112,13 @@ public:
         sym(s), valences(s.valences), groups(s.groups), flags(s.flags), large(s.attrMasksLarge),
         splitFaces(s.splitFaces), splitSlots(s.splitSlots)
     {
+        std::size_t symbols = s.valences.size();
         for (int i = 0; i < 8; ++i) {
             degrees.emplace_back(s.degrees[i]);
             maskAt[i] = 0;
+            symbols += s.degrees[i].size();
         }
+        maxSlots = std::min(kMaxSlots, 4096 + kSlotsPerSymbol * symbols);
     }
 
     bool run(std::string& message)
@@ -136,7 +141,7 @@ private:
     bool reserve(std::size_t slots)
     {
         used += slots;
-        return used <= kMaxSlots || fail("more polygon corners than a shape can hold");
+        return used <= maxSlots || fail("more polygon corners than a shape can hold");
     }
 
     // A new polygon from the valence stream; -1 when the stream has ended.
@@ -403,7 +408,7 @@ private:
     std::size_t maskAt[8];
     std::vector<std::int32_t> active;
     std::vector<bool> removed;
-    std::size_t used = 0;
+    std::size_t used = 0, maxSlots = 0;
     std::int32_t attributeCount = 0;
     std::string error;
 

@@ -24,13 +24,21 @@ std::uint64_t readU64(ByteReader& r)
 // Version fields are 16 bits wide in JT 9 and 8 bits from JT 10 on.
 void skipVersion(ByteReader& r, int major) { major >= 10 ? void(r.u8()) : void(r.i16()); }
 
-using PacketReader = bool (*)(ByteReader&, Predictor, std::vector<std::int32_t>&, std::string&);
+using PacketReader = bool (*)(ByteReader&, Predictor, std::vector<std::int32_t>&, std::string&, std::size_t*);
 
-// JT 9 and JT 10 differ in their packets and in how vertex arrays split their values.
+// JT 9 and JT 10 differ in their packets and in how vertex arrays split their values. All
+// packets of a shape share one budget of values.
 struct Layout {
     int major;
-    PacketReader packet;
-    explicit Layout(int m) : major(m), packet(m >= 10 ? readInt32Packet3 : readInt32Packet2) { }
+    PacketReader reader;
+    mutable std::size_t budget;
+    Layout(int m, std::size_t bytes) :
+        major(m), reader(m >= 10 ? readInt32Packet3 : readInt32Packet2), budget((1u << 20) + 64 * bytes)
+    { }
+    bool packet(ByteReader& r, Predictor p, std::vector<std::int32_t>& out, std::string& error) const
+    {
+        return reader(r, p, out, error, &budget);
+    }
 };
 
 bool readPackets(ByteReader& r, const Layout& layout, std::vector<std::int32_t>* streams, int count,
@@ -277,7 +285,7 @@ bool decodeShapeSegment9(const std::vector<std::uint8_t>& bytes, bool big, int m
         error = "broken shape segment: header past the element";
         return false;
     }
-    const Layout layout(major);
+    const Layout layout(major, bytes.size());
     if (!readTopology(r, layout, symbols, error))
         return false;
     const std::uint64_t binding = readU64(r);

@@ -172,12 +172,12 @@ template <typename Read> void expectPacketsDecode(const std::vector<PacketCase>&
         ByteReader r(c.packet.out.data(), c.packet.out.size());
         std::vector<std::int32_t> v;
         std::string error;
-        ASSERT_TRUE(read(r, Predictor::None, v, error)) << c.name << ": " << error;
+        ASSERT_TRUE(read(r, Predictor::None, v, error, nullptr)) << c.name << ": " << error;
         EXPECT_EQ(v, c.values) << c.name;
         EXPECT_EQ(r.remaining(), 0u) << c.name;
         for (std::size_t n = 0; n < c.packet.out.size(); ++n) {
             ByteReader cut(c.packet.out.data(), n);
-            EXPECT_FALSE(read(cut, Predictor::None, v, error)) << c.name << " cut at " << n;
+            EXPECT_FALSE(read(cut, Predictor::None, v, error, nullptr)) << c.name << " cut at " << n;
         }
     }
 }
@@ -309,6 +309,23 @@ TEST(JtCodec, LyingSecondGenerationPacketsEndWithTheirReason)
         std::string error;
         EXPECT_FALSE(readInt32Packet2(r, Predictor::None, v, error)) << c.name;
         EXPECT_EQ(error, c.reason) << c.name;
+    }
+    // A thousand values of one code: within a budget of a thousand, not of one less, and
+    // the budget spent.
+    Bits b;
+    b.put(0, 1);
+    b.put(0, 6), b.put(0, 6);
+    const Packet2 constant = bitlength2(1000, b);
+    for (const std::size_t budget : {std::size_t(999), std::size_t(1000)}) {
+        ByteReader r(constant.out.data(), constant.out.size());
+        std::vector<std::int32_t> v;
+        std::string error;
+        std::size_t left = budget;
+        EXPECT_EQ(readInt32Packet2(r, Predictor::None, v, error, &left), budget == 1000) << budget;
+        EXPECT_EQ(v.size(), budget == 1000 ? 1000u : 0u) << budget;
+        EXPECT_EQ(error,
+                  budget == 1000 ? "" : "broken compressed data: more values than the shape's data can hold");
+        EXPECT_EQ(left, budget == 1000 ? 0u : 999u);
     }
 }
 

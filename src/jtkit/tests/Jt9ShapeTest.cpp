@@ -19,6 +19,7 @@
 
 using namespace bvxjt;
 using namespace bvxjt::detail;
+using jt9shape::ByteWriter;
 
 namespace {
 
@@ -130,6 +131,28 @@ TEST(Jt9Shape, BrokenAndLyingElementsEndWithTheirReason)
         EXPECT_FALSE(decode(bytes, shape, error)) << c.name;
         EXPECT_EQ(error, c.reason) << c.name;
     }
+}
+
+// A few bytes of code can stand for millions of values: a shape's packets together hold no
+// more values than its bytes reasonably can.
+TEST(Jt9Shape, AShapeOfFewBytesClaimingMillionsOfValuesIsRefused)
+{
+    auto bytes = jt9shape::element(jt9shape::triangle());
+    // The first packet (degrees of context 0, uncoded {2, 2}: 17 bytes from offset 45) becomes
+    // sixteen million values of one fixed-width code: tag 0, bounds of 3 bits, both 2.
+    ByteWriter w;
+    w.i32(1 << 24);
+    w.u8(1);
+    w.i32(19);
+    w.u32(0b0'000011'000011'010'010u << 13);
+    bytes.erase(bytes.begin() + 45, bytes.begin() + 62);
+    bytes.insert(bytes.begin() + 45, w.bytes().begin(), w.bytes().end());
+    for (int k = 0; k < 4; ++k)
+        bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((bytes.size() - 4) >> (8 * k));
+    JtkTriStripSet shape;
+    std::string error;
+    EXPECT_FALSE(decode(bytes, shape, error));
+    EXPECT_EQ(error, "broken compressed data: more values than the shape's data can hold");
 }
 
 // Every prefix of a good element ends with a message, and so does every one-byte change or
