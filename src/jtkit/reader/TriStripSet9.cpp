@@ -6,6 +6,7 @@
 #include "jtkit/reader/NormalCodec.h"
 #include "jtkit/reader/TopologyDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -211,22 +212,74 @@ bool readNormals(ByteReader& r, const Layout& layout, std::vector<float>& out, s
     return r.ok() || (error = "broken shape data: normals past the element", false);
 }
 
-// Each polygon becomes one strip: its first two corners, then alternately from the end and
-// from the front, which keeps the polygon's winding and triangulates a convex one.
+bool sameCorner(const PolygonCorner& a, const PolygonCorner& b)
+{
+    return a.vertex == b.vertex && a.attribute == b.attribute;
+}
+
+// Appends triangle t to the strip when it shares the strip's last edge, turned the way the
+// strip's next triangle turns.
+bool extendStrip(std::vector<PolygonCorner>& strip, const PolygonCorner* t)
+{
+    const std::size_t n = strip.size();
+    const bool even = (n - 2) % 2 == 0;
+    const PolygonCorner& first = even ? strip[n - 2] : strip[n - 1];
+    const PolygonCorner& second = even ? strip[n - 1] : strip[n - 2];
+    for (int i = 0; i < 3; ++i)
+        if (sameCorner(t[i], first) && sameCorner(t[(i + 1) % 3], second)) {
+            strip.push_back(t[(i + 2) % 3]);
+            return true;
+        }
+    return false;
+}
+
+// Triangles that follow each other over a shared edge go into one strip; a larger polygon is
+// a strip of its own: its first two corners, then alternately from the end and from the
+// front, which keeps its winding and triangulates a convex one.
+std::vector<std::vector<PolygonCorner>> stripsOf(const TopologyResult& t)
+{
+    std::vector<std::vector<PolygonCorner>> strips;
+    std::vector<PolygonCorner> strip;
+    auto flush = [&] {
+        if (!strip.empty())
+            strips.push_back(std::move(strip));
+        strip.clear();
+    };
+    for (std::size_t p = 0; p + 1 < t.offsets.size(); ++p) {
+        const std::size_t from = t.offsets[p], to = t.offsets[p + 1];
+        if (to - from < 3)
+            continue;
+        const PolygonCorner* c = &t.corners[from];
+        if (to - from == 3 && !strip.empty()) {
+            // A strip of one triangle may start at any of its corners.
+            bool joined = extendStrip(strip, c);
+            for (int turn = 0; !joined && strip.size() == 3 && turn < 2; ++turn) {
+                std::rotate(strip.begin(), strip.begin() + 1, strip.end());
+                joined = extendStrip(strip, c);
+            }
+            if (joined)
+                continue;
+        }
+        flush();
+        std::size_t a = from, b = to;
+        for (std::size_t k = 0; k < to - from; ++k)
+            strip.push_back(t.corners[k == 0 || k % 2 == 1 ? a++ : --b]);
+        if (to - from > 3)
+            flush();
+    }
+    flush();
+    return strips;
+}
+
 bool emitPolygons(const TopologyResult& t, const std::vector<float>& v, const std::vector<float>& n,
                   JtkShape& shape, std::string& error)
 {
     const std::size_t vertices = v.size() / 3, normals = n.size() / 3;
     std::vector<float> pv, pn;
-    for (std::size_t p = 0; p + 1 < t.offsets.size(); ++p) {
-        const std::size_t from = t.offsets[p], to = t.offsets[p + 1];
-        if (to - from < 3)
-            continue;
+    for (const auto& strip : stripsOf(t)) {
         pv.clear();
         pn.clear();
-        std::size_t a = from, b = to;
-        for (std::size_t k = 0; k < to - from; ++k) {
-            const PolygonCorner& c = t.corners[k == 0 || k % 2 == 1 ? a++ : --b];
+        for (const PolygonCorner& c : strip) {
             if (static_cast<std::size_t>(c.vertex) >= vertices) {
                 error = "broken shape data: polygon corner without vertex coordinates";
                 return false;

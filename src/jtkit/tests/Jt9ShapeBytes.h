@@ -51,6 +51,24 @@ inline Mesh triangle()
 }
 
 // JT 9: exponent and mantissa streams; JT 10: one stream of the bits.
+// A square of two triangles (0 1 2) and (3 0 2) on z = 0.5, seen counter-clockwise from +z,
+// with the hole round its border; one normal +z per mesh vertex.
+inline Mesh square()
+{
+    Mesh m;
+    auto& s = m.symbols;
+    s.valences = {3, 4, 3};
+    s.groups = {0, -1, 0};
+    s.degrees[1] = {3};
+    s.degrees[0] = {2, 3};
+    s.degrees[3] = {2};
+    s.attrMasks[1] = {1, 1};
+    s.attrMasks[0] = {1, 1};
+    m.points = {0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 1.5f, 1.5f, 0.5f, 0.5f, 1.5f, 0.5f};
+    m.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    return m;
+}
+
 inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::size_t component, int major)
 {
     std::vector<std::int32_t> exponents, mantissas, whole;

@@ -63,17 +63,25 @@ TEST(Jt9Shape, ATriangleWithItsHoleDecodesToItsCornersAndNormals)
     }
 }
 
+TEST(Jt9Shape, TrianglesSharingAnEdgeMakeOneStripOfTheirWinding)
+{
+    JtkTriStripSet shape;
+    std::string error;
+    ASSERT_TRUE(decode(jt9shape::element(jt9shape::square()), shape, error)) << error;
+    const auto s = strips(shape);
+    ASSERT_EQ(s.size(), 1u);
+    // Corners 1 2 0 3: triangles (1 2 0) and, turned, (0 2 3).
+    EXPECT_EQ(s[0].v,
+              (std::vector<float>{1.5f, 0.5f, 0.5f, 1.5f, 1.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f}));
+    EXPECT_EQ(s[0].n.size(), 12u);
+}
+
 TEST(Jt9Shape, TopologyOfTwoTrianglesAndTheirBorder)
 {
     // A quad of two triangles (0 1 2) and (3 0 2) on the diagonal 0-2, its border a hole of
     // four corners: the hole is reached across corner 1, the second triangle across corner
     // 3, which the hole brings in; the rings of 0 and 2 then close over known edges.
-    TopologySymbols s;
-    s.valences = {3, 4, 3};
-    s.groups = {0, -1, 0};
-    s.degrees[1] = {3};
-    s.degrees[0] = {2, 3};
-    s.degrees[3] = {2};
+    const TopologySymbols s = jt9shape::square().symbols;
     TopologyResult t;
     std::string error;
     ASSERT_TRUE(decodeTopology(s, t, error)) << error;
