@@ -4,6 +4,7 @@
 #include "jtkit/reader/Int32Codec.h"
 #include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/NormalCodec.h"
+#include "jtkit/reader/Quantizer.h"
 #include "jtkit/reader/TopologyDecoder.h"
 
 #include <algorithm>
@@ -133,12 +134,11 @@ bool readCoordinates(ByteReader& r, const Layout& layout, std::vector<float>& ou
 {
     const std::int32_t count = r.i32();
     const int components = r.u8();
-    float lo[3], hi[3];
-    int bits[3];
-    for (int c = 0; c < 3; ++c) {
-        lo[c] = r.f32();
-        hi[c] = r.f32();
-        bits[c] = r.u8();
+    Quantizer q[3];
+    for (auto& c : q) {
+        c.min = r.f32();
+        c.max = r.f32();
+        c.bits = r.u8();
     }
     if (!r.ok() || count < 0 || components != 3) {
         error = components != 3 && r.ok()
@@ -146,12 +146,12 @@ bool readCoordinates(ByteReader& r, const Layout& layout, std::vector<float>& ou
             : "broken shape data: vertex coordinate header";
         return false;
     }
-    for (int c = 0; c < 3; ++c)
-        if (bits[c] > 32 || !std::isfinite(lo[c]) || !std::isfinite(hi[c])) {
+    for (const auto& c : q)
+        if (c.bits > 31 || !std::isfinite(c.min) || !std::isfinite(c.max)) {
             error = "broken shape data: vertex coordinate quantiser";
             return false;
         }
-    if (bits[0] == 0) {
+    if (q[0].bits == 0) {
         if (!readExactFloats(r, layout, count, Predictor::Lag1, out, error))
             return false;
     } else {
@@ -159,13 +159,14 @@ bool readCoordinates(ByteReader& r, const Layout& layout, std::vector<float>& ou
         if (!readComponents(r, layout, 3, count, Predictor::Lag1, codes, error))
             return false;
         out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
-        for (std::size_t c = 0; c < 3; ++c) {
-            // Codes name the cells of the range; a value lies at the middle of its cell.
-            const double step = (static_cast<double>(hi[c]) - lo[c]) / std::ldexp(1.0, bits[c]);
-            for (std::size_t i = 0; i < codes[c].size(); ++i)
-                out[i * 3 + c] =
-                    static_cast<float>(lo[c] + (static_cast<std::uint32_t>(codes[c][i]) - 0.5) * step);
-        }
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::size_t i = 0; i < codes[c].size(); ++i) {
+                if (!q[c].valid(codes[c][i])) {
+                    error = "broken shape data: quantised value out of its range";
+                    return false;
+                }
+                out[i * 3 + c] = q[c].at(codes[c][i]);
+            }
     }
     r.u32(); // hash
     return r.ok() || (error = "broken shape data: vertex coordinates past the element", false);

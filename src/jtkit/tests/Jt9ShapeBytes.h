@@ -129,11 +129,11 @@ inline std::vector<std::uint8_t> element(const Mesh& m, int major = 9)
     const auto vertices = static_cast<std::int32_t>(m.points.size() / 3);
     w.i32(vertices);
     w.i32(static_cast<std::int32_t>(m.normals.size() / 3));
-    // Coordinates quantised on [0, 4) with 2 bits: code c stands for c - 0.5.
+    // Coordinates quantised on [-0.5, 2.5] with 2 bits: code c stands for c - 0.5.
     w.i32(vertices);
     w.u8(3);
     for (int c = 0; c < 3; ++c)
-        w.f32(0), w.f32(4), w.u8(2);
+        w.f32(-0.5f), w.f32(2.5f), w.u8(2);
     for (std::size_t c = 0; c < 3; ++c) {
         std::vector<std::int32_t> codes;
         for (std::size_t i = c; i < m.points.size(); i += 3)

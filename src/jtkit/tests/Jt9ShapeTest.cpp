@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -205,14 +206,47 @@ std::string fixture(const char* name)
     return std::string(dir ? dir : "/work/shared/fixtures/jt") + "/" + name;
 }
 
+// What one level of detail of the distinct parts holds.
+struct LevelTally {
+    long triangles = 0;
+    long misturned = 0; // triangles whose winding disagrees with their corner normals
+    float axial = 1;    // the least largest component of a normal (1: all along an axis)
+    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+};
+
 struct Tally {
     int placements = 0; // paths from the root to a part
     std::set<JtkPart*> parts;
-    long triangles = 0; // of the first level of detail, over distinct parts
-    long misturned = 0; // triangles whose winding disagrees with their corner normals
-    float box[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+    std::vector<LevelTally> levels;
     std::vector<std::string> errors;
 };
+
+void tallyStrip(const Strip& strip, LevelTally& t)
+{
+    const std::size_t n = strip.v.size() / 3;
+    for (std::size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            t.box[k] = std::min(t.box[k], strip.v[i * 3 + static_cast<std::size_t>(k)]);
+            t.box[k + 3] = std::max(t.box[k + 3], strip.v[i * 3 + static_cast<std::size_t>(k)]);
+        }
+    for (std::size_t i = 0; i < strip.n.size(); i += 3)
+        t.axial = std::min(
+            t.axial, std::max({std::fabs(strip.n[i]), std::fabs(strip.n[i + 1]), std::fabs(strip.n[i + 2])}));
+    for (std::size_t i = 0; i + 2 < n; ++i) {
+        ++t.triangles;
+        const float* a = &strip.v[i * 3];
+        float u[3], w[3];
+        for (int k = 0; k < 3; ++k)
+            u[k] = a[k + 3] - a[k], w[k] = a[k + 6] - a[k];
+        const float c[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const float sign = i % 2 ? -1.0f : 1.0f;
+        for (std::size_t q = i; q < i + 3 && !strip.n.empty(); ++q)
+            if (sign * (c[0] * strip.n[q * 3] + c[1] * strip.n[q * 3 + 1] + c[2] * strip.n[q * 3 + 2]) <= 0) {
+                ++t.misturned;
+                break;
+            }
+    }
+}
 
 void tally(JtkHierarchy* h, Tally& t)
 {
@@ -220,35 +254,15 @@ void tally(JtkHierarchy* h, Tally& t)
         ++t.placements;
         if (!t.parts.insert(part).second)
             return;
-        for (int s = 0; s < part->numPolyShapes(0); ++s) {
-            const JtkShape* shape = part->getPolyShape(0, s);
-            if (!shape->loadError().empty())
-                t.errors.push_back(shape->loadError());
-            for (const auto& strip : strips(*shape)) {
-                const std::size_t n = strip.v.size() / 3;
-                for (std::size_t i = 0; i < n; ++i)
-                    for (int k = 0; k < 3; ++k) {
-                        t.box[k] = std::min(t.box[k], strip.v[i * 3 + static_cast<std::size_t>(k)]);
-                        t.box[k + 3] = std::max(t.box[k + 3], strip.v[i * 3 + static_cast<std::size_t>(k)]);
-                    }
-                for (std::size_t i = 0; i + 2 < n; ++i) {
-                    ++t.triangles;
-                    const float* a = &strip.v[i * 3];
-                    float u[3], w[3];
-                    for (int k = 0; k < 3; ++k)
-                        u[k] = a[k + 3] - a[k], w[k] = a[k + 6] - a[k];
-                    const float c[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                                        u[0] * w[1] - u[1] * w[0]};
-                    const float sign = i % 2 ? -1.0f : 1.0f;
-                    if (!strip.n.empty() &&
-                        sign *
-                                (c[0] * strip.n[i * 3] + c[1] * strip.n[i * 3 + 1] +
-                                 c[2] * strip.n[i * 3 + 2]) <=
-                            0)
-                        ++t.misturned;
-                }
+        t.levels.resize(std::max(t.levels.size(), static_cast<std::size_t>(part->numPolyLODs())));
+        for (int l = 0; l < part->numPolyLODs(); ++l)
+            for (int s = 0; s < part->numPolyShapes(l); ++s) {
+                const JtkShape* shape = part->getPolyShape(l, s);
+                if (!shape->loadError().empty())
+                    t.errors.push_back(shape->loadError());
+                for (const auto& strip : strips(*shape))
+                    tallyStrip(strip, t.levels[static_cast<std::size_t>(l)]);
             }
-        }
     }
     for (int i = 0; i < h->numChildren(); ++i)
         tally(h->getChild(i), t);
@@ -286,9 +300,17 @@ TEST(Jt9Shape, RealFilesOfAnotherWriterDecodeToTheirTriangles)
         EXPECT_EQ(t.errors, std::vector<std::string>()) << c.file;
         EXPECT_EQ(t.placements, c.placements) << c.file;
         EXPECT_EQ(t.parts.size(), 1u) << c.file;
-        EXPECT_EQ(t.triangles, c.triangles) << c.file;
-        EXPECT_EQ(t.misturned, 0) << c.file;
-        for (int k = 0; k < 6; ++k)
-            EXPECT_NEAR(t.box[k], c.box[k], 1e-4) << c.file << " box " << k;
+        // Three levels: exact values, then 17-bit coordinates with 6-bit normals, then 9-bit
+        // coordinates with 3-bit normals, whose codes reach both ends of their ranges.
+        ASSERT_EQ(t.levels.size(), 3u) << c.file;
+        for (std::size_t l = 0; l < 3; ++l) {
+            const LevelTally& level = t.levels[l];
+            EXPECT_EQ(level.triangles, c.triangles) << c.file << " level " << l;
+            EXPECT_EQ(level.misturned, 0) << c.file << " level " << l;
+            // A box's faces have their normals along the axes, however coarsely coded.
+            EXPECT_NEAR(level.axial, 1.0f, 1e-5) << c.file << " level " << l;
+            for (int k = 0; k < 6; ++k)
+                EXPECT_NEAR(level.box[k], c.box[k], 1e-4) << c.file << " level " << l << " box " << k;
+        }
     }
 }
