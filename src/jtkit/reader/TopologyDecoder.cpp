@@ -10,6 +10,7 @@ namespace {
 // so are more than a generous number per symbol (a big hole polygon included).
 constexpr std::size_t kMaxSlots = std::size_t(1) << 26;
 constexpr std::size_t kSlotsPerSymbol = 32;
+constexpr std::uint64_t kMaxWork = std::uint64_t(1) << 32;
 // Faces considered at the end of the active list when choosing the next one.
 constexpr int kActiveWindow = 16;
 
@@ -138,10 +139,13 @@ private:
         return false;
     }
 
+    // Ring searches make a ring of n slots cost n * n steps over the decode.
     bool reserve(std::size_t slots)
     {
         used += slots;
-        return used <= maxSlots || fail("more polygon corners than a shape can hold");
+        work += static_cast<std::uint64_t>(slots) * slots;
+        return (used <= maxSlots || fail("more polygon corners than a shape can hold")) &&
+            (work <= kMaxWork || fail("polygons or mesh vertices of too many corners to decode"));
     }
 
     // A new polygon from the valence stream; -1 when the stream has ended.
@@ -409,6 +413,7 @@ private:
     std::vector<std::int32_t> active;
     std::vector<bool> removed;
     std::size_t used = 0, maxSlots = 0;
+    std::uint64_t work = 0;
     std::int32_t attributeCount = 0;
     std::string error;
 

@@ -94,6 +94,21 @@ TEST(Jt9Shape, TopologyOfTwoTrianglesAndTheirBorder)
     EXPECT_EQ(t.vertexCount, 4);
 }
 
+// Ring searches cost the square of a ring's size: mesh vertices of tens of thousands of
+// polygons each end the decode with its reason.
+TEST(Jt9Shape, RingsTooLargeToDecodeEndWithTheirReason)
+{
+    TopologySymbols s;
+    s.valences = {3};
+    s.degrees[1] = {60000};
+    s.degrees[2] = {60000, 60000}; // the context of faces above the regular degree
+    s.degrees[7].assign(6000, 0);  // symbols enough for the corners
+    TopologyResult t;
+    std::string error;
+    EXPECT_FALSE(decodeTopology(s, t, error));
+    EXPECT_EQ(error, "broken shape data: polygons or mesh vertices of too many corners to decode");
+}
+
 TEST(Jt9Shape, BrokenAndLyingElementsEndWithTheirReason)
 {
     using Mesh = jt9shape::Mesh;
