@@ -5,6 +5,8 @@
 #include "jtkit/JtkPMI.h"
 #include "jtkit/JtkShape.h"
 #include "jtkit/reader/ByteReader.h"
+#include "jtkit/reader/JtFile.h"
+#include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/Model.h"
 #include "jtkit/reader/PmiLayout.h"
 #include "jtkit/reader/TriStripSet9.h"
@@ -75,6 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             error.empty())
             std::abort();
         error.clear();
+    }
+    {
+        // The bytes as a scene graph segment in the layout of each version, and as LZMA data.
+        const std::vector<std::uint8_t> bytes(data, data + size);
+        const std::pair<int, int> versions[] = {{8, 1}, {9, 5}, {10, 0}, {10, 5}};
+        for (const auto& [major, minor] : versions) {
+            detail::Lsg lsg;
+            if (!detail::readLsg(bytes, false, lsg, error, major, minor) && error.empty())
+                std::abort();
+            error.clear();
+        }
+        const std::size_t limit = std::size_t(1) << 20;
+        std::vector<std::uint8_t> out;
+        bool tooLarge = false;
+        detail::lzmaBounded(data, size, limit, out, tooLarge);
+        if (out.size() > limit)
+            std::abort();
     }
     // A folder without JT files: partition names resolve to nothing.
     JtkHierarchy* root = detail::importJtBytes(std::vector<std::uint8_t>(data, data + size),

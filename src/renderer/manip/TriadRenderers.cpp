@@ -9,6 +9,7 @@
 #include "rendermodel/Functors.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/PickNames.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
@@ -139,7 +140,7 @@ TriadPreRenderer::TriadPreRenderer(const TriadPreRenderer&) = default;
 TriadPreRenderer& TriadPreRenderer::operator=(const TriadPreRenderer&) = default;
 TriadPreRenderer::~TriadPreRenderer() = default;
 
-short TriadPreRenderer::order() { return 590; }
+short TriadPreRenderer::order() { return order::kTriad; }
 void TriadPreRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void TriadPreRenderer::choose(const FilterResult&) const {}
 
@@ -184,7 +185,7 @@ TriadPostRenderer::TriadPostRenderer(const TriadPostRenderer&) = default;
 TriadPostRenderer& TriadPostRenderer::operator=(const TriadPostRenderer&) = default;
 TriadPostRenderer::~TriadPostRenderer() = default;
 
-short TriadPostRenderer::order() { return 590; }
+short TriadPostRenderer::order() { return order::kTriad; }
 
 void TriadPostRenderer::render() const
 {
