@@ -12,10 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <iostream>
 #include <set>
 
 using namespace bvxjt;
@@ -214,12 +211,8 @@ TEST(Jt9Shape, PrefixesAndChangedBytesEndWithAMessage)
 
 namespace {
 
-// Real JT 9.5 files of another writer (see SOURCES.md beside them).
-std::string fixture(const char* name)
-{
-    const char* dir = std::getenv("BVX_JT_FIXTURES");
-    return std::string(dir ? dir : "/work/shared/fixtures/jt") + "/" + name;
-}
+// Real JT 9.5 files of another writer (see data/real/SOURCES.md).
+std::string fixture(const char* name) { return std::string(BVX_TEST_DATA_DIR) + "/real/" + name; }
 
 // What one level of detail of the distinct parts holds.
 struct LevelTally {
@@ -303,10 +296,6 @@ TEST(Jt9Shape, RealFilesOfAnotherWriterDecodeToTheirTriangles)
     };
     for (const auto& c : cases) {
         const std::string path = fixture(c.file);
-        if (!std::filesystem::exists(path)) {
-            std::cout << path << " is missing: skipped\n";
-            continue;
-        }
         std::string error;
         JtkHandle<JtkHierarchy> root(importJtFile(path, ImportOptions(), error));
         ASSERT_TRUE(root) << c.file << ": " << error;
