@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,11 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace bvxjt;
     std::string error;
-    {
-        // The bytes as a PMI element body: all entities or none, with a message.
+    // The bytes as a PMI element body of a JT 8, 9, 10 and 10.5 file: all entities or none, with
+    // a message.
+    for (const auto& [major, minor] :
+         {std::pair{8, 1}, std::pair{9, 5}, std::pair{10, 0}, std::pair{10, 5}}) {
         JtkHandle<JtkPart> node(JtkEntityFactory::createPart("fuzz"));
         detail::ByteReader r(data, size);
-        if (detail::readPmiManagerBody(r, *node.get(), error))
+        if (detail::readPmiManagerBody(r, *node.get(), error, major, minor))
             touchPmi(*node.get());
         else if (error.empty() || node->numAssociatedEntities(JtkPMI_ENTITY) != 0 || node->numPMIAttrAssociations() != 0)
             std::abort();

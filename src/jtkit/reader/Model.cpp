@@ -214,7 +214,8 @@ public:
     {
         std::string error;
         const auto bytes = share->take(entry, error);
-        if (!bytes || !share->spend(bytes->size(), error) || !readPMIManager(*bytes, file->bigEndian(), node, error))
+        if (!bytes || !share->spend(bytes->size(), error) ||
+            !readPMIManager(*bytes, file->bigEndian(), node, error, file->major(), file->minor()))
             node.setPMIError(error);
     }
 private:
