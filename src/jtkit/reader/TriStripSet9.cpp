@@ -15,7 +15,7 @@ namespace bvxjt::detail {
 
 namespace {
 
-constexpr std::uint64_t kCoordinateBits = 0x7, kNormalBit = 0x8;
+constexpr std::uint64_t kCoordinateBits = 0x7, kNormalBit = 0x8, kColourBits = 0x30, kTexture0Bits = 0xF00;
 
 std::uint64_t readU64(ByteReader& r)
 {
@@ -107,14 +107,14 @@ bool readComponents(ByteReader& r, const Layout& layout, int packets, std::int32
 // Exact floats: in JT 9 an exponent (sign included) and a mantissa stream per component, from
 // JT 10 on one stream of their bits.
 bool readExactFloats(ByteReader& r, const Layout& layout, std::int32_t count, Predictor p,
-                     std::vector<float>& out, std::string& error)
+                     std::vector<float>& out, std::string& error, std::size_t components = 3)
 {
     const int perComponent = layout.major >= 10 ? 1 : 2;
     std::vector<std::vector<std::int32_t>> codes;
-    if (!readComponents(r, layout, 3 * perComponent, count, p, codes, error))
+    if (!readComponents(r, layout, static_cast<int>(components) * perComponent, count, p, codes, error))
         return false;
-    out.assign(static_cast<std::size_t>(count) * 3, 0.0f);
-    for (std::size_t c = 0; c < 3; ++c)
+    out.assign(static_cast<std::size_t>(count) * components, 0.0f);
+    for (std::size_t c = 0; c < components; ++c)
         for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
             const float f = perComponent == 1
                 ? asFloat(codes[c][i])
@@ -125,7 +125,7 @@ bool readExactFloats(ByteReader& r, const Layout& layout, std::int32_t count, Pr
                 error = "broken shape data: vertex value is not a number";
                 return false;
             }
-            out[i * 3 + c] = f;
+            out[i * components + c] = f;
         }
     return true;
 }
@@ -213,6 +213,69 @@ bool readNormals(ByteReader& r, const Layout& layout, std::vector<float>& out, s
     return r.ok() || (error = "broken shape data: normals past the element", false);
 }
 
+// A JT 9 array of vertex colours (RGB kept, alpha dropped) or texture coordinates (the first
+// two components kept): exact floats, or codes of one uniform quantiser per component. Colour
+// codes may also be of the HSV kind, which is not read: false with its reason.
+bool readVertexValues(ByteReader& r, const Layout& layout, bool colours, std::vector<float>& out,
+                      std::string& error)
+{
+    const std::size_t keep = colours ? 3 : 2;
+    const std::int32_t count = r.i32();
+    const int components = r.u8();
+    const int bits = r.u8();
+    if (!r.ok() || count < 0 || components < (colours ? 3 : 1) || components > 4 || bits > 31) {
+        error = "broken shape data: vertex value header";
+        return false;
+    }
+    std::vector<float> values;
+    std::size_t stride = static_cast<std::size_t>(components);
+    if (bits == 0) {
+        if (!readExactFloats(r, layout, count, colours ? Predictor::Lag1 : Predictor::None, values, error,
+                             stride))
+            return false;
+    } else {
+        if (colours && r.u8() != 0) {
+            error = "HSV vertex colours are not read";
+            return false;
+        }
+        // Colours always name four quantisers and four code streams.
+        if (colours)
+            stride = 4;
+        std::vector<Quantizer> q(stride);
+        for (auto& c : q) {
+            c.min = r.f32();
+            c.max = r.f32();
+            c.bits = r.u8();
+            if (!r.ok() || c.bits > 31 || !std::isfinite(c.min) || !std::isfinite(c.max)) {
+                error = "broken shape data: vertex value quantiser";
+                return false;
+            }
+        }
+        std::vector<std::vector<std::int32_t>> codes;
+        if (!readComponents(r, layout, static_cast<int>(stride), count, Predictor::Lag1, codes, error))
+            return false;
+        values.assign(static_cast<std::size_t>(count) * stride, 0.0f);
+        for (std::size_t c = 0; c < stride; ++c)
+            for (std::size_t i = 0; i < codes[c].size(); ++i) {
+                if (!q[c].valid(codes[c][i])) {
+                    error = "broken shape data: quantised value out of its range";
+                    return false;
+                }
+                values[i * stride + c] = q[c].at(codes[c][i]);
+            }
+    }
+    r.u32(); // hash
+    if (!r.ok()) {
+        error = "broken shape data: vertex values past the element";
+        return false;
+    }
+    out.assign(static_cast<std::size_t>(count) * keep, 0.0f);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+        for (std::size_t c = 0; c < std::min(keep, stride); ++c)
+            out[i * keep + c] = values[i * stride + c];
+    return true;
+}
+
 bool sameCorner(const PolygonCorner& a, const PolygonCorner& b)
 {
     return a.vertex == b.vertex && a.attribute == b.attribute;
@@ -272,14 +335,37 @@ std::vector<std::vector<PolygonCorner>> stripsOf(const TopologyResult& t)
     return strips;
 }
 
+// The values of one kind a vertex record holds, `width` floats each.
+struct Attribute {
+    const std::vector<float>& values;
+    std::size_t width;
+    std::vector<float> strip;
+    // The attribute record's values, when it has them.
+    void add(std::int32_t record)
+    {
+        if (record >= 0 && static_cast<std::size_t>(record) < values.size() / width)
+            strip.insert(strip.end(), &values[static_cast<std::size_t>(record) * width],
+                         &values[static_cast<std::size_t>(record) * width] + width);
+    }
+    // The strip's values when every corner has them.
+    const float* of(int corners) const
+    {
+        return strip.size() == static_cast<std::size_t>(corners) * width ? strip.data() : nullptr;
+    }
+};
+
 bool emitPolygons(const TopologyResult& t, const std::vector<float>& v, const std::vector<float>& n,
-                  JtkShape& shape, std::string& error)
+                  const std::vector<float>& colours, const std::vector<float>& uv, JtkShape& shape,
+                  std::string& error)
 {
     const std::size_t vertices = v.size() / 3, normals = n.size() / 3;
     std::vector<float> pv, pn;
+    Attribute pc{colours, 3, {}}, pt{uv, 2, {}};
     for (const auto& strip : stripsOf(t)) {
         pv.clear();
         pn.clear();
+        pc.strip.clear();
+        pt.strip.clear();
         for (const PolygonCorner& c : strip) {
             if (static_cast<std::size_t>(c.vertex) >= vertices) {
                 error = "broken shape data: polygon corner without vertex coordinates";
@@ -290,11 +376,13 @@ bool emitPolygons(const TopologyResult& t, const std::vector<float>& v, const st
             if (c.attribute >= 0 && static_cast<std::size_t>(c.attribute) < normals)
                 pn.insert(pn.end(), &n[static_cast<std::size_t>(c.attribute) * 3],
                           &n[static_cast<std::size_t>(c.attribute) * 3] + 3);
+            pc.add(c.attribute);
+            pt.add(c.attribute);
         }
         const int count = static_cast<int>(pv.size() / 3);
         const bool withNormals = pn.size() == pv.size();
         shape.addPrimitive(pv.data(), count, withNormals ? pn.data() : nullptr, withNormals ? count : 0,
-                           nullptr, 0, nullptr, 0);
+                           pc.of(count), pc.of(count) ? count : 0, pt.of(count), pt.of(count) ? count : 0);
     }
     return true;
 }
@@ -358,11 +446,23 @@ bool decodeShapeSegment9(const std::vector<std::uint8_t>& bytes, bool big, int m
         return false;
     if ((binding & kNormalBit) && !readNormals(r, layout, n, error))
         return false;
-    // Colours, texture coordinates and flags follow; the viewer takes positions and normals.
+    // Colours and the first texture coordinates of JT 9 follow; a shape whose colours or
+    // texture coordinates cannot be read keeps its positions and normals and takes its
+    // material's colour. Those of JT 10 and the flags are not read.
+    std::vector<float> colours, uv;
+    if (major < 10) {
+        std::string ignored;
+        const bool coloursRead =
+            !(binding & kColourBits) || readVertexValues(r, layout, true, colours, ignored);
+        if (!coloursRead)
+            colours.clear();
+        if (coloursRead && (binding & kTexture0Bits) && !readVertexValues(r, layout, false, uv, ignored))
+            uv.clear();
+    }
     TopologyResult topology;
     if (!decodeTopology(symbols, topology, error))
         return false;
-    return emitPolygons(topology, v, n, shape, error);
+    return emitPolygons(topology, v, n, colours, uv, shape, error);
 }
 
 } // namespace bvxjt::detail

@@ -6,6 +6,7 @@
 #include "jtkit/reader/TopologyDecoder.h"
 #include "jtkit/writer/ByteWriter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -31,6 +32,11 @@ struct Mesh {
     bvxjt::detail::TopologySymbols symbols;
     std::vector<float> points;  // 3 per mesh vertex, on a grid of step 1 from 0.5
     std::vector<float> normals; // 3 per attribute record
+    // JT 9 vertex colours (3 per attribute record) and texture coordinates (2 per record),
+    // written as exact floats or, with bits, quantised on [0, 1] (colours with an alpha of 1).
+    std::vector<float> colours, uv;
+    int colourBits = 0, uvBits = 0;
+    bool hsv = false; // the colour codes claim to be HSV
 };
 
 // One triangle (0.5,0.5,0.5), (1.5,0.5,0.5), (0.5,1.5,0.5) with normal +z at each corner:
@@ -69,10 +75,11 @@ inline Mesh square()
     return m;
 }
 
-inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::size_t component, int major)
+inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::size_t component, int major,
+                         std::size_t stride = 3)
 {
     std::vector<std::int32_t> exponents, mantissas, whole;
-    for (std::size_t i = component; i < values.size(); i += 3) {
+    for (std::size_t i = component; i < values.size(); i += stride) {
         std::uint32_t bits;
         std::memcpy(&bits, &values[i], sizeof bits);
         exponents.push_back(static_cast<std::int32_t>(bits >> 23));
@@ -85,11 +92,43 @@ inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::s
     nullPacket(w, mantissas);
 }
 
+// A JT 9 colour or texture coordinate array of values of `stride` components.
+inline void vertexValues(ByteWriter& w, const std::vector<float>& values, std::size_t stride, int bits,
+                         bool colours, bool hsv)
+{
+    const std::size_t count = values.size() / stride;
+    w.i32(static_cast<std::int32_t>(count));
+    w.u8(static_cast<std::uint8_t>(stride));
+    w.u8(static_cast<std::uint8_t>(bits));
+    if (bits == 0) {
+        for (std::size_t c = 0; c < stride; ++c)
+            floatPackets(w, values, c, 9, stride);
+    } else {
+        if (colours)
+            w.u8(hsv ? 1 : 0);
+        const std::size_t streams = colours ? 4 : stride;
+        for (std::size_t c = 0; c < streams; ++c)
+            w.f32(0.0f), w.f32(1.0f), w.u8(static_cast<std::uint8_t>(bits));
+        const float top = static_cast<float>((1u << bits) - 1);
+        for (std::size_t c = 0; c < streams; ++c) {
+            std::vector<std::int32_t> codes;
+            for (std::size_t i = 0; i < count; ++i)
+                codes.push_back(static_cast<std::int32_t>(
+                    std::lround((c < stride ? values[i * stride + c] : 1.0f) * top)));
+            for (std::size_t i = codes.size(); i-- > 4;)
+                codes[i] -= codes[i - 1];
+            nullPacket(w, codes);
+        }
+    }
+    w.u32(0);
+}
+
 // The shape segment's element bytes of a file of the given major version.
 inline std::vector<std::uint8_t> element(const Mesh& m, int major = 9)
 {
     const auto& s = m.symbols;
-    const std::uint32_t binding = 0x2 | (m.normals.empty() ? 0 : 0x8);
+    const std::uint32_t binding =
+        0x2 | (m.normals.empty() ? 0 : 0x8) | (m.colours.empty() ? 0 : 0x10) | (m.uv.empty() ? 0 : 0x200);
     ByteWriter w;
     auto version = [&] { major >= 10 ? w.u8(1) : w.i16(1); };
     auto packet = [&](const std::vector<std::int32_t>& v) { nullPacket(w, v, major); };
@@ -152,6 +191,10 @@ inline std::vector<std::uint8_t> element(const Mesh& m, int major = 9)
             floatPackets(w, m.normals, c, major);
         w.u32(0);
     }
+    if (!m.colours.empty())
+        vertexValues(w, m.colours, 3, m.colourBits, true, m.hsv);
+    if (!m.uv.empty())
+        vertexValues(w, m.uv, 2, m.uvBits, false, false);
     version(); // tri-strip set version
     w.patch32(0, static_cast<std::int32_t>(w.size() - 4));
     return w.bytes();

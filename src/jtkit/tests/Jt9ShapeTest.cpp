@@ -22,7 +22,7 @@ using jt9shape::ByteWriter;
 namespace {
 
 struct Strip {
-    std::vector<float> v, n;
+    std::vector<float> v, n, c, t;
 };
 
 std::vector<Strip> strips(const JtkShape& shape)
@@ -32,7 +32,8 @@ std::vector<Strip> strips(const JtkShape& shape)
         const float *v, *n, *c, *t;
         int nv, nn, nc, nt;
         shape.getInternal(s, v, nv, n, nn, c, nc, t, nt);
-        out.push_back({std::vector<float>(v, v + nv * 3), std::vector<float>(n, n + nn * 3)});
+        out.push_back({std::vector<float>(v, v + nv * 3), std::vector<float>(n, n + nn * 3),
+                       std::vector<float>(c, c + nc * 3), std::vector<float>(t, t + nt * 2)});
     }
     return out;
 }
@@ -58,6 +59,50 @@ TEST(Jt9Shape, ATriangleWithItsHoleDecodesToItsCornersAndNormals)
         EXPECT_EQ(s[0].v, (std::vector<float>{0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f}))
             << major;
         EXPECT_EQ(s[0].n, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1})) << major;
+    }
+}
+
+// The vertex colours and texture coordinates of JT 9 records, exact or quantised, go to the
+// strip's corners; colours of the HSV kind, and those of JT 10, leave the shape to its
+// material's colour without losing its corners.
+TEST(Jt9Shape, VertexColoursAndTextureCoordinatesGoToTheirCorners)
+{
+    const std::vector<float> colours = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1};
+    struct Case {
+        const char* name;
+        int major;
+        bool withColours, withUv;
+        int colourBits, uvBits;
+        bool hsv;
+        bool coloursRead, uvRead;
+    };
+    const Case cases[] = {
+        {"exact colours", 9, true, false, 0, 0, false, true, false},
+        {"quantised colours", 9, true, false, 8, 0, false, true, false},
+        {"exact texture coordinates", 9, false, true, 0, 0, false, false, true},
+        {"quantised both", 9, true, true, 4, 10, false, true, true},
+        {"exact both", 9, true, true, 0, 0, false, true, true},
+        {"HSV colours", 9, true, true, 8, 0, true, false, false},
+        {"JT 10 colours", 10, true, false, 0, 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto mesh = jt9shape::triangle();
+        if (c.withColours)
+            mesh.colours = colours, mesh.colourBits = c.colourBits, mesh.hsv = c.hsv;
+        if (c.withUv)
+            mesh.uv = uv, mesh.uvBits = c.uvBits;
+        JtkTriStripSet shape;
+        std::string error;
+        ASSERT_TRUE(decodeShapeSegment9(jt9shape::element(mesh, c.major), false, c.major, shape, error))
+            << error;
+        const auto s = strips(shape);
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s[0].v, mesh.points);
+        EXPECT_EQ(s[0].n, mesh.normals);
+        EXPECT_EQ(s[0].c, c.coloursRead ? colours : std::vector<float>());
+        EXPECT_EQ(s[0].t, c.uvRead ? uv : std::vector<float>());
     }
 }
 
