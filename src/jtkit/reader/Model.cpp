@@ -303,8 +303,8 @@ private:
         if (const int u = unitCode(lsg.text(n.id, "JT_PROP_MEASUREMENT_UNITS")))
             unitOf[&h] = u;
         addProperties(h, n.id);
-        // The PMI of JT 9 files is laid out differently and not read yet.
-        if (options.pmiOption != 0 && file->major() < 9)
+        // PMI is read in the layout of the file's version when it is first asked for.
+        if (options.pmiOption != 0)
             if (const LsgAtom* pmi = lsg.lateLoaded(n.id, "JT_LLPROP_PMI"))
                 if (const TocEntry* e = file->find(pmi->segment))
                     h.setPMILoader(std::make_unique<PMISegmentLoader>(file, pmiShare, *e));
