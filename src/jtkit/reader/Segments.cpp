@@ -56,7 +56,10 @@ bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHier
     } count{r, used};
     if (major >= 9) {
         r.i32(); // object id
-        r.i16(); // version number
+        if (major >= 10)
+            r.u8(); // version number
+        else
+            r.i16();
     }
     while (r.ok()) {
         const std::string key = r.mbString();
