@@ -157,7 +157,7 @@ TEST_F(ProgramGuiTest, OpensTheModelOfTheCommandLineAndShowsIt)
 
 TEST_F(ProgramGuiTest, ABrokenFileLeavesTheWindowUsableWithTheReason)
 {
-    const std::string broken = std::string(BVX_TEST_BIN_DIR) + "/app_gui_broken.step";
+    const std::string broken = std::string(std::getenv("TMPDIR")) + "/app_gui_broken.step";
     std::ofstream(broken) << "ISO-10303-21;\nHEADER;\nthis is not a model\n";
     start({kSample});
     ASSERT_TRUE(m_frame);
