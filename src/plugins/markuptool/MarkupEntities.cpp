@@ -76,6 +76,20 @@ void fileTexts(Scene& scene, bvxsg::SCSceneTopo* topo, bvxsg::SCPmi& pmi, std::v
     }
 }
 
+// Takes a dialog's answer into the entity's content; false (content unchanged) when its font
+// size is not a number.
+template <class Answer> bool takeAnswer(const Answer& answer, EntityContent& content)
+{
+    const int f = parseFontSize(answer.fontSize);
+    if (f == 0)
+        return false;
+    content.name = answer.name;
+    content.text = answer.text;
+    content.fontSize = f;
+    content.colour = answer.colour;
+    return true;
+}
+
 } // namespace
 
 std::vector<std::wstring> entityLines(const std::wstring& text)
@@ -243,16 +257,10 @@ bool Balloon::ask(const DialogPoint& point, const DialogLimits& limits, EntityCo
         request.fontSize = content.fontSize;
     }
     NoteDialogAnswer answer;
-    if (!m_dialogs.note->show(request, answer) || answer.text.empty() || answer.name.empty())
+    if (!m_dialogs.note->show(request, answer) || answer.text.empty() || answer.name.empty() ||
+        entityLines(answer.text).empty())
         return false;
-    const int f = parseFontSize(answer.fontSize);
-    if (f == 0 || entityLines(answer.text).empty())
-        return false;
-    content.name = answer.name;
-    content.text = answer.text;
-    content.fontSize = f;
-    content.colour = answer.colour;
-    return true;
+    return takeAnswer(answer, content);
 }
 
 bool Balloon::shape(const EntityContent& content, const Vec3& p, const Matrix& placement, EntityShape& out)
@@ -452,14 +460,7 @@ bool FeatureCF::ask(const DialogPoint& point, const DialogLimits& limits, Entity
         content.name.empty() ? defaultName(m_document, 135, L"FeatureCF ") : content.name;
     if (!m_dialogs.gdt->gtol(point, limits, name, answer) || answer.text.empty())
         return false;
-    const int f = parseFontSize(answer.fontSize);
-    if (f == 0)
-        return false;
-    content.name = answer.name;
-    content.text = answer.text;
-    content.fontSize = f;
-    content.colour = answer.colour;
-    return true;
+    return takeAnswer(answer, content);
 }
 
 bool FeatureCF::shape(const EntityContent& content, const Vec3& p, const Matrix& placement, EntityShape& out)
