@@ -5,8 +5,9 @@
 
 Each run starts PROGRAM MODEL on an X server of its own (BVX_TEST_SCREEN, default 1600x1000x24)
 with a home folder of its own, and looks at the middle of the screen every few milliseconds:
-"window up" is the first look at which the window covers it (the view's background), "model
-drawn" the first at which the model shows in more colours. Prints each run and the medians."""
+"window up" is the first look at which the window covers it, "model drawn" the first at which
+it shows colours that the empty window does not (a first start without a model, held until its
+picture is still, gives those). Prints each run and the medians."""
 import argparse
 import os
 import statistics
@@ -21,29 +22,40 @@ from program_starts import Screen, start_program, stop_program  # noqa: E402  (t
 DEADLINE_SECONDS = 60
 
 
-def one_run(program, model, size, workdir, index):
-    """(window up, model drawn) in seconds after the start; None for what never came."""
+def one_run(program, model, size, workdir, index, background=None):
+    """(window up, model drawn, colours shown) with the times in seconds after the start; None for
+    what never came. Without a model the run ends once the picture was still for a second."""
     screen = Screen(size, True)
     box = (screen.width // 3, screen.height // 3, screen.width * 5 // 6, screen.height * 5 // 6)
     log = open(os.path.join(workdir, "run-%d.log" % index), "w")
     start = time.monotonic()
-    proc = start_program([program, model], screen, os.path.join(workdir, "home-%d" % index), log)
+    args = [program] + ([model] if model else [])
+    proc = start_program(args, screen, os.path.join(workdir, "home-%d" % index), log)
     window = drawn = None
+    shown, still_since = set(), None
     try:
         while time.monotonic() - start < DEADLINE_SECONDS and proc.poll() is None:
-            colours = len(screen.colours(*box, step=16))
+            colours = screen.colours(*box, step=16)
             now = time.monotonic() - start
-            if window is None and colours >= 1:
+            if window is None and colours:
                 window = now
-            if colours >= 3:
+            if model and len(colours - background) >= 3:
                 drawn = now
                 break
+            if not model and colours:
+                if colours <= shown:
+                    still_since = still_since or now
+                    if now - still_since > 1.0:
+                        break
+                else:
+                    shown |= colours
+                    still_since = None
             time.sleep(0.005)
     finally:
         stop_program(proc)
         log.close()
         screen.close()
-    return window, drawn
+    return window, drawn, shown
 
 
 def main():
@@ -54,9 +66,15 @@ def main():
     a = parser.parse_args()
     size = os.environ.get("BVX_TEST_SCREEN", "1600x1000x24")
     workdir = tempfile.mkdtemp(prefix="bvx-first-frame-")
+    empty, _, background = one_run(os.path.abspath(a.program), None, size, workdir, 0)
+    if empty is None:
+        print("the empty window never showed")
+        return 1
+    print("empty window up        %7.3f s" % empty, flush=True)
     windows, models = [], []
     for i in range(a.runs):
-        window, drawn = one_run(os.path.abspath(a.program), os.path.abspath(a.model), size, workdir, i)
+        window, drawn, _ = one_run(os.path.abspath(a.program), os.path.abspath(a.model), size, workdir, i + 1,
+                                   background)
         show = lambda t: "%7.3f s" % t if t is not None else "  never"
         print("run %d: window up %s, model drawn %s" % (i + 1, show(window), show(drawn)), flush=True)
         if window is not None:
