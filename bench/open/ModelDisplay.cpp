@@ -1,6 +1,7 @@
 #include "ModelDisplay.h"
 #include "BuiltInCanvas.h"
 #include "openroad/CanvasChoice.h"
+#include "openroad/DisplaySteps.h"
 
 #include "data/BBox.h"
 #include "data/IActionFunctor.h"
@@ -139,9 +140,11 @@ void ModelDisplay::optimize(const std::shared_ptr<bvx::IDocument>& document) con
     auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return;
+    // The steps of the program's displayer of one file after the display step.
     const int whole = -1;
-    if (renderer->optimizer)
-        renderer->optimizer->execute(whole);
+    displaysteps::optimise(document, whole);
+    if (!document->getSchema(bvxsg::SID_SCENE_2D))
+        displaysteps::initVisibility(document);
     if (renderer->camera)
         aim(*renderer, modelBox(*document), m_width, m_height);
 }

@@ -37,27 +37,34 @@ std::vector<pid_t> children(pid_t pid)
     return found;
 }
 
-struct Sizes {
-    long pssKb = 0;
-    long rssKb = 0;
-};
-
-// The process's PSS and RSS in kB; 0 when it has ended.
-Sizes sizesOf(pid_t pid)
+// The process's RSS in kB, from its counters; 0 when it has ended.
+long rssKb(pid_t pid)
 {
-    Sizes sizes;
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/statm").c_str(), "r");
+    if (!f)
+        return 0;
+    long pages = 0, resident = 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(f);
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The process's PSS in kB, from a walk of its pages; 0 when it has ended.
+long pssKb(pid_t pid)
+{
     std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/smaps_rollup").c_str(), "r");
     if (!f)
-        return sizes;
+        return 0;
     char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "Rss:", 4) == 0)
-            sizes.rssKb = std::strtol(line + 4, nullptr, 10);
-        else if (std::strncmp(line, "Pss:", 4) == 0)
-            sizes.pssKb = std::strtol(line + 4, nullptr, 10);
-    }
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "Pss:", 4) == 0) {
+            kb = std::strtol(line + 4, nullptr, 10);
+            break;
+        }
     std::fclose(f);
-    return sizes;
+    return kb;
 }
 
 } // namespace
@@ -71,13 +78,14 @@ std::vector<pid_t> TreeMemory::descendants(pid_t pid)
     return all;
 }
 
-TreeMemory::TreeMemory(std::chrono::milliseconds interval) : m_interval(interval)
+TreeMemory::TreeMemory(int pssEvery, std::chrono::milliseconds interval) :
+    m_interval(interval), m_pssEvery(pssEvery)
 {
-    sample();
+    sample(m_pssEvery > 0);
     m_thread = std::thread([this] {
-        while (m_running.load()) {
+        for (int n = 1; m_running.load(); ++n) {
             std::this_thread::sleep_for(m_interval);
-            sample();
+            sample(m_pssEvery > 0 && n % m_pssEvery == 0);
         }
     });
 }
@@ -90,26 +98,25 @@ void TreeMemory::stop()
         return;
     m_running = false;
     m_thread.join();
-    sample();
+    sample(m_pssEvery > 0);
 }
 
-void TreeMemory::sample()
+void TreeMemory::sample(bool withPss)
 {
-    const pid_t self = ::getpid();
-    const std::vector<pid_t> below = descendants(self);
-    Sizes sum = sizesOf(self);
-    for (pid_t pid : below) {
-        const Sizes one = sizesOf(pid);
-        sum.pssKb += one.pssKb;
-        sum.rssKb += one.rssKb;
+    std::vector<pid_t> tree = descendants(::getpid());
+    tree.push_back(::getpid());
+    long rss = 0, pss = 0;
+    for (pid_t pid : tree) {
+        rss += rssKb(pid);
+        if (withPss)
+            pss += pssKb(pid);
     }
-    if (sum.pssKb > m_peakPssKb.load())
-        m_peakPssKb = sum.pssKb;
-    if (sum.rssKb > m_peakRssKb.load())
-        m_peakRssKb = sum.rssKb;
-    const int processes = static_cast<int>(below.size()) + 1;
-    if (processes > m_peakProcesses.load())
-        m_peakProcesses = processes;
+    if (rss > m_peakRssKb.load())
+        m_peakRssKb = rss;
+    if (withPss && pss > m_peakPssKb.load())
+        m_peakPssKb = pss;
+    if (static_cast<int>(tree.size()) > m_peakProcesses.load())
+        m_peakProcesses = static_cast<int>(tree.size());
 }
 
 std::vector<pid_t> waitForChildren(std::chrono::milliseconds limit)

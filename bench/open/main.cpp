@@ -1,7 +1,9 @@
-// bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N]
+// bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--pss]
 // Opens FILE through the program's open road, draws one frame off screen and prints the time of
 // each phase, the triangles drawn, and the peak memory of this process and of its whole process
-// tree (the reader and its workers included). It waits for its reader before it ends.
+// tree (the reader and its workers included: the sum of their resident sets, and with --pss also
+// of their proportional set sizes, which costs the reader some time). It waits for its reader
+// before it ends.
 #include "ModelDisplay.h"
 #include "ProcessTree.h"
 
@@ -40,13 +42,14 @@ struct Options
     unsigned int width = 800;
     unsigned int height = 600;
     int loadMode = bvximp::LOAD_MODE_OPEN;
+    bool pss = false;
 };
 
 int usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "bvx-open-bench: %s\n", message);
-    std::fprintf(stderr, "usage: bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N]\n");
+    std::fprintf(stderr, "usage: bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--pss]\n");
     return 2;
 }
 
@@ -74,6 +77,8 @@ bool parse(int argc, char** argv, Options& o, const char*& error)
                 return false;
             }
             o.loadMode = static_cast<int>(mode);
+        } else if (a == "--pss") {
+            o.pss = true;
         } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
             o.file = a;
         } else {
@@ -163,12 +168,13 @@ std::filesystem::path binFolder() { return bvxsys::Module::findLoaded("libframew
 
 int main(int argc, char** argv)
 {
-    bvxopen::TreeMemory tree;
     Phases phases;
     Options options;
     const char* error = nullptr;
     if (!parse(argc, argv, options, error))
         return usage(error);
+    // The PSS is taken at every other sample, 20 ms apart.
+    bvxopen::TreeMemory tree(options.pss ? 2 : 0);
     const std::filesystem::path path = std::filesystem::absolute(options.file);
 
     const std::filesystem::path bin = binFolder();
@@ -234,8 +240,10 @@ int main(int argc, char** argv)
     // The kernel's peak lags behind the current figure by up to a page-table scan.
     std::printf("peak resident          %9.1f MB (this process)\n",
                 std::max(peakMegabytes(), residentMegabytes()));
-    std::printf("peak of process tree   %9.1f MB PSS %9.1f MB RSS (%d processes at most)\n",
-                tree.peakPssMegabytes(), tree.peakRssMegabytes(), tree.peakProcesses());
+    std::printf("peak of process tree   %9.1f MB RSS (%d processes at most)\n", tree.peakRssMegabytes(),
+                tree.peakProcesses());
+    if (options.pss)
+        std::printf("peak of process tree   %9.1f MB PSS\n", tree.peakPssMegabytes());
     if (!left.empty())
         std::printf("still running          %zu child processes after 30 s\n", left.size());
     std::fflush(stdout);

@@ -7,7 +7,6 @@
 #include "app/core/BvxsDoc.h"
 #include "app/core/CanvasFactories.h"
 #include "app/core/CoreStatusManager.h"
-#include "app/core/DisplaySteps.h"
 #include "app/core/ExportFileData.h"
 #include "app/core/FilterStrings.h"
 #include "app/core/GUIResourceManager.h"
@@ -22,6 +21,7 @@
 #include "framework/SchemaOf.h"
 #include "framework/imp/IDisplayer.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/DisplaySteps.h"
 #include "openroad/OpenAnswer.h"
 #ifdef BVX_HAVE_RENDERER
 #include "app/core/RendererCanvasFactories.h"

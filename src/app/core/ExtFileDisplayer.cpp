@@ -1,9 +1,9 @@
 #include "app/core/ExtFileDisplayer.h"
 
-#include "app/core/DisplaySteps.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/DisplaySteps.h"
 
 #include "data/IPairFunctor.h"
 #include "data/SCAttributes.h"

@@ -1,10 +1,10 @@
 #include "app/core/ImportFactory.h"
 
-#include "app/core/DisplaySteps.h"
 #include "app/core/ExtFileDisplayer.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/DisplaySteps.h"
 #include "openroad/ReadFile.h"
 
 #include "data/SCExtFile.h"

@@ -1,4 +1,4 @@
-#include "app/core/DisplaySteps.h"
+#include "openroad/DisplaySteps.h"
 
 #include "data/IActionFunctor.h"
 #include "data/SCExtFile.h"
