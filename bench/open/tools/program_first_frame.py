@@ -5,9 +5,10 @@
 
 Each run starts PROGRAM MODEL on an X server of its own (BVX_TEST_SCREEN, default 1600x1000x24)
 with a home folder of its own, and looks at the middle of the screen every few milliseconds:
-"window up" is the first look at which the window covers it, "model drawn" the first at which
-it shows colours that the empty window does not (a first start without a model, held until its
-picture is still, gives those). Prints each run and the medians."""
+"window up" is the first look at which the window covers it; each run goes on until the picture
+has been still for a second, and "model drawn" is the first look that already shows nearly all
+(nine in ten) of the colours of that last picture, which must hold colours that an empty start
+(a first run without a model) never shows. Prints each run and the medians."""
 import argparse
 import os
 import statistics
@@ -24,37 +25,37 @@ DEADLINE_SECONDS = 60
 
 def one_run(program, model, size, workdir, index, background=None):
     """(window up, model drawn, colours shown) with the times in seconds after the start; None for
-    what never came. Without a model the run ends once the picture was still for a second."""
+    what never came."""
     screen = Screen(size, True)
     box = (screen.width // 3, screen.height // 3, screen.width * 5 // 6, screen.height * 5 // 6)
     log = open(os.path.join(workdir, "run-%d.log" % index), "w")
     start = time.monotonic()
     args = [program] + ([model] if model else [])
     proc = start_program(args, screen, os.path.join(workdir, "home-%d" % index), log)
-    window = drawn = None
+    looks = []  # (time, colours)
     shown, still_since = set(), None
     try:
         while time.monotonic() - start < DEADLINE_SECONDS and proc.poll() is None:
             colours = screen.colours(*box, step=16)
             now = time.monotonic() - start
-            if window is None and colours:
-                window = now
-            if model and len(colours - background) >= 3:
-                drawn = now
-                break
-            if not model and colours:
-                if colours <= shown:
-                    still_since = still_since or now
-                    if now - still_since > 1.0:
-                        break
-                else:
-                    shown |= colours
-                    still_since = None
+            looks.append((now, colours))
+            if colours and looks[-2:][0][1] == colours:
+                still_since = still_since or now
+                if now - still_since > 1.0:
+                    break
+            else:
+                still_since = None
+            shown |= colours
             time.sleep(0.005)
     finally:
         stop_program(proc)
         log.close()
         screen.close()
+    window = next((t for t, c in looks if c), None)
+    drawn = None
+    if model and looks and looks[-1][1] - background:
+        last = looks[-1][1]
+        drawn = next((t for t, c in looks if len(c & last) >= 0.9 * len(last)), None)
     return window, drawn, shown
 
 
