@@ -3,8 +3,9 @@
 // the resident sets (RSS: a page shared by two processes counted twice) of the whole tree are
 // added up, and when asked for, every few samples also the proportional set sizes (PSS: each
 // shared page split among all its users on the machine); the largest sums are the peaks. The
-// RSS comes from the kernel's counters (cheap at any rate); the PSS costs a walk of every page
-// table of the tree, which slows the reader measured (by some 7% on a 2500-part assembly).
+// RSS comes from the kernel's counters (cheap at any rate) but counts the pages that forked
+// workers share with the reader once for each of them; the PSS counts them once, and costs a walk
+// of every page table of the tree, which slows the reader measured by some 2-10%.
 #pragma once
 
 #include <atomic>

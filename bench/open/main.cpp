@@ -1,8 +1,10 @@
-// bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--pss]
+// bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--no-pss]
 // Opens FILE through the program's open road, draws one frame off screen and prints the time of
 // each phase, the triangles drawn, and the peak memory of this process and of its whole process
-// tree (the reader and its workers included: the sum of their resident sets, and with --pss also
-// of their proportional set sizes, which costs the reader some time). It waits for its reader
+// tree (the reader and its workers included): the sum of their proportional set sizes (PSS, the
+// figure that counts the pages forked workers share with the reader once) and of their resident
+// sets. Taking the PSS walks every page table of the tree, which costs the reader measured some
+// 2-10% of its time: --no-pss leaves it out when only the times matter. It waits for its reader
 // before it ends.
 #include "ModelDisplay.h"
 #include "ProcessTree.h"
@@ -42,14 +44,14 @@ struct Options
     unsigned int width = 800;
     unsigned int height = 600;
     int loadMode = bvximp::LOAD_MODE_OPEN;
-    bool pss = false;
+    bool pss = true;
 };
 
 int usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "bvx-open-bench: %s\n", message);
-    std::fprintf(stderr, "usage: bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--pss]\n");
+    std::fprintf(stderr, "usage: bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--no-pss]\n");
     return 2;
 }
 
@@ -77,8 +79,8 @@ bool parse(int argc, char** argv, Options& o, const char*& error)
                 return false;
             }
             o.loadMode = static_cast<int>(mode);
-        } else if (a == "--pss") {
-            o.pss = true;
+        } else if (a == "--no-pss") {
+            o.pss = false;
         } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
             o.file = a;
         } else {
@@ -240,10 +242,11 @@ int main(int argc, char** argv)
     // The kernel's peak lags behind the current figure by up to a page-table scan.
     std::printf("peak resident          %9.1f MB (this process)\n",
                 std::max(peakMegabytes(), residentMegabytes()));
-    std::printf("peak of process tree   %9.1f MB RSS (%d processes at most)\n", tree.peakRssMegabytes(),
-                tree.peakProcesses());
     if (options.pss)
         std::printf("peak of process tree   %9.1f MB PSS\n", tree.peakPssMegabytes());
+    // Forked workers count the pages they share with the reader once each here.
+    std::printf("peak of process tree   %9.1f MB RSS summed (%d processes at most)\n", tree.peakRssMegabytes(),
+                tree.peakProcesses());
     if (!left.empty())
         std::printf("still running          %zu child processes after 30 s\n", left.size());
     std::fflush(stdout);
