@@ -19,10 +19,11 @@ std::string makeScratch()
     return templ;
 }
 
-// Each test also begins with an empty per-user store and data folder, as it does when ctest
-// runs it in a process of its own: a whole test program run at once behaves the same. (No
-// suite prepares files for all its tests; the temporary folder stays, as the program keeps
-// its private folder there for the whole process.)
+// Each test also begins with an empty per-user store and data folder and a temporary folder
+// of its own, as it does when ctest runs it in a process of its own: a whole test program run
+// at once behaves the same. (No suite prepares files for all its tests. The earlier tests'
+// temporary folders stay, as the program keeps its private folder in the first one for the
+// whole process.)
 class FreshUserFolders : public testing::EmptyTestEventListener
 {
 public:
@@ -32,10 +33,14 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(m_scratch + "/config/brimvex", ec);
         std::filesystem::remove_all(m_scratch + "/data/brimvex", ec);
+        const std::string tmp = m_scratch + "/tmp/" + std::to_string(++m_tests);
+        std::filesystem::create_directories(tmp, ec);
+        setenv("TMPDIR", tmp.c_str(), 1);
     }
 
 private:
     std::string m_scratch;
+    int m_tests = 0;
 };
 
 } // namespace
