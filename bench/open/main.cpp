@@ -245,8 +245,8 @@ int main(int argc, char** argv)
     if (options.pss)
         std::printf("peak of process tree   %9.1f MB PSS\n", tree.peakPssMegabytes());
     // Forked workers count the pages they share with the reader once each here.
-    std::printf("peak of process tree   %9.1f MB RSS summed (%d processes at most)\n", tree.peakRssMegabytes(),
-                tree.peakProcesses());
+    std::printf("peak of process tree   %9.1f MB RSS summed (%d processes at most)\n",
+                tree.peakRssMegabytes(), tree.peakProcesses());
     if (!left.empty())
         std::printf("still running          %zu child processes after 30 s\n", left.size());
     std::fflush(stdout);
