@@ -9,6 +9,7 @@
 #include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/Model.h"
 #include "jtkit/reader/PmiLayout.h"
+#include "jtkit/reader/TriStripSet9.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (detail::readPmiManagerBody(r, *node.get(), error, major, minor))
             touchPmi(*node.get());
         else if (error.empty() || node->numAssociatedEntities(JtkPMI_ENTITY) != 0 || node->numPMIAttrAssociations() != 0)
+            std::abort();
+        error.clear();
+    }
+    for (int major : {9, 10}) {
+        // The bytes as a JT 9 or 10 tri-strip set element: polygons or a message.
+        JtkHandle<JtkShape> shape(JtkEntityFactory::createTriStripSet());
+        if (!detail::decodeShapeSegment9(std::vector<std::uint8_t>(data, data + size), false, major,
+                                         *shape.get(), error) &&
+            error.empty())
             std::abort();
         error.clear();
     }

@@ -1,6 +1,7 @@
 #include "uikit/BrimvexCategory.h"
 
 #include "uikit/BrimvexPanel.h"
+#include "uikit/BrimvexRibbonBar.h"
 
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/panel.h>
@@ -67,6 +68,9 @@ wxRibbonPanel* BrimvexCategory::InsertPanel(int index, const wchar_t* caption, c
         children.Insert(children.Find(panels[index]), panel);
     }
 
+    // A ribbon being built is laid out once, when it is whole.
+    if (BrimvexRibbonBar::isHeld(this))
+        return panel;
     Realize();
     if (auto* bar = wxDynamicCast(GetParent(), wxRibbonBar))
         bar->Realize();

@@ -131,6 +131,11 @@ void BackgroundThread::InitInstance()
 {
     m_importManager = std::make_shared<bvximp::ImportManager>(bvxapp::pluginParent());
     bvxapp::loadPluginFolder<bvximp::ImportHelper>(bvx::IPlugin::IMPORTER, m_importManager);
+    // The first open does not wait for a reader process to start: the importers ready their
+    // back ends now, on this thread, which lives as long as the program (what they start ends
+    // with it).
+    for (const auto& importer : *m_importManager)
+        importer->prepare();
     m_exportManager = std::make_shared<bvxexp::ExportManager>(bvxapp::pluginParent());
     bvxapp::loadPluginFolder<bvxexp::ExportHelper>(bvx::IPlugin::EXPORTER, m_exportManager);
 }

@@ -6,6 +6,7 @@
 #include "app/core/GUIResourceManager.h"
 #include "app/core/PluginLoader.h"
 #include "platform/TextCodec.h"
+#include "uikit/BrimvexRibbonBar.h"
 
 #include <wx/ribbon/bar.h>
 
@@ -52,7 +53,10 @@ bool CMainFrame::ReloadGuiPlugins()
         if (auto gui = std::dynamic_pointer_cast<bvxui::IGUIPlugin>(plugin))
             added.push_back(gui);
     if (m_ribbon) {
-        m_gui->AddToRibbon(added, static_cast<wxWindow*>(m_ribbon), m_resources);
+        {
+            const bvxui::BrimvexRibbonBar::Hold building(m_ribbon);
+            m_gui->AddToRibbon(added, static_cast<wxWindow*>(m_ribbon), m_resources);
+        }
         m_ribbon->Realize();
         const int height = m_ribbon->GetBestSize().y;
         m_aui.GetPane(m_ribbon).MinSize(-1, height).BestSize(-1, height);

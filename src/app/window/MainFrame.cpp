@@ -29,6 +29,7 @@
 #include "platform/TextCodec.h"
 #include "resbrimvex/EditionParams.h"
 #include "resbrimvex/Pictures.h"
+#include "uikit/BrimvexRibbonBar.h"
 
 #include <wx/aui/tabart.h>
 #include <wx/timer.h>
@@ -278,11 +279,15 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
         });
     loadGuiPlugins();
 
-    m_ribbon = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxRIBBON_BAR_DEFAULT_STYLE & ~wxRIBBON_BAR_SHOW_PAGE_ICONS);
-    initializeRibbon();
-    // The plug-ins' ribbon items follow the program's own.
-    m_gui->AddToRibbon(static_cast<wxWindow*>(m_ribbon), m_resources);
+    m_ribbon = new bvxui::BrimvexRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                           wxRIBBON_BAR_DEFAULT_STYLE & ~wxRIBBON_BAR_SHOW_PAGE_ICONS);
+    {
+        // Laid out once, when whole, not again for each panel and button added.
+        const bvxui::BrimvexRibbonBar::Hold building(m_ribbon);
+        initializeRibbon();
+        // The plug-ins' ribbon items follow the program's own.
+        m_gui->AddToRibbon(static_cast<wxWindow*>(m_ribbon), m_resources);
+    }
     m_ribbon->Realize();
 
     m_statusBar = new bvxui::StatusBar(this, [this] { m_app.OnCancelOperation(); }, {});

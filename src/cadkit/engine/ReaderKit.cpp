@@ -324,9 +324,22 @@ fs::path defaultProgram()
 
 class ReaderKit final : public Kit {
 public:
-    // No reader is started before a file needs one: a session that opens only mesh files
-    // (read here) starts none. From the first reading on, one is kept ready for the next.
+    // No reader is started before a file needs one or the kit is asked to be ready (prepare):
+    // a session that opens only mesh files (read here) and was not readied starts none. From
+    // then on, one is kept ready for the next reading.
     explicit ReaderKit(fs::path program) : m_program(std::move(program)) {}
+
+    // A reader started now, so that the first reading does not wait for its start. It ends
+    // with the thread that asked (a thread of the viewer that lives as long as the viewer), as
+    // every reader does, and one that ended meanwhile is replaced when it is taken.
+    void prepare() override
+    {
+        std::lock_guard<std::mutex> lock(m_spareMutex);
+        if (m_spare.child && m_spare.child->running())
+            return;
+        std::string ignored;
+        m_spare = start(ignored);
+    }
 
     std::pair<int, int> version() const override { return {1, 0}; }
 

@@ -358,6 +358,15 @@ std::pair<int, int> children()
     return {alive, zombies};
 }
 
+// This process's children once they are as wanted, or after two seconds (readers are reaped on
+// a thread of their own: give it a moment).
+std::pair<int, int> settledChildren(std::pair<int, int> want)
+{
+    for (int i = 0; i < 200 && children() != want; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return children();
+}
+
 // The viewer is gone (killed, crashed, or it closed) while its reader reads a large file: the
 // reader notices the end of its socket and ends at once instead of reading on for nobody. The
 // test stands in for the viewer: it starts the reader, asks for the load and, once the reader
@@ -518,16 +527,30 @@ TEST_F(ReaderKitTest, LoadsLeaveNoDescriptorsOrProcessesBehind)
         m.reset();
     }
     EXPECT_EQ(openDescriptors(), fds);
-    // Only the reader kept ready for the next load is left, and nothing unreaped (readers are
-    // reaped on a thread of their own: give it a moment).
-    auto settled = [](std::pair<int, int> want) {
-        for (int i = 0; i < 200 && children() != want; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return children();
-    };
-    EXPECT_EQ(settled({1, 0}), (std::pair<int, int>{1, 0}));
+    // Only the reader kept ready for the next load is left, and nothing unreaped.
+    EXPECT_EQ(settledChildren({1, 0}), (std::pair<int, int>{1, 0}));
     reader.reset();
-    EXPECT_EQ(settled({0, 0}), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(settledChildren({0, 0}), (std::pair<int, int>{0, 0}));
+}
+
+// A readied kit has a reader waiting before any file needs one (readied again, still one); the
+// first load takes it and the next is kept ready. One that was killed while it waited is not
+// taken: the load starts another and reads, and nothing of the killed one is left unreaped.
+TEST_F(ReaderKitTest, AReadiedKitKeepsOneReaderWaitingAndReplacesAKilledOne)
+{
+    ASSERT_EQ(settledChildren({0, 0}), (std::pair<int, int>{0, 0}));
+    reader->prepare();
+    reader->prepare();
+    ASSERT_EQ(settledChildren({1, 0}), (std::pair<int, int>{1, 0}));
+    const pid_t waiting = childProcesses(::getpid()).at(0).first;
+    ASSERT_EQ(::kill(waiting, SIGKILL), 0);
+    ASSERT_EQ(settledChildren({0, 1}), (std::pair<int, int>{0, 1}));
+    expectGoodFileOpens();
+    EXPECT_EQ(settledChildren({1, 0}), (std::pair<int, int>{1, 0}));
+    for (const auto& [pid, state] : childProcesses(::getpid()))
+        EXPECT_NE(pid, waiting);
+    reader.reset();
+    EXPECT_EQ(settledChildren({0, 0}), (std::pair<int, int>{0, 0}));
 }
 
 // A mesh file needs no engine: it is read in this process, no reader holds it, and its model

@@ -21,4 +21,10 @@ bvx::IBackgroundTask* DelayImportHelper::postCompute()
     return backEnd ? backEnd->postCompute() : nullptr;
 }
 
+void DelayImportHelper::prepare()
+{
+    if (IDelayImporter* backEnd = m_object.get())
+        backEnd->prepare();
+}
+
 } // namespace bvximp

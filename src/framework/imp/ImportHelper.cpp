@@ -34,4 +34,10 @@ bvx::IBackgroundTask* ImportHelper::postCompute()
     return plugin() ? plugin()->postCompute() : nullptr;
 }
 
+void ImportHelper::prepare()
+{
+    if (plugin())
+        plugin()->prepare();
+}
+
 } // namespace bvximp

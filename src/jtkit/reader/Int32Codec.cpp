@@ -87,45 +87,66 @@ std::int32_t signExtend(std::uint32_t v, int bits)
     return static_cast<std::int32_t>((v ^ sign) - sign);
 }
 
-bool readContexts(ByteReader& r, std::vector<Table>& tables, std::string& error)
+// Field widths of a probability context table's header: the first packet generation has up
+// to two tables with next-context fields, the second one table without, the third one table
+// whose entries carry a single escape bit instead of a symbol (symbolBits 0).
+struct ContextLayout {
+    int entryBits, symbolBits, countBits, valueBits, nextBits, minBits;
+};
+constexpr ContextLayout kContextsMk1{32, 6, 6, 6, 6, 32};
+constexpr ContextLayout kContextsMk2{16, 6, 6, 6, 0, 32};
+constexpr ContextLayout kContextsMk3{16, 0, 6, 7, 0, 32};
+
+// One table; later tables of a packet carry neither value widths nor a minimum value.
+bool readContextTable(ByteReader& r, ByteBits& bits, const ContextLayout& layout, bool first, int& valueBits,
+                      std::int32_t& minValue, Table& tab)
 {
-    const std::uint8_t count = r.u8();
-    if (!r.ok() || count < 1 || count > 2) {
-        error = "broken compressed data: probability context table count";
+    const std::uint32_t entries = bits.get(layout.entryBits);
+    const bool escapeBits = layout.symbolBits == 0;
+    const int symbolBits = escapeBits ? 1 : static_cast<int>(bits.get(layout.symbolBits));
+    const int countBits = static_cast<int>(bits.get(layout.countBits));
+    if (first)
+        valueBits = static_cast<int>(bits.get(layout.valueBits));
+    const int nextBits = static_cast<int>(bits.get(layout.nextBits));
+    if (first)
+        minValue = static_cast<std::int32_t>(bits.get(layout.minBits));
+    // Each entry takes at least one bit: the count cannot exceed what is left.
+    const std::uint64_t perEntry =
+        static_cast<std::uint64_t>(symbolBits + countBits + nextBits + (first ? valueBits : 0));
+    if (!r.ok() || symbolBits > 32 || countBits > 32 || valueBits > 32 || nextBits > 32 || perEntry == 0 ||
+        entries > r.remaining() * 8 / perEntry)
         return false;
+    tab.entries.resize(entries);
+    for (auto& e : tab.entries) {
+        e.symbol = escapeBits ? (bits.get(1) ? kEscape : 0) : static_cast<int>(bits.get(symbolBits)) - 2;
+        e.count = bits.get(countBits);
+        if (first)
+            e.value = static_cast<std::int32_t>(bits.get(valueBits) + static_cast<std::uint32_t>(minValue));
+        e.next = bits.get(nextBits);
+        tab.total += e.count;
+    }
+    return r.ok();
+}
+
+bool readContexts(ByteReader& r, std::vector<Table>& tables, const ContextLayout& layout, std::string& error)
+{
+    std::uint8_t count = 1;
+    if (layout.nextBits != 0) {
+        count = r.u8();
+        if (!r.ok() || count < 1 || count > 2) {
+            error = "broken compressed data: probability context table count";
+            return false;
+        }
     }
     ByteBits bits(r);
     int valueBits = 0;
     std::int32_t minValue = 0;
     tables.resize(count);
-    for (std::uint8_t t = 0; t < count; ++t) {
-        const std::uint32_t entries = bits.get(32);
-        const int symbolBits = static_cast<int>(bits.get(6));
-        const int countBits = static_cast<int>(bits.get(6));
-        if (t == 0) {
-            valueBits = static_cast<int>(bits.get(6));
-        }
-        const int nextBits = static_cast<int>(bits.get(6));
-        if (t == 0)
-            minValue = static_cast<std::int32_t>(bits.get(32));
-        // Each entry takes at least one bit: the count cannot exceed what is left.
-        const std::uint64_t perEntry = static_cast<std::uint64_t>(symbolBits + countBits + nextBits + (t == 0 ? valueBits : 0));
-        if (!r.ok() || symbolBits > 32 || countBits > 32 || valueBits > 32 || nextBits > 32 || perEntry == 0 ||
-            entries > r.remaining() * 8 / perEntry) {
+    for (std::uint8_t t = 0; t < count; ++t)
+        if (!readContextTable(r, bits, layout, t == 0, valueBits, minValue, tables[t])) {
             error = "broken compressed data: probability context table";
             return false;
         }
-        Table& tab = tables[t];
-        tab.entries.resize(entries);
-        for (auto& e : tab.entries) {
-            e.symbol = static_cast<int>(bits.get(symbolBits)) - 2;
-            e.count = bits.get(countBits);
-            if (t == 0)
-                e.value = static_cast<std::int32_t>(bits.get(valueBits) + static_cast<std::uint32_t>(minValue));
-            e.next = bits.get(nextBits);
-            tab.total += e.count;
-        }
-    }
     bits.finish();
     if (!r.ok()) {
         error = "broken compressed data: probability context table past the data";
@@ -306,7 +327,7 @@ bool readPacket(ByteReader& r, std::vector<std::int32_t>& out, std::string& erro
     std::vector<Table> tables;
     std::vector<std::int32_t> oob;
     if (codec == CodecHuffman || codec == CodecArithmetic) {
-        if (!readContexts(r, tables, error))
+        if (!readContexts(r, tables, kContextsMk1, error))
             return false;
         const std::int32_t oobCount = r.count(0);
         if (!r.ok() || oobCount > kMaxPacketValues) {
@@ -391,6 +412,356 @@ bool readPacket(ByteReader& r, std::vector<std::int32_t>& out, std::string& erro
     return true;
 }
 
+// Runs of values about a mean: each run opens with signed steps of its field width (an
+// extreme step steps again) and its length.
+bool decodeRuns(BitReader& br, std::size_t count, std::size_t bitCount, std::int32_t mean, int stepBits,
+                int runBits, std::vector<std::int32_t>& out)
+{
+    if (stepBits == 0)
+        return false;
+    const std::int32_t down = -(1 << (stepBits - 1)), up = (1 << (stepBits - 1)) - 1;
+    int width = 0;
+    while (out.size() < count) {
+        std::int32_t step = 0;
+        do {
+            step = signExtend(br.bits(stepBits), stepBits);
+            width += step;
+            if (br.position() > bitCount || width < 0 || width > 32)
+                return false;
+        } while (step == down || step == up);
+        const std::uint32_t run = br.bits(runBits);
+        if (br.position() > bitCount || run > count - out.size())
+            return false;
+        for (std::uint32_t k = 0; k < run; ++k)
+            out.push_back(width > 0 ? static_cast<std::int32_t>(
+                                          static_cast<std::uint32_t>(signExtend(br.bits(width), width)) +
+                                          static_cast<std::uint32_t>(mean))
+                                    : mean);
+        if (br.position() > bitCount)
+            return false;
+    }
+    return true;
+}
+
+// Fixed-width values above the least one.
+bool decodeFixedWidth(BitReader& br, std::size_t count, std::size_t bitCount, std::int32_t lo,
+                      std::int32_t hi, std::vector<std::int32_t>& out)
+{
+    std::int64_t range = static_cast<std::int64_t>(hi) - lo;
+    int width = 0;
+    for (; range > 0; range >>= 1)
+        ++width;
+    if (width == 0) {
+        out.assign(count, lo);
+        return br.position() <= bitCount;
+    }
+    if (width > 32 ||
+        count > (bitCount - std::min(bitCount, br.position())) / static_cast<std::size_t>(width))
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(static_cast<std::int32_t>(br.bits(width) + static_cast<std::uint32_t>(lo)));
+    return br.position() <= bitCount;
+}
+
+// Second-generation bitlength code: a tag bit, then either one fixed width for all values
+// (from the bit widths of the least and greatest value) or runs of values whose width
+// changes by signed steps, stored as offsets from a mean.
+bool decodeBitlength2(BitReader& br, std::size_t count, std::size_t bitCount, std::vector<std::int32_t>& out)
+{
+    out.reserve(count);
+    if (!br.bit()) {
+        const int minBits = static_cast<int>(br.bits(6));
+        const int maxBits = static_cast<int>(br.bits(6));
+        if (minBits > 32 || maxBits > 32)
+            return false;
+        const std::int32_t lo = signExtend(br.bits(minBits), minBits);
+        const std::int32_t hi = signExtend(br.bits(maxBits), maxBits);
+        return decodeFixedWidth(br, count, bitCount, lo, hi, out);
+    }
+    const std::int32_t mean = static_cast<std::int32_t>(br.bits(32));
+    const int stepBits = static_cast<int>(br.bits(3));
+    const int runBits = static_cast<int>(br.bits(3));
+    return decodeRuns(br, count, bitCount, mean, stepBits, runBits, out);
+}
+
+// The bias and value width of chopped values, whose high parts take chop bits.
+bool readChopWidths(ByteReader& r, std::uint8_t chop, std::int32_t& bias, std::uint8_t& span,
+                    std::string& error)
+{
+    bias = r.i32();
+    span = r.u8();
+    if (!r.ok() || span > 32 || chop > span) {
+        error = "broken compressed data: chopped value widths";
+        return false;
+    }
+    return true;
+}
+
+// Chopped values: high parts shifted over the low parts, plus the bias.
+bool joinChopped(std::vector<std::int32_t>& high, const std::vector<std::int32_t>& low, std::size_t n,
+                 int shift, std::int32_t bias, std::string& error)
+{
+    if (high.size() != n || low.size() != n) {
+        error = "broken compressed data: chopped parts differ from the value count";
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t h = shift >= 32 ? 0 : static_cast<std::uint32_t>(high[i]) << shift;
+        high[i] = static_cast<std::int32_t>((h | static_cast<std::uint32_t>(low[i])) +
+                                            static_cast<std::uint32_t>(bias));
+    }
+    return true;
+}
+
+bool readCodeText(ByteReader& r, std::int32_t& bitCount, std::vector<std::uint32_t>& words,
+                  std::string& error)
+{
+    bitCount = r.i32();
+    const std::int64_t wordCount = (static_cast<std::int64_t>(bitCount) + 31) / 32;
+    if (!r.ok() || bitCount < 0 || static_cast<std::uint64_t>(wordCount) * 4 > r.remaining()) {
+        error = "broken compressed data: code text past the data";
+        return false;
+    }
+    words.resize(static_cast<std::size_t>(wordCount));
+    for (auto& w : words)
+        w = r.u32();
+    return true;
+}
+
+// Value count and codec of a packet of JT 9 or later (codecs up to lastCodec, the Huffman
+// codec of JT 8 excepted); n 0 for an empty packet.
+bool readPacketHead(ByteReader& r, int depth, std::size_t* budget, std::uint8_t lastCodec, std::size_t& n,
+                    std::uint8_t& codec, std::vector<std::int32_t>& out, std::string& error)
+{
+    out.clear();
+    n = 0;
+    const std::int32_t valueCount = r.i32();
+    if (!r.ok() || valueCount < 0 || valueCount > kMaxPacketValues) {
+        error = "broken compressed data: value count";
+        return false;
+    }
+    if (valueCount == 0)
+        return true;
+    n = static_cast<std::size_t>(valueCount);
+    if (budget) {
+        // Codes can stand for many values in few bits: a shape's values stay within what its
+        // bytes can reasonably hold.
+        if (n > *budget) {
+            error = "broken compressed data: more values than the shape's data can hold";
+            return false;
+        }
+        *budget -= n;
+    }
+    codec = r.u8();
+    if (!r.ok() || codec == 2 || codec > lastCodec) {
+        error = "broken compressed data: unknown codec";
+        return false;
+    }
+    if (depth > 4) {
+        error = "broken compressed data: packets nested too deeply";
+        return false;
+    }
+    return true;
+}
+
+using BitlengthDecoder = bool (*)(BitReader&, std::size_t, std::size_t, std::vector<std::int32_t>&);
+
+bool decodeBitlengthValues(BitlengthDecoder decode, BitReader& br, std::size_t n, std::int32_t bitCount,
+                           std::vector<std::int32_t>& out, std::string& error)
+{
+    if (!decode(br, n, static_cast<std::size_t>(bitCount), out) || out.size() != n) {
+        error = "broken compressed data: code text does not decode to its value count";
+        return false;
+    }
+    return true;
+}
+
+// The values of an arithmetic code text with its context table and out-of-band values.
+bool decodeArithmeticValues(BitReader& br, const std::vector<Table>& tables,
+                            const std::vector<std::int32_t>& oob, std::size_t n,
+                            std::vector<std::int32_t>& out, std::string& error)
+{
+    SymbolSink sink(out, oob, n);
+    out.reserve(n);
+    if (!decodeArithmetic(br, tables, sink, n) || out.size() != n) {
+        error = "broken compressed data: code text does not decode to its value count";
+        return false;
+    }
+    return true;
+}
+
+enum Codec2 : std::uint8_t { Codec2Null = 0, Codec2Bitlength = 1, Codec2Arithmetic = 3, Codec2Chopper = 4 };
+
+bool readPacket2(ByteReader& r, std::vector<std::int32_t>& out, std::string& error, int depth,
+                 std::size_t* budget)
+{
+    std::size_t n = 0;
+    std::uint8_t codec = 0;
+    if (!readPacketHead(r, depth, budget, Codec2Chopper, n, codec, out, error))
+        return false;
+    if (n == 0)
+        return true;
+    if (codec == Codec2Chopper) {
+        // Values split into high and low bits, each a packet of its own, plus a bias.
+        const std::uint8_t chop = r.u8();
+        if (chop == 0)
+            return readPacket2(r, out, error, depth + 1, budget);
+        std::int32_t bias = 0;
+        std::uint8_t span = 0;
+        if (!readChopWidths(r, chop, bias, span, error))
+            return false;
+        std::vector<std::int32_t> low;
+        return readPacket2(r, out, error, depth + 1, budget) &&
+            readPacket2(r, low, error, depth + 1, budget) &&
+            joinChopped(out, low, n, span - chop, bias, error);
+    }
+    std::int32_t bitCount = 0;
+    std::vector<std::uint32_t> words;
+    if (!readCodeText(r, bitCount, words, error))
+        return false;
+    if (codec == Codec2Null) {
+        if (words.size() < n) {
+            error = "broken compressed data: fewer values than the value count";
+            return false;
+        }
+        out.assign(words.begin(), words.begin() + static_cast<long>(n));
+        return true;
+    }
+    BitReader br(words, static_cast<std::size_t>(bitCount));
+    if (codec == Codec2Bitlength)
+        return decodeBitlengthValues(decodeBitlength2, br, n, bitCount, out, error);
+    std::vector<Table> tables;
+    std::vector<std::int32_t> oob;
+    if (!readContexts(r, tables, kContextsMk2, error) || !readPacket2(r, oob, error, depth + 1, budget))
+        return false;
+    return decodeArithmeticValues(br, tables, oob, n, out, error);
+}
+
+// A signed number in 4-bit groups, least significant first, each followed by a bit that says
+// whether another group follows.
+std::int32_t nibbles(BitReader& br, std::size_t bitCount, bool& ok)
+{
+    std::uint32_t v = 0;
+    int groups = 0;
+    do {
+        if (groups == 8) {
+            ok = false;
+            return 0;
+        }
+        v |= br.bits(4) << (4 * groups++);
+    } while (br.bit() && br.position() <= bitCount);
+    return groups * 4 >= 32 ? static_cast<std::int32_t>(v) : signExtend(v, groups * 4);
+}
+
+// Third-generation bitlength code: as the second, with bounds and mean in 4-bit groups and
+// fixed 4-bit width steps and run lengths.
+bool decodeBitlength3(BitReader& br, std::size_t count, std::size_t bitCount, std::vector<std::int32_t>& out)
+{
+    out.reserve(count);
+    bool ok = true;
+    if (!br.bit()) {
+        const std::int32_t lo = nibbles(br, bitCount, ok);
+        const std::int32_t hi = nibbles(br, bitCount, ok);
+        return ok && decodeFixedWidth(br, count, bitCount, lo, hi, out);
+    }
+    const std::int32_t mean = nibbles(br, bitCount, ok);
+    return ok && decodeRuns(br, count, bitCount, mean, 4, 4, out);
+}
+
+// Values named by their place in a list of the 16 latest ones (moved to its front), or -1 for
+// the next new value.
+bool decodeMoveToFront(const std::vector<std::int32_t>& fresh, const std::vector<std::int32_t>& places,
+                       std::vector<std::int32_t>& out)
+{
+    std::vector<std::int32_t> recent;
+    std::size_t next = 0;
+    out.clear();
+    out.reserve(places.size());
+    for (const std::int32_t place : places) {
+        std::int32_t v = 0;
+        if (place == -1) {
+            if (next >= fresh.size())
+                return false;
+            v = fresh[next++];
+            if (recent.size() == 16)
+                recent.pop_back();
+        } else {
+            if (place < 0 || static_cast<std::size_t>(place) >= recent.size())
+                return false;
+            v = recent[static_cast<std::size_t>(place)];
+            recent.erase(recent.begin() + place);
+        }
+        recent.insert(recent.begin(), v);
+        out.push_back(v);
+    }
+    return true;
+}
+
+enum Codec3 : std::uint8_t { Codec3MoveToFront = 5 };
+
+bool readPacket3(ByteReader& r, std::vector<std::int32_t>& out, std::string& error, int depth,
+                 std::size_t* budget)
+{
+    std::size_t n = 0;
+    std::uint8_t codec = 0;
+    if (!readPacketHead(r, depth, budget, Codec3MoveToFront, n, codec, out, error))
+        return false;
+    if (n == 0)
+        return true;
+    if (codec == Codec2Chopper) {
+        const std::uint8_t chop = r.u8();
+        std::int32_t bias = 0;
+        std::uint8_t span = 0;
+        std::vector<std::int32_t> low;
+        return readChopWidths(r, chop, bias, span, error) && readPacket3(r, out, error, depth + 1, budget) &&
+            readPacket3(r, low, error, depth + 1, budget) &&
+            joinChopped(out, low, n, span - chop, bias, error);
+    }
+    if (codec == Codec3MoveToFront) {
+        std::vector<std::int32_t> fresh, places;
+        if (!readPacket3(r, fresh, error, depth + 1, budget) ||
+            !readPacket3(r, places, error, depth + 1, budget))
+            return false;
+        if (places.size() != n || !decodeMoveToFront(fresh, places, out)) {
+            error = "broken compressed data: recent-value places do not decode to the value count";
+            return false;
+        }
+        return true;
+    }
+    if (codec == Codec2Null) {
+        const std::int32_t bytes = r.count(1);
+        if (!r.ok() || bytes % 4 != 0 || static_cast<std::size_t>(bytes / 4) != n) {
+            error = "broken compressed data: uncoded values differ from the value count";
+            return false;
+        }
+        out.resize(n);
+        for (auto& v : out)
+            v = r.i32();
+        return true;
+    }
+    std::int32_t bitCount = 0;
+    std::vector<std::uint32_t> words;
+    if (!readCodeText(r, bitCount, words, error))
+        return false;
+    BitReader br(words, static_cast<std::size_t>(bitCount));
+    if (codec == Codec2Bitlength)
+        return decodeBitlengthValues(decodeBitlength3, br, n, bitCount, out, error);
+    std::vector<Table> tables;
+    std::vector<std::int32_t> oob;
+    if (!readContexts(r, tables, kContextsMk3, error))
+        return false;
+    const bool escapes = std::any_of(tables[0].entries.begin(), tables[0].entries.end(),
+                                     [](const Entry& e) { return e.symbol == kEscape; });
+    if (escapes && !readPacket3(r, oob, error, depth + 1, budget))
+        return false;
+    // Without code text every value is out of band.
+    if (bitCount == 0 && oob.size() == n) {
+        out = oob;
+        return true;
+    }
+    return decodeArithmeticValues(br, tables, oob, n, out, error);
+}
+
 } // namespace
 
 void unpackResiduals(std::vector<std::int32_t>& v, Predictor p)
@@ -421,6 +792,24 @@ void unpackResiduals(std::vector<std::int32_t>& v, Predictor p)
 bool readInt32Packet(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error)
 {
     if (!readPacket(r, out, error, 0))
+        return false;
+    unpackResiduals(out, predictor);
+    return true;
+}
+
+bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error,
+                      std::size_t* budget)
+{
+    if (!readPacket2(r, out, error, 0, budget))
+        return false;
+    unpackResiduals(out, predictor);
+    return true;
+}
+
+bool readInt32Packet3(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out, std::string& error,
+                      std::size_t* budget)
+{
+    if (!readPacket3(r, out, error, 0, budget))
         return false;
     unpackResiduals(out, predictor);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
-// Int32 compressed data packets of JT 8: the bitlength, Huffman and arithmetic codecs with
-// their out-of-band values, and the predictors that turn residuals back into values.
+// Int32 compressed data packets of JT 8, JT 9 and JT 10: the bitlength, Huffman and arithmetic codecs
+// with their out-of-band values, and the predictors that turn residuals back into values.
 #include "jtkit/jtkit_export.h"
 #include "jtkit/reader/ByteReader.h"
 
@@ -19,6 +19,17 @@ constexpr std::int32_t kMaxPacketValues = 1 << 24;
 // packet is broken or its values run past the data.
 JTKIT_API bool readInt32Packet(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
                                std::string& error);
+
+// The same for the packets of JT 9 and later (value count first; null, bitlength, arithmetic
+// and chopped codecs). A budget, when given, is the number of values left to the caller's
+// packets, nested ones included; a packet over it is refused.
+JTKIT_API bool readInt32Packet2(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
+                                std::string& error, std::size_t* budget = nullptr);
+
+// The same for the packets of JT 10 and later (the codecs of JT 9 with other headers, and
+// values by their place in a list of recent ones).
+JTKIT_API bool readInt32Packet3(ByteReader& r, Predictor predictor, std::vector<std::int32_t>& out,
+                                std::string& error, std::size_t* budget = nullptr);
 
 JTKIT_API void unpackResiduals(std::vector<std::int32_t>& values, Predictor predictor);
 

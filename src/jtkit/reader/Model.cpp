@@ -4,6 +4,7 @@
 #include "jtkit/JtkShape.h"
 #include "jtkit/reader/JtFile.h"
 #include "jtkit/reader/Lsg.h"
+#include "jtkit/reader/TriStripSet9.h"
 
 #include <algorithm>
 #include <cctype>
@@ -187,18 +188,14 @@ public:
     bool load(JtkShape& shape, std::string& error) override
     {
         std::vector<std::uint8_t> bytes;
-        if (file->major() >= 9) {
-            // JT 9 codes its shapes with other codecs (topological compression, CDP2).
-            error = "the shapes of JT " + std::to_string(file->major()) + "." +
-                std::to_string(file->minor()) + " files are not read yet";
-            return false;
-        }
         if (!file->segmentData(entry, bytes, error))
             return false;
         if (entry.type() < SegShape || entry.type() > SegShapeLOD9) {
             error = "shape data refers to a segment that holds no shape";
             return false;
         }
+        if (file->major() >= 9)
+            return decodeShapeSegment9(bytes, file->bigEndian(), file->major(), shape, error);
         return decodeShapeSegment(bytes, file->bigEndian(), shape, error);
     }
 private:
@@ -306,8 +303,8 @@ private:
         if (const int u = unitCode(lsg.text(n.id, "JT_PROP_MEASUREMENT_UNITS")))
             unitOf[&h] = u;
         addProperties(h, n.id);
-        // The PMI of JT 9 files is laid out differently and not read yet.
-        if (options.pmiOption != 0 && file->major() < 9)
+        // PMI is read in the layout of the file's version when it is first asked for.
+        if (options.pmiOption != 0)
             if (const LsgAtom* pmi = lsg.lateLoaded(n.id, "JT_LLPROP_PMI"))
                 if (const TocEntry* e = file->find(pmi->segment))
                     h.setPMILoader(std::make_unique<PMISegmentLoader>(file, pmiShare, *e));

@@ -6,6 +6,7 @@
 #include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/Model.h"
 #include "jtkit/reader/NormalCodec.h"
+#include "jtkit/reader/Quantizer.h"
 
 #include <cmath>
 
@@ -16,19 +17,6 @@ namespace {
 constexpr std::uint32_t kBindNormal = 0x1, kBindTexture = 0x2, kBindColour = 0x4;
 // More vertices than this in one shape segment is taken as broken data.
 constexpr std::int32_t kMaxVertices = 1 << 24;
-
-struct Quantizer {
-    float min = 0, max = 0;
-    std::uint8_t bits = 0;
-    float at(std::int32_t code) const
-    {
-        if (bits == 0)
-            return min;
-        const double steps = static_cast<double>((std::uint64_t(1) << bits) - 1);
-        return static_cast<float>(min + (max - min) * (static_cast<double>(code) / steps));
-    }
-    bool valid(std::int32_t code) const { return bits == 0 || (code >= 0 && static_cast<std::uint64_t>(code) < (std::uint64_t(1) << bits)); }
-};
 
 bool readQuantizers(ByteReader& r, int n, Quantizer* q)
 {

@@ -1,6 +1,7 @@
-// JT 9 and 10 files: their structure, names, transforms, materials and properties are read
-// with the version numbers each element level carries and the layouts of each version, from
-// zlib and LZMA segments; their shapes are left out with the reason.
+// JT 9 and 10 files: their structure, names, transforms, materials, properties and shapes are
+// read with the version numbers each element level carries and the layouts of each version,
+// from zlib and LZMA segments.
+#include "Jt9ShapeBytes.h"
 #include "JtBytes.h"
 
 #include "jtkit/reader/JtFile.h"
@@ -150,18 +151,13 @@ public:
         meta.mbString("");
         meta.patch32(0, static_cast<std::int32_t>(meta.size() - 4));
 
-        ByteWriter shape;
-        shape.i32(20);
-        shape.guid(guids::TriStripSetShapeLOD);
-        shape.u8(4);
-        shape.i32(0), v(shape);
-
+        const auto shape = jt9shape::element(jt9shape::triangle(), major);
         const auto pack = [&](const std::vector<std::uint8_t>& b) {
             return lzma ? jtbytes::lzmaBody(b) : jtbytes::zlibBody(b);
         };
         std::vector<jtbytes::Segment> segments = {{kLsg, SegLSG, pack(lsg.bytes())},
                                                   {kMeta, SegMetaData, pack(meta.bytes())},
-                                                  {kShape, SegShapeLOD0, shape.bytes()}};
+                                                  {kShape, SegShapeLOD0, shape}};
         if (xtBrep)
             segments.push_back({kBrep, SegXTBRep, pack({'P', 'S', 0, 0})});
         return jtbytes::container(version, segments);
@@ -289,7 +285,7 @@ std::string label(const Version& v)
         (v.f32Matrix ? " F32 matrix" : "");
 }
 
-TEST(Jt9Structure, NodesNamesTransformsMaterialsAndPropertiesAreReadAndShapesLeftOutWithTheReason)
+TEST(Jt9Structure, NodesNamesTransformsMaterialsPropertiesAndShapesAreRead)
 {
     for (const Version& v : kVersions) {
         SCOPED_TRACE(label(v));
@@ -319,10 +315,17 @@ TEST(Jt9Structure, NodesNamesTransformsMaterialsAndPropertiesAreReadAndShapesLef
         ASSERT_EQ(part->numPolyLODs(), 1);
         ASSERT_EQ(part->numPolyShapes(0), 1);
         const JtkShape* shape = part->getPolyShape(0, 0);
-        EXPECT_EQ(shape->numOfSets(), 0);
-        EXPECT_EQ(shape->loadError(),
-                  "the shapes of JT " + std::to_string(v.major) + "." + std::to_string(v.minor) +
-                      " files are not read yet");
+        EXPECT_EQ(shape->loadError(), "");
+        // The triangle of the shape element, with its normal.
+        ASSERT_EQ(shape->numOfSets(), 1);
+        const float *p, *n, *c, *t;
+        int np, nn, nc, nt;
+        shape->getInternal(0, p, np, n, nn, c, nc, t, nt);
+        ASSERT_EQ(np, 3);
+        ASSERT_EQ(nn, 3);
+        const auto triangle = jt9shape::triangle();
+        EXPECT_EQ(std::vector<float>(p, p + 9), triangle.points);
+        EXPECT_EQ(std::vector<float>(n, n + 9), triangle.normals);
         EXPECT_EQ(part->brepSegmentType(), 0);
         // The part's box is its shape's: the layouts put it after the version numbers and, before
         // JT 10, a reserved box.

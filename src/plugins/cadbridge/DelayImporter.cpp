@@ -2,6 +2,7 @@
 
 #include "ComputePropTask.h"
 #include "ImporterDoc.h"
+#include "bvxcad/kit.h"
 
 #include "data/IFactory.h"
 #include "data/Schema.h"
@@ -69,6 +70,12 @@ std::shared_ptr<bvximp::IDocument> DelayImporter::createDocument(std::shared_ptr
 bvx::IBackgroundTask* DelayImporter::postCompute()
 {
     return m_task.release();
+}
+
+void DelayImporter::prepare()
+{
+    if (m_kit)
+        m_kit->prepare();
 }
 
 } // namespace bvxcadbridge

@@ -30,6 +30,7 @@ public:
     // it was taken). The caller owns it: it runs it after the load, and its completion deletes
     // it. A task that was never taken is deleted with the next document or the importer.
     bvx::IBackgroundTask* postCompute() override;
+    void prepare() override;
 
     const std::shared_ptr<ImporterDoc>& currentDocument() const { return m_current; }
 

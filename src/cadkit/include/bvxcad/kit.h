@@ -307,6 +307,9 @@ public:
     virtual Result compare(const ModelFile&, const ModelFile&, double tol, Progress*,
                            std::shared_ptr<const ModelFile>&) = 0;
     virtual Result exportPrc(const ModelFile&, const std::filesystem::path&) = 0;
+    // Readies what the next load needs ahead of it (a kit that reads in a process of its own
+    // starts one), so that the load does not wait for it. Does nothing where nothing is needed.
+    virtual void prepare() { }
 };
 
 // The interface version bvxcad_open accepts.

@@ -13,6 +13,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextCase.h"
 
+#include <atomic>
 #include <cctype>
 #include <cwctype>
 #include <fstream>
@@ -137,16 +138,32 @@ void CadReader::savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>
     registry->write(t.subKey.c_str(), t.valueName.c_str(), value->get() ? 1u : 0u);
 }
 
+void CadReader::bind()
+{
+    if (m_binding)
+        return;
+    const std::wstring library =
+        getDelayPluginPath(getParent()) + L"/" + bvxsys::fromUtf8(m_row.backEnd) + L".so";
+    auto binding = std::make_shared<bvximp::DelayImportHelper::Binding>(library, "create", "destroy");
+    m_binding = std::make_shared<bvximp::DelayImportHelper>(binding);
+}
+
 std::shared_ptr<bvximp::IDocument> CadReader::createDocument(std::shared_ptr<bvxsg::IFactory> factory,
                                                              const wchar_t* path, bool flag)
 {
-    if (!m_binding) {
-        const std::wstring library =
-            getDelayPluginPath(getParent()) + L"/" + bvxsys::fromUtf8(m_row.backEnd) + L".so";
-        auto binding = std::make_shared<bvximp::DelayImportHelper::Binding>(library, "create", "destroy");
-        m_binding = std::make_shared<bvximp::DelayImportHelper>(binding);
-    }
+    bind();
     return m_binding->createDocument(std::move(factory), path, flag);
+}
+
+void CadReader::prepare()
+{
+    // The importers of a process share one back end: the first to be asked readies it (and
+    // keeps it bound, so that what it readied lives as long as this importer).
+    static std::atomic<bool> prepared{false};
+    if (prepared.exchange(true))
+        return;
+    bind();
+    m_binding->prepare();
 }
 
 bvx::IBackgroundTask* CadReader::postCompute()

@@ -20,8 +20,8 @@ public:
     // Makes a panel with caption and icon and puts it at index among the category's panels:
     // later panels move one place on, an index past the end puts it last. The panel is of
     // panelClass when given (it must be a wxRibbonPanel), else a BrimvexPanel. The page and
-    // its ribbon are laid out again. Null, and nothing inserted, for a null caption, a negative
-    // index or a class that is not a ribbon panel.
+    // its ribbon are laid out again (unless the ribbon is held while it is built). Null, and nothing
+    // inserted, for a null caption, a negative index or a class that is not a ribbon panel.
     wxRibbonPanel* InsertPanel(int index, const wchar_t* caption, const wxBitmap& icon,
                                wxClassInfo* panelClass = nullptr);
 

@@ -1,6 +1,7 @@
 // Ribbon categories, panels and the outlook bar in a real window (needs a display: Xvfb in CI).
 #include "uikit/BrimvexCategory.h"
 #include "uikit/BrimvexPanel.h"
+#include "uikit/BrimvexRibbonBar.h"
 #include "uikit/CBOutlookBarPaneAdapter.h"
 #include "uikit/CBOutlookTabCtrl.h"
 
@@ -188,6 +189,44 @@ TEST_F(GuiTest, OutlookTabsHostWindowsAndRememberTheLastActive)
     bar->SetSelection(1);
     EXPECT_EQ(bar->GetSelection(), 1);
     EXPECT_EQ(bar->GetLastActiveTab(), 0);
+}
+
+// A ribbon built while held is not laid out, however often a panel, a button or a plug-in asks;
+// once its holder lets it go and lays it out, it is laid out as one laid out after every panel.
+TEST_F(GuiTest, AHeldRibbonIsLaidOutOnceWhole)
+{
+    const auto build = [this](wxRibbonBar* bar) {
+        auto* home = new BrimvexCategory(bar, "Home");
+        for (const wchar_t* name : {L"File", L"View", L"Measure and Section"}) {
+            wxRibbonPanel* panel = home->InsertPanel(home->GetPanelCount(), name, wxNullBitmap);
+            auto* row = new wxRibbonButtonBar(panel);
+            row->AddButton(wxID_ANY, name, square(*wxBLUE, 32));
+            row->Realize();
+            bar->Realize();
+        }
+        return home;
+    };
+    const long style = wxRIBBON_BAR_DEFAULT_STYLE;
+    auto* plain = new bvxui::BrimvexRibbonBar(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    const BrimvexCategory* unheld = build(plain);
+    auto* held = new bvxui::BrimvexRibbonBar(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    const BrimvexCategory* built = nullptr;
+    {
+        const bvxui::BrimvexRibbonBar::Hold building(held);
+        built = build(held);
+        EXPECT_TRUE(bvxui::BrimvexRibbonBar::isHeld(built));
+        EXPECT_NE(built->GetPanel(2)->GetRect(), unheld->GetPanel(2)->GetRect()) << "laid out while held";
+    }
+    EXPECT_FALSE(bvxui::BrimvexRibbonBar::isHeld(built));
+    EXPECT_FALSE(bvxui::BrimvexRibbonBar::isHeld(m_bar)) << "not a held ribbon";
+    ASSERT_TRUE(held->Realize());
+    EXPECT_EQ(held->GetBestSize(), plain->GetBestSize());
+    // Side by side as in the ribbon laid out after every panel (their height is the page's, which
+    // two bars in one frame without a sizer do not get alike).
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(built->GetPanel(i)->GetPosition().x, unheld->GetPanel(i)->GetPosition().x) << i;
+        EXPECT_EQ(built->GetPanel(i)->GetSize().x, unheld->GetPanel(i)->GetSize().x) << i;
+    }
 }
 
 TEST_F(GuiTest, RibbonWithTwoCategoriesAndOutlookBar)

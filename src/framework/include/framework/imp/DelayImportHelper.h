@@ -21,6 +21,7 @@ public:
                                               bool flag) override;
     /// Null without a back end.
     bvx::IBackgroundTask* postCompute() override;
+    void prepare() override;
 
 private:
     bvx::BoundObject<IDelayImporter> m_object;

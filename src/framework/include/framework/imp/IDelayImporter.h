@@ -25,6 +25,10 @@ public:
                                                       bool flag) = 0;
     /// Work to run on the loader thread after the load, or null.
     virtual bvx::IBackgroundTask* postCompute() = 0;
+    /// Readies what the first read needs (its back end, a reader process) ahead of it, so that
+    /// the first open does not wait for it; called on the loader thread once the importers are
+    /// loaded. Does nothing by default.
+    virtual void prepare() { }
 };
 
 } // namespace bvximp

@@ -22,6 +22,7 @@ public:
     std::shared_ptr<IDocument> createDocument(std::shared_ptr<bvxsg::IFactory> factory, const wchar_t* path,
                                               bool flag) override;
     bvx::IBackgroundTask* postCompute() override;
+    void prepare() override;
 
 protected:
     PluginType emptyType() const override { return IMPORTER; }

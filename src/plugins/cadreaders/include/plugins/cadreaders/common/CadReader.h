@@ -1,6 +1,6 @@
 // The importer object of every CAD importer plug-in: names its formats, decides from a path
 // whether it reads the file, keeps its one preference, and hands the reading to the back end
-// cadbridge, bound from plugins/etc on first use.
+// cadbridge, bound from plugins/etc on first use (or when the importers are readied).
 #pragma once
 #include "ReaderTable.h"
 
@@ -32,10 +32,14 @@ public:
     std::shared_ptr<bvximp::IDocument> createDocument(std::shared_ptr<bvxsg::IFactory> factory, const wchar_t* path,
                                                       bool flag) override;
     bvx::IBackgroundTask* postCompute() override;
+    // Binds the back end and has it ready a reader for the first file.
+    void prepare() override;
 
     const ReaderRow& row() const { return m_row; }
 
 private:
+    void bind();
+
     const ReaderRow& m_row;
     std::shared_ptr<bvximp::DelayImportHelper> m_binding;
 };

@@ -1,0 +1,21 @@
+#pragma once
+// Tri-strip set shape LOD elements of JT 9 and later: the polygon mesh topology with its
+// unique vertex records (coordinates and normals).
+#include "jtkit/jtkit_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bvxjt {
+class JtkShape;
+}
+
+namespace bvxjt::detail {
+
+// Decodes a shape LOD segment's element bytes of a file of the given major version (9 or
+// later) into the shape, one strip per polygon; false with a message.
+JTKIT_API bool decodeShapeSegment9(const std::vector<std::uint8_t>& bytes, bool bigEndian, int major,
+                                   JtkShape& shape, std::string& error);
+
+} // namespace bvxjt::detail

@@ -1,0 +1,203 @@
+#pragma once
+// Tri-strip set shape elements of JT 9.5 put together field by field for tests: the topology
+// streams, quantised coordinates and normals as exponent and mantissa streams, all in packets
+// of the null codec.
+#include "jtkit/reader/Lsg.h"
+#include "jtkit/reader/TopologyDecoder.h"
+#include "jtkit/writer/ByteWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace jt9shape {
+
+using bvxjt::detail::ByteWriter;
+
+// JT 9 counts the values' bits, JT 10 their bytes.
+inline void nullPacket(ByteWriter& w, const std::vector<std::int32_t>& values, int major = 9)
+{
+    w.i32(static_cast<std::int32_t>(values.size()));
+    if (values.empty())
+        return;
+    w.u8(0);
+    w.i32(static_cast<std::int32_t>(values.size() * (major >= 10 ? 4 : 32)));
+    for (auto v : values)
+        w.i32(v);
+}
+
+// A closed mesh: the polygons of group 0 and a hole polygon (group -1) round the border.
+struct Mesh {
+    bvxjt::detail::TopologySymbols symbols;
+    std::vector<float> points;  // 3 per mesh vertex, on a grid of step 1 from 0.5
+    std::vector<float> normals; // 3 per attribute record
+    // JT 9 vertex colours (3 per attribute record) and texture coordinates (2 per record),
+    // written as exact floats or, with bits, quantised on [0, 1] (colours with an alpha of 1).
+    std::vector<float> colours, uv;
+    int colourBits = 0, uvBits = 0;
+    bool hsv = false; // the colour codes claim to be HSV
+};
+
+// One triangle (0.5,0.5,0.5), (1.5,0.5,0.5), (0.5,1.5,0.5) with normal +z at each corner:
+// three mesh vertices of two polygons each (the triangle and the hole behind it).
+inline Mesh triangle()
+{
+    Mesh m;
+    auto& s = m.symbols;
+    s.valences = {3, 3};
+    s.groups = {0, -1};
+    s.flags = {0, 0};
+    s.degrees[1] = {2};
+    s.degrees[0] = {2, 2};
+    s.attrMasks[0] = {1, 1, 1};
+    m.points = {0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 1.5f, 0.5f};
+    m.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    return m;
+}
+
+// JT 9: exponent and mantissa streams; JT 10: one stream of the bits.
+// A square of two triangles (0 1 2) and (3 0 2) on z = 0.5, seen counter-clockwise from +z,
+// with the hole round its border; one normal +z per mesh vertex.
+inline Mesh square()
+{
+    Mesh m;
+    auto& s = m.symbols;
+    s.valences = {3, 4, 3};
+    s.groups = {0, -1, 0};
+    s.degrees[1] = {3};
+    s.degrees[0] = {2, 3};
+    s.degrees[3] = {2};
+    s.attrMasks[1] = {1, 1};
+    s.attrMasks[0] = {1, 1};
+    m.points = {0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 1.5f, 1.5f, 0.5f, 0.5f, 1.5f, 0.5f};
+    m.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    return m;
+}
+
+inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::size_t component, int major,
+                         std::size_t stride = 3)
+{
+    std::vector<std::int32_t> exponents, mantissas, whole;
+    for (std::size_t i = component; i < values.size(); i += stride) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        exponents.push_back(static_cast<std::int32_t>(bits >> 23));
+        mantissas.push_back(static_cast<std::int32_t>(bits & 0x7FFFFF));
+        whole.push_back(static_cast<std::int32_t>(bits));
+    }
+    if (major >= 10)
+        return nullPacket(w, whole, major);
+    nullPacket(w, exponents);
+    nullPacket(w, mantissas);
+}
+
+// A JT 9 colour or texture coordinate array of values of `stride` components.
+inline void vertexValues(ByteWriter& w, const std::vector<float>& values, std::size_t stride, int bits,
+                         bool colours, bool hsv)
+{
+    const std::size_t count = values.size() / stride;
+    w.i32(static_cast<std::int32_t>(count));
+    w.u8(static_cast<std::uint8_t>(stride));
+    w.u8(static_cast<std::uint8_t>(bits));
+    if (bits == 0) {
+        for (std::size_t c = 0; c < stride; ++c)
+            floatPackets(w, values, c, 9, stride);
+    } else {
+        if (colours)
+            w.u8(hsv ? 1 : 0);
+        const std::size_t streams = colours ? 4 : stride;
+        for (std::size_t c = 0; c < streams; ++c)
+            w.f32(0.0f), w.f32(1.0f), w.u8(static_cast<std::uint8_t>(bits));
+        const float top = static_cast<float>((1u << bits) - 1);
+        for (std::size_t c = 0; c < streams; ++c) {
+            std::vector<std::int32_t> codes;
+            for (std::size_t i = 0; i < count; ++i)
+                codes.push_back(static_cast<std::int32_t>(
+                    std::lround((c < stride ? values[i * stride + c] : 1.0f) * top)));
+            for (std::size_t i = codes.size(); i-- > 4;)
+                codes[i] -= codes[i - 1];
+            nullPacket(w, codes);
+        }
+    }
+    w.u32(0);
+}
+
+// The shape segment's element bytes of a file of the given major version.
+inline std::vector<std::uint8_t> element(const Mesh& m, int major = 9)
+{
+    const auto& s = m.symbols;
+    const std::uint32_t binding =
+        0x2 | (m.normals.empty() ? 0 : 0x8) | (m.colours.empty() ? 0 : 0x10) | (m.uv.empty() ? 0 : 0x200);
+    ByteWriter w;
+    auto version = [&] { major >= 10 ? w.u8(1) : w.i16(1); };
+    auto packet = [&](const std::vector<std::int32_t>& v) { nullPacket(w, v, major); };
+    w.i32(0);
+    w.guid(bvxjt::detail::guids::TriStripSetShapeLOD);
+    w.u8(4);
+    w.i32(7);             // object id
+    version(), version(); // base and vertex shape versions
+    w.u32(binding), w.u32(0);
+    if (major >= 10) {
+        // The mesh data's own element header.
+        w.i32(0);
+        w.guid(bvxjt::detail::guids::TriStripSetShapeLOD);
+        w.u8(4);
+        w.i32(9);
+    }
+    version(), w.i32(8), version(); // mesh version, vertex records id, topology version
+    for (const auto& d : s.degrees)
+        packet(d);
+    packet(s.valences);
+    packet(s.groups);
+    packet(s.flags);
+    for (const auto& a : s.attrMasks)
+        packet(a);
+    packet(s.attrMasks30);
+    if (major < 10)
+        packet(s.attrMasks60);
+    w.i32(static_cast<std::int32_t>(s.attrMasksLarge.size()));
+    for (auto v : s.attrMasksLarge)
+        w.i32(v);
+    packet(s.splitFaces);
+    packet(s.splitSlots);
+    w.u32(0); // hash
+    w.u32(binding), w.u32(0);
+    for (int i = 0; i < 4; ++i)
+        w.u8(0);
+    const auto vertices = static_cast<std::int32_t>(m.points.size() / 3);
+    w.i32(vertices);
+    w.i32(static_cast<std::int32_t>(m.normals.size() / 3));
+    // Coordinates quantised on [-0.5, 2.5] with 2 bits: code c stands for c - 0.5.
+    w.i32(vertices);
+    w.u8(3);
+    for (int c = 0; c < 3; ++c)
+        w.f32(-0.5f), w.f32(2.5f), w.u8(2);
+    for (std::size_t c = 0; c < 3; ++c) {
+        std::vector<std::int32_t> codes;
+        for (std::size_t i = c; i < m.points.size(); i += 3)
+            codes.push_back(static_cast<std::int32_t>(m.points[i] + 0.5f));
+        // Lag-1 residuals after the first four values.
+        for (std::size_t i = codes.size(); i-- > 4;)
+            codes[i] -= codes[i - 1];
+        packet(codes);
+    }
+    w.u32(0);
+    if (!m.normals.empty()) {
+        w.i32(static_cast<std::int32_t>(m.normals.size() / 3));
+        w.u8(3);
+        w.u8(0);
+        for (std::size_t c = 0; c < 3; ++c)
+            floatPackets(w, m.normals, c, major);
+        w.u32(0);
+    }
+    if (!m.colours.empty())
+        vertexValues(w, m.colours, 3, m.colourBits, true, m.hsv);
+    if (!m.uv.empty())
+        vertexValues(w, m.uv, 2, m.uvBits, false, false);
+    version(); // tri-strip set version
+    w.patch32(0, static_cast<std::int32_t>(w.size() - 4));
+    return w.bytes();
+}
+
+} // namespace jt9shape
