@@ -108,6 +108,8 @@ ModelOpener::ModelOpener(const fs::path& binFolder)
         if (binding->isValid())
             m_importers->push_back(std::make_shared<bvximp::ImportHelper>(binding));
     }
+    // As the program's loader thread does once it has loaded them.
+    prepareImporters(m_importers.get());
 }
 
 ModelOpener::~ModelOpener() = default;

@@ -29,6 +29,13 @@ ImporterChoice chooseImporter(const bvximp::ImportManager* importers, const std:
     return choice;
 }
 
+void prepareImporters(const bvximp::ImportManager* importers)
+{
+    if (importers)
+        for (const auto& importer : *importers)
+            importer->prepare();
+}
+
 int readFile(const std::shared_ptr<bvximp::IImporter>& importer, bvximp::ILoadHelper& load,
              bvximp::IDisplayHelper& display)
 {

@@ -134,8 +134,7 @@ void BackgroundThread::InitInstance()
     // The first open does not wait for a reader process to start: the importers ready their
     // back ends now, on this thread, which lives as long as the program (what they start ends
     // with it).
-    for (const auto& importer : *m_importManager)
-        importer->prepare();
+    bvxopen::prepareImporters(m_importManager.get());
     m_exportManager = std::make_shared<bvxexp::ExportManager>(bvxapp::pluginParent());
     bvxapp::loadPluginFolder<bvxexp::ExportHelper>(bvx::IPlugin::EXPORTER, m_exportManager);
 }

@@ -30,7 +30,8 @@ OPENROAD_API std::shared_ptr<bvxsg::IFactory> programFactory();
 class OPENROAD_API ModelOpener {
 public:
     // binFolder: the folder of the program (it holds plugins/importer, and plugins/etc with the
-    // back ends the importers bind).
+    // back ends the importers bind). The importers ready their back ends at once, as in the
+    // program (a reader process may start: it ends with this object).
     explicit ModelOpener(const std::filesystem::path& binFolder);
     ~ModelOpener();
     ModelOpener(const ModelOpener&) = delete;
