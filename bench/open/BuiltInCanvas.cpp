@@ -1,5 +1,4 @@
 #include "BuiltInCanvas.h"
-#include "DocumentTables.h"
 
 #include "data/IActionFunctor.h"
 #include "data/IFactory.h"
@@ -13,10 +12,11 @@
 #include "data/SchemaIds.h"
 #include "datatools/DataTools.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
 #include "renderer/Canvas.h"
 #include "rendermodel/ICanvas.h"
-#include "rendermodel/IPickCanvas.h"
 #include "rendermodel/IOverlayRenderers.h"
+#include "rendermodel/IPickCanvas.h"
 #include "rendermodel/IRenderContext.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/IRendererFactory.h"
@@ -37,7 +37,7 @@ namespace {
 template <class T>
 std::shared_ptr<T> ensure(bvx::IDocument& document, bvxsg::IFactory* factory, short id)
 {
-    std::shared_ptr<T> table = schemaOf<T>(document, id);
+    std::shared_ptr<T> table = std::dynamic_pointer_cast<T>(document.getSchema(id));
     if (table)
         return table;
     if (factory)
@@ -50,9 +50,8 @@ std::shared_ptr<T> ensure(bvx::IDocument& document, bvxsg::IFactory* factory, sh
 
 bool hasResources(const bvx::IDocument& document)
 {
-    return schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES) &&
-           schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO) &&
-           schemaOf<bvxsg::SCInfo>(document, bvxsg::SID_INFO);
+    return bvx::schema<bvxsg::SCSceneRes>(document) && bvx::schema<bvxsg::SCSceneTopo>(document) &&
+        bvx::schema<bvxsg::SCInfo>(document);
 }
 
 // Builds the renderers of the list or strip table and, when the run-time table has no rows
@@ -69,15 +68,15 @@ public:
     bool execute(const int&) override
     {
         bvx::IDocument& doc = *m_document;
-        auto runtime = schemaOf<bvxsg::SCSceneRT>(doc, bvxsg::SID_SCENE_RT);
-        auto topo = schemaOf<bvxsg::SCSceneTopo>(doc, bvxsg::SID_SCENE_TOPO);
-        auto pmi = schemaOf<bvxsg::SCPmi>(doc, bvxsg::SID_PMI);
-        auto info = schemaOf<bvxsg::SCInfo>(doc, bvxsg::SID_INFO);
+        auto runtime = bvx::schema<bvxsg::SCSceneRT>(doc);
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+        auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+        auto info = bvx::schema<bvxsg::SCInfo>(doc);
         if (!runtime || !topo || !pmi || !info)
             return true;
         const bool populate = runtime->mesh.rows.size() == 0 && runtime->polyline.rows.size() == 0;
-        if (auto res = schemaOf<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES)) {
-            auto list = schemaOf<bvxgl::SCListRenderer>(doc, bvxsg::SID_LIST_RENDERER);
+        if (auto res = bvx::schema<bvxsg::SCSceneRes>(doc)) {
+            auto list = bvx::schema<bvxgl::SCListRenderer>(doc);
             bvxglutils::RenderDataTools::optimizeInfo(m_renderers, res, list);
             bvxglutils::RenderDataTools::optimizePrimitives(m_renderers, res, list);
             if (populate)
@@ -86,8 +85,8 @@ public:
                                                           runtime->mesh.rowFlags);
             bvxsgutils::DataTools::updatePrimitiveRTFlags(runtime->polyline.rows, res->polylinePrimitives,
                                                           runtime->polyline.rowFlags);
-        } else if (auto scene = schemaOf<bvxsg::SCScene>(doc, bvxsg::SID_SCENE)) {
-            auto strip = schemaOf<bvxgl::SCStripRenderer>(doc, bvxsg::SID_STRIP_RENDERER);
+        } else if (auto scene = bvx::schema<bvxsg::SCScene>(doc)) {
+            auto strip = bvx::schema<bvxgl::SCStripRenderer>(doc);
             bvxglutils::RenderDataTools::optimize(m_renderers, scene, strip);
             if (populate)
                 bvxsgutils::DataTools::populateRuntime(scene, topo, pmi, runtime, info->rootNode, -1);
@@ -142,10 +141,10 @@ public:
     void OnDraw() const override
     {
         const bvx::IDocument& doc = *m_document;
-        auto renderer = schemaOf<bvxgl::SCRenderer>(doc, bvxsg::SID_RENDERER);
-        auto res = schemaOf<bvxsg::SCSceneRes>(doc, bvxsg::SID_SCENE_RES);
-        auto runtime = schemaOf<bvxsg::SCSceneRT>(doc, bvxsg::SID_SCENE_RT);
-        auto list = schemaOf<bvxgl::SCListRenderer>(doc, bvxsg::SID_LIST_RENDERER);
+        auto renderer = bvx::schema<bvxgl::SCRenderer>(doc);
+        auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+        auto runtime = bvx::schema<bvxsg::SCSceneRT>(doc);
+        auto list = bvx::schema<bvxgl::SCListRenderer>(doc);
         if (!renderer || !renderer->drawEnabled || !m_invalidated || !res || !runtime || !list)
             return;
         m_context->activate();
@@ -192,7 +191,7 @@ private:
 
 bool BuiltInCanvasFactory::canRender(std::shared_ptr<bvx::IDocument> document) const
 {
-    return document && (schemaOf<bvxsg::SCScene>(*document, bvxsg::SID_SCENE) || hasResources(*document));
+    return document && (bvx::schema<bvxsg::SCScene>(*document) || hasResources(*document));
 }
 
 std::shared_ptr<bvxgl::ICanvas> BuiltInCanvasFactory::createCanvas(std::shared_ptr<bvxgl::IRenderContext> context,

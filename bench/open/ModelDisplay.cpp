@@ -1,6 +1,7 @@
 #include "ModelDisplay.h"
 #include "BuiltInCanvas.h"
-#include "DocumentTables.h"
+#include "openroad/CanvasChoice.h"
+#include "openroad/DisplaySteps.h"
 
 #include "data/BBox.h"
 #include "data/IActionFunctor.h"
@@ -11,6 +12,8 @@
 #include "data/SchemaIds.h"
 #include "datatools/BBoxUtils.h"
 #include "framework/IDocument.h"
+#include "framework/SchemaOf.h"
+#include "platform/TextCodec.h"
 #include "renderer/CanvasFactory.h"
 #include "renderer/SCRenderInfra.h"
 #include "rendermodel/Camera.h"
@@ -24,7 +27,6 @@
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/ImageWriter.h"
 #include "rendertools/RenderDataTools.h"
-#include "platform/TextCodec.h"
 
 #include <GL/glew.h>
 
@@ -38,9 +40,9 @@ namespace {
 // polyline row under the row's matrix. An invalid box when there is none.
 bvxsg::BBox modelBox(const bvx::IDocument& document)
 {
-    auto res = schemaOf<bvxsg::SCSceneRes>(document, bvxsg::SID_SCENE_RES);
-    auto topo = schemaOf<bvxsg::SCSceneTopo>(document, bvxsg::SID_SCENE_TOPO);
-    auto runtime = schemaOf<bvxsg::SCSceneRT>(document, bvxsg::SID_SCENE_RT);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
     bvxsg::BBox world;
     if (!res || !topo || !runtime)
         return world;
@@ -117,24 +119,14 @@ bool ModelDisplay::attach(const std::shared_ptr<bvx::IDocument>& document,
     renderer->lightsRenderer = renderers->createLightsRenderer(bvxglutils::RenderDataTools::createDefault());
     renderer->renderContext = context;
     document->setSchema(bvxsg::SID_RENDERER, renderer);
-    auto infra = schemaOf<bvxgl::SCRenderInfra>(*document, bvxsg::SID_RENDER_INFRA);
 
-    // The display step.
-    const std::shared_ptr<bvxgl::ICanvasFactory> factory = m_factories->get(document);
-    m_builtInChosen = factory == m_builtIn;
-    if (!factory) {
+    // The display step of the program.
+    const bvxopen::CanvasChoice choice = bvxopen::chooseCanvas(*m_factories, document, schemas);
+    m_builtInChosen = choice.factory == m_builtIn;
+    if (!choice.factory) {
         message = "no canvas can render the document";
         return false;
     }
-    if (infra)
-        infra->canvasFactory = factory;
-    renderer->optimizer = factory->createOptimizer(schemas, document);
-    const std::shared_ptr<bvxgl::ICanvas> canvas = factory->createCanvas(context, document);
-    if (canvas && canvas->OnCreate())
-        renderer->canvases.push_back(canvas);
-    const std::shared_ptr<bvxgl::IPickCanvas> pick = factory->createPickCanvas(context, document);
-    if (pick && pick->OnCreate())
-        renderer->pickCanvas = pick;
     if (renderer->canvases.empty()) {
         message = "the canvas of the chosen factory did not create";
         return false;
@@ -145,19 +137,21 @@ bool ModelDisplay::attach(const std::shared_ptr<bvx::IDocument>& document,
 
 void ModelDisplay::optimize(const std::shared_ptr<bvx::IDocument>& document) const
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer)
         return;
+    // The steps of the program's displayer of one file after the display step.
     const int whole = -1;
-    if (renderer->optimizer)
-        renderer->optimizer->execute(whole);
+    displaysteps::optimise(document, whole);
+    if (!document->getSchema(bvxsg::SID_SCENE_2D))
+        displaysteps::initVisibility(document);
     if (renderer->camera)
         aim(*renderer, modelBox(*document), m_width, m_height);
 }
 
 bool ModelDisplay::drawFrame(const std::shared_ptr<bvx::IDocument>& document) const
 {
-    auto renderer = schemaOf<bvxgl::SCRenderer>(*document, bvxsg::SID_RENDERER);
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
     if (!renderer || renderer->canvases.empty())
         return false;
     const std::shared_ptr<bvxgl::ICanvas>& canvas = renderer->canvases.front();

@@ -41,8 +41,9 @@ public:
     // message when no factory renders the document or its canvas does not create.
     bool attach(const std::shared_ptr<bvx::IDocument>& document, const std::shared_ptr<bvxgl::IRenderContext>& context,
                 unsigned int width, unsigned int height, std::string& message);
-    // Runs the renderer table's optimiser over the whole scene, then fits the camera to the
-    // model's world box (the home view of a newly displayed model).
+    // Runs the renderer table's optimiser over the whole scene and sets the nodes' visibility,
+    // as the program's displayer does, then fits the camera to the model's world box (the home
+    // view of a newly displayed model).
     void optimize(const std::shared_ptr<bvx::IDocument>& document) const;
     // Invalidates and draws the first canvas of the renderer table. False without one.
     bool drawFrame(const std::shared_ptr<bvx::IDocument>& document) const;

@@ -1,11 +1,20 @@
-// bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N]
-// Opens FILE the way the program does, draws one frame off screen and prints the time of each
-// phase and the peak resident memory.
+// bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--no-pss]
+// Opens FILE through the program's open road, draws one frame off screen and prints the time of
+// each phase, the triangles drawn, and the peak memory of this process and of its whole process
+// tree (the reader and its workers included): the sum of their proportional set sizes (PSS, the
+// figure that counts the pages forked workers share with the reader once) and of their resident
+// sets. Taking the PSS walks every page table of the tree, which costs the reader measured some
+// 2-10% of its time: --no-pss leaves it out when only the times matter. It waits for its reader
+// before it ends.
 #include "ModelDisplay.h"
-#include "ModelOpener.h"
+#include "ProcessTree.h"
 
+#include "data/PrimitiveInfo.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
 #include "framework/IDocument.h"
-#include "framework/imp/IDocument.h"
+#include "framework/SchemaOf.h"
+#include "openroad/ModelOpener.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 #include "renderer/RenderContexts.h"
@@ -34,14 +43,15 @@ struct Options
     std::string png;
     unsigned int width = 800;
     unsigned int height = 600;
-    int loadMode = bvxopen::kOpenLoadMode;
+    int loadMode = bvximp::LOAD_MODE_OPEN;
+    bool pss = true;
 };
 
 int usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "bvx-open-bench: %s\n", message);
-    std::fprintf(stderr, "usage: bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N]\n");
+    std::fprintf(stderr, "usage: bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--no-pss]\n");
     return 2;
 }
 
@@ -69,6 +79,8 @@ bool parse(int argc, char** argv, Options& o, const char*& error)
                 return false;
             }
             o.loadMode = static_cast<int>(mode);
+        } else if (a == "--no-pss") {
+            o.pss = false;
         } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
             o.file = a;
         } else {
@@ -123,11 +135,36 @@ double peakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
 }
 
-// The program's folder: the one of the framework library this program runs with.
-std::wstring binFolder()
+// The triangles of the mesh rows the frame draws (the rows of visible nodes).
+long long trianglesDrawn(const bvx::IDocument& document)
 {
-    return bvxsys::fromUtf8(bvxsys::Module::findLoaded("libframework.so").folder());
+    auto res = bvx::schema<bvxsg::SCSceneRes>(document);
+    auto runtime = bvx::schema<bvxsg::SCSceneRT>(document);
+    if (!res || !runtime)
+        return 0;
+    const std::vector<bool>& visible = runtime->visibility.nodeVisible;
+    long long triangles = 0;
+    const auto& rows = runtime->mesh;
+    for (int i = 0; i < rows.rows.size(); ++i) {
+        const int node = i < rows.rowKeys1.size() ? rows.rowKeys1.getValue(i) : -1;
+        if (node >= 0 && static_cast<std::size_t>(node) < visible.size() && !visible[node])
+            continue;
+        const int key = rows.rows.getValue(i).second;
+        if (key < 0 || key >= res->meshPrimitives.size())
+            continue;
+        const bvxsg::PrimitiveInfo& p = res->meshPrimitives.getValue(key);
+        if (p.mode == bvxsg::PrimitiveInfo::MODE_TRIANGLES)
+            triangles += p.count / 3;
+        else if ((p.mode == bvxsg::PrimitiveInfo::MODE_TRIANGLE_STRIP ||
+                  p.mode == bvxsg::PrimitiveInfo::MODE_TRIANGLE_FAN) &&
+                 p.count > 2)
+            triangles += p.count - 2;
+    }
+    return triangles;
 }
+
+// The program's folder: the one of the framework library this program runs with.
+std::filesystem::path binFolder() { return bvxsys::Module::findLoaded("libframework.so").folder(); }
 
 } // namespace
 
@@ -138,23 +175,20 @@ int main(int argc, char** argv)
     const char* error = nullptr;
     if (!parse(argc, argv, options, error))
         return usage(error);
-    const std::wstring path = bvxsys::fromUtf8(std::filesystem::absolute(options.file).string());
+    // The PSS is taken at every other sample, 20 ms apart.
+    bvxopen::TreeMemory tree(options.pss ? 2 : 0);
+    const std::filesystem::path path = std::filesystem::absolute(options.file);
 
-    const std::wstring bin = binFolder();
-    bvxopen::ModelOpener opener(bin);
+    const std::filesystem::path bin = binFolder();
+    auto opener = std::make_unique<bvxopen::ModelOpener>(bin);
     phases.mark("importer plug-ins");
-    bvxopen::ModelDisplay display(bin + L"/plugins/canvas");
+    bvxopen::ModelDisplay display(bvxsys::fromUtf8((bin / "plugins" / "canvas").native()));
     phases.mark("canvas plug-ins");
 
-    bvxopen::OpenResult opened = opener.create(path);
-    if (!opened.imported) {
-        std::fprintf(stderr, "bvx-open-bench: %s\n", bvxsys::toUtf8(opened.message).c_str());
-        return 1;
-    }
-    phases.mark("importer and document");
-    if (opener.load(opened, options.loadMode) != 0) {
+    bvxopen::OpenAnswer opened = opener->open(path, options.loadMode);
+    if (!opened.opened()) {
         std::fprintf(stderr, "bvx-open-bench: %s cannot be read: %s\n", options.file.c_str(),
-                     bvxsys::toUtf8(opened.message).c_str());
+                     bvxsys::toUtf8(opened.reason).c_str());
         return 1;
     }
     phases.mark("read into document");
@@ -190,13 +224,31 @@ int main(int argc, char** argv)
         }
         phases.mark("png");
     }
-    std::printf("importer               %s\n", bvxsys::toUtf8(opened.importer).c_str());
+    const long long triangles = trianglesDrawn(*opened.document);
+    const std::wstring importer = opened.importer;
+    // The model and the importers let go of: the reader (and whatever it started) ends, and is
+    // waited for, so that the tree's figures and any taken from outside hold all of it.
+    context->destroy();
+    opened = {};
+    opener.reset();
+    const std::vector<pid_t> left = bvxopen::waitForChildren(std::chrono::seconds(30));
+    phases.mark("reader ended");
+    tree.stop();
+    std::printf("importer               %s\n", bvxsys::toUtf8(importer).c_str());
     std::printf("canvas                 %s (%d plug-in factories)\n",
                 display.builtInChosen() ? "built-in" : "plug-in", display.pluginCount());
+    std::printf("triangles drawn        %9lld\n", triangles);
     std::printf("start to first frame   %9.3f s\n", firstFrame);
     // The kernel's peak lags behind the current figure by up to a page-table scan.
-    std::printf("peak resident          %9.1f MB\n", std::max(peakMegabytes(), residentMegabytes()));
+    std::printf("peak resident          %9.1f MB (this process)\n",
+                std::max(peakMegabytes(), residentMegabytes()));
+    if (options.pss)
+        std::printf("peak of process tree   %9.1f MB PSS\n", tree.peakPssMegabytes());
+    // Forked workers count the pages they share with the reader once each here.
+    std::printf("peak of process tree   %9.1f MB RSS summed (%d processes at most)\n",
+                tree.peakRssMegabytes(), tree.peakProcesses());
+    if (!left.empty())
+        std::printf("still running          %zu child processes after 30 s\n", left.size());
     std::fflush(stdout);
-    context->destroy();
     return 0;
 }

@@ -1,11 +1,11 @@
 // Model files opened the way the program opens them (importer plug-in, back end, document,
 // run-time rows), displayed through the canvas choice and drawn in one headless frame: the
 // pixels show the model in its colours. Each frame is saved under gl-frames/.
-#include "ModelDisplay.h"
-#include "ModelOpener.h"
-#include "SteppedGrid.h"
 #include "BuiltInCanvas.h"
-#include "DocumentTables.h"
+#include "ModelDisplay.h"
+#include "SteppedGrid.h"
+#include "framework/SchemaOf.h"
+#include "openroad/ModelOpener.h"
 
 #include "cadkit/engine/Fixtures.h"
 #include "data/IndexInfo.h"
@@ -82,7 +82,8 @@ bool model(const Pixel& p) { return !background(p); }
 class OpenFrame : public ::testing::Test
 {
 protected:
-    OpenFrame() : opener(bvxsys::fromUtf8(BVX_BIN_DIR)), display(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/canvas")) {}
+    OpenFrame() : opener(BVX_BIN_DIR), display(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/canvas"))
+    { }
 
     void SetUp() override
     {
@@ -101,9 +102,9 @@ protected:
     Frame draw(const fs::path& file, const std::string& name)
     {
         Frame f;
-        opened = opener.open(bvxsys::fromUtf8(file.string()));
-        EXPECT_EQ(opened.status, 0) << file << ": " << bvxsys::toUtf8(opened.message);
-        if (opened.status != 0)
+        opened = opener.open(file);
+        EXPECT_TRUE(opened.opened()) << file << ": " << bvxsys::toUtf8(opened.reason);
+        if (!opened.opened())
             return f;
         EXPECT_TRUE(bvxopen::populate(*opened.document));
         std::string message;
@@ -120,7 +121,7 @@ protected:
     bvxopen::ModelOpener opener;
     bvxopen::ModelDisplay display;
     std::shared_ptr<bvxgl::RCBuffer> context;
-    bvxopen::OpenResult opened;
+    bvxopen::OpenAnswer opened;
 };
 
 TEST_F(OpenFrame, StepAssemblyShowsBothInstancesOfItsRedPart)
@@ -163,8 +164,8 @@ TEST_F(OpenFrame, SteppedStlShowsItsHardEdgeLinesOverItsCells)
     const Frame withEdges = draw(file, "stepped-stl");
     ASSERT_FALSE(withEdges.rgba.empty());
     EXPECT_EQ(bvxsys::toUtf8(opened.importer), "STL Importer");
-    const auto res = bvxopen::schemaOf<bvxsg::SCSceneRes>(*opened.document, bvxsg::SID_SCENE_RES);
-    const auto rt = bvxopen::schemaOf<bvxsg::SCSceneRT>(*opened.document, bvxsg::SID_SCENE_RT);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(*opened.document);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(*opened.document);
     ASSERT_TRUE(res && rt);
     const bvxsg::Container<int, bvxsg::RuntimeRow>& rows = rt->polyline.rows;
     // Every cell's top has four sides, each a crease with a wall or the rim, and each crease is
@@ -220,7 +221,7 @@ TEST_F(OpenFrame, SteppedStlLineRunsLookAsDrawnRowByRow)
     ASSERT_EQ(bvxopen::writeSteppedStl(file, 24), "");
     const Frame once = draw(file, "stepped-once");
     ASSERT_FALSE(once.rgba.empty());
-    const auto rt = bvxopen::schemaOf<bvxsg::SCSceneRT>(*opened.document, bvxsg::SID_SCENE_RT);
+    const auto rt = bvx::schema<bvxsg::SCSceneRT>(*opened.document);
     ASSERT_TRUE(rt);
     bvxsg::Container<int, int>& order = rt->polyline.drawOrder;
     ASSERT_GT(order.size(), 24 * 24 * 4);
@@ -258,7 +259,7 @@ TEST_F(OpenFrame, SteppedStlLineRunsLookAsDrawnRowByRow)
     EXPECT_EQ(differing(once, all), 0);
     // The runs draw with the lighting off, the built-in canvas lit: an emitting line colour
     // shows the same, to the byte, over the whole frame.
-    const auto res = bvxopen::schemaOf<bvxsg::SCSceneRes>(*opened.document, bvxsg::SID_SCENE_RES);
+    const auto res = bvx::schema<bvxsg::SCSceneRes>(*opened.document);
     ASSERT_TRUE(res);
     const auto materials = res->polylineMaterials;
     for (int m = 0; m < res->polylineMaterials.size(); ++m) {
@@ -355,9 +356,9 @@ TEST_F(OpenFrame, MissingUnknownAndBrokenFilesFailWithAMessageAndTheNextOpenWork
     const fs::path broken = scratch("broken.stl");
     std::ofstream(broken, std::ios::binary) << std::string(80, 'x') << "\x10\x00\x00";
     for (const fs::path& bad : {scratch("missing.step"), unknown, broken}) {
-        const bvxopen::OpenResult o = opener.open(bvxsys::fromUtf8(bad.string()));
-        EXPECT_NE(o.status, 0) << bad;
-        EXPECT_FALSE(o.message.empty()) << bad;
+        const bvxopen::OpenAnswer o = opener.open(bad);
+        EXPECT_NE(o.status, bvxopen::OpenStatus::Opened) << bad;
+        EXPECT_FALSE(o.reason.empty()) << bad;
         EXPECT_FALSE(o.document) << bad;
     }
     const fs::path good = scratch("box.step");

@@ -7,6 +7,7 @@
 #include "app/core/Messages.h"
 #include "app/core/PluginLoader.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/ReadFile.h"
 
 #include "data/NULLDeleter.h"
 #include "framework/Event.h"
@@ -133,8 +134,7 @@ void BackgroundThread::InitInstance()
     // The first open does not wait for a reader process to start: the importers ready their
     // back ends now, on this thread, which lives as long as the program (what they start ends
     // with it).
-    for (const auto& importer : *m_importManager)
-        importer->prepare();
+    bvxopen::prepareImporters(m_importManager.get());
     m_exportManager = std::make_shared<bvxexp::ExportManager>(bvxapp::pluginParent());
     bvxapp::loadPluginFolder<bvxexp::ExportHelper>(bvx::IPlugin::EXPORTER, m_exportManager);
 }
@@ -264,22 +264,16 @@ void BackgroundThread::OnImport(const bvxsys::Message& m)
         helper->loaded(bvximp::IMPORT_FAILED);
         return;
     }
-    // Every importer's check reads the first bytes of the file: a FIFO or a device would hold
-    // this thread, and every open queued behind it, for ever.
-    if (bvxsys::isSpecialFile(path.native())) {
-        if (const auto status = helper->getStatusManager())
-            status->setStatusText(L"The file is not a regular file (a FIFO, device or socket) and is not read.", true);
-        helper->loaded(bvximp::IMPORT_FAILED);
+    const bvxopen::ImporterChoice choice = bvxopen::chooseImporter(m_importManager.get(), path);
+    if (!choice.importer) {
+        if (const auto status = helper->getStatusManager(); status && !choice.reason.empty())
+            status->setStatusText(choice.reason.c_str(), true);
+        helper->loaded(bvxopen::importStatus(choice.status));
         return;
     }
-    // The importers' and loaders' interfaces take the path as wide text.
+    const std::shared_ptr<bvximp::ImportHelper>& importer = choice.importer;
+    // The import factories' interface takes the path as wide text.
     const std::wstring text = bvxsys::fromUtf8(path.native());
-    std::shared_ptr<bvximp::ImportHelper> importer =
-        m_importManager ? m_importManager->getPlugin(text.c_str()) : nullptr;
-    if (!importer) {
-        helper->loaded(bvximp::IMPORT_UNSUPPORTED);
-        return;
-    }
     std::shared_ptr<bvximp::ILoader> loader = helper->getLoader(text.c_str(), helper->getDocument());
     if (!loader) {
         helper->loaded(bvximp::IMPORT_FAILED);

@@ -7,8 +7,6 @@
 #include "app/core/BvxsDoc.h"
 #include "app/core/CanvasFactories.h"
 #include "app/core/CoreStatusManager.h"
-#include "app/core/DisplaySteps.h"
-#include "app/core/ExtFileDisplayer.h"
 #include "app/core/ExportFileData.h"
 #include "app/core/FilterStrings.h"
 #include "app/core/GUIResourceManager.h"
@@ -21,7 +19,10 @@
 #include "app/core/RecentFileList.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "framework/imp/IDisplayer.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/DisplaySteps.h"
+#include "openroad/OpenAnswer.h"
 #ifdef BVX_HAVE_RENDERER
 #include "app/core/RendererCanvasFactories.h"
 #include "renderer/SCRenderInfra.h"
@@ -813,6 +814,7 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     if (!helper)
         return;
     helper->setStatus(status);
+    const bvxopen::OpenStatus answer = bvxopen::openStatus(status);
     // Exports asked for before the task's completion ran wait for it (OnBackgroundTaskDone).
     if (bvx::IBackgroundTask* task = helper->takePostTask(); task && postTask(task, task->callback))
         m_loadTasks.push_back(task);
@@ -823,13 +825,13 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     const std::wstring reason = m_statusManager ? m_statusManager->takeNote() : std::wstring();
     // An assembly's part files answer one after another: the texts, the recent documents and
     // the caller name the assembly, and a part's failure is kept for the closing text.
-    auto* assembly = dynamic_cast<ExtFileDisplayer*>(displayer.get());
+    bvximp::IPartFileAnswers* assembly = displayer ? displayer->partFiles() : nullptr;
     const bool partAnswer = assembly && !assembly->modelPath().empty();
     if (partAnswer)
-        assembly->setReason(status == bvximp::IMPORT_OK ? std::wstring() : reason);
+        assembly->setReason(answer == bvxopen::OpenStatus::Opened ? std::wstring() : reason);
     else
         showImportStatus(helper->getPath(), status);
-    if (m_openPending && status == bvximp::IMPORT_OK)
+    if (m_openPending && answer == bvxopen::OpenStatus::Opened)
         replaceShownModel(frame, helper->getPath());
 
     int loadState = bvxapp::LOAD_DONE;
@@ -846,11 +848,11 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     bool finishing = false;
     std::wstring text;
     const std::wstring name = bvxapp::statusName(path);
-    if (status == bvximp::IMPORT_UNSUPPORTED && !partAnswer) {
+    if (answer == bvxopen::OpenStatus::Unsupported && !partAnswer) {
         text = bvxapp::formatString(bvxapp::IDS_UNSUPPORTED, name);
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
-    } else if (status == bvximp::IMPORT_NEW_DOCUMENT) {
+    } else if (answer == bvxopen::OpenStatus::Renewed) {
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
     }
@@ -892,7 +894,7 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         finishing = true;
         break;
     case bvximp::DISPLAY_FAILED:
-        if (status != bvximp::IMPORT_UNSUPPORTED)
+        if (answer != bvxopen::OpenStatus::Unsupported)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
         if (!reason.empty())
             because = reason;

@@ -1,10 +1,9 @@
 #include "app/core/ExtFileDisplayer.h"
 
-#include "app/core/DisplaySteps.h"
-#include "app/core/LoadDisplayHelper.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/DisplaySteps.h"
 
 #include "data/IPairFunctor.h"
 #include "data/SCAttributes.h"
@@ -339,10 +338,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
         }
     }
 
-    if (auto* helper = dynamic_cast<LoadDisplayHelper*>(display))
-        helper->clearStaging();
-    else
-        display->getDocument()->clear();
+    display->clearStaging();
 
     if (refused) {
         // The files not loaded yet are not read: the model as a whole is refused.
@@ -396,10 +392,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
         return bvximp::DISPLAY_DONE;
     }
     const int target = firstUser(first);
-    if (auto* helper = dynamic_cast<LoadDisplayHelper*>(display))
-        helper->copyIn(document);
-    else
-        bvximp::copy(document, display->getDocument(), true);
+    display->copyIn(document);
     const std::wstring path = ext->files.getValue(first).path;
     load->load(path.c_str(), target);
     return bvximp::DISPLAY_NEXT_FILE;

@@ -18,24 +18,25 @@ namespace bvxsg {
 class SCSceneTopo;
 }
 
-class ExtFileDisplayer : public bvximp::IDisplayer {
+class ExtFileDisplayer : public bvximp::IDisplayer, public bvximp::IPartFileAnswers {
 public:
     // 0 interrupted, 1 the next file was requested, 2 all files done, -1 no external-file
     // records, -2 no frame or helper, or the display step failed.
     int display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
                 std::shared_ptr<bvx::IFrame> frame) override;
+    bvximp::IPartFileAnswers* partFiles() override { return this; }
 
     int counter() const { return m_counter; }
     // Why the display failed, when it was this displayer's own refusal; empty otherwise.
-    const std::wstring& message() const { return m_message; }
+    std::wstring message() const override { return m_message; }
     // The assembly whose part files are displayed (the path of the first pass); empty before.
-    const std::wstring& modelPath() const { return m_modelPath; }
+    std::wstring modelPath() const override { return m_modelPath; }
     // The reader's words on the file whose answer is displayed next (kept when it failed).
-    void setReason(const std::wstring& reason) { m_reason = reason; }
+    void setReason(const std::wstring& reason) override { m_reason = reason; }
     // The part files that could not be read, each with its reason, once the display is done:
     // "The part file a.jt was left out: reason" or "2 part files were left out: a.jt (reason);
     // b.jt (reason)"; empty when every part was read.
-    std::wstring leftOutText() const;
+    std::wstring leftOutText() const override;
 
 private:
     // False (with the message) when sharing node's subtree with its peers would take the model

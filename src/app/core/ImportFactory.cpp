@@ -1,18 +1,17 @@
 #include "app/core/ImportFactory.h"
 
-#include "app/core/DisplaySteps.h"
 #include "app/core/ExtFileDisplayer.h"
-#include "app/core/LoadDisplayHelper.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/DisplaySteps.h"
+#include "openroad/ReadFile.h"
 
 #include "data/SCExtFile.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
 #include "framework/IFrame.h"
 #include "framework/IUpdater.h"
-#include "framework/imp/CopyDocument.h"
 #include "framework/imp/IDocument.h"
 #include "framework/imp/IImporter.h"
 #include "framework/ui/Hint.h"
@@ -50,37 +49,7 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
         display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
-    auto* helper = dynamic_cast<LoadDisplayHelper*>(display);
-    std::shared_ptr<bvximp::IDocument> document = importer->createDocument(load->getFactory(), display->getPath().c_str(), true);
-    if (!document) {
-        display->loaded(bvximp::IMPORT_FAILED);
-        return;
-    }
-    if (helper)
-        helper->copyOut(document);
-    else
-        bvximp::copy(display->getDocument(), document, true);
-    if (document->isLoaded()) {
-        display->loaded(bvximp::IMPORT_FAILED);
-        return;
-    }
-    while (!document->isLoaded()) {
-        const int status = document->load(display->getOption(), load->getLoadMode(), load->getPreferences(),
-                                          load->getStatusManager().get());
-        if (status == bvximp::IMPORT_OK) {
-            // The importer's tables go to the UI thread: a copy while further passes write
-            // them, the tables themselves after the last pass.
-            if (helper && document->isLoaded())
-                helper->handOver(document);
-            else if (helper)
-                helper->copyIn(document);
-            else
-                bvximp::copy(document, display->getDocument(), true);
-        }
-        display->loaded(status);
-        if ((status < 0 || status == bvximp::IMPORT_CANCELLED) && !document->isLoaded())
-            break; // a failed or interrupted pass ends the load instead of repeating it forever
-    }
+    bvxopen::readFile(importer, *load, *display);
 }
 
 int SingleFileDisplayer::display(const int& status, bvximp::ILoadHelper*, bvximp::IDisplayHelper* display,

@@ -95,10 +95,10 @@ public:
     // source that is done with them (and empties it); `copyOut` hands the staged tables to
     // `target` and empties the staging; `clearStaging` empties it. No table of the renderer goes
     // through (bvximp::copyTables).
-    void copyIn(const std::shared_ptr<bvx::IDocument>& source);
-    void handOver(const std::shared_ptr<bvx::IDocument>& source);
-    void copyOut(const std::shared_ptr<bvx::IDocument>& target);
-    void clearStaging();
+    void copyIn(const std::shared_ptr<bvx::IDocument>& source) override;
+    void handOver(const std::shared_ptr<bvx::IDocument>& source) override;
+    void copyOut(const std::shared_ptr<bvx::IDocument>& target) override;
+    void clearStaging() override;
 
     // While held, the answer of the newest pass waits until the next pass or release(); the
     // loader thread holds the answers of one import so that its last answer leaves after the

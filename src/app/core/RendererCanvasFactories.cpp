@@ -3,6 +3,7 @@
 #include "app/core/PluginLoader.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "openroad/CanvasChoice.h"
 
 #include "data/IActionFunctor.h"
 #include "framework/IDocument.h"
@@ -31,32 +32,7 @@ std::shared_ptr<RendererCanvasFactories> RendererCanvasFactories::fromPluginFold
 bool RendererCanvasFactories::display(const std::shared_ptr<bvx::IDocument>& document,
                                       const std::shared_ptr<bvxsg::IFactory>& factory)
 {
-    if (!document || !m_manager)
-        return false;
-    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
-    // No view could make a GL context for the document (a display without OpenGL): there is
-    // nothing to draw on, and the model is still read, listed and exported.
-    if (!renderer)
-        return true;
-    auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
-    std::shared_ptr<bvxgl::ICanvasFactory> chosen = m_manager->get(document);
-    if (!chosen)
-        return false;
-    if (infra)
-        infra->canvasFactory = chosen;
-    renderer->optimizer = chosen->createOptimizer(factory, document);
-    bool created = false;
-    if (auto canvas = chosen->createCanvas(renderer->renderContext, document)) {
-        created = canvas->OnCreate();
-        if (created)
-            renderer->canvases.push_back(canvas);
-    }
-    if (auto pick = chosen->createPickCanvas(renderer->renderContext, document)) {
-        created = pick->OnCreate();
-        if (created)
-            renderer->pickCanvas = pick;
-    }
-    return created;
+    return m_manager && bvxopen::chooseCanvas(*m_manager, document, factory).shown;
 }
 
 void RendererCanvasFactories::releaseFactory(const std::shared_ptr<bvxsg::Schema>& renderInfra)

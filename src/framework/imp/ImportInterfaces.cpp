@@ -1,4 +1,6 @@
-// Out-of-line destructors of the import-step interfaces.
+// Out-of-line destructors of the import-step interfaces, and the staging defaults.
+#include "framework/IDocument.h"
+#include "framework/imp/CopyDocument.h"
 #include "framework/imp/IDisplayHelper.h"
 #include "framework/imp/IDisplayer.h"
 #include "framework/imp/IImportFactory.h"
@@ -12,5 +14,24 @@ IDisplayer::~IDisplayer() = default;
 IImportFactory::~IImportFactory() = default;
 ILoadHelper::~ILoadHelper() = default;
 IDisplayHelper::~IDisplayHelper() = default;
+IPartFileAnswers::~IPartFileAnswers() = default;
+
+void IDisplayHelper::copyIn(const std::shared_ptr<bvx::IDocument>& source)
+{
+    copy(source, getDocument(), true);
+}
+
+void IDisplayHelper::handOver(const std::shared_ptr<bvx::IDocument>& source) { copyIn(source); }
+
+void IDisplayHelper::copyOut(const std::shared_ptr<bvx::IDocument>& target)
+{
+    copy(getDocument(), target, true);
+}
+
+void IDisplayHelper::clearStaging()
+{
+    if (const std::shared_ptr<bvx::IDocument> staging = getDocument())
+        staging->clear();
+}
 
 } // namespace bvximp

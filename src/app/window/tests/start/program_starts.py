@@ -99,17 +99,32 @@ class Screen:
             self.server.kill()
 
 
-def one_start(program, model, size, glx, index, workdir):
-    """None when the start lived and drew, else why not."""
-    home = os.path.join(workdir, "home-%d" % index)
+def start_program(args, screen, home, log):
+    """The program started on the screen with the home folder (made here) as its own."""
     os.makedirs(home)
-    screen = Screen(size, glx)
     env = dict(os.environ, DISPLAY=screen.name, HOME=home, XDG_CONFIG_HOME=home + "/.config",
                XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache", TMPDIR=home)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    return subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+
+
+def stop_program(proc):
+    """Ends the program and whatever it started, if it still runs."""
+    if proc.poll() is None:
+        os.killpg(proc.pid, signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+
+
+def one_start(program, model, size, glx, index, workdir):
+    """None when the start lived and drew, else why not."""
+    screen = Screen(size, glx)
     log = open(os.path.join(workdir, "start-%d.log" % index), "w+")
     args = [program] + ([model] if model else [])
-    proc = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    proc = start_program(args, screen, os.path.join(workdir, "home-%d" % index), log)
     try:
         # The window's middle: the view (the tree and the panes stand left, the ribbon on top).
         box = (screen.width // 3, screen.height // 3, screen.width * 5 // 6, screen.height * 5 // 6)
@@ -148,13 +163,7 @@ def one_start(program, model, size, glx, index, workdir):
                 return "the start printed %r:\n%s" % (bad, text[-3000:])
         return None
     finally:
-        if proc.poll() is None:
-            os.killpg(proc.pid, signal.SIGTERM)
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.wait()
+        stop_program(proc)
         log.close()
         screen.close()
 

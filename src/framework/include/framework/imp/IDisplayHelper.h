@@ -26,6 +26,18 @@ public:
     virtual std::wstring getPath() const = 0;
     /// The option given to `load`.
     virtual int getOption() const = 0;
+
+    // The staging document between the loader thread and the UI thread. The defaults share the
+    // tables with `getDocument()`; the program's helper copies them under its lock instead, so
+    // that the two threads never write one table.
+    /// Stores the data tables of `source`, which stays in use (a pass with more to follow).
+    virtual void copyIn(const std::shared_ptr<bvx::IDocument>& source);
+    /// Takes the data tables of `source`, which is done with them (the last pass).
+    virtual void handOver(const std::shared_ptr<bvx::IDocument>& source);
+    /// Hands the staged tables to `target` (the importer's document or the frame's).
+    virtual void copyOut(const std::shared_ptr<bvx::IDocument>& target);
+    /// Empties the staging document.
+    virtual void clearStaging();
 };
 
 } // namespace bvximp

@@ -8,7 +8,7 @@
 #include "framework/SchemaOf.h"
 
 #include "ModelDisplay.h"
-#include "ModelOpener.h"
+#include "openroad/ModelOpener.h"
 
 #include "data/SCSceneRes.h"
 #include "framework/HintCodes.h"
@@ -47,11 +47,11 @@ TEST(ExplodeFrame, TheSampleAssemblyExplodesInItsFrame)
     if (!context->create())
         GTEST_SKIP() << "no headless OpenGL context here";
     context->activate();
-    bvxopen::ModelOpener opener(bvxsys::fromUtf8(BVX_BIN_DIR));
+    bvxopen::ModelOpener opener(BVX_BIN_DIR);
     bvxopen::ModelDisplay display(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/canvas"));
-    bvxopen::OpenResult opened =
-        opener.open(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step"));
-    ASSERT_EQ(opened.status, 0) << bvxsys::toUtf8(opened.message);
+    const bvxopen::OpenAnswer opened =
+        opener.open(std::filesystem::path(BVX_BIN_DIR) / "share" / "samples" / "sample-assembly.step");
+    ASSERT_TRUE(opened.opened()) << bvxsys::toUtf8(opened.reason);
     ASSERT_TRUE(bvxopen::populate(*opened.document));
     std::string message;
     ASSERT_TRUE(display.attach(opened.document, context, kWidth, kHeight, message)) << message;

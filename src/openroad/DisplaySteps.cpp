@@ -1,6 +1,5 @@
-#include "app/core/DisplaySteps.h"
+#include "openroad/DisplaySteps.h"
 
-#include "app/core/LoadDisplayHelper.h"
 #include "data/IActionFunctor.h"
 #include "data/SCExtFile.h"
 #include "data/SCSceneRT.h"
@@ -22,10 +21,8 @@ namespace displaysteps {
 
 void copyStaging(bvximp::IDisplayHelper* display, const std::shared_ptr<bvx::IDocument>& target)
 {
-    if (auto* helper = dynamic_cast<LoadDisplayHelper*>(display))
-        helper->copyOut(target);
-    else if (display)
-        bvximp::copy(display->getDocument(), target, true);
+    if (display)
+        display->copyOut(target);
 }
 
 static std::shared_ptr<bvxgl::SCRenderer> renderer(const std::shared_ptr<bvx::IDocument>& document)
