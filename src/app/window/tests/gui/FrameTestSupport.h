@@ -146,7 +146,10 @@ inline bool startToolkit()
     int argc = 1;
     bvxtest::failOnToolkitAsserts();
     wxApp::SetInstance(new wxApp);
-    return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    if (!wxEntryStart(argc, argv))
+        return false;
+    bvxtest::drawHeadersGenerically();
+    return wxTheApp->CallOnInit();
 }
 
 class FrameTest : public ::testing::Test
@@ -225,6 +228,7 @@ protected:
         wxApp::SetInstance(m_app);
         ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
         m_started = true;
+        bvxtest::drawHeadersGenerically();
         toolkitStarted();
         // Logged errors go to the test output: a modal log window would stop the run. The
         // toolkit hands the target it replaces back to be deleted.
