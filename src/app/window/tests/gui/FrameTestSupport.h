@@ -359,6 +359,13 @@ protected:
         auto hook = reinterpret_cast<void (*)(std::vector<std::wstring>*)>(plugin.symbol("fixtureCallLog"));
         ASSERT_TRUE(hook);
         hook(&m_calls[name]);
+        m_hooks.push_back(hook);
+    }
+    // The copies stay loaded past this test: their logs are taken back before the lists go.
+    ~PluginFolderTest() override
+    {
+        for (auto* hook : m_hooks)
+            hook(nullptr);
     }
 
     std::wstring programFolder() override
@@ -387,6 +394,7 @@ protected:
 
 private:
     std::map<std::string, std::vector<std::wstring>> m_calls;
+    std::vector<void (*)(std::vector<std::wstring>*)> m_hooks;
 };
 
 } // namespace guitest
