@@ -371,6 +371,9 @@ protected:
     std::wstring programFolder() override
     {
         namespace fs = std::filesystem;
+        // Only this test's plug-ins: an earlier test of the process may have installed others.
+        std::error_code gone;
+        fs::remove_all(root() / "plugins/gui", gone);
         fs::create_directories(root() / "plugins/gui");
         // The program's pictures are those of the build tree.
         std::error_code ec;
