@@ -33,12 +33,20 @@ public:
     const std::wstring& GetTitle() const { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true)
+    {
+        m_modified = modified;
+        m_changes += modified ? 1u : 0u;
+    }
+    // How often the document was marked modified since it was made: tells edits apart that
+    // came after a given moment.
+    unsigned long Changes() const { return m_changes; }
 
 private:
     std::wstring m_path;
     std::wstring m_title;
     bool m_modified = false;
+    unsigned long m_changes = 0;
 };
 
 class BvxsDoc : public bvxui::IWDocument<DocumentBase>, public bvx::IModifiedFlag {

@@ -10,6 +10,7 @@ void DocStates::setLoadState(int state) { m_doc.SetLoadState(state); }
 int DocStates::saveState() const { return *m_doc.GetSaveState(); }
 bool DocStates::isModified() const { return m_doc.IsModified(); }
 void DocStates::setModified(bool modified) { m_doc.SetModifiedFlag(modified); }
+unsigned long DocStates::changes() const { return m_doc.Changes(); }
 
 int DocStates::askToSave() { return m_doc.AskToSaveBeforeReplace() ? 1 : -1; }
 

@@ -16,6 +16,7 @@ public:
     int saveState() const override;
     bool isModified() const override;
     void setModified(bool modified) override;
+    unsigned long changes() const override;
     void setPathName(const std::wstring& path) override;
     // The main window's save question: 1 saved or let go, -1 cancelled.
     int askToSave() override;

@@ -7,6 +7,7 @@
 #include "app/window/SelectDialog.h"
 #include "app/window/ToolkitPaths.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 // After msgdlg.h, whose base class it builds on.
@@ -14,11 +15,20 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace bvxview {
 
 namespace {
+
+// A function of the toolkit's libraries, looked up by name: the program needs no toolkit
+// headers and runs without them.
+template <typename F> bool find(F& function, const char* name)
+{
+    function = reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+    return function != nullptr;
+}
 
 // The toolkit's file chooser underneath wxFileDialog keeps the name typed when the user picks
 // another type. Where its library is loaded, the name box follows the type: the chooser's
@@ -42,11 +52,6 @@ public:
     NameFollowsType& operator=(const NameFollowsType&) = delete;
 
 private:
-    template <typename F> static bool find(F& function, const char* name)
-    {
-        function = reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
-        return function != nullptr;
-    }
     bool bind()
     {
         return find(m_connect, "g_signal_connect_data") &&
@@ -89,6 +94,61 @@ private:
     void (*m_free)(void*) = nullptr;
 };
 
+// Keeps the toolkit's file chooser inside the screen's work area whenever it takes a size
+// (the toolkit sizes it for forty lines of text, taller than a 768 pixel screen): its Save or
+// Open and Cancel buttons stay in sight. Room is left above it for a window manager's title.
+class KeptOnScreen {
+public:
+    KeptOnScreen(wxFileDialog& dialog, const wxRect& area) : m_area(area), m_title(dialog.FromDIP(40))
+    {
+        m_window = dialog.GetHandle();
+        if (!m_window || !bind())
+            return;
+        m_handler = m_connect(m_window, "size-allocate",
+                              reinterpret_cast<void (*)()>(&KeptOnScreen::allocated), this, nullptr, 0);
+    }
+    ~KeptOnScreen()
+    {
+        if (m_handler)
+            m_disconnect(m_window, m_handler);
+    }
+    KeptOnScreen(const KeptOnScreen&) = delete;
+    KeptOnScreen& operator=(const KeptOnScreen&) = delete;
+
+private:
+    bool bind()
+    {
+        return find(m_connect, "g_signal_connect_data") &&
+            find(m_disconnect, "g_signal_handler_disconnect") && find(m_getSize, "gtk_window_get_size") &&
+            find(m_getPosition, "gtk_window_get_position") && find(m_resize, "gtk_window_resize") &&
+            find(m_move, "gtk_window_move");
+    }
+    static void allocated(void* window, void*, void* self) { static_cast<KeptOnScreen*>(self)->keep(window); }
+    void keep(void* window)
+    {
+        int width = 0, height = 0, x = 0, y = 0;
+        m_getSize(window, &width, &height);
+        m_getPosition(window, &x, &y);
+        const int tallest = m_area.height - m_title;
+        if (width <= 0 || height <= 0 || (width <= m_area.width && height <= tallest))
+            return;
+        const int w = std::min(width, m_area.width), h = std::min(height, tallest);
+        m_resize(window, w, h);
+        m_move(window, m_area.x + (m_area.width - w) / 2, m_area.y + m_title + (tallest - h) / 2);
+    }
+
+    wxRect m_area;
+    int m_title;
+    void* m_window = nullptr;
+    unsigned long m_handler = 0;
+    unsigned long (*m_connect)(void*, const char*, void (*)(), void*, void*, int) = nullptr;
+    void (*m_disconnect)(void*, unsigned long) = nullptr;
+    void (*m_getSize)(void*, int*, int*) = nullptr;
+    void (*m_getPosition)(void*, int*, int*) = nullptr;
+    void (*m_resize)(void*, int, int) = nullptr;
+    void (*m_move)(void*, int, int) = nullptr;
+};
+
 FileAnswer showFileDialog(wxWindow* parent, const FileRequest& r)
 {
     long style = r.kind == FileRequest::Save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
@@ -102,6 +162,10 @@ FileAnswer showFileDialog(wxWindow* parent, const FileRequest& r)
     std::unique_ptr<NameFollowsType> follows;
     if (r.kind == FileRequest::Save && !r.filter.empty())
         follows = std::make_unique<NameFollowsType>(dialog, toolkitFilter(r.filter));
+    // The chooser's own size (forty lines of text) is more than a small screen holds.
+    const int display = wxDisplay::GetFromWindow(parent ? parent : &dialog);
+    const KeptOnScreen kept(dialog,
+                            wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea());
     FileAnswer answer;
     if (dialog.ShowModal() != wxID_OK)
         return answer;

@@ -12,6 +12,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 
 #include <map>
@@ -74,6 +75,9 @@ class CMainFrame : public wxFrame, public IMainWindow
 public:
     CMainFrame(IAppCore& app, const FrameOptions& options, const ViewTools& tools);
     ~CMainFrame() override;
+
+    // Closes the pop-up of a folded ribbon panel that is open: whether there was one.
+    bool closePanelPopUps();
 
     BvxsView* view() const { return m_view; }
     ComponentPane* components() const { return m_components; }
@@ -207,6 +211,8 @@ private:
     bool m_titleModified = false; // the title marks the document modified
     std::map<std::pair<const wxRibbonButtonBar*, int>, std::vector<SubItem>> m_subItems;
     std::vector<int> m_menuCommands;  // the commands of the last drop-down's items
+    // Escape closes a folded panel's pop-up, which is a window of its own (ProgramRibbon.cpp).
+    std::unique_ptr<wxEventFilter> m_escapeFilter;
 };
 
 // Whether the resource module's edition parameter is set (false without the module).

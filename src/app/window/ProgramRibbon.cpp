@@ -16,6 +16,8 @@
 #include <wx/menu.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
 
 #include <map>
 #include <memory>
@@ -160,8 +162,45 @@ void CMainFrame::onDropDown(wxRibbonButtonBarEvent& event)
         event.PopupMenu(menu.get());
 }
 
+namespace {
+
+// Escape pressed anywhere while a folded panel's pop-up is open closes the pop-up (the toolkit
+// closes it only when it loses the focus), as it closes a drop-down menu.
+class EscapeClosesPopUps : public wxEventFilter {
+public:
+    explicit EscapeClosesPopUps(CMainFrame& frame) : m_frame(frame) { wxEvtHandler::AddFilter(this); }
+    ~EscapeClosesPopUps() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_KEY_DOWN &&
+            static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE && m_frame.closePanelPopUps())
+            return Event_Processed;
+        return Event_Skip;
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+} // namespace
+
+bool CMainFrame::closePanelPopUps()
+{
+    if (!m_ribbon)
+        return false;
+    bool closed = false;
+    for (size_t p = 0; p < m_ribbon->GetPageCount(); ++p)
+        if (wxRibbonPage* page = m_ribbon->GetPage(int(p)))
+            for (wxWindow* child : page->GetChildren())
+                if (auto* panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel())
+                    closed = panel->HideExpanded() || closed;
+    return closed;
+}
+
 void CMainFrame::initializeRibbon()
 {
+    if (!m_escapeFilter)
+        m_escapeFilter = std::make_unique<EscapeClosesPopUps>(*this);
     const bool drawing = bvx::FileUtils::is2DViewer();
     m_subItems.clear();
 

@@ -57,7 +57,9 @@ void StatusBar::layout()
 {
     auto place = [this](wxWindow* w, int field) {
         wxRect r;
-        if (GetFieldRect(field, r)) {
+        // Before the bar has its first real size (a window manager sizes the frame in steps)
+        // its fields have no height: nothing is placed then, the next size event places them.
+        if (GetFieldRect(field, r) && r.width > 2 && r.height > 0) {
             const wxSize want = w->GetBestSize();
             const int h = std::min(r.height, want.y);
             w->SetSize(r.x + 1, r.y + (r.height - h) / 2, std::min(r.width - 2, w == m_gauge ? 150 : want.x), h);

@@ -26,6 +26,8 @@ public:
     virtual int saveState() const = 0;
     virtual bool isModified() const = 0;
     virtual void setModified(bool modified) = 0;
+    // How often the document was marked modified: a count that grows with every edit.
+    virtual unsigned long changes() const { return 0; }
     // The document's path and title; no recent-file entry is made.
     virtual void setPathName(const std::wstring& path) = 0;
     // Raised after a save that changed the path (the title is redrawn).

@@ -167,15 +167,24 @@ void ViewHints::onUpdate(bvx::IHint* hint)
             redraw();
             break;
         case bvx::HINT_BEFORE_REPLACE: {
+            const auto frame =
+                hint->getDocument() ? bvx::schema<bvx::SCDocFrame>(hint->getDocument()) : nullptr;
+            const bool again = frame && frame->replaceAnswer == bvx::SCDocFrame::kAskedBefore;
             bool yes = true;
             if (m_link.states && m_link.states->isModified()) {
-                yes = m_link.states->askToSave() == 1;
-                if (yes)
-                    m_link.states->setModified(false);
+                // Asked again for the same replacement: edits let go then are not asked about
+                // twice, newer ones are.
+                if (!(again && m_letGoAt && *m_letGoAt == m_link.states->changes())) {
+                    yes = m_link.states->askToSave() == 1;
+                    // "Don't Save" lets the edits go with the replacement only: they stay
+                    // marked, so that a replacement that fails keeps them for the next question.
+                    m_letGoAt.reset();
+                    if (yes && m_link.states->isModified())
+                        m_letGoAt = m_link.states->changes();
+                }
             }
-            if (hint->getDocument())
-                if (auto frame = bvx::schema<bvx::SCDocFrame>(hint->getDocument()))
-                    frame->replaceAnswer = yes ? 0 : 1;  // 1: the sender cancels
+            if (frame)
+                frame->replaceAnswer = yes ? 0 : 1; // 1: the sender cancels
             break;
         }
         default:

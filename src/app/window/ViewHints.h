@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace bvx {
 class IHint;
@@ -72,6 +73,8 @@ private:
     ViewTools m_tools;
     std::wstring m_notForSaving;
     DocumentLink m_link;
+    // The document's change count when the save question's "Don't Save" let its edits go.
+    std::optional<unsigned long> m_letGoAt;
 };
 
 } // namespace bvxview

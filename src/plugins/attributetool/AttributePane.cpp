@@ -20,6 +20,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace bvxattr {
 
 namespace {
@@ -133,7 +135,7 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
     bvxguitools::startPropertyGrid();
     // Values the user changed or added are shown in bold.
     m_grid = new wxPropertyGrid(this, 1, wxDefaultPosition, wxDefaultSize,
-                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED);
+                                wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED);
     confirmDelete = [](wxWindow* parent, const wxString& name) {
         wxGenericMessageDialog question(parent, wxString::Format(wxString(attributeText(kTextDeleteQuestion)), name),
                                         attributeText(kTextDeleteTip), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
@@ -163,6 +165,10 @@ AttributePane::AttributePane(wxWindow* parent, wxWindowID id) : wxPanel(parent, 
             deleteAfterQuestion();
         else
             e.Skip();
+    });
+    m_grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        CallAfter([this] { fitSplitter(); });
     });
     // Hover selects: the row under the pointer becomes the selection.
     m_grid->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
@@ -212,6 +218,18 @@ void AttributePane::fillGrid()
         m_grid->SetPropertyTextColour(m_addRow, kAddNewText);
     }
     m_grid->Thaw();
+    fitSplitter();
+}
+
+void AttributePane::fitSplitter()
+{
+    const int width = m_grid->GetClientSize().x;
+    if (width <= 0)
+        return;
+    // The grid's own measure of its names (indent of the group included).
+    m_grid->SetSplitterLeft(true);
+    const int fit = m_grid->GetSplitterPosition() + FromDIP(4);
+    m_grid->SetSplitterPosition(std::min(fit, width * 3 / 5));
 }
 
 void AttributePane::applySearch(const std::wstring& text)

@@ -51,6 +51,9 @@ public:
     void deleteAfterQuestion();
 
 private:
+    // Puts the splitter where every name shows whole, leaving the values at least two
+    // fifths of the grid.
+    void fitSplitter();
     void onChanged(wxPropertyGridEvent& event);
     void decorateEditor();
     void onSearchText();

@@ -228,13 +228,13 @@ void CompareTool::hint(bvx::IApplication* app, short code)
     }
 }
 
-bool CompareTool::mayReplace(bvx::IApplication* app)
+bool CompareTool::mayReplace(bvx::IApplication* app, bool again)
 {
     const auto frame = bvx::schema<bvx::SCDocFrame>(app->getDocument());
     if (!frame)
         return true;
     // The program's view asks on this hint and leaves its answer in the frame's table.
-    frame->replaceAnswer = 0;
+    frame->replaceAnswer = again ? bvx::SCDocFrame::kAskedBefore : 0;
     m_asking = true;
     hint(app, bvx::HINT_BEFORE_REPLACE);
     m_asking = false;
@@ -247,7 +247,7 @@ bool CompareTool::mayReplace(bvx::IApplication* app)
 void CompareTool::show(const Answer& answer, bvx::IApplication* app)
 {
     // Changes made while the comparer ran are offered for saving too; kept, they keep the model.
-    if (!mayReplace(app)) {
+    if (!mayReplace(app, true)) {
         say(app, text(T_READY));
         return;
     }

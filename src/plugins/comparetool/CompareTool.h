@@ -69,8 +69,9 @@ private:
     void show(const Answer& answer, bvx::IApplication* app);
     void hint(bvx::IApplication* app, short code);
     // Asks the views whether the current document may be replaced (the program's view puts the
-    // save question to a modified one): false when the user cancelled.
-    bool mayReplace(bvx::IApplication* app);
+    // save question to a modified one): false when the user cancelled. again: asked once more
+    // for a replacement the user allowed already (before the result is shown).
+    bool mayReplace(bvx::IApplication* app, bool again = false);
 
     struct Alive;
     Windows m_windows;

@@ -351,6 +351,8 @@ FrameStatus MoveCompManipulator::keyDown(FrameStatus, unsigned int key, unsigned
         rt->selection.clear();
         bvxsgutils::SelectionUtils::merge(rt);
     }
+    if (modeLeft)
+        modeLeft(d);
     return bvxgl::CONSUMED;
 }
 

@@ -70,6 +70,8 @@ public:
     unsigned int lastClickFlags() const { return m_clickFlags; }
     // Repaints the view window (the window layer sets it); empty: nothing.
     std::function<void()> repaintView;
+    // Told when Escape switched the move mode off (the tool hides its pane then).
+    std::function<void(const DocumentPtr&)> modeLeft;
 
 private:
     DocumentPtr document() const;

@@ -57,6 +57,9 @@ MoveTool::MoveTool(Hooks hooks)
 
 MoveTool::~MoveTool()
 {
+    // The view's manipulator list may keep the manipulator past the tool.
+    if (m_manipulator)
+        m_manipulator->modeLeft = nullptr;
     m_manipulator.reset();
     m_cursors.reset();
     m_validator.reset();
@@ -194,6 +197,14 @@ void MoveTool::OnUpdate(bvx::IHint* hint)
                         repaint(frame->getView());
                 };
             }
+            // Escape in the view ends the mode as the command does: the pane goes, and its
+            // fields read the empty selection when it comes back.
+            m_manipulator->modeLeft = [this](const DocumentPtr& d) {
+                if (m_tab)
+                    m_tab->refreshAll(d);
+                showPane(d, false);
+                invalidateView(schema<bvxgl::SCRenderer>(d));
+            };
         }
         if (!m_validator)
             m_validator = std::make_shared<MoveTriadValidator>(document);

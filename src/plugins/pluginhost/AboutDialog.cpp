@@ -13,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace bvxhost {
 
 // ------------------------------------------------------------------ the list
@@ -30,6 +32,33 @@ ProductListCtrl::ProductListCtrl(wxWindow* parent, std::shared_ptr<ProductList> 
     m_linkAttr.SetTextColour(wxColour(0, 0, 255));
     m_linkAttr.SetFont(underlined);
     SetItemCount(m_list ? long(m_list->size()) : 0);
+    fitColumns();
+}
+
+void ProductListCtrl::fitColumns()
+{
+    // Each column as wide as its heading or its longest text, the list as wide as its
+    // columns; past 80 % of the screen the list scrolls sideways.
+    const int pad = FromDIP(16);
+    int total = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(c, heading);
+        int width = GetTextExtent(heading.GetText()).x + pad;
+        for (long row = 0; row < GetItemCount(); ++row) {
+            int w = 0, h = 0;
+            const wxFont* font = c == 2 && OnGetItemColumnAttr(row, c) ? &m_linkAttr.GetFont() : nullptr;
+            GetTextExtent(OnGetItemText(row, c), &w, &h, nullptr, nullptr, font);
+            width = std::max(width, w + pad);
+        }
+        SetColumnWidth(c, width);
+        total += width;
+    }
+    const int screen = wxSystemSettings::GetMetric(wxSYS_SCREEN_X, this);
+    const int scrollBar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    const int wanted = std::min(total + scrollBar + FromDIP(4), screen > 0 ? screen * 4 / 5 : total);
+    SetMinSize(wxSize(std::max(wanted, FromDIP(300)), FromDIP(260)));
 }
 
 const PlugInHelper* ProductListCtrl::entry(long row) const
@@ -55,7 +84,9 @@ wxString ProductListCtrl::OnGetItemText(long item, long column) const
 
 wxItemAttr* ProductListCtrl::OnGetItemColumnAttr(long item, long column) const
 {
-    return column == 2 && entry(item) ? &m_linkAttr : nullptr;
+    // Only a message that opens a link looks like one.
+    const PlugInHelper* e = entry(item);
+    return column == 2 && e && !messageTarget(*e).empty() ? &m_linkAttr : nullptr;
 }
 
 // ------------------------------------------------------------------ the dialog

@@ -32,6 +32,8 @@ protected:
     wxItemAttr* OnGetItemColumnAttr(long item, long column) const override;
 
 private:
+    void fitColumns();
+
     std::shared_ptr<ProductList> m_list;
     mutable wxItemAttr m_linkAttr;
 };

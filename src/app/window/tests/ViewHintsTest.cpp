@@ -145,10 +145,32 @@ TEST_F(ViewHintsTest, AskToSaveAnswersThroughTheDocFrameTable)
     send(bvx::HINT_BEFORE_REPLACE);
     EXPECT_EQ(frame->replaceAnswer, 1);
     EXPECT_TRUE(f.states.modified);
+    // "Don't Save": the replacement may go on, but the edits stay marked until it happens, so
+    // that a replacement that fails leaves them for the next question.
     f.states.answer = 1;
     send(bvx::HINT_BEFORE_REPLACE);
     EXPECT_EQ(frame->replaceAnswer, 0);
-    EXPECT_FALSE(f.states.modified);
+    EXPECT_TRUE(f.states.modified);
+    const int asked = f.states.asked;
+    // The sender asks once more for the same replacement: the let-go edits are not asked
+    // about again, an edit made since is.
+    frame->replaceAnswer = bvx::SCDocFrame::kAskedBefore;
+    send(bvx::HINT_BEFORE_REPLACE);
+    EXPECT_EQ(frame->replaceAnswer, 0);
+    EXPECT_EQ(f.states.asked, asked);
+    f.states.setModified(true);
+    f.states.answer = -1;
+    frame->replaceAnswer = bvx::SCDocFrame::kAskedBefore;
+    send(bvx::HINT_BEFORE_REPLACE);
+    EXPECT_EQ(frame->replaceAnswer, 1);
+    EXPECT_EQ(f.states.asked, asked + 1);
+    // A fresh question (another Compare) asks whatever was answered before.
+    f.states.answer = 1;
+    send(bvx::HINT_BEFORE_REPLACE);
+    frame->replaceAnswer = 0;
+    send(bvx::HINT_BEFORE_REPLACE);
+    EXPECT_EQ(f.states.asked, asked + 3);
+    EXPECT_TRUE(f.states.modified);
 }
 
 TEST_F(ViewHintsTest, OtherCodesRepaintOnlyAndRescanIsForwarded)

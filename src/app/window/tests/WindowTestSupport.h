@@ -29,14 +29,25 @@ public:
     std::wstring path;
     int saves = 0;
     int answer = 1;
+    int asked = 0;
+    unsigned long edits = 0;
     int loadState() const override { return load; }
     void setLoadState(int s) override { load = s; }
     int saveState() const override { return save; }
     bool isModified() const override { return modified; }
-    void setModified(bool m) override { modified = m; }
+    void setModified(bool m) override
+    {
+        modified = m;
+        edits += m ? 1u : 0u;
+    }
+    unsigned long changes() const override { return edits; }
     void setPathName(const std::wstring& p) override { path = p; }
     void afterSave() override { ++saves; }
-    int askToSave() override { return answer; }
+    int askToSave() override
+    {
+        ++asked;
+        return answer;
+    }
 };
 
 struct Fixture

@@ -21,8 +21,10 @@ public:
     /// 1 while Insert into the document is allowed.
     int allowInsert = 1;
     /// The answer to whether the document may be replaced (set by the program and the
-    /// compare plug-in).
+    /// compare plug-in): 0 yes, 1 no. Before its question the sender leaves 0, or
+    /// kAskedBefore when it asks again for a replacement that the user allowed already.
     int replaceAnswer = 0;
+    static constexpr int kAskedBefore = 2;
 };
 
 } // namespace bvx

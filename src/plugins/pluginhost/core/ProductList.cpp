@@ -264,12 +264,20 @@ ProductRow productRow(const PlugInHelper& entry)
         file.erase(0, file.find_last_of(L'/') + 1);
         row.name = file.substr(0, file.rfind(L'.'));
     }
+    // An installed plug-in says so, and which version runs, unless the list has a message.
     if (entry.installState == PlugInHelper::LISTED)
         row.status = hostText(IDS_INSTALL_NOW);
+    else if (entry.installState == PlugInHelper::UPDATE_AVAILABLE)
+        row.status = hostText(IDS_UPDATE_AVAILABLE);
+    else
+        row.status = hostText(IDS_INSTALLED);
+    const Version none{0, 0, 0, 0};
     if (!entry.message.empty())
         row.message = entry.message;
     else if (entry.installState == PlugInHelper::LISTED)
         row.message = hostText(IDS_DOWNLOAD);
+    else if (entry.installedVersion != none)
+        row.message = hostText(IDS_VERSION_PREFIX) + versionText(entry.installedVersion);
     return row;
 }
 

@@ -109,8 +109,9 @@ struct ProductListView {
 };
 ProductListView buildProductList(const std::wstring& programFolder, const std::wstring& listFile);
 
-// What a row shows: name, status ("Install Now" for a listed-only product) and message (the
-// entry's, else "Download" for a listed-only product).
+// What a row shows: name, status ("Install Now" for a listed-only product, "Installed" or
+// "Update available" for an installed one) and message (the entry's, else "Download" for a
+// listed-only product, else the installed version when it is known).
 struct ProductRow {
     std::wstring name;
     std::wstring status;

@@ -127,9 +127,12 @@ TEST(ProductList, ListFileMergesWithInstalledPlugins)
     EXPECT_EQ(listed.status, L"Install Now");
     EXPECT_EQ(listed.message, L"Download");
     EXPECT_EQ(messageTarget(**std::next(it, 2)), L"https://example.com/g");
+    // Installed entries say so, with the version that runs; an update is told as one.
     const ProductRow alpha = productRow(**std::next(it, 1));
-    EXPECT_EQ(alpha.status, L"");
-    EXPECT_EQ(alpha.message, L"");
+    EXPECT_EQ(alpha.status, L"Installed");
+    EXPECT_EQ(alpha.message, L"Version 2.0.0.0");
+    EXPECT_EQ(messageTarget(**std::next(it, 1)), L"") << "a version is no link";
+    EXPECT_EQ(productRow(**it).status, L"Update available");
 }
 
 TEST(ProductList, UnlistedPluginsLeaveAndBrokenFilesKeepWhatTheyCan)

@@ -361,11 +361,21 @@ protected:
         auto hook = reinterpret_cast<void (*)(std::vector<std::wstring>*)>(plugin.symbol("fixtureCallLog"));
         ASSERT_TRUE(hook);
         hook(&m_calls[name]);
+        m_hooks.push_back(hook);
+    }
+    // The copies stay loaded past this test: their logs are taken back before the lists go.
+    ~PluginFolderTest() override
+    {
+        for (auto* hook : m_hooks)
+            hook(nullptr);
     }
 
     std::wstring programFolder() override
     {
         namespace fs = std::filesystem;
+        // Only this test's plug-ins: an earlier test of the process may have installed others.
+        std::error_code gone;
+        fs::remove_all(root() / "plugins/gui", gone);
         fs::create_directories(root() / "plugins/gui");
         // The program's pictures are those of the build tree.
         std::error_code ec;
@@ -389,6 +399,7 @@ protected:
 
 private:
     std::map<std::string, std::vector<std::wstring>> m_calls;
+    std::vector<void (*)(std::vector<std::wstring>*)> m_hooks;
 };
 
 } // namespace guitest

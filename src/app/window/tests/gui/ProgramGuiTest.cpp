@@ -28,12 +28,15 @@
 #include "rendermodel/SCRenderer.h"
 
 #include "FrameTestSupport.h"
+#include "testsupport/gui/StderrCapture.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/log.h>
-#include <wx/image.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -316,6 +319,39 @@ TEST_F(ProgramGuiTest, AFileNameThatIsNotUtf8OpensFromTheCommandLine)
     ASSERT_FALSE(core().recentFiles().entries().empty());
     EXPECT_EQ(bvxsys::toUtf8(core().recentFiles().entries().front()), name);
     shot("latin1_name");
+}
+
+// The print preview of the shown model on a landscape and a portrait page, in the toolkit's
+// preview window: the page shows the model and the toolkit prints no warning.
+TEST_F(ProgramGuiTest, PreviewShowsTheModelOnLandscapeAndPortraitPages)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(waitForLoad()) << statusText();
+    for (const wxPrintOrientation orientation : {wxLANDSCAPE, wxPORTRAIT}) {
+        SCOPED_TRACE(orientation == wxLANDSCAPE ? "landscape" : "portrait");
+        bvxtest::StderrCapture printed(::testing::TempDir() + "/preview-stderr.txt");
+        wxPrintDialogData data;
+        data.GetPrintData().SetOrientation(orientation);
+        auto* preview = new wxPrintPreview(new bvxview::ViewPrintout(m_app->core(), *m_frame->view()),
+                                           new bvxview::ViewPrintout(m_app->core(), *m_frame->view()), &data);
+        ASSERT_TRUE(preview->IsOk());
+        auto* frame =
+            new wxPreviewFrame(preview, m_frame, "Print Preview", wxDefaultPosition, wxSize(900, 700));
+        frame->Initialize();
+        frame->Show();
+        pumpFor(1000);
+        // At the zooms of the preview's list, the smallest and the largest among them.
+        for (const int zoom : {10, 200, 35}) {
+            preview->SetZoom(zoom);
+            pumpFor(400);
+        }
+        frame->SetSize(420, 300);
+        pumpFor(400);
+        frame->Close(true);
+        pumpFor(300);
+        EXPECT_EQ(bvxtest::StderrCapture::toolkitWarnings(printed.stop()), "");
+    }
 }
 
 // Prints the shown model through the window's printout onto a memory page (no printer): one

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -88,6 +89,69 @@ TEST(SaveDialog, TheNameInTheBoxFollowsTheTypeChosen)
     EXPECT_TRUE(seen) << "no save dialog";
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(shown, (std::vector<std::string>{"gear.jt", "gear.jpg", "gear.stl"}));
+    wxEntryCleanup();
+}
+
+// The chooser lies inside the screen, its Save (Open) and Cancel buttons in sight, also on a
+// screen less tall than the toolkit's own size for it (1366 x 768).
+TEST(SaveDialog, TheChooserFitsTheScreen)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    ASSERT_TRUE(guitest::startToolkit());
+    const auto toplevels = lookUp<void* (*)()>("gtk_window_list_toplevels");
+    const auto nth = lookUp<void* (*)(void*, unsigned)>("g_slist_nth_data");
+    const auto freeList = lookUp<void (*)(void*)>("g_slist_free");
+    const auto typeName = lookUp<const char* (*)(void*)>("g_type_name_from_instance");
+    const auto respond = lookUp<void (*)(void*, int)>("gtk_dialog_response");
+    const auto visible = lookUp<int (*)(void*)>("gtk_widget_get_visible");
+    const auto getSize = lookUp<void (*)(void*, int*, int*)>("gtk_window_get_size");
+    const auto getPosition = lookUp<void (*)(void*, int*, int*)>("gtk_window_get_position");
+    if (!toplevels || !nth || !freeList || !typeName || !respond || !visible || !getSize || !getPosition) {
+        wxEntryCleanup();
+        GTEST_SKIP() << "the toolkit's file chooser is not the one underneath";
+    }
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const auto chooser = [&]() -> void* {
+        void* found = nullptr;
+        void* windows = toplevels();
+        for (unsigned i = 0; void* w = nth(windows, i); ++i)
+            if (std::string(typeName(w)) == "GtkFileChooserDialog" && visible(w))
+                found = w;
+        freeList(windows);
+        return found;
+    };
+    for (const auto kind : {bvxview::FileRequest::Save, bvxview::FileRequest::Open}) {
+        bvxview::FileRequest request;
+        request.kind = kind;
+        request.filter = L"JT Files (*.jt)|*.jt";
+        request.folder = bvxsys::fromUtf8(::testing::TempDir());
+        request.fileName = kind == bvxview::FileRequest::Save ? L"gear.jt" : L"";
+        // Its place and size once it has been shown a while.
+        wxRect shown;
+        int ticks = 0, seen = 0;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            void* dialog = chooser();
+            if (dialog && ++seen >= 15) {
+                getSize(dialog, &shown.width, &shown.height);
+                getPosition(dialog, &shown.x, &shown.y);
+                timer.Stop();
+                respond(dialog, -6);
+            } else if (++ticks > 100) {
+                timer.Stop(); // ten seconds without a dialog: the test ends rather than waits
+                wxTheApp->ExitMainLoop();
+            }
+        });
+        timer.Start(100);
+        (void)bvxview::FrameDialogs::standard().chooseFile(nullptr, request);
+        timer.Stop();
+        ASSERT_GT(shown.height, 0) << "no dialog";
+        EXPECT_TRUE(screen.Contains(shown))
+            << (kind == bvxview::FileRequest::Save ? "Save" : "Open") << " dialog at " << shown.x << ","
+            << shown.y << " " << shown.width << "x" << shown.height << " on a screen of " << screen.width
+            << "x" << screen.height;
+    }
     wxEntryCleanup();
 }
 

@@ -2,18 +2,29 @@
 // 1600x1000 and a 1366x768 screen), the outlook bar that shows every tab, and the view drawn
 // anew when something that covered it goes.
 #include "app/window/BvxsView.h"
+#include "app/window/CommandIds.h"
 #include "app/window/FrameGeometry.h"
 #include "app/window/MainFrame.h"
 #include "app/window/StatusBar.h"
 
 #include "FrameTestSupport.h"
+#include "testsupport/gui/Clicks.h"
+#include "testsupport/gui/Hand.h"
+#include "testsupport/gui/Pixels.h"
+#include "uikit/BrimvexCategory.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/panel.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -79,6 +90,19 @@ TEST_F(WindowLayoutGuiTest, TheOutlookBarShowsEveryTabAtItsFirstWidth)
     }
 }
 
+// What the screen shows of the window's view (not what the view last drew).
+wxImage onScreen(bvxview::BvxsView& view)
+{
+    const wxRect r = view.GetScreenRect();
+    wxBitmap shot(r.width, r.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    return shot.ConvertToImage();
+}
+
 // What the view's back buffer holds at its centre, read without drawing.
 wxColour centrePixel(bvxview::BvxsView& view)
 {
@@ -111,6 +135,91 @@ TEST_F(WindowLayoutGuiTest, AViewThatWasCoveredIsDrawnAgainWhenUncovered)
     view.Update();
     pumpFor(200);
     EXPECT_EQ(centrePixel(view), drawn);
+}
+
+// The options sheet opened over the view: while it is up, every part of the view it leaves
+// free still shows the model, and once it has gone the screen shows the model as before.
+TEST_F(WindowLayoutGuiTest, ADialogOverTheViewLeavesTheModelAroundIt)
+{
+    startOn(kSample);
+    ASSERT_TRUE(m_frame);
+    bvxview::BvxsView& view = *m_frame->view();
+    m_frame->Raise();
+    pumpFor(500);
+    const wxImage before = onScreen(view);
+    const long area = long(before.GetWidth()) * before.GetHeight();
+    // The options sheet, modal over the view: the view around it keeps the model.
+    wxImage behind;
+    wxRect sheet;
+    bvxtest::WhenDialogShown driver(
+        [] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && d->IsModal())
+                    return d;
+            return static_cast<wxDialog*>(nullptr);
+        },
+        [&](wxDialog* dialog) {
+            pumpFor(800);
+            behind = onScreen(view);
+            sheet = dialog->GetScreenRect();
+            dialog->EndModal(wxID_CANCEL);
+        });
+    wxCommandEvent options(wxEVT_MENU, bvxview::kCmdOptions);
+    m_frame->GetEventHandler()->ProcessEvent(options);
+    ASSERT_TRUE(pumpUntil([&] { return driver.done; }, 10000)) << "no options sheet";
+    ASSERT_TRUE(behind.IsOk());
+    // The pixels of the view outside the sheet (and a margin for its shadow) are the model's.
+    const wxRect viewRect = view.GetScreenRect();
+    long differing = 0, compared = 0;
+    for (int y = 0; y < behind.GetHeight(); y += 3)
+        for (int x = 0; x < behind.GetWidth(); x += 3) {
+            if (wxRect(sheet).Inflate(12).Contains(viewRect.x + x, viewRect.y + y))
+                continue;
+            ++compared;
+            differing += std::abs(behind.GetRed(x, y) - before.GetRed(x, y)) +
+                    std::abs(behind.GetGreen(x, y) - before.GetGreen(x, y)) +
+                    std::abs(behind.GetBlue(x, y) - before.GetBlue(x, y)) >
+                48;
+        }
+    EXPECT_LT(differing, compared / 200 + 1) << "the view beside the sheet lost the model";
+    pumpFor(500);
+    EXPECT_LT(bvxtest::differingPixels(before, onScreen(view)), area / 500) << "the sheet left a mark";
+}
+
+// A folded panel of the ribbon opened with a click over the view and Escape pressed: the
+// pop-up goes, as a drop-down menu goes, and the view shows the model where it was.
+TEST_F(WindowLayoutGuiTest, EscapeClosesAFoldedPanelsPopUp)
+{
+    startOn(kSample);
+    ASSERT_TRUE(m_frame);
+    // Narrow enough that Home's panels fold.
+    m_frame->SetSize(0, 0, 900, 650);
+    pumpFor(500);
+    m_frame->Raise();
+    m_frame->ribbon()->SetActivePage(size_t(1));
+    pumpFor(300);
+    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(1), bvxui::BrimvexCategory);
+    ASSERT_TRUE(home);
+    wxRibbonPanel* folded = nullptr;
+    for (int i = 0; i < home->GetPanelCount() && !folded; ++i)
+        if (home->GetPanel(i)->IsMinimised())
+            folded = home->GetPanel(i);
+    ASSERT_TRUE(folded) << "no panel folded at 900 pixels";
+    bvxview::BvxsView& view = *m_frame->view();
+    const wxImage before = onScreen(view);
+    bvxtest::Hand hand;
+    hand.click(folded, wxPoint(folded->GetSize().x / 2, folded->GetSize().y / 2), wxMOUSE_BTN_LEFT, 300);
+    ASSERT_TRUE(pumpUntil([&] { return folded->GetExpandedPanel() != nullptr; }, 5000))
+        << "the folded panel " << folded->GetLabel() << " did not open";
+    pumpFor(300);
+    hand.key(WXK_ESCAPE);
+    EXPECT_TRUE(pumpUntil([&] { return folded->GetExpandedPanel() == nullptr; }, 3000))
+        << "Escape left the pop-up of " << folded->GetLabel() << " open";
+    pumpFor(500);
+    shot("app_gui_popup_escaped");
+    EXPECT_LT(bvxtest::differingPixels(before, onScreen(view)),
+              long(before.GetWidth()) * before.GetHeight() / 500)
+        << "the pop-up is still painted on the view";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Starts the real program many times, each on an X server of its own, half of the starts empty
-and half on a model, and fails when any start dies before its window shows its first frame or
-when the window does not draw. With --no-glx the servers have no GLX: every start must then come
+and half on a model, and fails when any start dies before its window shows its first frame,
+when the window does not draw, or when the start prints an X error or a warning of the toolkit
+(a Gtk-CRITICAL or Gtk-WARNING line). Where a window manager (openbox) is installed, every other
+pair of starts runs under it, as a desktop does: it gives the window its first sizes. With --no-glx the servers have no GLX: every start must then come
 up with the view's message (and live), not die.
 
   program_starts.py PROGRAM MODEL [--starts N] [--no-glx]
@@ -88,7 +90,33 @@ class Screen:
         image.destroy_image(address)
         return {c for c in found if c != b"\0\0\0"}
 
+    def manage(self, env):
+        """Starts a window manager on the screen when one is installed; whether it runs."""
+        program = shutil.which("openbox")
+        if not program:
+            return False
+        self.manager = subprocess.Popen([program, "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        # A manager owns the selection WM_S0 of screen 0 once it manages the screen.
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XGetSelectionOwner.restype = ctypes.c_ulong
+        self.x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        selection = self.x.XInternAtom(self.display, b"WM_S0", 0)
+        end = time.monotonic() + 10
+        while time.monotonic() < end and self.manager.poll() is None:
+            if self.x.XGetSelectionOwner(self.display, selection):
+                return True
+            time.sleep(0.05)
+        raise RuntimeError("the window manager did not take the screen")
+
     def close(self):
+        if getattr(self, "manager", None) and self.manager.poll() is None:
+            self.manager.terminate()
+            try:
+                self.manager.wait(10)
+            except subprocess.TimeoutExpired:
+                self.manager.kill()
         if self.display:
             self.x.XCloseDisplay(self.display)
             self.display = None
@@ -99,12 +127,18 @@ class Screen:
             self.server.kill()
 
 
-def start_program(args, screen, home, log):
-    """The program started on the screen with the home folder (made here) as its own."""
+def program_env(screen, home):
+    """The program's environment on the screen, with the home folder (made here) as its own."""
     os.makedirs(home)
     env = dict(os.environ, DISPLAY=screen.name, HOME=home, XDG_CONFIG_HOME=home + "/.config",
                XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache", TMPDIR=home)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    return env
+
+
+def start_program(args, screen, home, log, env=None):
+    """The program started on the screen with the home folder (made here) as its own."""
+    env = env or program_env(screen, home)
     return subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
 
 
@@ -122,9 +156,16 @@ def stop_program(proc):
 def one_start(program, model, size, glx, index, workdir):
     """None when the start lived and drew, else why not."""
     screen = Screen(size, glx)
+    home = os.path.join(workdir, "home-%d" % index)
+    env = program_env(screen, home)
+    try:
+        managed = index % 4 >= 2 and screen.manage(env)
+    except RuntimeError:
+        screen.close()
+        raise
     log = open(os.path.join(workdir, "start-%d.log" % index), "w+")
     args = [program] + ([model] if model else [])
-    proc = start_program(args, screen, os.path.join(workdir, "home-%d" % index), log)
+    proc = start_program(args, screen, home, log, env)
     try:
         # The window's middle: the view (the tree and the panes stand left, the ribbon on top).
         box = (screen.width // 3, screen.height // 3, screen.width * 5 // 6, screen.height * 5 // 6)
@@ -158,9 +199,11 @@ def one_start(program, model, size, glx, index, workdir):
             return "without GLX the program did not say why the view cannot draw:\n" + text[-3000:]
         if not glx and text.count("3D drawing is not available") != 1:
             return "the reason was told more than once:\n" + text[-3000:]
-        for bad in ("X Window System error", "toolkit check failed"):
+        for bad in ("X Window System error", "toolkit check failed", "Gtk-CRITICAL", "Gtk-WARNING"):
             if bad in text:
-                return "the start printed %r:\n%s" % (bad, text[-3000:])
+                lines = [line for line in text.splitlines() if bad in line]
+                return "the start%s printed %r:\n%s" % (
+                    " under a window manager" if managed else "", bad, "\n".join(lines[:10]))
         return None
     finally:
         stop_program(proc)

@@ -8,6 +8,7 @@
 
 #include "app/core/BvxsDoc.h"
 #include "app/core/GUIResourceManager.h"
+#include "app/window/CommandIds.h"
 #include "app/window/MainFrame.h"
 #include "app/window/StatusBar.h"
 #include "cadkit/engine/Engine.h"
@@ -34,9 +35,10 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include <filesystem>
-#include <functional>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 namespace {
@@ -98,6 +100,17 @@ protected:
     BvxsApp& app() { return *m_app; }
     wxString statusText() const { return m_frame->statusBar()->GetStatusText(0); }
     bool loading() { return *app().document().GetLoadState() == 1; }
+    // Home's Tools panel brought forward, whose first button is Compare; null when missing.
+    wxRibbonButtonBar* toolsRow()
+    {
+        auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        wxRibbonButtonBar* row = home ? bvxui::PanelButtons(home->FindPanel("Tools")) : nullptr;
+        if (!row || row->GetButtonCount() == 0)
+            return nullptr;
+        m_frame->ribbon()->SetActivePage(size_t(1));
+        guitest::pump();
+        return row;
+    }
 };
 
 TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
@@ -178,13 +191,9 @@ TEST_F(CompareProgramGui, EscapeAndTheCloseButtonCancel)
     ASSERT_TRUE(app().openDocument(bvxsys::fromUtf8(plain).c_str()));
     ASSERT_TRUE(guitest::pumpUntil(app(), [this] { return !loading(); }, 60000)) << statusText();
     ASSERT_EQ(*app().document().GetLoadState(), 2) << statusText();
-    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
-    ASSERT_TRUE(home);
-    wxRibbonButtonBar* row = bvxui::PanelButtons(home->FindPanel("Tools"));
-    ASSERT_TRUE(row && row->GetButtonCount() > 0);
+    wxRibbonButtonBar* row = toolsRow();
+    ASSERT_TRUE(row);
     const int id = row->GetItemId(row->GetItem(0));
-    m_frame->ribbon()->SetActivePage(size_t(1));
-    guitest::pump();
 
     for (const bool escape : {true, false}) {
         bool closed = false;
@@ -214,6 +223,60 @@ TEST_F(CompareProgramGui, EscapeAndTheCloseButtonCancel)
         ASSERT_TRUE(info);
         EXPECT_EQ(bvxsys::toUtf8(info->file()), plain) << (escape ? "Escape" : "close button") << " compared";
     }
+}
+
+// An edited box, Compare against a file that cannot be read, the save question answered
+// "Don't Save": the comparison fails, and the box stays as it was, its edits still marked, so
+// that Close asks again.
+TEST_F(CompareProgramGui, AFailedCompareAfterDontSaveKeepsTheEdits)
+{
+    const std::string plain = stepBox("plain.step", false);
+    const fs::path broken = scratch() / "broken.step";
+    {
+        std::ofstream out(broken);
+        out << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('cut off'";
+    }
+    ASSERT_TRUE(guitest::pumpUntil(app(), [this] { return app().GetFilterRecord() != nullptr; }));
+    ASSERT_TRUE(app().openDocument(bvxsys::fromUtf8(plain).c_str()));
+    ASSERT_TRUE(guitest::pumpUntil(
+        app(), [this] { return !loading(); }, 60000))
+        << statusText();
+    ASSERT_EQ(*app().document().GetLoadState(), 2) << statusText();
+    // An edit, as the panes make one.
+    app().document().markModified();
+    int questions = 0;
+    m_frame->dialogs().askSaveChanges = [&questions](wxWindow*, const std::wstring&) {
+        ++questions;
+        return bvxview::SaveAnswer::DontSave;
+    };
+    wxRibbonButtonBar* row = toolsRow();
+    ASSERT_TRUE(row);
+    const int id = row->GetItemId(row->GetItem(0));
+    bvxtest::WhenDialogShown driver(filesDialog, [&](wxDialog* dialog) {
+        const auto pickers = bvxtest::windowsBelow<wxFilePickerCtrl>(dialog);
+        ASSERT_EQ(pickers.size(), 2u);
+        pickers[1]->GetTextCtrl()->SetValue(wxString::FromUTF8(broken.string()));
+        guitest::pumpFor(100);
+        auto* ok = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK));
+        ASSERT_TRUE(ok);
+        bvxtest::clickAt(ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+    });
+    bvxtest::clickAt(row, row->GetItemRect(id).GetPosition() + wxPoint(10, 10));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return driver.done; }, 10000));
+    ASSERT_TRUE(guitest::pumpUntil(
+        app(), [this] { return statusText().Contains("broken.step"); }, 30000))
+        << statusText();
+    saveShot(m_frame, "failed");
+    EXPECT_EQ(questions, 1);
+    auto info = bvx::schema<bvxsg::SCInfo>(app().document());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(bvxsys::toUtf8(info->file()), plain);
+    EXPECT_TRUE(app().document().IsModified()) << "the failed comparison cleared the edits' mark";
+    // Close asks again.
+    wxCommandEvent close(wxEVT_MENU, bvxview::kCmdClose);
+    m_frame->GetEventHandler()->ProcessEvent(close);
+    guitest::pumpFor(300);
+    EXPECT_EQ(questions, 2) << "Close let the edits go unasked";
 }
 
 } // namespace

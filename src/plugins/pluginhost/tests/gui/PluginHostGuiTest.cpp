@@ -211,14 +211,22 @@ TEST_F(PluginHostGui, AboutDialogListsInstalledPluginsMergedWithTheProductList)
 
 TEST_F(PluginHostGui, AboutDialogWithoutListShowsTheInstalledPlugins)
 {
-    std::vector<std::wstring> names;
+    std::vector<std::wstring> names, statuses, cut;
     bool noticeShown = true;
     std::wstring support;
     ModalScript script({[&] { return shownDialog<bvxhost::AboutDialog>() != nullptr; },
                         [&] {
                             auto* dialog = shownDialog<bvxhost::AboutDialog>();
-                            for (long i = 0; i < dialog->productList()->GetItemCount(); ++i)
-                                names.push_back(dialog->productList()->GetItemText(i, 0).ToStdWstring());
+                            bvxhost::ProductListCtrl* list = dialog->productList();
+                            for (long i = 0; i < list->GetItemCount(); ++i) {
+                                names.push_back(list->GetItemText(i, 0).ToStdWstring());
+                                statuses.push_back(list->GetItemText(i, 1).ToStdWstring());
+                                // Every text fits its column: no name or status is cut.
+                                for (int c = 0; c < 3; ++c)
+                                    if (list->GetTextExtent(list->GetItemText(i, c)).x >=
+                                        list->GetColumnWidth(c))
+                                        cut.push_back(list->GetItemText(i, c).ToStdWstring());
+                            }
                             noticeShown = dialog->noticeLink()->IsShown();
                             support = dialog->supportLink()->GetLabel().ToStdWstring();
                             host->screenshot("pluginhost_about_installed.png", dialog);
@@ -236,6 +244,9 @@ TEST_F(PluginHostGui, AboutDialogWithoutListShowsTheInstalledPlugins)
         EXPECT_NE(n, L"Plug-In Host");
         EXPECT_FALSE(n.empty());
     }
+    // Installed, all of them: the Status column says so.
+    EXPECT_EQ(statuses, std::vector<std::wstring>(names.size(), L"Installed"));
+    EXPECT_TRUE(cut.empty()) << "cut off: " << bvxsys::toUtf8(cut.front());
 }
 
 TEST_F(PluginHostGui, StartPageAfterStartUpOpensTheChosenFile)

@@ -9,6 +9,9 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "testsupport/gui/Clicks.h"
+#include "testsupport/gui/Hand.h"
+#include "testsupport/gui/Ribbon.h"
+#include "testsupport/gui/StderrCapture.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
@@ -112,4 +115,38 @@ TEST_F(StartPageProgramGui, StartPageOpensTheChosenRecentFile)
     const wxImage image = m_frame->screenshot().ConvertToImage();
     ASSERT_TRUE(image.IsOk());
     image.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/pluginhost_program_opened.png", wxBITMAP_TYPE_PNG);
+}
+
+// About from the ribbon of the program on the sample, opened with the mouse and closed with
+// Escape: the toolkit prints no warning while the dialog is laid out and shown.
+TEST_F(StartPageProgramGui, AboutShowsWithoutWarningsOfTheToolkit)
+{
+    start({kSample});
+    ASSERT_TRUE(m_frame);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    // What the toolkit prints goes to stderr: into a file while the dialog is up.
+    bvxtest::StderrCapture printed(::testing::TempDir() + "/about-stderr.txt");
+    bvxtest::Hand hand;
+    bool shown = false;
+    bvxtest::WhenDialogShown driver(
+        [] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && d->GetTitle() == "About")
+                    return d;
+            return static_cast<wxDialog*>(nullptr);
+        },
+        [&](wxDialog* dialog) {
+            shown = true;
+            guitest::pumpFor(800);
+            save(dialog, "about");
+            hand.key(WXK_ESCAPE);
+            if (!pumpUntil([dialog] { return !dialog->IsShown(); }, 5000))
+                dialog->EndModal(wxID_OK);
+        });
+    const std::string pressed = bvxtest::pressElement(hand, m_frame->ribbon(), 1, "Settings", 1);
+    const bool done = pumpUntil([&] { return driver.done; }, 10000);
+    const std::string text = printed.stop();
+    ASSERT_EQ(pressed, "");
+    ASSERT_TRUE(done && shown) << "no About dialog";
+    EXPECT_EQ(bvxtest::StderrCapture::toolkitWarnings(text), "");
 }

@@ -14,7 +14,11 @@
 #include "framework/ui/Hint.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/propgrid/propgrid.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +83,38 @@ TEST_F(ViewToolsProgramGui, AttributesOfAChosenPartAreShownAndChanged)
     ASSERT_NE(category, nullptr);
     EXPECT_NE(category->GetLabel().find(wxString(topo->nodes.getValue(node).name())), wxString::npos);
     EXPECT_EQ(rows.back()->GetLabel(), "<Add New>");
+    // Every name shows whole at the pane's first width: no label's letters run into the
+    // splitter (the physical values, "Gravity Center : X" the longest, come a little later).
+    pumpUntil(
+        [&] {
+            for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it)
+                if ((*it)->GetLabel().StartsWith("Gravity Center"))
+                    return true;
+            return false;
+        },
+        10000);
+    pumpFor(300);
+    grid->Refresh();
+    grid->Update();
+    pumpFor(100);
+    wxBitmap shot(grid->GetClientSize());
+    {
+        wxClientDC screen(grid);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, shot.GetWidth(), shot.GetHeight(), &screen, 0, 0);
+    }
+    const wxImage picture = shot.ConvertToImage();
+    const int split = grid->GetSplitterPosition();
+    EXPECT_LT(split, grid->GetClientSize().x * 3 / 4) << "the values have no room";
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it) {
+        const wxRect r = grid->GetPropertyRect(*it, *it);
+        const wxPoint top = grid->CalcScrolledPosition(r.GetPosition());
+        int ink = 0;
+        for (int y = top.y + 2; y < top.y + r.height - 2 && y < picture.GetHeight(); ++y)
+            for (int x = std::max(0, split - 3); x < split; ++x)
+                ink += y >= 0 && picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) < 300;
+        EXPECT_EQ(ink, 0) << "the name \"" << (*it)->GetLabel() << "\" is cut off at " << split;
+    }
     const wxImage before = m_frame->screenshot().ConvertToImage();
     ASSERT_TRUE(before.IsOk());
     before.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/viewtools_program_attributes.png", wxBITMAP_TYPE_PNG);
