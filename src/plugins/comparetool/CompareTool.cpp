@@ -238,7 +238,8 @@ bool CompareTool::mayReplace(bvx::IApplication* app, bool again)
     m_asking = true;
     hint(app, bvx::HINT_BEFORE_REPLACE);
     m_asking = false;
-    const bool yes = frame->replaceAnswer == 0;
+    // Nobody to ask (no view answered) lets the replace go, as a question answered yes does.
+    const bool yes = frame->replaceAnswer == 0 || frame->replaceAnswer == bvx::SCDocFrame::kAskedBefore;
     // The answer is this question's only: the next Compare asks again.
     frame->replaceAnswer = 0;
     return yes;
