@@ -947,9 +947,10 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     if (!text.empty()) {
         const std::wstring shown = bvxapp::shortenStatusText(text) + (because.empty() ? L"" : separator + because);
         setStatusText(shown.c_str());
-        // A part file's reader posted its words to this queue while the answers came through
-        // the window's: the closing text of an assembly follows them, so none replaces it.
-        if (finishing && assembly && m_queue)
+        // The readers (of the file or of an assembly's part files) posted their words to this
+        // queue while the answers came through the window's: the closing text follows them, so
+        // none replaces it.
+        if (finishing && m_queue)
             bvxsys::postMessage(m_queue->target(), WM_APP_STATUSTEXT, 0, 0, postedText(shown.c_str()));
     }
     if (finishing)
