@@ -4,15 +4,20 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <IMeshData_Status.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <IMeshData_Status.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -20,11 +25,76 @@
 #include <TopoDS_Wire.hxx>
 
 #include <cmath>
+#include <optional>
 
 namespace bvxcad::engine {
 namespace {
 
 Vec3 vec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
+
+// The face's area, centre and tight box from its exact surface; not known when the engine
+// cannot integrate it.
+FaceProps exactProps(const TopoDS_Face& face)
+{
+    FaceProps p;
+    try {
+        GProp_GProps surface;
+        BRepGProp::SurfaceProperties(face, surface);
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(face, box, false, false);
+        if (box.IsVoid() || !std::isfinite(surface.Mass()))
+            return p;
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        p.area = std::abs(surface.Mass());
+        p.centre = p.area > 0 ? vec(surface.CentreOfMass().XYZ())
+                              : Vec3{(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+        p.boxMin = {x0, y0, z0};
+        p.boxMax = {x1, y1, z1};
+        p.known = true;
+    } catch (const Standard_Failure&) {
+        p = FaceProps{};
+    }
+    return p;
+}
+
+// The plane a face lies on when its surface is flat to within the face's tolerance (normal
+// facing out of the face), else none.
+std::optional<PlaneData> flatPlane(const TopoDS_Face& face)
+{
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (surface.IsNull())
+        return std::nullopt;
+    GeomLib_IsPlanarSurface planar(surface, std::max(BRep_Tool::Tolerance(face), Precision::Confusion()));
+    if (!planar.IsPlanar())
+        return std::nullopt;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    surface->D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
+    gp_Dir n = planar.Plan().Axis().Direction();
+    // The surface's own normal decides the side, the face's orientation turns it.
+    if (du.Crossed(dv).Magnitude() > 0 && du.Crossed(dv).Dot(gp_Vec(n)) < 0)
+        n.Reverse();
+    if (face.Orientation() == TopAbs_REVERSED)
+        n.Reverse();
+    PlaneData d;
+    d.point = vec(p.XYZ());
+    d.normal = vec(n.XYZ());
+    return d;
+}
+
+double exactLength(const TopoDS_Edge& edge)
+{
+    try {
+        GProp_GProps line;
+        BRepGProp::LinearProperties(edge, line);
+        return std::isfinite(line.Mass()) ? std::abs(line.Mass()) : -1;
+    } catch (const Standard_Failure&) {
+        return -1;
+    }
+}
 
 using CoEdgeShape = std::pair<TopoDS_Edge, bool>; // edge, reversed
 using LoopShape = std::vector<CoEdgeShape>;
@@ -224,6 +294,7 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
         }
         const TopoDS_Face& f = TopoDS::Face(fs);
         Face& face = brep->faces.emplace_back();
+        face.props = exactProps(f);
         face.style = styles.of(f, shell.IsNull() ? shape : shell);
         if (face.style == kNone)
             face.style = styles.of(shape, TopoDS_Shape());
@@ -245,6 +316,11 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
             case GeomAbs_BSplineSurface: face.surface = Face::FreeForm; break;
             default: face.surface = Face::Other;
             }
+            // A flat face on a surface of another kind (an extrusion of a line, a flat spline)
+            // is a plane all the same: measured, cut and paired as one.
+            if (face.surface != Face::Plane)
+                if (const std::optional<PlaneData> flat = flatPlane(f))
+                    face.surface = Face::Plane, face.plane = *flat;
         } catch (const Standard_Failure&) {
             face.surface = Face::Other;
         }
@@ -256,6 +332,7 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
                 if (index > before) {
                     Edge& edge = brep->edges.emplace_back();
                     edge.curve = curveOf(e);
+                    edge.length = exactLength(e);
                     edges.push_back(&edge);
                     if (shapes)
                         shapes->edges.emplace_back(&edge, e);
@@ -270,6 +347,27 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
     });
     if (brep->connexes.back().shells.empty())
         brep->connexes.clear();
+    // The faces' exact boxes together bound the body tighter than its triangulation does
+    // (whose points lie inside curved faces).
+    bool exact = !brep->faces.empty();
+    Vec3 lo{}, hi{};
+    for (const Face& face : brep->faces) {
+        if (!face.props.known) {
+            exact = false;
+            break;
+        }
+        for (int a = 0; a < 3; ++a) {
+            lo[a] =
+                &face == &brep->faces.front() ? face.props.boxMin[a] : std::min(lo[a], face.props.boxMin[a]);
+            hi[a] =
+                &face == &brep->faces.front() ? face.props.boxMax[a] : std::max(hi[a], face.props.boxMax[a]);
+        }
+    }
+    if (exact) {
+        brep->hasBox = true;
+        brep->boxMin = lo;
+        brep->boxMax = hi;
+    }
     return brep;
 }
 

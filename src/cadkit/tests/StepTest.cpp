@@ -7,10 +7,16 @@
 #include "cadkit/engine/ProgressRelay.h"
 #include "cadkit/engine/Shapes.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Interface_InterfaceModel.hxx>
+#include <Precision.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDocStd_Document.hxx>
@@ -20,6 +26,7 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -385,6 +392,58 @@ TEST_F(CadkitTest, AFlatCompoundMovesTheBarThroughoutItsReading)
 
 // A shape meshed before keeps its triangles when meshed again, and that is no trouble: the
 // light reading takes mesher trouble for a doubt on the solid.
+// Each face carries its size from the exact surface, each edge its exact length, and the body's
+// box is the exact one: on a quarter cylinder the triangles would fall short of them. A flat
+// face on an extruded line is a plane, as a plane-typed face is.
+TEST(BrepRecords, FacesCarryTheirExactSizesAndFlatFacesArePlanes)
+{
+    const double r = 5, h = 10, quarter = M_PI / 2;
+    const TopoDS_Shape quadrant =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), r, h, quarter).Shape();
+    ASSERT_TRUE(engine::meshShape(quadrant, 1, false));
+    const auto brep = engine::makeBrep(quadrant, engine::FaceStyles{}, nullptr);
+    ASSERT_TRUE(brep);
+    double total = 0;
+    bool curved = false;
+    for (const Face& f : brep->faces) {
+        ASSERT_TRUE(f.props.known);
+        total += f.props.area;
+        if (f.surface != Face::Plane) {
+            curved = true;
+            EXPECT_NEAR(f.props.area, quarter * r * h, 1e-9);
+            EXPECT_NEAR(f.props.boxMax[0], r, 1e-9);
+            EXPECT_NEAR(f.props.centre[2], h / 2, 1e-9);
+        }
+    }
+    EXPECT_TRUE(curved);
+    EXPECT_NEAR(total, quarter * r * h + 2 * quarter * r * r / 2 + 2 * r * h, 1e-9);
+    bool arc = false;
+    for (const Edge& e : brep->edges) {
+        EXPECT_GT(e.length, 0);
+        if (e.curve.kind == CurveData::Circle) {
+            arc = true;
+            EXPECT_NEAR(e.length, quarter * r, 1e-9);
+        }
+    }
+    EXPECT_TRUE(arc);
+    ASSERT_TRUE(brep->hasBox);
+    EXPECT_NEAR(brep->boxMax[0] - brep->boxMin[0], r, 1e-7);
+    EXPECT_NEAR(brep->boxMax[1] - brep->boxMin[1], r, 1e-7);
+
+    // A wall of 10 x 5 swept from a line along z, on a surface of extrusion.
+    Handle(Geom_Curve) line = new Geom_TrimmedCurve(new Geom_Line(gp_Pnt(0, 0, 0), gp::DX()), 0, 10);
+    Handle(Geom_Surface) swept = new Geom_SurfaceOfLinearExtrusion(line, gp::DZ());
+    const TopoDS_Face wall = BRepBuilderAPI_MakeFace(swept, 0, 10, 0, 5, Precision::Confusion()).Face();
+    const auto flat = engine::makeBrep(wall, engine::FaceStyles{}, nullptr);
+    ASSERT_EQ(flat->faces.size(), 1u);
+    const Face& f = flat->faces.front();
+    EXPECT_EQ(f.surface, Face::Plane);
+    // The extrusion's normal, d/du x d/dv = x cross z = -y.
+    EXPECT_NEAR(f.plane.normal[1], -1, 1e-9);
+    EXPECT_NEAR(f.plane.point[1], 0, 1e-9);
+    EXPECT_NEAR(f.props.area, 50, 1e-9);
+}
+
 TEST(MeshShape, MeshingAgainReusesTheTrianglesWithoutTrouble)
 {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
