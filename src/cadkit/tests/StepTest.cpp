@@ -393,13 +393,13 @@ TEST_F(CadkitTest, AFlatCompoundMovesTheBarThroughoutItsReading)
 // A shape meshed before keeps its triangles when meshed again, and that is no trouble: the
 // light reading takes mesher trouble for a doubt on the solid.
 // Each face carries its size from the exact surface, each edge its exact length, and the body's
-// box is the exact one: on a quarter cylinder the triangles would fall short of them. A flat
-// face on an extruded line is a plane, as a plane-typed face is.
+// box is the exact one, which the triangulation's box of a 97 degree piece of a cylinder misses
+// by half a percent. A flat face on an extruded line is a plane, as a plane-typed face is.
 TEST(BrepRecords, FacesCarryTheirExactSizesAndFlatFacesArePlanes)
 {
-    const double r = 5, h = 10, quarter = M_PI / 2;
+    const double r = 5, h = 10, piece = 97 * M_PI / 180;
     const TopoDS_Shape quadrant =
-        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), r, h, quarter).Shape();
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), r, h, piece).Shape();
     ASSERT_TRUE(engine::meshShape(quadrant, 1, false));
     const auto brep = engine::makeBrep(quadrant, engine::FaceStyles{}, nullptr);
     ASSERT_TRUE(brep);
@@ -410,24 +410,24 @@ TEST(BrepRecords, FacesCarryTheirExactSizesAndFlatFacesArePlanes)
         total += f.props.area;
         if (f.surface != Face::Plane) {
             curved = true;
-            EXPECT_NEAR(f.props.area, quarter * r * h, 1e-9);
-            EXPECT_NEAR(f.props.boxMax[0], r, 1e-9);
+            EXPECT_NEAR(f.props.area, piece * r * h, 1e-9);
+            EXPECT_NEAR(f.props.boxMax[1], r, 1e-9);
             EXPECT_NEAR(f.props.centre[2], h / 2, 1e-9);
         }
     }
     EXPECT_TRUE(curved);
-    EXPECT_NEAR(total, quarter * r * h + 2 * quarter * r * r / 2 + 2 * r * h, 1e-9);
+    EXPECT_NEAR(total, piece * r * h + 2 * piece * r * r / 2 + 2 * r * h, 1e-9);
     bool arc = false;
     for (const Edge& e : brep->edges) {
         EXPECT_GT(e.length, 0);
         if (e.curve.kind == CurveData::Circle) {
             arc = true;
-            EXPECT_NEAR(e.length, quarter * r, 1e-9);
+            EXPECT_NEAR(e.length, piece * r, 1e-9);
         }
     }
     EXPECT_TRUE(arc);
     ASSERT_TRUE(brep->hasBox);
-    EXPECT_NEAR(brep->boxMax[0] - brep->boxMin[0], r, 1e-7);
+    EXPECT_NEAR(brep->boxMax[0] - brep->boxMin[0], r - r * std::cos(piece), 1e-7);
     EXPECT_NEAR(brep->boxMax[1] - brep->boxMin[1], r, 1e-7);
 
     // A wall of 10 x 5 swept from a line along z, on a surface of extrusion.
