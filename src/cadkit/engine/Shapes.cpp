@@ -40,8 +40,16 @@ FaceProps exactProps(const TopoDS_Face& face)
     try {
         GProp_GProps surface;
         BRepGProp::SurfaceProperties(face, surface);
+        // The triangulation's points lie on the face, so its bounds are the face's wherever the
+        // face does not bulge between them: on a curved analytic face (a cylinder, a cone, a
+        // sphere, a torus) the exact bounds are taken; a plane's are those of its mesh, and a
+        // free-form face's too (exact ones would cost the reading several times over). A body's
+        // curved faces carry the bulges of the edges it shares with its planes.
         Bnd_Box box;
-        BRepBndLib::AddOptimal(face, box, false, false);
+        const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face, false).GetType();
+        const bool curved = type == GeomAbs_Cylinder || type == GeomAbs_Cone || type == GeomAbs_Sphere ||
+            type == GeomAbs_Torus || type == GeomAbs_SurfaceOfRevolution;
+        BRepBndLib::AddOptimal(face, box, !curved, false);
         if (box.IsVoid() || !std::isfinite(surface.Mass()))
             return p;
         double x0, y0, z0, x1, y1, z1;

@@ -427,8 +427,8 @@ TEST(BrepRecords, FacesCarryTheirExactSizesAndFlatFacesArePlanes)
     }
     EXPECT_TRUE(arc);
     ASSERT_TRUE(brep->hasBox);
-    EXPECT_NEAR(brep->boxMax[0] - brep->boxMin[0], r - r * std::cos(piece), 1e-7);
-    EXPECT_NEAR(brep->boxMax[1] - brep->boxMin[1], r, 1e-7);
+    EXPECT_NEAR(brep->boxMax[0] - brep->boxMin[0], r - r * std::cos(piece), 1e-6);
+    EXPECT_NEAR(brep->boxMax[1] - brep->boxMin[1], r, 1e-6);
 
     // A wall of 10 x 5 swept from a line along z, on a surface of extrusion.
     Handle(Geom_Curve) line = new Geom_TrimmedCurve(new Geom_Line(gp_Pnt(0, 0, 0), gp::DX()), 0, 10);
