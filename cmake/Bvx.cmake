@@ -318,15 +318,17 @@ function(bvx_tool_kind out which)
   endif()
 endfunction()
 
-# bvx_tests(<name> [LINKS <targets...>] [LABELS <labels...>] [DIR <folder>] [SCREEN <tool>])
+# bvx_tests(<name> [LINKS <targets...>] [DEPENDS <targets...>] [LABELS <labels...>] [DIR <folder>]
+#           [SCREEN <tool>])
 # One GoogleTest executable test_<name> from the .cpp files of <folder> (default tests/ beside
-# the calling CMakeLists). A gui program runs on the screen of tools/<tool> (default with-screen). Each test case runs in its own process with a fresh private
-# HOME/XDG/TMPDIR (see src/testsupport/gtest_main.cpp), so cases never share state on disk.
+# the calling CMakeLists); DEPENDS names what the tests load at run time without linking it. A gui
+# program runs on the screen of tools/<tool> (default with-screen). Each test case runs in its own
+# process with a fresh private HOME/XDG/TMPDIR (see src/testsupport/gtest_main.cpp), so cases never share state on disk.
 function(bvx_tests name)
   if(NOT BRIMVEX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR;SCREEN" "LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SCREEN" "LINKS;LABELS;DEPENDS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -345,6 +347,10 @@ function(bvx_tests name)
   bvx_require_targets(test_${name} ${ARG_LINKS})
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} bvxtestmain GTest::gtest GTest::gmock)
+  # Modules the tests load at run time (plug-ins, readers, samples) are built before them.
+  if(ARG_DEPENDS)
+    add_dependencies(test_${name} ${ARG_DEPENDS})
+  endif()
   # The tests see their own library's headers, the private ones of what they link and the
   # test-support headers (some of them need no link).
   bvx_faces(test_${name} ${ARG_DIR})

@@ -1,10 +1,12 @@
 // JT files from outside: any bytes must import or be refused with a message, and every shape
 // and PMI segment of what imports must decode or fail cleanly.
-#include "jtkit/JtkHierarchy.h"
-#include "jtkit/JtkShape.h"
 #include "jtkit/JtkEntityFactory.h"
+#include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkPMI.h"
+#include "jtkit/JtkShape.h"
 #include "jtkit/reader/ByteReader.h"
+#include "jtkit/reader/JtFile.h"
+#include "jtkit/reader/Lsg.h"
 #include "jtkit/reader/Model.h"
 #include "jtkit/reader/PmiLayout.h"
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,15 +59,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace bvxjt;
     std::string error;
-    {
-        // The bytes as a PMI element body: all entities or none, with a message.
+    // The bytes as a PMI element body of a JT 8, 9, 10 and 10.5 file: all entities or none, with
+    // a message.
+    for (const auto& [major, minor] :
+         {std::pair{8, 1}, std::pair{9, 5}, std::pair{10, 0}, std::pair{10, 5}}) {
         JtkHandle<JtkPart> node(JtkEntityFactory::createPart("fuzz"));
         detail::ByteReader r(data, size);
-        if (detail::readPmiManagerBody(r, *node.get(), error))
+        if (detail::readPmiManagerBody(r, *node.get(), error, major, minor))
             touchPmi(*node.get());
         else if (error.empty() || node->numAssociatedEntities(JtkPMI_ENTITY) != 0 || node->numPMIAttrAssociations() != 0)
             std::abort();
         error.clear();
+    }
+    {
+        // The bytes as a scene graph segment in the layout of each version, and as LZMA data.
+        const std::vector<std::uint8_t> bytes(data, data + size);
+        const std::pair<int, int> versions[] = {{8, 1}, {9, 5}, {10, 0}, {10, 5}};
+        for (const auto& [major, minor] : versions) {
+            detail::Lsg lsg;
+            if (!detail::readLsg(bytes, false, lsg, error, major, minor) && error.empty())
+                std::abort();
+            error.clear();
+        }
+        const std::size_t limit = std::size_t(1) << 20;
+        std::vector<std::uint8_t> out;
+        bool tooLarge = false;
+        detail::lzmaBounded(data, size, limit, out, tooLarge);
+        if (out.size() > limit)
+            std::abort();
     }
     // A folder without JT files: partition names resolve to nothing.
     JtkHierarchy* root = detail::importJtBytes(std::vector<std::uint8_t>(data, data + size),

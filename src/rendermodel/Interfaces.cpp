@@ -6,6 +6,7 @@
 #include "rendermodel/IRenderContext.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/ISelector.h"
+#include "rendermodel/Orders.h"
 
 namespace bvxgl {
 
@@ -31,8 +32,8 @@ BVXGL_INTERFACE_MEMBERS(IRendererFactory)
 
 #undef BVXGL_INTERFACE_MEMBERS
 
-short IPreRenderer::order() { return 1000; }
-short IPostRenderer::order() { return 1000; }
+short IPreRenderer::order() { return order::kDefault; }
+short IPostRenderer::order() { return order::kDefault; }
 
 // Depth 24 and stencil 8, as every context of this platform offers: two stencil bits would
 // saturate the section-cap count after three surfaces.

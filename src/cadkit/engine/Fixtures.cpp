@@ -386,6 +386,21 @@ std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bo
     }
 }
 
+std::string writeDoubledLevels(const std::filesystem::path& file, int levels)
+{
+    Doc d;
+    TDF_Label below = d.part(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), "Cell");
+    for (int level = 0; level <= levels; ++level) {
+        const std::string name = level == levels ? "Top" : "Level " + std::to_string(level + 1);
+        const TDF_Label above = d.assembly(name.c_str());
+        const double step = std::ldexp(2.0, level);
+        d.component(above, below, gp_Vec(0, 0, 0), "A");
+        d.component(above, below, gp_Vec(step, 0, 0), "B");
+        below = above;
+    }
+    return writeStep(d, file);
+}
+
 std::string writePlacedPlates(const std::filesystem::path& file, int parts, int holes, int placements)
 {
     try {

@@ -37,6 +37,9 @@ std::string writeDrilledBlocks(const std::filesystem::path& file, int blocks, bo
 // and on layer "Plates"; its first three faces coloured each, the first on layer "Marked", the
 // others on layer "Faces".
 std::string writePlacedPlates(const std::filesystem::path& file, int parts, int holes, int placements);
+// `levels` + 1 nested assemblies in STEP, each placing the one below twice, the lowest a box
+// part: a small file whose tree places 2^(levels + 2) - 1 occurrences.
+std::string writeDoubledLevels(const std::filesystem::path& file, int levels);
 // One solid part "Socket" in STEP: a 60 x 5 x 8 mm block with two rows of 32 pin holes, each a
 // cross-shaped hole through with a square counterbore and chamfer at either end (30 planar
 // faces a hole, 1926 in all).

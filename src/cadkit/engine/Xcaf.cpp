@@ -5,11 +5,13 @@
 #include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/Healing.h"
 #include "cadkit/engine/Loaders.h"
+#include "cadkit/engine/Placements.h"
 #include "cadkit/engine/Pmi.h"
 #include "cadkit/engine/References.h"
 #include "cadkit/engine/Shapes.h"
 #include "cadkit/engine/StepParse.h"
 #include "cadkit/engine/VrmlLines.h"
+#include "platform/Limits.h"
 
 #include <BRepTools.hxx>
 #include <BRepTools_ReShape.hxx>
@@ -431,7 +433,8 @@ Result readExchange(Reader& reader, const char* format, const std::filesystem::p
     keepFileUnit(doc, unit);
     model.unitMm = unit ? unit->mm : 1;
     model.unitFromFile = unit != nullptr;
-    prepare(reader);
+    if (Result early = prepare(reader); early.status != Status::Ok)
+        return early;
     Handle(Indicator) ind = new Indicator(progress, 0.3, 0.6);
     const bool ok = reader.Transfer(doc, ind->Start());
     Interface_Static::SetCVal("xstep.cascade.unit", "MM");
@@ -534,7 +537,12 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
             rd.ChangeReader().FileUnits(lengths, angles, solids);
             return lengths.Length() > 0 ? unitNamed(lengths.Value(1).ToCString()) : nullptr;
         },
-        [&](STEPCAFControl_Reader& rd) {
+        [&](STEPCAFControl_Reader& rd) -> Result {
+            // A tree past the part limit is refused before any of its shapes is made.
+            StepPlacements placements(rd.ChangeReader().WS());
+            const std::uint64_t limit = bvxsys::modelPartLimit();
+            if (placements.occurrences(limit) > limit)
+                return {Status::ReadFailed, bvxsys::tooManyPartsMessage(limit) + " (setting ModelMaxParts)."};
             if (lightHealing)
                 healing.emplace(*lightHealing);
             // The parts' representations transferred on several cores; the transfer below finds
@@ -546,15 +554,19 @@ Result readStep(const std::filesystem::path& path, const LoadOptions& options, P
             // (A cancel there ends the transfer below at once.)
             transferPartsInWorkers(rd.ChangeReader().WS(), ec ? 0 : bytes, mm, lightHealing, progress, 0.3,
                                    0.55, options.quality, meshes);
+            // Each placement bound once from the file's links: the engine's transfer of a placement
+            // walks every other placement of its part and assembly.
+            placements.bind(mm, progress, 0.55, 0.6);
             // The engine's view reader follows every part of a camera model without a check: a file
             // that leaves one out is read without its views.
             if (!options.views || rd.ChangeReader().WS().IsNull())
-                return;
+                return {};
             cameraList = cameraModels(rd.ChangeReader().WS()->Model());
             if (!camerasComplete(cameraList)) {
                 rd.SetViewMode(false);
                 viewsLeftOut = true;
             }
+            return {};
         },
         parsed);
     if (r.status == Status::Ok || r.status == Status::Partial)
@@ -591,7 +603,7 @@ Result readIges(const std::filesystem::path& path, ProgressRelay& progress, Hand
                 return unitNamed(kFlags[flag]);
             return nullptr;
         },
-        [](IGESCAFControl_Reader&) {});
+        [](IGESCAFControl_Reader&) { return Result{}; });
 }
 
 Result readBrep(const std::filesystem::path& path, ProgressRelay& progress,

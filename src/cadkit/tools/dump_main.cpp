@@ -1,15 +1,17 @@
-// cadkit-dump [--full-healing] [--engine-parse] [--transfer-workers=N] FILE [quality 1-3]: what
-// the CAD kit reads from a file (tree, names, colours, layers, counts, unit, area and volume of
+// cadkit-dump [--full-healing] [--engine-parse] [--engine-placements] [--transfer-workers=N] FILE [quality
+// 1-3]: what the CAD kit reads from a file (tree, names, colours, layers, counts, unit, area and volume of
 // the placed parts and of each part once, timings, the longest wait for a progress step), for
 // developers. --full-healing reads STEP with the full shape healing only; the output then names
 // the healing ("healing: full", else "healing: light, N repaired") after the load time. --engine-parse parses
-// STEP with the engine's own file reading instead of the block reading. --transfer-workers transfers a STEP
+// STEP with the engine's own file reading instead of the block reading. --engine-placements leaves the
+// placements of a STEP assembly to the engine's own transfer. --transfer-workers transfers a STEP
 // file's parts in up to N workers (0: as many as cores when the file is large enough; 1, the default: on one
 // core); the output then tells how many did and how many parts they meshed ("transfer: N
 // workers, M parts meshed there").
 #include "cadkit/engine/Engine.h"
 #include "cadkit/engine/ForkedTransfer.h"
 #include "cadkit/engine/Healing.h"
+#include "cadkit/engine/Placements.h"
 #include "cadkit/engine/StepParse.h"
 
 #include <algorithm>
@@ -210,6 +212,8 @@ int main(int argc, char** argv)
             bvxcad::engine::setFullStepHealing(true);
         } else if (flag == "--engine-parse") {
             bvxcad::engine::setEngineStepParse(true);
+        } else if (flag == "--engine-placements") {
+            bvxcad::engine::setStepPlacementsBound(false);
         } else if (flag.rfind("--transfer-workers=", 0) == 0) {
             bvxcad::engine::setStepTransferWorkers(std::atoi(flag.c_str() + 19));
             workersAsked = true;
@@ -220,7 +224,8 @@ int main(int argc, char** argv)
     }
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: cadkit-dump [--full-healing] [--engine-parse] [--transfer-workers=N] FILE\n"
+                     "usage: cadkit-dump [--full-healing] [--engine-parse] [--engine-placements]\n"
+                     "       [--transfer-workers=N] FILE\n"
                      "       [quality 1-3]\n");
         return 2;
     }

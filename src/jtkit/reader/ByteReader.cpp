@@ -77,10 +77,15 @@ float ByteReader::f32()
     return f;
 }
 
-double ByteReader::f64()
+std::uint64_t ByteReader::u64()
 {
     const std::uint64_t first = u32(), second = u32();
-    const std::uint64_t bits = big ? first << 32 | second : second << 32 | first;
+    return big ? first << 32 | second : second << 32 | first;
+}
+
+double ByteReader::f64()
+{
+    const std::uint64_t bits = u64();
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;

@@ -41,6 +41,7 @@ public:
     std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
     std::uint32_t u32();
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    std::uint64_t u64();
     float f32();
     double f64();
     Guid guid();

@@ -2,6 +2,7 @@
 
 #include "platform/RegularFile.h"
 
+#include <lzma.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -47,6 +48,29 @@ bool compressedType(int type)
 }
 } // namespace
 
+namespace {
+enum class Drained { End, Broken, TooLarge };
+
+// Runs a decoder into out a buffer at a time, to at most limit bytes. step(buffer, size, got)
+// decodes into the buffer, sets what it wrote and answers whether to go on; finished() then
+// tells whether the data came to its proper end.
+template <class Step, class Finished>
+Drained drain(std::vector<std::uint8_t>& out, std::size_t limit, Step step, Finished finished)
+{
+    out.clear();
+    std::uint8_t buf[16384];
+    bool more = true;
+    while (more) {
+        std::size_t got = 0;
+        more = step(buf, sizeof buf, got);
+        if (out.size() + got > limit)
+            return Drained::TooLarge;
+        out.insert(out.end(), buf, buf + got);
+    }
+    return finished() ? Drained::End : Drained::Broken;
+}
+} // namespace
+
 bool inflateBounded(const std::uint8_t* in, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& out)
 {
     out.clear();
@@ -55,23 +79,46 @@ bool inflateBounded(const std::uint8_t* in, std::size_t size, std::size_t limit,
         return false;
     zs.next_in = const_cast<Bytef*>(in);
     zs.avail_in = static_cast<uInt>(size);
-    std::uint8_t buf[16384];
     int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = buf;
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        const std::size_t got = sizeof buf - zs.avail_out;
-        if (out.size() + got > limit) {
-            rc = Z_MEM_ERROR;
-            break;
-        }
-        out.insert(out.end(), buf, buf + got);
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0)
-            break;  // truncated input
-    }
+    const Drained d = drain(
+        out, limit,
+        [&](std::uint8_t* buf, std::size_t n, std::size_t& got) {
+            zs.next_out = buf;
+            zs.avail_out = static_cast<uInt>(n);
+            rc = inflate(&zs, Z_NO_FLUSH);
+            got = n - zs.avail_out;
+            return rc == Z_OK; // anything else ends it: the stream's end, damage or truncation
+        },
+        [&] { return rc == Z_STREAM_END; });
     inflateEnd(&zs);
-    return rc == Z_STREAM_END;
+    return d == Drained::End;
+}
+
+bool lzmaBounded(const std::uint8_t* in, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& out,
+                 bool& tooLarge)
+{
+    out.clear();
+    tooLarge = false;
+    lzma_stream zs = LZMA_STREAM_INIT;
+    // Both containers of LZMA data (.xz and the older .lzma), with the decoder's memory capped.
+    if (lzma_auto_decoder(&zs, JtFile::kLzmaMemory, 0) != LZMA_OK)
+        return false;
+    zs.next_in = in;
+    zs.avail_in = size;
+    lzma_ret rc = LZMA_OK;
+    const Drained d = drain(
+        out, limit,
+        [&](std::uint8_t* buf, std::size_t n, std::size_t& got) {
+            zs.next_out = buf;
+            zs.avail_out = n;
+            rc = lzma_code(&zs, LZMA_FINISH);
+            got = n - zs.avail_out;
+            return rc == LZMA_OK;
+        },
+        [&] { return rc == LZMA_STREAM_END; });
+    lzma_end(&zs);
+    tooLarge = d == Drained::TooLarge;
+    return d == Drained::End;
 }
 
 bool JtFile::parseVersion(const std::uint8_t* text, std::size_t size, int& major, int& minor)
@@ -131,9 +178,9 @@ std::shared_ptr<JtFile> JtFile::parse(std::vector<std::uint8_t> bytes, std::stri
         error = "not a JT file (no version text)";
         return nullptr;
     }
-    if (f->majorVersion != 8 && f->majorVersion != 9) {
+    if (f->majorVersion < 8 || f->majorVersion > 10) {
         error = "JT version " + std::to_string(f->majorVersion) + "." + std::to_string(f->minorVersion) +
-            " not readable yet (this reader reads JT 8 files and the structure of JT 9 files)";
+            " not readable yet (this reader reads JT 8, 9 and 10 files)";
         return nullptr;
     }
     const std::uint8_t order = d[kHeaderText];
@@ -144,25 +191,36 @@ std::shared_ptr<JtFile> JtFile::parse(std::vector<std::uint8_t> bytes, std::stri
     f->big = order == 1;
     ByteReader r(d.data(), d.size(), f->big);
     r.seek(kHeaderText + 1);
-    r.i32();  // reserved
-    const std::int32_t tocOffset = r.i32();
+    // JT 10 widens the table's offset and the segment offsets to 64 bits; a file of it whose
+    // empty field is set carries a reserved GUID after the scene graph's.
+    const bool wide = f->majorVersion >= 10;
+    const std::int32_t empty = r.i32();
+    const std::uint64_t tocOffset =
+        wide ? r.u64() : static_cast<std::uint64_t>(static_cast<std::int64_t>(r.i32()));
     f->lsg = r.guid();
-    if (!r.ok() || tocOffset < static_cast<std::int32_t>(r.pos()) || !r.seek(static_cast<std::size_t>(tocOffset))) {
+    if (wide && empty != 0)
+        r.guid();
+    if (!r.ok() || tocOffset < r.pos() || tocOffset > d.size() ||
+        !r.seek(static_cast<std::size_t>(tocOffset))) {
         error = "broken JT header: table of contents outside the file";
         return nullptr;
     }
-    const std::int32_t count = r.count(28);
+    const std::int32_t count = r.count(wide ? 32 : 28);
     for (std::int32_t i = 0; i < count && r.ok(); ++i) {
         TocEntry e;
         e.id = r.guid();
-        e.offset = r.i32();
-        e.length = r.i32();
+        const std::uint64_t offset =
+            wide ? r.u64() : static_cast<std::uint64_t>(static_cast<std::int64_t>(r.i32()));
+        const std::uint64_t length =
+            wide ? r.u32() : static_cast<std::uint64_t>(static_cast<std::int64_t>(r.i32()));
         e.attributes = r.u32();
-        if (e.offset < 0 || e.length < 24 || static_cast<std::size_t>(e.offset) > d.size() ||
-            static_cast<std::size_t>(e.length) > d.size() - static_cast<std::size_t>(e.offset)) {
+        // Files are at most 2 GB, so what lies inside one fits the entry's fields.
+        if (offset > d.size() || length < 24 || length > d.size() - offset) {
             error = "broken table of contents: segment " + std::to_string(i) + " lies outside the file";
             return nullptr;
         }
+        e.offset = static_cast<std::int32_t>(offset);
+        e.length = static_cast<std::int32_t>(length);
         f->entries.push_back(e);
     }
     if (!r.ok()) {
@@ -206,13 +264,13 @@ bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, 
         error = "broken compression header";
         return false;
     }
-    if (flag != 2 || algorithm == 1) {
+    if ((flag != 2 && flag != 3) || algorithm == 1) {
         // Stored without compression: the elements follow the header.
         out.assign(seg.here(), seg.here() + seg.remaining());
         return true;
     }
-    if (algorithm != 2) {
-        error = algorithm == 3 ? "LZMA-compressed segments not readable yet" : "unknown compression of a segment";
+    if (algorithm != 2 && algorithm != 3) {
+        error = "unknown compression of a segment";
         return false;
     }
     // The compressed length counts the algorithm byte before the zlib data. Writers differ
@@ -228,6 +286,18 @@ bool JtFile::segmentData(const TocEntry& entry, std::vector<std::uint8_t>& out, 
         return false;
     }
     const std::size_t size = std::min(static_cast<std::size_t>(compressedLength), toFileEnd);
+    if (algorithm == 3) {
+        // LZMA expands far more than zlib can, so only the caller's limit bounds it.
+        bool tooLarge = false;
+        if (!lzmaBounded(data.data() + start, size, limit, out, tooLarge)) {
+            error = tooLarge
+                ? "compressed segment inflates past the limit of " + std::to_string(limit >> 20) + " MB"
+                : "broken compressed segment (LZMA data damaged or asking for more than " +
+                    std::to_string(kLzmaMemory >> 20) + " MB to unpack)";
+            return false;
+        }
+        return true;
+    }
     if (!inflateBounded(data.data() + start, size, std::min(limit, size * 1040 + 4096), out)) {
         error = "broken compressed segment (zlib data damaged or too large)";
         return false;

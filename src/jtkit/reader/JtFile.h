@@ -62,6 +62,8 @@ public:
     // Largest inflated segment: zlib expands at most about 1032:1; the cap keeps a forged
     // segment from asking for more memory than a real model would need.
     static constexpr std::size_t kMaxInflated = std::size_t(512) << 20;
+    // Memory the LZMA decoder may take for its dictionary.
+    static constexpr std::uint64_t kLzmaMemory = std::uint64_t(256) << 20;
 
 private:
     std::vector<std::uint8_t> data;
@@ -74,5 +76,9 @@ private:
 
 // Inflates zlib data to at most limit bytes; false when it is broken or larger.
 JTKIT_API bool inflateBounded(const std::uint8_t* in, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& out);
+// Decodes LZMA data (.xz or .lzma) to at most limit bytes; false when it is broken or asks for
+// more memory than kLzmaMemory, or (tooLarge set) when it unpacks to more.
+JTKIT_API bool lzmaBounded(const std::uint8_t* in, std::size_t size, std::size_t limit,
+                           std::vector<std::uint8_t>& out, bool& tooLarge);
 
 } // namespace bvxjt::detail

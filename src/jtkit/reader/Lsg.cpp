@@ -55,33 +55,46 @@ void readBox(ByteReader& r, float* box)
         box[i] = r.f32();
 }
 
-// JT 9 puts an I16 version number before the fields of each level of an element's layout.
-void version(ByteReader& r, bool v9)
+// The layout generation of a file: JT 9 puts an I16 version number before the fields of each
+// level of an element's layout, JT 10 a single byte.
+struct Layout {
+    int major = 8, minor = 0;
+    bool v9() const { return major >= 9; }
+    bool v10() const { return major >= 10; }
+    bool v105() const { return major > 10 || (major == 10 && minor >= 5); }
+};
+
+void version(ByteReader& r, const Layout& l)
 {
-    if (v9)
+    if (l.v10())
+        r.u8();
+    else if (l.v9())
         r.i16();
 }
 
-void readBaseNode(ByteReader& r, LsgNode& n, bool v9)
+void readBaseNode(ByteReader& r, LsgNode& n, const Layout& l)
 {
-    version(r, v9);
+    version(r, l);
     r.u32();  // node flags
     readIds(r, n.attributes);
 }
 
-void readGroupNode(ByteReader& r, LsgNode& n, bool v9)
+void readGroupNode(ByteReader& r, LsgNode& n, const Layout& l)
 {
-    readBaseNode(r, n, v9);
-    version(r, v9);
+    readBaseNode(r, n, l);
+    version(r, l);
     readIds(r, n.children);
 }
 
-void readShapeNode(ByteReader& r, LsgNode& n, bool v9)
+void readShapeNode(ByteReader& r, LsgNode& n, const Layout& l)
 {
-    readBaseNode(r, n, v9);
-    version(r, v9);
-    float reserved[6];
-    readBox(r, reserved);
+    readBaseNode(r, n, l);
+    version(r, l);
+    // JT 8 and 9 keep a reserved box before the untransformed one; JT 10 dropped it.
+    if (!l.v10()) {
+        float reserved[6];
+        readBox(r, reserved);
+    }
     readBox(r, n.box);
     n.hasBox = true;
     r.f32();  // area
@@ -106,19 +119,21 @@ NodeKind kindOf(const Guid& g, std::uint8_t base)
     return NodeKind::Base;
 }
 
-bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, bool v9, Lsg& out)
+bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, const Layout& l, Lsg& out)
 {
     LsgNode n;
     n.id = id;
     n.kind = kindOf(g, base);
     switch (n.kind) {
     case NodeKind::Instance:
-        readBaseNode(r, n, v9);
-        version(r, v9);
+        readBaseNode(r, n, l);
+        version(r, l);
         n.children.push_back(r.i32());
         break;
     case NodeKind::Partition: {
-        readGroupNode(r, n, v9);
+        readGroupNode(r, n, l);
+        if (l.v105())
+            version(r, l); // 10.5 gives the partition level a version number of its own
         r.i32();  // partition flags
         n.fileName = r.mbString();
         readBox(r, n.box);
@@ -127,9 +142,9 @@ bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, 
     }
     case NodeKind::TriStripShape:
     case NodeKind::PolylineShape:
-    case NodeKind::OtherShape: readShapeNode(r, n, v9); break;
-    case NodeKind::Base: readBaseNode(r, n, v9); break;
-    default: readGroupNode(r, n, v9); break;
+    case NodeKind::OtherShape: readShapeNode(r, n, l); break;
+    case NodeKind::Base: readBaseNode(r, n, l); break;
+    default: readGroupNode(r, n, l); break;
     }
     if (!r.ok())
         return false;
@@ -138,17 +153,20 @@ bool readNode(ByteReader& r, const Guid& g, std::uint8_t base, std::int32_t id, 
     return true;
 }
 
-bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, bool v9, Lsg& out)
+bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, const Layout& l, Lsg& out)
 {
     LsgAttribute a;
-    version(r, v9);
+    version(r, l);
     r.u8();   // state flags
     r.u32();  // field inhibit flags
+    if (l.v10())
+        r.u32(); // field final flags
     if (g == guids::MaterialAttribute) {
-        version(r, v9);
+        version(r, l);
         const std::uint16_t flags = r.u16();
-        // Ambient, specular and emission may be stored as one common RGB value.
-        const bool common[4] = {(flags & 0x2) != 0, false, (flags & 0x4) != 0, (flags & 0x8) != 0};
+        // Before JT 10, ambient, specular and emission may be stored as one common RGB value.
+        const bool common[4] = {!l.v10() && (flags & 0x2) != 0, false, !l.v10() && (flags & 0x4) != 0,
+                                !l.v10() && (flags & 0x8) != 0};
         for (int c = 0; c < 4; ++c) {
             if (common[c]) {
                 const float v = r.f32();
@@ -162,12 +180,21 @@ bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, bool v9, Lsg& 
         a.shininess = r.f32();
         a.kind = AttrKind::Material;
     } else if (g == guids::GeometricTransformAttribute) {
-        version(r, v9);
-        // JT 9 stores the matrix elements as F64.
+        version(r, l);
+        // The stored elements end the element (10.5 follows them with one I32). JT 8 writes
+        // them as F32, later versions as F64, though some writers of those keep F32: the
+        // bytes left decide.
         const std::uint16_t mask = r.u16();
+        int stored = 0;
+        for (int i = 0; i < 16; ++i)
+            stored += (mask >> i) & 1;
+        const std::size_t left = r.remaining() - (l.v105() && r.remaining() >= 4 ? 4 : 0);
+        bool wide = l.v9();
+        if (l.v9() && stored > 0 && left == static_cast<std::size_t>(stored) * 4)
+            wide = false;
         for (int i = 0; i < 16; ++i)
             if (mask & (0x8000u >> i))
-                a.matrix[i] = v9 ? static_cast<float>(r.f64()) : r.f32();
+                a.matrix[i] = wide ? static_cast<float>(r.f64()) : r.f32();
         a.kind = AttrKind::Transform;
     }
     if (!r.ok())
@@ -176,16 +203,16 @@ bool readAttribute(ByteReader& r, const Guid& g, std::int32_t id, bool v9, Lsg& 
     return true;
 }
 
-bool readAtom(ByteReader& r, const Guid& g, std::int32_t id, bool v9, Lsg& out)
+bool readAtom(ByteReader& r, const Guid& g, std::int32_t id, const Layout& l, Lsg& out)
 {
     LsgAtom a;
-    version(r, v9);
+    version(r, l);
     r.u32();  // state flags
     const bool known = g == guids::StringProperty || g == guids::IntegerProperty ||
         g == guids::FloatProperty || g == guids::DateProperty || g == guids::LateLoadedProperty ||
         g == guids::ObjectReferenceProperty;
     if (known)
-        version(r, v9);
+        version(r, l);
     if (g == guids::StringProperty) {
         a.kind = AtomKind::String;
         a.text = r.mbString();
@@ -214,7 +241,7 @@ bool readAtom(ByteReader& r, const Guid& g, std::int32_t id, bool v9, Lsg& out)
 }
 
 // Reads elements up to the end-of-elements marker; false with a message on broken data.
-bool readElements(ByteReader& r, bool atoms, bool v9, Lsg& out, std::string& error)
+bool readElements(ByteReader& r, bool atoms, const Layout& l, Lsg& out, std::string& error)
 {
     while (true) {
         const std::int32_t length = r.count(1);
@@ -234,11 +261,11 @@ bool readElements(ByteReader& r, bool atoms, bool v9, Lsg& out, std::string& err
         }
         bool ok = true;
         if (atoms)
-            ok = readAtom(e, g, id, v9, out);
+            ok = readAtom(e, g, id, l, out);
         else if (base == BaseAttribute)
-            ok = readAttribute(e, g, id, v9, out);
+            ok = readAttribute(e, g, id, l, out);
         else if (base <= ShapeGraphNode)
-            ok = readNode(e, g, base, id, v9, out);
+            ok = readNode(e, g, base, id, l, out);
         if (!ok) {
             error = "broken scene graph: element " + std::to_string(id) + " is shorter than its fields";
             return false;
@@ -282,12 +309,13 @@ const LsgAtom* Lsg::lateLoaded(std::int32_t element, const std::string& key) con
     return nullptr;
 }
 
-bool readLsg(const std::vector<std::uint8_t>& bytes, bool bigEndian, Lsg& out, std::string& error, int major)
+bool readLsg(const std::vector<std::uint8_t>& bytes, bool bigEndian, Lsg& out, std::string& error, int major,
+             int minor)
 {
     out = Lsg();
     ByteReader r(bytes.data(), bytes.size(), bigEndian);
-    const bool v9 = major >= 9;
-    if (!readElements(r, false, v9, out, error) || !readElements(r, true, v9, out, error))
+    const Layout layout{major, minor};
+    if (!readElements(r, false, layout, out, error) || !readElements(r, true, layout, out, error))
         return false;
     if (out.nodeOrder.empty()) {
         error = "broken scene graph: no nodes";

@@ -63,10 +63,11 @@ struct JTKIT_API Lsg {
 };
 
 // Reads the graph elements, the property atoms and the property table of an inflated scene
-// graph segment of a file of the given major version (8, or 9 with its version numbers in
-// every element); false with a message on broken data.
+// graph segment of a file of the given version (8; 9 with its I16 version numbers in every
+// element; 10 with byte version numbers and its own layouts); false with a message on broken
+// data.
 JTKIT_API bool readLsg(const std::vector<std::uint8_t>& bytes, bool bigEndian, Lsg& out, std::string& error,
-                       int major = 8);
+                       int major = 8, int minor = 0);
 
 // GUIDs of the element types this reader uses.
 namespace guids {

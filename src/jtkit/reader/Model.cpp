@@ -217,7 +217,8 @@ public:
     {
         std::string error;
         const auto bytes = share->take(entry, error);
-        if (!bytes || !share->spend(bytes->size(), error) || !readPMIManager(*bytes, file->bigEndian(), node, error))
+        if (!bytes || !share->spend(bytes->size(), error) ||
+            !readPMIManager(*bytes, file->bigEndian(), node, error, file->major(), file->minor()))
             node.setPMIError(error);
     }
 private:
@@ -526,8 +527,9 @@ private:
             auto va = lsg.atoms.find(v);
             if (va != lsg.atoms.end() && va->second.kind == AtomKind::LateLoaded)
                 if (const TocEntry* e = file->find(va->second.segment))
-                    if (e->type() == SegBRep || e->type() == SegXTBRep)
-                        part.setHasBrepSegment(true);
+                    // The format's own B-rep wins over an XT B-rep of the same part.
+                    if (e->type() == SegBRep || (e->type() == SegXTBRep && part.brepSegmentType() != SegBRep))
+                        part.setBrepSegmentType(e->type());
         }
     }
 
@@ -592,7 +594,7 @@ JtkHierarchy* importParsed(std::shared_ptr<JtFile> file, const ImportOptions& op
     if (!file->segmentData(*file->find(file->lsgId()), bytes, error))
         return nullptr;
     Lsg lsg;
-    if (!readLsg(bytes, file->bigEndian(), lsg, error, file->major()))
+    if (!readLsg(bytes, file->bigEndian(), lsg, error, file->major(), file->minor()))
         return nullptr;
     JtkHierarchy* root = nullptr;
     context.chain.push_back(canonicalPath(file->path()));

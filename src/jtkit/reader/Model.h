@@ -32,7 +32,9 @@ JTKIT_API bool decodeShapeSegment(const std::vector<std::uint8_t>& bytes, bool b
 
 // Reads a PMI segment's PMI Manager element; false with a message when it holds entities
 // this reader cannot read.
-bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool bigEndian, JtkHierarchy& node, std::string& error);
+// The PMI element in the layout of the file's version (JT 8 when none is given).
+bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool bigEndian, JtkHierarchy& node,
+                    std::string& error, int major = 8, int minor = 1);
 // Reads a meta data segment's Property Proxy Meta Data element (of a file of the given major
 // version) into node properties; used, when given, receives how many of the bytes the
 // properties took.

@@ -1,4 +1,5 @@
-// The PMI Manager element read into kit entities (layout in PmiLayout.h).
+// The kit's own PMI record read into kit entities, and the element read in either layout
+// (layouts in PmiLayout.h).
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/reader/ByteReader.h"
@@ -338,13 +339,38 @@ private:
 
 } // namespace
 
-bool readPmiManagerBody(ByteReader& r, JtkHierarchy& node, std::string& error)
+bool readKitPmiRecord(ByteReader& r, JtkHierarchy& node, std::string& error)
 {
     PmiReader reader(r, error);
     if (reader.read(node))
         return true;
     if (error.empty())
         error = "broken PMI segment";
+    return false;
+}
+
+bool readPmiManagerBody(ByteReader& r, JtkHierarchy& node, std::string& error, int major, int minor)
+{
+    ByteReader published = r, record;
+    std::string why;
+    if (readPublishedPmi(published, node, why, major, minor, &record)) {
+        r = published;
+        return record.size() == 0 || readKitPmiRecord(record, node, error);
+    }
+    // JT 9 and later files hold only the published layout.
+    if (major >= 9) {
+        error = why;
+        return false;
+    }
+    // A file this viewer wrote before: the kit's record alone. When neither layout reads, the
+    // one that read further tells why.
+    ByteReader kit = r;
+    std::string own;
+    if (readKitPmiRecord(kit, node, own)) {
+        r = kit;
+        return true;
+    }
+    error = kit.pos() > published.pos() ? own : why;
     return false;
 }
 

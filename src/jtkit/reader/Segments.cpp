@@ -29,12 +29,13 @@ bool openElement(const std::vector<std::uint8_t>& bytes, bool big, const Guid& e
 }
 } // namespace
 
-bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node, std::string& error)
+bool readPMIManager(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node, std::string& error,
+                    int major, int minor)
 {
     ByteReader r;
     if (!openElement(bytes, big, guids::PMIManagerMetaData, r, error))
         return false;
-    return readPmiManagerBody(r, node, error);
+    return readPmiManagerBody(r, node, error, major, minor);
 }
 
 bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHierarchy& node,
@@ -56,7 +57,10 @@ bool readPropertyProxy(const std::vector<std::uint8_t>& bytes, bool big, JtkHier
     } count{r, used};
     if (major >= 9) {
         r.i32(); // object id
-        r.i16(); // version number
+        if (major >= 10)
+            r.u8(); // version number
+        else
+            r.i16();
     }
     while (r.ok()) {
         const std::string key = r.mbString();

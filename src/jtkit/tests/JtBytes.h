@@ -7,6 +7,7 @@
 #include "jtkit/writer/ByteWriter.h"
 #include "jtkit/writer/JtWriter.h"
 
+#include <lzma.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,6 +33,19 @@ inline std::vector<std::uint8_t> segmentBody(std::int32_t flag, std::uint8_t alg
     return std::move(body.bytes());
 }
 
+// Hands the bytes, then extraZeros zero bytes a megabyte at a time, to feed(data, size).
+template <class Feed>
+void feedWithZeros(const std::vector<std::uint8_t>& bytes, std::size_t extraZeros, Feed feed)
+{
+    const std::vector<std::uint8_t> zeros(1 << 20, 0);
+    feed(bytes.data(), bytes.size());
+    for (std::size_t left = extraZeros; left > 0;) {
+        const std::size_t n = std::min(left, zeros.size());
+        feed(zeros.data(), n);
+        left -= n;
+    }
+}
+
 // zlib data of a segment body (after the segment header): compressed flag, length, algorithm.
 // extraZeros zero bytes follow the bytes, deflated as they stream (a bomb costs no memory here).
 inline std::vector<std::uint8_t> zlibBody(const std::vector<std::uint8_t>& bytes, std::size_t extraZeros = 0)
@@ -40,7 +54,6 @@ inline std::vector<std::uint8_t> zlibBody(const std::vector<std::uint8_t>& bytes
     deflateInit(&zs, Z_BEST_COMPRESSION);
     std::vector<std::uint8_t> packed;
     std::uint8_t out[65536];
-    const std::vector<std::uint8_t> zeros(1 << 20, 0);
     auto feed = [&](const std::uint8_t* data, std::size_t n, int flush) {
         zs.next_in = const_cast<Bytef*>(data);
         zs.avail_in = static_cast<uInt>(n);
@@ -51,15 +64,38 @@ inline std::vector<std::uint8_t> zlibBody(const std::vector<std::uint8_t>& bytes
             packed.insert(packed.end(), out, out + (sizeof out - zs.avail_out));
         } while (zs.avail_out == 0);
     };
-    feed(bytes.data(), bytes.size(), Z_NO_FLUSH);
-    for (std::size_t left = extraZeros; left > 0;) {
-        const std::size_t n = std::min(left, zeros.size());
-        feed(zeros.data(), n, Z_NO_FLUSH);
-        left -= n;
-    }
+    feedWithZeros(bytes, extraZeros,
+                  [&](const std::uint8_t* data, std::size_t n) { feed(data, n, Z_NO_FLUSH); });
     feed(nullptr, 0, Z_FINISH);
     deflateEnd(&zs);
     return segmentBody(2, 2, packed);
+}
+
+// LZMA data (an .xz stream) of a segment body, as JT 10 writes it: flag 3, length, algorithm 3.
+// extraZeros zero bytes follow the bytes, packed as they stream.
+inline std::vector<std::uint8_t> lzmaBody(const std::vector<std::uint8_t>& bytes, std::size_t extraZeros = 0)
+{
+    lzma_stream zs = LZMA_STREAM_INIT;
+    if (lzma_easy_encoder(&zs, 1, LZMA_CHECK_CRC32) != LZMA_OK)
+        return {};
+    std::vector<std::uint8_t> packed;
+    std::uint8_t out[65536];
+    auto feed = [&](const std::uint8_t* data, std::size_t n, lzma_action action) {
+        zs.next_in = data;
+        zs.avail_in = n;
+        lzma_ret rc = LZMA_OK;
+        do {
+            zs.next_out = out;
+            zs.avail_out = sizeof out;
+            rc = lzma_code(&zs, action);
+            packed.insert(packed.end(), out, out + (sizeof out - zs.avail_out));
+        } while (rc == LZMA_OK && (zs.avail_in > 0 || zs.avail_out == 0 || action == LZMA_FINISH));
+    };
+    feedWithZeros(bytes, extraZeros,
+                  [&](const std::uint8_t* data, std::size_t n) { feed(data, n, LZMA_RUN); });
+    feed(nullptr, 0, LZMA_FINISH);
+    lzma_end(&zs);
+    return segmentBody(3, 3, packed);
 }
 
 // Stored without compression: the scene graph's elements lie in the file as they are.
@@ -75,22 +111,31 @@ struct Segment {
 };
 
 // A JT file around its segments (the first the scene graph): version text, little-endian
-// byte order, table of contents, then the segments with their headers.
+// byte order, table of contents, then the segments with their headers. From version 10 on
+// the table's offset and the segment offsets are 64 bits wide.
 inline std::vector<std::uint8_t> container(std::string versionText, const std::vector<Segment>& all)
 {
+    int major = 0, minor = 0;
+    bvxjt::detail::JtFile::parseVersion(reinterpret_cast<const std::uint8_t*>(versionText.data()),
+                                        versionText.size(), major, minor);
+    const bool wide = major >= 10;
     ByteWriter w;
     versionText.resize(80, ' ');
     w.raw(versionText.data(), 80);
     w.u8(0);
     w.i32(0);
-    const std::int32_t tocOffset = 80 + 1 + 4 + 4 + 16;
+    const std::int32_t tocOffset = 80 + 1 + 4 + (wide ? 8 : 4) + 16;
     w.i32(tocOffset);
+    if (wide)
+        w.i32(0);
     w.guid(all.front().id);
     w.i32(static_cast<std::int32_t>(all.size()));
-    std::int64_t offset = tocOffset + 4 + 28 * static_cast<std::int64_t>(all.size());
+    std::int64_t offset = tocOffset + 4 + (wide ? 32 : 28) * static_cast<std::int64_t>(all.size());
     for (const Segment& s : all) {
         w.guid(s.id);
         w.i32(static_cast<std::int32_t>(offset));
+        if (wide)
+            w.i32(0);
         w.i32(static_cast<std::int32_t>(24 + s.body.size()));
         w.u32(static_cast<std::uint32_t>(s.type) << 24);
         offset += 24 + static_cast<std::int64_t>(s.body.size());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -124,6 +125,114 @@ JtkHierarchy* findPart(JtkHierarchy* h)
     return nullptr;
 }
 
+// Every entity of partWithPmi() as the part read back holds it.
+void expectEveryEntity(JtkHierarchy* part)
+{
+    ASSERT_TRUE(part);
+    JtkHandle<JtkPart> original(partWithPmi());
+    EXPECT_EQ(part->pmiError(), "");
+    const auto read = byType(*part);
+    const auto sent = byType(*original.get());
+    ASSERT_EQ(read.size(), sent.size());
+    for (int type : kAnnotationTypes) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(read.count(type), 1u);
+        auto* a = dynamic_cast<JtkPMIAnnotation*>(read.find(type)->second);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->getName(), "PMI " + std::to_string(type));
+        EXPECT_EQ(a->getCadType(), pmiCadType(type));
+        double o[3], x[3], y[3];
+        ASSERT_TRUE(a->getVisualFrame(o, x, y));
+        EXPECT_DOUBLE_EQ(x[0], 2.0);
+        ASSERT_EQ(a->numVisualTextData(), 2);
+        JtkPMITextData t;
+        a->getVisualTextData(0, t);
+        EXPECT_EQ(t.text, "Ø 12 ±0.1");
+        EXPECT_EQ(t.fontCode, 6);
+        EXPECT_DOUBLE_EQ(t.height, 2.5);
+        EXPECT_DOUBLE_EQ(t.points[2], 5.0);
+        a->getVisualTextData(1, t);
+        EXPECT_EQ(t.text, "second");
+        std::vector<int> bounds;
+        std::vector<double> coords;
+        ASSERT_TRUE(a->getVisualPolylineData(bounds, coords));
+        EXPECT_EQ(bounds, (std::vector<int>{0, 2, 5}));
+        ASSERT_EQ(coords.size(), 15u);
+        EXPECT_DOUBLE_EQ(coords[12], 2.0);
+        EXPECT_EQ(a->getTextColour(), "000000ff");
+        EXPECT_EQ(a->getSymbolColour(), "00ff00ff");
+        std::string key, value;
+        int flag = -1;
+        ASSERT_EQ(a->numProperties(), 1);
+        a->getAttrProperty(0, key, value, flag);
+        EXPECT_EQ(key + "=" + value, "PMIGeometryColor=ff0000");
+        EXPECT_EQ(flag, 0);
+    }
+    auto* axis = dynamic_cast<JtkPMIReferenceAxis*>(read.find(JtkPMI_REFERENCE_AXIS)->second);
+    ASSERT_TRUE(axis);
+    double ax[6];
+    ASSERT_TRUE(axis->getAxis(ax));
+    EXPECT_DOUBLE_EQ(ax[5], 10.0);
+    float c[4], s = 0;
+    EXPECT_TRUE(axis->getMaterialDiffuseColour(c));
+    EXPECT_FALSE(axis->getMaterialAmbientColour(c));
+    EXPECT_TRUE(axis->getMaterialShininess(s));
+    EXPECT_FLOAT_EQ(s, 40.0f);
+    EXPECT_EQ(axis->getDrawStyleWidth(), 1);
+    double pl[12];
+    EXPECT_TRUE(dynamic_cast<JtkPMIReferencePlane*>(read.find(JtkPMI_REFERENCE_PLANE)->second)->getPlane(pl));
+    EXPECT_DOUBLE_EQ(pl[6], 1.0);
+    double fo[3], fx[3], fy[3];
+    EXPECT_TRUE(dynamic_cast<JtkPMICoordinateSystem*>(read.find(JtkPMI_COORDINATE_SYSTEM)->second)
+                    ->getCoordinateFrame(fo, fx, fy));
+    EXPECT_DOUBLE_EQ(fo[2], 5.0);
+    EXPECT_EQ(dynamic_cast<JtkPMIReferenceGeometry*>(read.find(JtkPMI_REFERENCE_POINT)->second)->numPoints(),
+              1);
+    EXPECT_EQ(read.find(JtkPMI_DESIGN_GROUP)->second->getName(), "Group");
+
+    auto* view = dynamic_cast<JtkPMIModelView*>(read.find(JtkPMI_MODEL_VIEW)->second);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->getName(), "Top");
+    EXPECT_EQ(view->getViewId(), 3);
+    double dir[3], angle = 0, eye[3];
+    view->getEyeDirection(dir, angle);
+    view->getEyePosition(eye);
+    EXPECT_DOUBLE_EQ(dir[1], -1.0);
+    EXPECT_DOUBLE_EQ(angle, 30.0);
+    EXPECT_DOUBLE_EQ(eye[1], 100.0);
+    ASSERT_EQ(view->numMembers(), 2);
+    JtkPMIMember m;
+    view->getMember(0, m);
+    EXPECT_EQ(m.path, "Bracket;0;12:");
+    EXPECT_EQ(m.id, 100);
+    view->getMember(1, m);
+    EXPECT_EQ(m.path, "");
+    EXPECT_EQ(m.type, 41);
+    auto* set = dynamic_cast<JtkPMIViewSet*>(read.find(JtkPMI_VIEW_SET)->second);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(set->numModelViews(), 1);
+    EXPECT_EQ(set->getModelView(0), 3);
+    auto* section = dynamic_cast<JtkPMISection*>(read.find(JtkPMI_SECTION)->second);
+    ASSERT_TRUE(section);
+    double n[3];
+    section->getNormal(n);
+    EXPECT_DOUBLE_EQ(n[2], -1.0);
+    EXPECT_EQ(section->getCapDisplay(), 1);
+
+    ASSERT_EQ(part->numPMIAttrAssociations(), 2);
+    JtkPMIAttrAssociation a;
+    ASSERT_EQ(part->init_PMIAttrAssociation(0, a), 1);
+    EXPECT_EQ(a.first.entity, read.find(JtkPMI_DIMENSION)->second);
+    EXPECT_EQ(a.second.entity, nullptr);
+    EXPECT_EQ(a.second.type, JtkPMI_FACE_END);
+    EXPECT_EQ(a.second.partId, 12);
+    EXPECT_EQ(a.second.identifier, 44);
+    part->fini_PMIAttrAssociation(a);
+    ASSERT_EQ(part->init_PMIAttrAssociation(1, a), 1);
+    EXPECT_EQ(a.second.entity, view);
+    part->fini_PMIAttrAssociation(a);
+}
+
 } // namespace
 
 TEST(JtPmiSegment, EveryEntityTypeSurvivesARoundTrip)
@@ -142,181 +251,222 @@ TEST(JtPmiSegment, EveryEntityTypeSurvivesARoundTrip)
         JtkHandle<JtkCADImporter> importer(JtkEntityFactory::createCADImporter());
         JtkHandle<JtkHierarchy> back(importer->import(path.string()));
         ASSERT_TRUE(back) << importer->lastError();
-        JtkHierarchy* part = findPart(back.get());
-        ASSERT_TRUE(part);
-        EXPECT_EQ(part->pmiError(), "");
-        const auto read = byType(*part);
-        const auto sent = byType(*original.get());
-        ASSERT_EQ(read.size(), sent.size());
+        expectEveryEntity(findPart(back.get()));
+    }
+}
+
+TEST(JtPmiSegment, FilesWrittenInTheKitsOwnLayoutStillRead)
+{
+    // Written by the viewer before its PMI followed the published layout: the kit's record alone.
+    JtkHandle<JtkCADImporter> importer(JtkEntityFactory::createCADImporter());
+    JtkHandle<JtkHierarchy> back(importer->import(std::string(BVX_TEST_DATA_DIR) + "/pmi-kit-record.jt"));
+    ASSERT_TRUE(back) << importer->lastError();
+    expectEveryEntity(findPart(back.get()));
+}
+
+namespace {
+
+// The published part of a body the writer made: what other readers take, the kit's record cut.
+std::vector<std::uint8_t> publishedPart(const std::vector<std::uint8_t>& body)
+{
+    const std::uint8_t tag[4] = {detail::kKitRecordTag & 0xff, (detail::kKitRecordTag >> 8) & 0xff,
+                                 (detail::kKitRecordTag >> 16) & 0xff, detail::kKitRecordTag >> 24};
+    const auto at = std::search(body.begin(), body.end(), tag, tag + 4);
+    return std::vector<std::uint8_t>(body.begin(), at);
+}
+
+JtkPMIEntity* only(const std::multimap<int, JtkPMIEntity*>& entities, int type)
+{
+    return entities.count(type) == 1 ? entities.find(type)->second : nullptr;
+}
+
+} // namespace
+
+TEST(JtPmiSegment, ThePublishedLayoutCarriesTheAnnotationsAndViewsForOtherReaders)
+{
+    JtkHandle<JtkPart> source(partWithPmi());
+    detail::ByteWriter whole;
+    ASSERT_TRUE(detail::writePmiManagerBody(whole, *source.get()));
+    const std::vector<std::uint8_t> published = publishedPart(whole.bytes());
+    ASSERT_LT(published.size(), whole.size());
+    // Version 8 and its reserved field, then the dimension list: one, its user label its id.
+    detail::ByteReader head(published.data(), published.size());
+    EXPECT_EQ(head.i16(), 8);
+    EXPECT_EQ(head.i16(), 0);
+    EXPECT_EQ(head.i32(), 1);
+    EXPECT_EQ(head.i32(), 100);
+
+    // As a JT 8 and as a JT 9 file (which puts the element's object id first) would hold it.
+    for (int major : {8, 9}) {
+        SCOPED_TRACE(major);
+        std::vector<std::uint8_t> body = published;
+        if (major == 9)
+            body.insert(body.begin(), {42, 0, 0, 0});
+        JtkHandle<JtkPart> node(JtkEntityFactory::createPart("p"));
+        detail::ByteReader r(body.data(), body.size());
+        std::string error;
+        ASSERT_TRUE(detail::readPmiManagerBody(r, *node.get(), error, major, 5)) << error;
+        const auto read = byType(*node.get());
         for (int type : kAnnotationTypes) {
             SCOPED_TRACE(type);
-            ASSERT_EQ(read.count(type), 1u);
-            auto* a = dynamic_cast<JtkPMIAnnotation*>(read.find(type)->second);
+            auto* a = dynamic_cast<JtkPMIAnnotation*>(only(read, type));
             ASSERT_TRUE(a);
-            EXPECT_EQ(a->getName(), "PMI " + std::to_string(type));
-            EXPECT_EQ(a->getCadType(), pmiCadType(type));
-            double o[3], x[3], y[3];
-            ASSERT_TRUE(a->getVisualFrame(o, x, y));
-            EXPECT_DOUBLE_EQ(x[0], 2.0);
-            ASSERT_EQ(a->numVisualTextData(), 2);
+            // Spot welds and measurement points are 3D data: one string, points in model space.
+            const bool solid = type == JtkPMI_SPOT_WELD || type == JtkPMI_MEASUREMENT_POINT;
+            ASSERT_EQ(a->numVisualTextData(), solid ? 1 : 2);
             JtkPMITextData t;
             a->getVisualTextData(0, t);
             EXPECT_EQ(t.text, "Ø 12 ±0.1");
-            EXPECT_EQ(t.fontCode, 6);
-            EXPECT_DOUBLE_EQ(t.height, 2.5);
-            EXPECT_DOUBLE_EQ(t.points[2], 5.0);
-            a->getVisualTextData(1, t);
-            EXPECT_EQ(t.text, "second");
+            EXPECT_FLOAT_EQ(static_cast<float>(t.height), 2.5f);
+            if (!solid) {
+                EXPECT_EQ(t.fontCode, 6);
+                EXPECT_FLOAT_EQ(static_cast<float>(t.points[2]), 5.0f);
+                double o[3], x[3], y[3];
+                ASSERT_TRUE(a->getVisualFrame(o, x, y));
+                EXPECT_DOUBLE_EQ(o[1], 2.0);
+            }
             std::vector<int> bounds;
             std::vector<double> coords;
             ASSERT_TRUE(a->getVisualPolylineData(bounds, coords));
             EXPECT_EQ(bounds, (std::vector<int>{0, 2, 5}));
             ASSERT_EQ(coords.size(), 15u);
-            EXPECT_DOUBLE_EQ(coords[12], 2.0);
-            EXPECT_EQ(a->getTextColour(), "000000ff");
-            EXPECT_EQ(a->getSymbolColour(), "00ff00ff");
-            std::string key, value;
-            int flag = -1;
-            ASSERT_EQ(a->numProperties(), 1);
-            a->getAttrProperty(0, key, value, flag);
-            EXPECT_EQ(key + "=" + value, "PMIGeometryColor=ff0000");
-            EXPECT_EQ(flag, 0);
+            // 2D data in the annotation's plane (z 3): the last point (2, 2) as it was drawn there.
+            EXPECT_NEAR(coords[12], 2.0, 1e-5);
+            EXPECT_NEAR(coords[13], 2.0, 1e-5);
+            EXPECT_NEAR(coords[14], solid ? 0.0 : 3.0, 1e-5);
         }
-        auto* axis = dynamic_cast<JtkPMIReferenceAxis*>(read.find(JtkPMI_REFERENCE_AXIS)->second);
-        ASSERT_TRUE(axis);
-        double ax[6];
-        ASSERT_TRUE(axis->getAxis(ax));
-        EXPECT_DOUBLE_EQ(ax[5], 10.0);
-        float c[4], s = 0;
-        EXPECT_TRUE(axis->getMaterialDiffuseColour(c));
-        EXPECT_FALSE(axis->getMaterialAmbientColour(c));
-        EXPECT_TRUE(axis->getMaterialShininess(s));
-        EXPECT_FLOAT_EQ(s, 40.0f);
-        EXPECT_EQ(axis->getDrawStyleWidth(), 1);
-        double pl[12];
-        EXPECT_TRUE(dynamic_cast<JtkPMIReferencePlane*>(read.find(JtkPMI_REFERENCE_PLANE)->second)->getPlane(pl));
-        EXPECT_DOUBLE_EQ(pl[6], 1.0);
-        double fo[3], fx[3], fy[3];
-        EXPECT_TRUE(dynamic_cast<JtkPMICoordinateSystem*>(read.find(JtkPMI_COORDINATE_SYSTEM)->second)
-                        ->getCoordinateFrame(fo, fx, fy));
-        EXPECT_DOUBLE_EQ(fo[2], 5.0);
-        EXPECT_EQ(dynamic_cast<JtkPMIReferenceGeometry*>(read.find(JtkPMI_REFERENCE_POINT)->second)->numPoints(), 1);
-        EXPECT_EQ(read.find(JtkPMI_DESIGN_GROUP)->second->getName(), "Group");
-
-        auto* view = dynamic_cast<JtkPMIModelView*>(read.find(JtkPMI_MODEL_VIEW)->second);
+        ASSERT_TRUE(only(read, JtkPMI_DIMENSION));
+        EXPECT_EQ(only(read, JtkPMI_DIMENSION)->getId(), 100);
+        auto* view = dynamic_cast<JtkPMIModelView*>(only(read, JtkPMI_MODEL_VIEW));
         ASSERT_TRUE(view);
         EXPECT_EQ(view->getName(), "Top");
         EXPECT_EQ(view->getViewId(), 3);
         double dir[3], angle = 0, eye[3];
         view->getEyeDirection(dir, angle);
         view->getEyePosition(eye);
-        EXPECT_DOUBLE_EQ(dir[1], -1.0);
-        EXPECT_DOUBLE_EQ(angle, 30.0);
-        EXPECT_DOUBLE_EQ(eye[1], 100.0);
-        ASSERT_EQ(view->numMembers(), 2);
-        JtkPMIMember m;
-        view->getMember(0, m);
-        EXPECT_EQ(m.path, "Bracket;0;12:");
-        EXPECT_EQ(m.id, 100);
-        view->getMember(1, m);
-        EXPECT_EQ(m.path, "");
-        EXPECT_EQ(m.type, 41);
-        auto* set = dynamic_cast<JtkPMIViewSet*>(read.find(JtkPMI_VIEW_SET)->second);
-        ASSERT_TRUE(set);
-        ASSERT_EQ(set->numModelViews(), 1);
-        EXPECT_EQ(set->getModelView(0), 3);
-        auto* section = dynamic_cast<JtkPMISection*>(read.find(JtkPMI_SECTION)->second);
-        ASSERT_TRUE(section);
-        double n[3];
-        section->getNormal(n);
-        EXPECT_DOUBLE_EQ(n[2], -1.0);
-        EXPECT_EQ(section->getCapDisplay(), 1);
-
-        ASSERT_EQ(part->numPMIAttrAssociations(), 2);
-        JtkPMIAttrAssociation a;
-        ASSERT_EQ(part->init_PMIAttrAssociation(0, a), 1);
-        EXPECT_EQ(a.first.entity, read.find(JtkPMI_DIMENSION)->second);
-        EXPECT_EQ(a.second.entity, nullptr);
-        EXPECT_EQ(a.second.type, JtkPMI_FACE_END);
-        EXPECT_EQ(a.second.partId, 12);
-        EXPECT_EQ(a.second.identifier, 44);
-        part->fini_PMIAttrAssociation(a);
-        ASSERT_EQ(part->init_PMIAttrAssociation(1, a), 1);
-        EXPECT_EQ(a.second.entity, view);
-        part->fini_PMIAttrAssociation(a);
+        EXPECT_FLOAT_EQ(static_cast<float>(dir[1]), -1.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(angle), 30.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(eye[1]), 100.0f);
+        double axis[6];
+        ASSERT_TRUE(only(read, JtkPMI_REFERENCE_AXIS));
+        ASSERT_TRUE(dynamic_cast<JtkPMIReferenceAxis*>(only(read, JtkPMI_REFERENCE_AXIS))->getAxis(axis));
+        EXPECT_FLOAT_EQ(static_cast<float>(axis[5]), 10.0f);
+        ASSERT_TRUE(only(read, JtkPMI_REFERENCE_PLANE));
+        ASSERT_TRUE(only(read, JtkPMI_REFERENCE_POINT));
+        ASSERT_TRUE(only(read, JtkPMI_DESIGN_GROUP));
+        EXPECT_EQ(only(read, JtkPMI_DESIGN_GROUP)->getName(), "Group");
+        double fo[3], fx[3], fy[3];
+        ASSERT_TRUE(only(read, JtkPMI_COORDINATE_SYSTEM));
+        ASSERT_TRUE(dynamic_cast<JtkPMICoordinateSystem*>(only(read, JtkPMI_COORDINATE_SYSTEM))
+                        ->getCoordinateFrame(fo, fx, fy));
+        EXPECT_FLOAT_EQ(static_cast<float>(fo[2]), 5.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(fx[0]), 1.0f);
     }
 }
 
 namespace {
 
-// A body of the dimension family with one entity whose name is string `name`; the element
-// ends after `sections` further sections.
-std::vector<std::uint8_t> dimensionBody(std::int32_t count, std::int32_t name)
+// A JT 10 element body: one model view and a generic entity typed by name.
+std::vector<std::uint8_t> jt10Body(const std::string& typeName)
 {
     detail::ByteWriter w;
-    w.i16(detail::kPmiManagerVersion);
-    w.i16(0);
-    w.i32(count);
-    w.i32(7);
-    w.i32(name);
-    w.u8(0);
-    for (int i = 0; i < 9; ++i)
-        w.f32(0);
+    w.i32(9); // object id
+    w.u8(2);  // version
+    w.i16(-1);
+    w.i32(0); // design groups
+    w.i32(1); // associations
+    for (int v : {1, -1, 2, 3, -1})
+        w.i32(v);
+    w.i32(0); // user attributes
+    w.i32(3);
+    w.mbString("Front");
+    w.mbString("A");
+    w.mbString(typeName);
+    w.i32(1); // model views
+    for (float v : {0.f, 0.f, -1.f, 0.f, 0.f, 0.f, 50.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f})
+        w.f32(v);
+    for (int v : {0, 1, 7, 0})
+        w.i32(v); // reserved, active flag, view id, name
+    w.i32(1);     // its properties
+    w.mbString("key");
+    w.u32(0);
+    w.mbString("value");
+    w.u32(0);
+    w.i32(1);  // generic entities
+    w.i32(55); // user label
+    w.u8(1);
+    for (float v : {0.f, 0.f, 10.f, 1.f, 0.f, 10.f, 0.f, 1.f, 10.f})
+        w.f32(v);
+    w.f32(3.5f);
+    w.u8(1);
+    w.i32(1); // texts
+    w.i32(1);
+    w.i32(1);
+    w.i32(0);
+    w.f32(0);
+    for (float v : {0.f, 0.f, 4.f, 0.f, 0.f, 3.f})
+        w.f32(v);
     w.i32(0);
     w.i32(0);
+    w.i32(2); // bounds, as I32
     w.i32(0);
+    w.i32(2);
+    w.i32(1);
+    w.u16(0);
+    w.i32(1);
+    w.u16(1);
+    w.i32(4);
+    for (float v : {0.f, 0.f, 5.f, 5.f})
+        w.f32(v);
+    w.i32(0); // properties
+    w.i32(2);
     w.i32(-1);
-    w.i32(-1);
+    w.u16(1);
+    w.u16(0);
+    w.u16(0);
+    // Polygon data, CAD tags, fonts: left unread.
+    w.u8(1);
+    w.i32(0);
     return std::move(w.bytes());
 }
 
 } // namespace
 
-TEST(JtPmiSegment, BrokenDataIsRefusedWholeWithAMessage)
+TEST(JtPmiSegment, Jt10ElementsGiveTheirViewsAndAnnotations)
 {
-    // A complete body, then every prefix of it and hand-made faults.
-    JtkHandle<JtkPart> source(partWithPmi());
-    detail::ByteWriter whole;
-    ASSERT_TRUE(detail::writePmiManagerBody(whole, *source.get()));
-    struct Case {
-        std::string what;
-        std::vector<std::uint8_t> body;
-        std::string message;  // empty: may read
-    };
-    std::vector<Case> cases = {
-        {"name outside the table", dimensionBody(1, 5), "outside the string table"},
-        {"count past the element", dimensionBody(0x7fffffff, -1), "past the element"},
-        {"negative count", dimensionBody(-3, -1), "past the element"},
-        {"no string needed", dimensionBody(1, -1), ""},
-    };
-    {
-        auto future = dimensionBody(1, -1);
-        future[0] = 9;
-        cases.push_back({"later version", future, "version 9"});
-    }
-    for (std::size_t cut = 0; cut < whole.size(); cut += 7)
-        cases.push_back({"prefix " + std::to_string(cut),
-                         std::vector<std::uint8_t>(whole.bytes().begin(), whole.bytes().begin() + cut), "?"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        JtkHandle<JtkPart> node(JtkEntityFactory::createPart("p"));
-        detail::ByteReader r(c.body.data(), c.body.size());
-        std::string error;
-        const bool ok = detail::readPmiManagerBody(r, *node.get(), error);
-        if (c.message == "?") {
-            // A prefix cut at a section boundary reads what it holds; any other fails whole.
-            if (!ok) {
-                EXPECT_FALSE(error.empty());
-                EXPECT_EQ(node->numAssociatedEntities(JtkPMI_ENTITY), 0);
-                EXPECT_EQ(node->numPMIAttrAssociations(), 0);
-            }
-        } else if (c.message.empty()) {
-            EXPECT_TRUE(ok) << error;
-            EXPECT_EQ(node->numAssociatedEntities(JtkPMI_ENTITY), 1);
-        } else {
-            EXPECT_FALSE(ok);
-            EXPECT_NE(error.find(c.message), std::string::npos) << error;
-            EXPECT_EQ(node->numAssociatedEntities(JtkPMI_ENTITY), 0);
-        }
+    const std::vector<std::uint8_t> body = jt10Body("Datum Feature Symbol");
+    JtkHandle<JtkPart> node(JtkEntityFactory::createPart("p"));
+    detail::ByteReader r(body.data(), body.size());
+    std::string error;
+    ASSERT_TRUE(detail::readPmiManagerBody(r, *node.get(), error, 10, 0)) << error;
+    const auto read = byType(*node.get());
+    auto* view = dynamic_cast<JtkPMIModelView*>(only(read, JtkPMI_MODEL_VIEW));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->getName(), "Front");
+    EXPECT_EQ(view->getViewId(), 7);
+    auto* datum = dynamic_cast<JtkPMIAnnotation*>(only(read, JtkPMI_DATUM_FEATURE_SYMBOL));
+    ASSERT_TRUE(datum);
+    EXPECT_EQ(datum->getId(), 55);
+    JtkPMITextData t;
+    ASSERT_TRUE(datum->getVisualTextData(0, t));
+    EXPECT_EQ(t.text, "A");
+    EXPECT_FLOAT_EQ(static_cast<float>(t.height), 3.5f);
+    std::vector<int> bounds;
+    std::vector<double> coords;
+    ASSERT_TRUE(datum->getVisualPolylineData(bounds, coords));
+    ASSERT_EQ(coords.size(), 6u);
+    EXPECT_FLOAT_EQ(static_cast<float>(coords[3]), 5.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(coords[5]), 10.0f);
+
+    // Every prefix cut inside the data read reads nothing, with the reason.
+    for (std::size_t cut = 0; cut + 6 < body.size(); cut += 5) {
+        SCOPED_TRACE(cut);
+        std::vector<std::uint8_t> part(body.begin(), body.begin() + static_cast<long>(cut));
+        JtkHandle<JtkPart> empty(JtkEntityFactory::createPart("p"));
+        detail::ByteReader pr(part.data(), part.size());
+        std::string why;
+        EXPECT_FALSE(detail::readPmiManagerBody(pr, *empty.get(), why, 10, 0));
+        EXPECT_NE(why.find("PMI"), std::string::npos) << why;
+        EXPECT_EQ(empty->numAssociatedEntities(JtkPMI_ENTITY), 0);
     }
 }

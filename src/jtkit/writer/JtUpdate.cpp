@@ -37,13 +37,27 @@ bool atomsEnd(const std::vector<std::uint8_t>& lsg, std::size_t& at)
     return false;
 }
 
+bool exactGeometry(const TocEntry& e)
+{
+    const int type = e.type();
+    return type == SegBRep || type == SegXTBRep || type == SegULP || type == SegLWPA;
+}
+
 } // namespace
 
+bool brepCanBeLeftOut(const std::string& source)
+{
+    std::string error;
+    auto file = JtFile::open(source, error);
+    return file && file->major() == 8 && !file->bigEndian() &&
+        std::any_of(file->toc().begin(), file->toc().end(), exactGeometry);
+}
+
 bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
-                  std::string& error, const JtkHierarchy* added)
+                  std::string& error, const JtkHierarchy* added, bool keepBrep)
 {
     OutputFile out{target, {}};
-    if (!updatedJtBytes(source, edits, error, added, out.bytes))
+    if (!updatedJtBytes(source, edits, error, added, out.bytes, keepBrep))
         return false;
     const WriteOutcome outcome = commitFiles({std::move(out)});
     if (!outcome.written)
@@ -52,7 +66,7 @@ bool updateJtFile(const std::string& source, const std::string& target, const st
 }
 
 bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edits, std::string& error,
-                    const JtkHierarchy* added, std::vector<std::uint8_t>& bytes)
+                    const JtkHierarchy* added, std::vector<std::uint8_t>& bytes, bool keepBrep)
 {
     auto file = JtFile::open(source, error);
     if (!file)
@@ -95,6 +109,22 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
         return nextId++;
     };
     auto table = lsg.properties;
+    // Without the exact geometry, no property loads it.
+    std::set<Guid> dropped;
+    if (!keepBrep)
+        for (const auto& e : file->toc())
+            if (exactGeometry(e))
+                dropped.insert(e.id);
+    if (!dropped.empty())
+        for (auto& [node, pairs] : table)
+            pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                       [&](const std::pair<std::int32_t, std::int32_t>& p) {
+                                           auto a = lsg.atoms.find(p.second);
+                                           return a != lsg.atoms.end() &&
+                                               a->second.kind == AtomKind::LateLoaded &&
+                                               dropped.count(a->second.segment);
+                                       }),
+                        pairs.end());
     for (const NodeEdit& edit : edits) {
         if (!lsg.nodes.count(edit.id))
             continue;  // not a node of this file
@@ -195,7 +225,7 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
     w.guid(file->lsgId());
     std::vector<TocEntry> toc;
     for (const auto& e : file->toc())
-        if (!replacing || e.id != replaced)
+        if ((!replacing || e.id != replaced) && !dropped.count(e.id))
             toc.push_back(e);
     if (!pmiBody.empty())
         toc.push_back(pmiEntry);

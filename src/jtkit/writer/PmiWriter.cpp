@@ -1,4 +1,5 @@
-// Kit entities written as a PMI Manager element body (layout in reader/PmiLayout.h).
+// Kit entities written as the kit's own PMI record, and the element that carries it (layouts in
+// reader/PmiLayout.h).
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/reader/PmiLayout.h"
 #include "jtkit/writer/ByteWriter.h"
@@ -251,9 +252,18 @@ private:
 
 } // namespace
 
+bool writeKitPmiRecord(ByteWriter& w, const JtkHierarchy& node) { return PmiWriter(node).write(w); }
+
 bool writePmiManagerBody(ByteWriter& w, const JtkHierarchy& node)
 {
-    return PmiWriter(node).write(w);
+    ByteWriter record;
+    if (!writeKitPmiRecord(record, node))
+        return false;
+    writePublishedPmi(w, node);
+    w.u32(kKitRecordTag);
+    w.i32(static_cast<std::int32_t>(record.size()));
+    w.raw(record.bytes().data(), record.size());
+    return true;
 }
 
 } // namespace bvxjt::detail

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 
@@ -53,15 +55,19 @@ TEST(Module, LoadLookUpAndFree)
 
 TEST(Module, KeptModulesStayMappedAfterFree)
 {
+    // A copy under a name of its own: the kept library stays for the process, and the other
+    // tests of a program run whole see theirs come and go.
+    const std::string kept = std::string(std::getenv("BVX_TEST_SCRATCH")) + "/bvxtest_kept.so";
+    std::filesystem::copy_file(kStrings, kept, std::filesystem::copy_options::overwrite_existing);
     using Fn = int (*)();
-    Module m = Module::load(kStrings, Module::Unload::Never);
+    Module m = Module::load(kept, Module::Unload::Never);
     ASSERT_TRUE(m) << Module::lastError();
     const Fn fn = m.function<Fn>("bvxtest_strings_value");
     ASSERT_NE(fn, nullptr);
     EXPECT_TRUE(m.free());
     EXPECT_TRUE(m.isNull());
     // Code of the library is still there for objects that outlive their wrapper.
-    EXPECT_TRUE(Module::findLoaded("bvxtest_strings.so"));
+    EXPECT_TRUE(Module::findLoaded("bvxtest_kept.so"));
     EXPECT_EQ(fn(), 42);
 }
 

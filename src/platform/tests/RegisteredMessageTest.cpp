@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,22 +44,37 @@ TEST(RegisteredMessage, OneNumberPerNameForEveryThread)
     EXPECT_EQ(registerMessage(""), 0u);
 }
 
-TEST(RegisteredMessage, NewNamesGetNoNumberOnceTheRangeIsUsedUp)
+// The range, once used up, stays used up for the process: the test runs in a child of its own,
+// so that the other tests of a program run whole still get numbers.
+static int useUpTheRange()
 {
     const std::uint32_t first = registerMessage("FIRST");
     std::uint32_t last = first;
-    int taken = 1;
+    std::uint32_t taken = 1;
     for (int i = 0;; ++i) {
         const std::uint32_t n = registerMessage("FILL_" + std::to_string(i));
         if (n == 0)
             break;
-        ASSERT_EQ(n, last + 1);
+        if (n != last + 1) {
+            std::fprintf(stderr, "number %u after %u\n", n, last);
+            return 1;
+        }
         last = n;
         ++taken;
     }
-    EXPECT_EQ(last, kLastRegisteredMessage);
-    EXPECT_EQ(taken, static_cast<int>(kLastRegisteredMessage - first + 1));
+    if (last != kLastRegisteredMessage || taken != kLastRegisteredMessage - first + 1) {
+        std::fprintf(stderr, "last %u, %u taken\n", last, taken);
+        return 1;
+    }
     // Names registered before keep their numbers.
-    EXPECT_EQ(registerMessage("FIRST"), first);
-    EXPECT_EQ(registerMessage("FILL_0"), first + 1);
+    if (registerMessage("FIRST") != first || registerMessage("FILL_0") != first + 1) {
+        std::fprintf(stderr, "an earlier name lost its number\n");
+        return 1;
+    }
+    return 0;
+}
+
+TEST(RegisteredMessage, NewNamesGetNoNumberOnceTheRangeIsUsedUp)
+{
+    EXPECT_EXIT(std::exit(useUpTheRange()), testing::ExitedWithCode(0), "");
 }

@@ -32,7 +32,10 @@ TEST(TempFiles, PrivateFolderIsMadeOnceBelowTmpdirWithMode0700)
     ASSERT_FALSE(dir.empty());
     for (const std::string& s : seen)
         EXPECT_EQ(s, dir);
-    EXPECT_EQ(fs::path(dir).parent_path(), fs::canonical(std::getenv("TMPDIR")));
+    // Below the temporary folder the process had when the folder was first asked for: the test
+    // main gives each test one of its own below the scratch folder's "tmp".
+    EXPECT_EQ(fs::path(dir).parent_path().parent_path(),
+              fs::canonical(std::string(std::getenv("BVX_TEST_SCRATCH")) + "/tmp"));
     EXPECT_EQ(fs::path(dir).filename().string().rfind("bvx_tmp", 0), 0u);
     struct stat st;
     ASSERT_EQ(::stat(dir.c_str(), &st), 0);
@@ -135,6 +138,10 @@ int runChild(const std::string& root, const char* mode, std::string& folder)
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         ::setenv("TMPDIR", root.c_str(), 1);
+        // The child ends by the signals as a program started from a terminal does, even where
+        // this test runs in the background with SIGINT ignored.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
         ::execl(BVX_TEST_TEMP_ENDS, BVX_TEST_TEMP_ENDS, mode, static_cast<char*>(nullptr));
         ::_exit(127);
     }

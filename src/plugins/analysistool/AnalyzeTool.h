@@ -9,6 +9,7 @@
 #include "rendermodel/IFilter.h"
 #include "rendermodel/IManipulator.h"
 #include "rendermodel/ISelector.h"
+#include "rendermodel/Orders.h"
 
 #include <functional>
 #include <memory>
@@ -80,7 +81,7 @@ public:
     bvxgl::FrameStatus keyDown(bvxgl::FrameStatus, unsigned int, unsigned int, unsigned int) override;
     bvxgl::FrameStatus keyUp(bvxgl::FrameStatus, unsigned int, unsigned int, unsigned int) override;
     void init() override {}
-    short order() override { return 1008; }
+    short order() override { return bvxgl::order::kAnalyze; }
     bool setCursor() override { return false; }
 
     void setUpdater(std::shared_ptr<bvx::IUpdater> updater);
@@ -122,11 +123,9 @@ public:
     ~AnalyzePlugin() override;
 
     std::wstring getName() const override { return L"Analyze"; }
-    std::shared_ptr<bvx::Preferences> loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override;
-    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&,
-                         const std::shared_ptr<bvx::Preferences>&) override {}
+    std::shared_ptr<bvx::Preferences>
+    loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override;
     void AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources) override;
-    void AddToOutlookBar(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
     void OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr<bvx::IApplication> app) override;
     void OnUpdateCommand(bvx::HWND frame, unsigned int localId, bvxui::CmdUI* state) override;
     void OnUpdate(bvx::IHint* hint) override;

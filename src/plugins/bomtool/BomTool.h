@@ -33,12 +33,9 @@ public:
     ~BomTool() override;
 
     std::wstring getName() const override { return L"BOM Viewer"; }
-    std::shared_ptr<bvx::Preferences> loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override;
-    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&,
-                         const std::shared_ptr<bvx::Preferences>&) override {}
-    void AddToRibbon(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
+    std::shared_ptr<bvx::Preferences>
+    loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override;
     void AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources) override;
-    void OnCommand(bvx::HWND, unsigned int, std::shared_ptr<bvx::IApplication>) override {}
     void OnUpdateCommand(bvx::HWND, unsigned int, bvxui::CmdUI* state) override;
     void OnUpdate(bvx::IHint* hint) override;
 

@@ -9,6 +9,7 @@
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
 #include "renderer/FrameSteps.h"
+#include "renderer/manip/RowDraw.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/IOverlayRenderers.h"
 #include "rendermodel/IPickVisitor.h"
@@ -176,11 +177,12 @@ void renderPolylines(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
         return;
     if (visitor)
         visitor->setEntityType(static_cast<bvxsg::EntityType>(3));
-    LineMaterial material(*s.res, rt.rowKeys5, rt.rows.size());
-    {
-        const bvxglutils::PrimitiveInfoParallelToScreenOrigin origins(s.res->polylinePrimitives.begin());
+    const bvxglutils::PrimitiveInfoParallelToScreenOrigin origins(s.res->polylinePrimitives.begin());
+    if (s.lines && !visitor)
+        s.lines->refresh(s.res);
+    bvxgl::manip::drawWithPmiUncut(rt.rowFlags, rt.rowKeys2, [&] {
+        LineMaterial material(*s.res, rt.rowKeys5, rt.rows.size());
         if (s.lines && !visitor) {
-            s.lines->refresh(s.res);
             // Line materials only emit: with the lighting off their current colour shows the
             // same, and the rasteriser does not light every line vertex.
             glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
@@ -191,7 +193,7 @@ void renderPolylines(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
         } else {
             runPass(s, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, visitor);
         }
-    }
+    });
     glLineWidth(1.0f);
 }
 
@@ -211,11 +213,11 @@ void renderTexts(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
     glGetIntegerv(GL_FRONT_FACE, &winding);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    {
+    bvxgl::manip::drawWithPmiUncut(rt.rowFlags, rt.rowKeys2, [&] {
         LineMaterial material(*s.res, rt.rowKeys4, rt.rows.size());
         const bvxglutils::TextParallelToScreenOrigin origins(s.res->texts.begin());
         runPass(s, rt, s.list->textRenderers, &origins, nullptr, material, visitor);
-    }
+    });
     if (culling)
         glCullFace(static_cast<GLenum>(cullMode));
     else

@@ -180,11 +180,23 @@ bool GeometryPopulator::readable(const bvxjt::JtkShape& shape)
 
 std::string GeometryPopulator::leftOut() const
 {
-    if (m_unreadShapes == 0)
-        return {};
-    const std::string what = m_unreadShapes == 1 ? "A shape" : std::to_string(m_unreadShapes) + " shapes";
-    return what + " of the model could not be read and " + (m_unreadShapes == 1 ? "is" : "are") +
-        " left out (" + m_firstUnread + ")";
+    std::string text;
+    if (m_unreadShapes != 0) {
+        const std::string what = m_unreadShapes == 1 ? "A shape" : std::to_string(m_unreadShapes) + " shapes";
+        text = what + " of the model could not be read and " + (m_unreadShapes == 1 ? "is" : "are") +
+            " left out (" + m_firstUnread + ")";
+    }
+    const auto brep = [&](int parts, const char* why) {
+        if (parts == 0)
+            return;
+        if (!text.empty())
+            text += "; ";
+        text += "Exact B-rep of " + std::to_string(parts) + (parts == 1 ? " part" : " parts") +
+            " left out (" + why + "): the tessellation is shown";
+    };
+    brep(m_xtBrepParts, "an XT B-rep cannot be decoded");
+    brep(m_jtBrepParts, "the JT B-rep is not read yet");
+    return text;
 }
 
 int GeometryPopulator::nodeMaterial(int node) const
@@ -327,8 +339,13 @@ int GeometryPopulator::populatePart(const bvxjt::JtkPart& part, int node, Vertex
     if (m_model.major < 9) {
         lodRoute(part, node, buffers, keys);
     } else {
-        // The library decodes no B-rep, so no tessellation association can be built: the
-        // strips are grouped into faces.
+        // The association route needs the part's decoded B-rep; the library decodes none (the
+        // format's own B-rep is carried unread, an XT B-rep cannot be read here), so the strips
+        // are grouped into faces and the user is told once what exact geometry was left out.
+        if (part.brepSegmentType() == 17)
+            ++m_xtBrepParts;
+        else if (part.hasBrepSegment())
+            ++m_jtBrepParts;
         groupRoute(part, node, buffers, keys);
     }
     m_parts.emplace(&part, std::move(keys));

@@ -49,7 +49,8 @@ public:
     static StripCounts countStrips(const bvxjt::JtkShape& shape, const std::vector<int>& sets);
 
     // What the user is told once the geometry is in: how many shapes could not be read (a
-    // damaged segment) and why the first could not; empty when every shape was read.
+    // damaged segment) and why the first could not, and of how many parts of a JT 9 or later
+    // file the exact B-rep was left out and why; empty when nothing was left out.
     std::string leftOut() const;
 
 private:
@@ -77,6 +78,7 @@ private:
     int m_defaultLineMaterial = 0;
     int m_unreadShapes = 0;
     std::string m_firstUnread;
+    int m_xtBrepParts = 0, m_jtBrepParts = 0;
 };
 
 } // namespace bvxjtread

@@ -175,15 +175,20 @@ bool JTUpdateWriter::run(const std::wstring& path)
             target = targetPath.parent_path() / relative;
         }
         const auto fileEdits = edits.find(file);
-        const bool changed = fileEdits != edits.end() || (file == top && added->numChildren() > 0);
+        // Without "Export Brep from JT" a file with exact B-rep is written again without it; one
+        // that cannot be rewritten (JT 9 and later, big-endian) is copied as it is.
+        const bool dropBrep = !m_options.exportBrep && bvxjt::detail::brepCanBeLeftOut(source.string());
+        const bool changed =
+            fileEdits != edits.end() || (file == top && added->numChildren() > 0) || dropBrep;
         std::error_code ec;
         if (!changed && fs::equivalent(source, target, ec))
             continue;
         bvxjt::detail::OutputFile o{target.string(), {}};
         if (changed) {
             static const std::vector<bvxjt::detail::NodeEdit> kNone;
-            if (!bvxjt::detail::updatedJtBytes(source.string(), fileEdits != edits.end() ? fileEdits->second : kNone,
-                                               m_error, file == top ? added.get() : nullptr, o.bytes))
+            if (!bvxjt::detail::updatedJtBytes(
+                    source.string(), fileEdits != edits.end() ? fileEdits->second : kNone, m_error,
+                    file == top ? added.get() : nullptr, o.bytes, m_options.exportBrep))
                 return false;
         } else if (!readWhole(source, o.bytes)) {
             m_error = "cannot read " + source.string();

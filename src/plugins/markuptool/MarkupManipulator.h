@@ -21,6 +21,7 @@
 #include "NotePrompts.h"
 
 #include "renderer/manip/IMarkupManipulator.h"
+#include "rendermodel/Orders.h"
 
 #include <memory>
 
@@ -74,7 +75,7 @@ public:
         return bvxgl::NOT_CONSUMED;
     }
     void init() override;
-    short order() override { return 201; }
+    short order() override { return bvxgl::order::kMarkupPlace; }
     bool setCursor() override;
     bvxgl::FrameStatus mouseButtonDblClk(bvxgl::FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
                                          int x, int y) override;

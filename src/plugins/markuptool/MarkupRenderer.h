@@ -9,6 +9,7 @@
 #include "MarkupFields.h"
 
 #include "rendermodel/IOverlayRenderers.h"
+#include "rendermodel/Orders.h"
 
 #include <memory>
 
@@ -31,7 +32,7 @@ public:
     ~MarkupRenderer() override;
 
     void render() const override;
-    short order() override { return 300; }
+    short order() override { return bvxgl::order::kMarkups; }
     void pick(std::shared_ptr<bvxgl::NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor) override;
     void choose(const bvxgl::FilterResult& result) const override;
 

@@ -29,7 +29,6 @@ public:
                          const std::shared_ptr<bvx::Preferences>& preferences) override;
 
     void AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources) override;
-    void AddToOutlookBar(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
     void AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager> resources) override;
     void OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr<bvx::IApplication> app) override;
     void OnUpdateCommand(bvx::HWND frame, unsigned int localId, bvxui::CmdUI* state) override;

@@ -8,6 +8,7 @@
 
 #include "math/Tuple.h"
 #include "rendermodel/IManipulator.h"
+#include "rendermodel/Orders.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ public:
         return bvxgl::NOT_CONSUMED;
     }
     void init() override;
-    short order() override { return 700; }
+    short order() override { return bvxgl::order::kMoveComponent; }
     bool setCursor() override;
 
     bool isActive() const;

@@ -54,12 +54,6 @@ public:
     ~TolvaPlugin() override;
 
     std::wstring getName() const override;
-    std::shared_ptr<bvx::Preferences> loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override
-    {
-        return nullptr;
-    }
-    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&,
-                         const std::shared_ptr<bvx::Preferences>&) override {}
     void AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources) override;
     void AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources) override;
     void OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr<bvx::IApplication> app) override;

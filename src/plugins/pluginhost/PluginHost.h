@@ -24,14 +24,7 @@ public:
     ~PluginHost() override;
 
     std::wstring getName() const override;
-    std::shared_ptr<bvx::Preferences> loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override
-    {
-        return nullptr;
-    }
-    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&,
-                         const std::shared_ptr<bvx::Preferences>&) override {}
     void AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources) override;
-    void AddToOutlookBar(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
     void OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr<bvx::IApplication> app) override;
     void OnUpdateCommand(bvx::HWND frame, unsigned int localId, bvxui::CmdUI* state) override;
     void OnUpdate(bvx::IHint* hint) override;

@@ -33,17 +33,8 @@ public:
     ~PmiTool() override;
 
     std::wstring getName() const override { return L"Advanced PMI"; }
-    std::shared_ptr<bvx::Preferences> loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override
-    {
-        return nullptr;
-    }
-    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&,
-                         const std::shared_ptr<bvx::Preferences>&) override {}
-    void AddToRibbon(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
     void AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources) override;
     void AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager> resources) override;
-    void OnCommand(bvx::HWND, unsigned int, std::shared_ptr<bvx::IApplication>) override {}
-    void OnUpdateCommand(bvx::HWND, unsigned int, bvxui::CmdUI*) override {}
     void OnUpdate(bvx::IHint* hint) override;
 
     AnnotationPane* pane() const { return m_pane; }

@@ -8,6 +8,7 @@
 
 #include "datatools/PairVisibility.h"
 #include "rendermodel/IOverlayRenderers.h"
+#include "rendermodel/Orders.h"
 
 #include <memory>
 
@@ -41,7 +42,7 @@ public:
     ~RefPlaneRenderer() override;
 
     void render() const override;
-    short order() override { return 350; }
+    short order() override { return bvxgl::order::kReferencePlanes; }
     // No part in picking.
     void pick(std::shared_ptr<bvxgl::NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override {}
     void choose(const bvxgl::FilterResult&) const override {}

@@ -8,6 +8,7 @@
 
 #include "data/BBox.h"
 #include "rendermodel/IManipulator.h"
+#include "rendermodel/Orders.h"
 
 #include <functional>
 
@@ -48,7 +49,7 @@ public:
     bvxgl::FrameStatus keyUp(bvxgl::FrameStatus status, unsigned int key, unsigned int repeat,
                              unsigned int flags) override;
     void init() override;
-    short order() override { return 600; }
+    short order() override { return bvxgl::order::kClip; }
     bool setCursor() override;
 
     // Commands.

@@ -8,6 +8,7 @@
 #include "SectionCommon.h"
 
 #include "rendermodel/IOverlayRenderers.h"
+#include "rendermodel/Orders.h"
 
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     // Leaves the planes' clip planes enabled for the scene; stencil test, culling and colour
     // mask as they were.
     void render() const override;
-    short order() override { return 600; }
+    short order() override { return bvxgl::order::kClipping; }
     // Enables the clip planes, so that the pick pass sees the model cut as on screen.
     void pick(std::shared_ptr<bvxgl::NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const bvxgl::FilterResult&) const override {}
@@ -46,7 +47,7 @@ public:
 
     // Leaves the clip planes off and colour material off.
     void render() const override;
-    short order() override { return 600; }
+    short order() override { return bvxgl::order::kClipping; }
     void pick(std::shared_ptr<bvxgl::NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor) override;
     // The picked plane becomes the active plane and the picked loop the highlighted one; a
     // pick that hit neither resets both.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rendermodel/IOverlayRenderers.h"
+#include "rendermodel/Orders.h"
 
 #include <memory>
 
@@ -38,7 +39,7 @@ public:
     void setData(std::shared_ptr<bvxgl::IRenderer> quad, std::shared_ptr<bvxsg::IPairFunctor> visibility);
 
     void render() const override;
-    short order() override { return 200; }
+    short order() override { return bvxgl::order::kShadow; }
     // The shadow cannot be picked.
     void pick(std::shared_ptr<bvxgl::NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override {}
     void choose(const bvxgl::FilterResult&) const override {}

@@ -7,6 +7,7 @@
 #include "NoteBuilder.h"
 
 #include "rendermodel/IManipulator.h"
+#include "rendermodel/Orders.h"
 
 #include <memory>
 
@@ -43,7 +44,7 @@ public:
         return bvxgl::NOT_CONSUMED;
     }
     void init() override;
-    short order() override { return 792; }
+    short order() override { return bvxgl::order::kTouchMarkup; }
     bool setCursor() override { return false; }
 
     bool isActive() const;

@@ -107,16 +107,18 @@ void renderPolylines(const Schemas& s)
     const Renderers& renderers = s.strip->polylineRenderers;
     if (renderers.empty())
         return;
-    const bvxsg::PolylineRT& rt = s.runtime->polyline;
-    int current = -1;
-    for (int i : rt.drawOrder) {
-        if (!has(rt.rows, i))
-            continue;
-        applyLineMaterial(*s.scene, has(rt.rowKeys5, i) ? rt.rowKeys5.getValue(i) : -1, current);
-        const unsigned char flags = has(rt.rowFlags, i) ? rt.rowFlags.getValue(i) : 0;
-        if (flags & bvxsg::ROW_DRAWN)
-            drawRow(renderers, rt.rows.getValue(i), flags);
-    }
+    bvxsg::PolylineRT& rt = s.runtime->polyline;
+    manip::drawWithPmiUncut(rt.rowFlags, rt.rowKeys2, [&] {
+        int current = -1;
+        for (int i : rt.drawOrder) {
+            if (!has(rt.rows, i))
+                continue;
+            applyLineMaterial(*s.scene, has(rt.rowKeys5, i) ? rt.rowKeys5.getValue(i) : -1, current);
+            const unsigned char flags = has(rt.rowFlags, i) ? rt.rowFlags.getValue(i) : 0;
+            if (flags & bvxsg::ROW_DRAWN)
+                drawRow(renderers, rt.rows.getValue(i), flags);
+        }
+    });
 }
 
 void renderTexts(const Schemas& s)
@@ -141,33 +143,35 @@ void renderTexts(const Schemas& s)
         CameraHelper::getBillboardRotation(camera, billboard);
     const float zoom = camera ? camera->zoomFactor() : 1.0f;
 
-    const bvxsg::TextRT& rt = s.runtime->text;
-    int current = -1;
-    for (int i : rt.drawOrder) {
-        if (!has(rt.rows, i))
-            continue;
-        applyLineMaterial(*s.scene, has(rt.rowKeys4, i) ? rt.rowKeys4.getValue(i) : -1, current);
-        const unsigned char flags = has(rt.rowFlags, i) ? rt.rowFlags.getValue(i) : 0;
-        if (!(flags & bvxsg::ROW_DRAWN))
-            continue;
-        const bvxsg::RuntimeRow& row = rt.rows.getValue(i);
-        const int r = row.second;
-        if (r < 0 || r >= static_cast<int>(renderers.size()) || !renderers[static_cast<size_t>(r)])
-            continue;
-        glPushMatrix();
-        if ((flags & bvxsg::ROW_FACES_SCREEN) && has(s.scene->texts, r)) {
-            const auto& anchor = s.scene->texts.getValue(r).origin;
-            glTranslatef(anchor[0], anchor[1], anchor[2]);
+    bvxsg::TextRT& rt = s.runtime->text;
+    manip::drawWithPmiUncut(rt.rowFlags, rt.rowKeys2, [&] {
+        int current = -1;
+        for (int i : rt.drawOrder) {
+            if (!has(rt.rows, i))
+                continue;
+            applyLineMaterial(*s.scene, has(rt.rowKeys4, i) ? rt.rowKeys4.getValue(i) : -1, current);
+            const unsigned char flags = has(rt.rowFlags, i) ? rt.rowFlags.getValue(i) : 0;
+            if (!(flags & bvxsg::ROW_DRAWN))
+                continue;
+            const bvxsg::RuntimeRow& row = rt.rows.getValue(i);
+            const int r = row.second;
+            if (r < 0 || r >= static_cast<int>(renderers.size()) || !renderers[static_cast<size_t>(r)])
+                continue;
+            glPushMatrix();
+            if ((flags & bvxsg::ROW_FACES_SCREEN) && has(s.scene->texts, r)) {
+                const auto& anchor = s.scene->texts.getValue(r).origin;
+                glTranslatef(anchor[0], anchor[1], anchor[2]);
+            }
+            if (flags & bvxsg::ROW_SCALES)
+                glScalef(zoom, zoom, zoom);
+            if (flags & bvxsg::ROW_TRANSFORMED)
+                glMultMatrixf(row.first.data());
+            if (flags & bvxsg::ROW_FACES_SCREEN)
+                glMultMatrixf(billboard.data());
+            renderers[static_cast<size_t>(r)]->render();
+            glPopMatrix();
         }
-        if (flags & bvxsg::ROW_SCALES)
-            glScalef(zoom, zoom, zoom);
-        if (flags & bvxsg::ROW_TRANSFORMED)
-            glMultMatrixf(row.first.data());
-        if (flags & bvxsg::ROW_FACES_SCREEN)
-            glMultMatrixf(billboard.data());
-        renderers[static_cast<size_t>(r)]->render();
-        glPopMatrix();
-    }
+    });
 
     if (culling)
         glCullFace(static_cast<GLenum>(cullMode));

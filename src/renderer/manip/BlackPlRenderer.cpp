@@ -9,6 +9,7 @@
 #include "data/SCSceneRes.h"
 #include "datatools/DataTools.h"
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/SCRenderLists.h"
 #include "rendermodel/SCRenderer.h"
 
@@ -38,7 +39,7 @@ BlackPlRenderer::BlackPlRenderer(const BlackPlRenderer&) = default;
 BlackPlRenderer& BlackPlRenderer::operator=(const BlackPlRenderer&) = default;
 BlackPlRenderer::~BlackPlRenderer() = default;
 
-short BlackPlRenderer::order() { return 300; }
+short BlackPlRenderer::order() { return order::kBlackPlanes; }
 void BlackPlRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void BlackPlRenderer::choose(const FilterResult&) const {}
 

@@ -28,7 +28,7 @@ public:
     ~BlackPlRenderer() override;
 
     void render() const override;
-    short order() override;  // 300
+    short order() override;
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
 

@@ -27,6 +27,7 @@
 #include "rendermodel/Cursor.h"
 #include "rendermodel/IPickCanvas.h"
 #include "rendermodel/IRendererFactory.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/RFactory.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/OverlayGeometry.h"
@@ -70,7 +71,7 @@ std::shared_ptr<SCRenderer> CameraManipulator::renderer() const
     return bvx::schema<SCRenderer>(m_document);
 }
 
-short CameraManipulator::order() { return 800; }
+short CameraManipulator::order() { return order::kCamera; }
 
 FrameStatus CameraManipulator::mouseButtonDown(FrameStatus status, unsigned int keyFlags,
                                                MouseButton button, int x, int y)

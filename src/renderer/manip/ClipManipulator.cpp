@@ -24,6 +24,7 @@
 #include "rendermodel/Cursor.h"
 #include "rendermodel/IPickCanvas.h"
 #include "rendermodel/IRendererFactory.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/RFactory.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
@@ -75,7 +76,7 @@ ClipManipulator::~ClipManipulator()
     }
 }
 
-short ClipManipulator::order() { return 600; }
+short ClipManipulator::order() { return order::kClip; }
 FrameStatus ClipManipulator::mouseWheel(unsigned int, int) { return NOT_CONSUMED; }
 void ClipManipulator::setApp(const std::shared_ptr<bvx::IApplication>& application) { m_application = application; }
 

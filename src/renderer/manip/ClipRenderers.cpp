@@ -11,6 +11,7 @@
 #include "data/SCSceneRT.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/PickNames.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderLists.h"
@@ -87,7 +88,7 @@ PreClipRenderer::PreClipRenderer(const PreClipRenderer&) = default;
 PreClipRenderer& PreClipRenderer::operator=(const PreClipRenderer&) = default;
 PreClipRenderer::~PreClipRenderer() = default;
 
-short PreClipRenderer::order() { return 600; }
+short PreClipRenderer::order() { return order::kClipping; }
 void PreClipRenderer::choose(const FilterResult&) const {}
 
 void PreClipRenderer::setPlane(std::shared_ptr<IRenderer> plane, std::shared_ptr<bvxsg::IPairFunctor> filter)
@@ -156,7 +157,7 @@ PostClipRenderer::PostClipRenderer(const PostClipRenderer&) = default;
 PostClipRenderer& PostClipRenderer::operator=(const PostClipRenderer&) = default;
 PostClipRenderer::~PostClipRenderer() = default;
 
-short PostClipRenderer::order() { return 600; }
+short PostClipRenderer::order() { return order::kClipping; }
 void PostClipRenderer::setPlane(std::shared_ptr<IRenderer> plane) { m_plane = std::move(plane); }
 void PostClipRenderer::setPlaneBorder(std::shared_ptr<IRenderer> border) { m_border = std::move(border); }
 void PostClipRenderer::setProfile(std::shared_ptr<IRenderer> profile) { m_profile = std::move(profile); }

@@ -28,7 +28,7 @@ public:
 
     // Leaves GL_CLIP_PLANE0 enabled; with the cap flag, leaves the stencil test disabled.
     void render() const override;
-    short order() override;  // 600
+    short order() override;
     // Enables the plane so that the pick pass sees the model clipped; names nothing.
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
@@ -51,7 +51,7 @@ public:
     ~PostClipRenderer() override;
 
     void render() const override;
-    short order() override;  // 600
+    short order() override;
     void pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor) override;
     // clipPlanePicked and the selected profile from list 5 of the result.
     void choose(const FilterResult& result) const override;

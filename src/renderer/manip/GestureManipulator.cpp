@@ -10,6 +10,7 @@
 #include "framework/IUpdater.h"
 #include "framework/ui/Hint.h"
 #include "rendermodel/CameraHelper.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/SCRenderer.h"
 
 #include <utility>
@@ -88,7 +89,7 @@ void GestureManipulator::init()
     m_lastX = m_lastY = m_pressX = m_pressY = 0;
 }
 
-short GestureManipulator::order() { return 799; }
+short GestureManipulator::order() { return order::kGesture; }
 bool GestureManipulator::setCursor() { return false; }
 
 FrameStatus GestureManipulator::OnGesturePan(FrameStatus, int x0, int y0, int x1, int y1)

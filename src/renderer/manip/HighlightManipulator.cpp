@@ -12,6 +12,7 @@
 #include "rendermodel/Cursor.h"
 #include "rendermodel/IFilter.h"
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
 
@@ -58,7 +59,7 @@ PreHighlightRenderer::PreHighlightRenderer(const PreHighlightRenderer&) = defaul
 PreHighlightRenderer& PreHighlightRenderer::operator=(const PreHighlightRenderer&) = default;
 PreHighlightRenderer::~PreHighlightRenderer() = default;
 
-short PreHighlightRenderer::order() { return 300; }
+short PreHighlightRenderer::order() { return order::kSelection; }
 // A pick pass draws the hovered entity like any other: hidden from it, the hover would find
 // and a click would select what lies behind. The next frame's render puts the predicates back.
 void PreHighlightRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>)
@@ -182,7 +183,7 @@ HighlightManipulator::~HighlightManipulator()
         m_pre->withdraw();
 }
 
-short HighlightManipulator::order() { return 801; }
+short HighlightManipulator::order() { return order::kHighlight; }
 FrameStatus HighlightManipulator::mouseWheel(unsigned int, int) { return NOT_CONSUMED; }
 FrameStatus HighlightManipulator::keyUp(FrameStatus, unsigned int, unsigned int, unsigned int) { return NOT_CONSUMED; }
 

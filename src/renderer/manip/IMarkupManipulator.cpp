@@ -1,4 +1,5 @@
 #include "renderer/manip/IMarkupManipulator.h"
+#include "rendermodel/Orders.h"
 
 #include <utility>
 
@@ -9,6 +10,6 @@ IMarkupManipulator::IMarkupManipulator(const IMarkupManipulator&) = default;
 IMarkupManipulator& IMarkupManipulator::operator=(const IMarkupManipulator&) = default;
 IMarkupManipulator::~IMarkupManipulator() = default;
 
-short IMarkupManipulator::order() { return 200; }
+short IMarkupManipulator::order() { return order::kMarkupEdit; }
 
 } // namespace bvxgl

@@ -1,6 +1,7 @@
 #include "renderer/manip/OverlayRenderers.h"
 
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -72,7 +73,7 @@ void CrossHairRenderer::render() const
     m_cross->render();
 }
 
-short CrossHairRenderer::order() { return 580; }
+short CrossHairRenderer::order() { return order::kCrossHair; }
 void CrossHairRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void CrossHairRenderer::choose(const FilterResult&) const {}
 void CrossHairRenderer::set(std::shared_ptr<IRenderer> cross) { m_cross = std::move(cross); }

@@ -22,7 +22,7 @@ public:
 
     // Black lines 1.5 pixels wide; leaves depth test on and blending off.
     void render() const override;
-    short order() override;  // 580
+    short order() override;
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
 

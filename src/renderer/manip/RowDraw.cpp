@@ -10,6 +10,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 namespace bvxgl {
 namespace manip {
 
@@ -82,6 +84,62 @@ CullBackFaces::~CullBackFaces()
     else
         glDisable(GL_CULL_FACE);
     glFrontFace(static_cast<GLenum>(m_front));
+}
+
+ClipPlanesOff::ClipPlanesOff()
+{
+    for (int i = 0; i < 3; ++i) {
+        m_enabled[i] = glIsEnabled(static_cast<GLenum>(GL_CLIP_PLANE0 + i)) == GL_TRUE;
+        glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + i));
+    }
+}
+
+ClipPlanesOff::~ClipPlanesOff()
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_enabled[i])
+            glEnable(static_cast<GLenum>(GL_CLIP_PLANE0 + i));
+}
+
+void drawWithPmiUncut(bvxsg::Container<int, unsigned char>& flags, const bvxsg::Container<int, int>& pmiKeys,
+                      const std::function<void()>& pass)
+{
+    bool clipped = false;
+    for (int i = 0; i < 3 && !clipped; ++i)
+        clipped = glIsEnabled(static_cast<GLenum>(GL_CLIP_PLANE0 + i)) == GL_TRUE;
+    if (!clipped) {
+        pass();
+        return;
+    }
+    // The drawn rows, split by whether they draw PMI.
+    std::vector<int> pmiRows, otherRows;
+    const int rows = flags.size();
+    for (int r = 0; r < rows; ++r) {
+        if (!(flags.getValue(r) & bvxsg::ROW_DRAWN))
+            continue;
+        const bool pmi = r < pmiKeys.size() && pmiKeys.getValue(r) >= 0;
+        (pmi ? pmiRows : otherRows).push_back(r);
+    }
+    const auto mark = [&flags](const std::vector<int>& list, bool drawn) {
+        for (int r : list) {
+            const unsigned char f = flags.getValue(r);
+            flags.setValue(r,
+                           static_cast<unsigned char>(drawn ? f | bvxsg::ROW_DRAWN : f & ~bvxsg::ROW_DRAWN));
+        }
+    };
+    if (pmiRows.empty()) {
+        pass();
+        return;
+    }
+    mark(pmiRows, false);
+    pass();
+    mark(otherRows, false);
+    mark(pmiRows, true);
+    {
+        const ClipPlanesOff off;
+        pass();
+    }
+    mark(otherRows, true);
 }
 
 } // namespace manip

@@ -12,6 +12,7 @@
 #include "framework/IUpdater.h"
 #include "framework/ui/Frame.h"
 #include "framework/ui/Hint.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/SCRenderer.h"
 
 #include <utility>
@@ -42,7 +43,7 @@ SelectManipulator::~SelectManipulator()
     }
 }
 
-short SelectManipulator::order() { return 1000; }
+short SelectManipulator::order() { return order::kSelect; }
 bool SelectManipulator::setCursor() { return false; }
 FrameStatus SelectManipulator::mouseWheel(unsigned int, int) { return NOT_CONSUMED; }
 FrameStatus SelectManipulator::keyDown(FrameStatus, unsigned int, unsigned int, unsigned int) { return NOT_CONSUMED; }

@@ -9,6 +9,7 @@
 #include "datatools/DataTools.h"
 #include "datatools/RowFlagVisibility.h"
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendermodel/Settings.h"
 
@@ -34,7 +35,7 @@ PreSelectionRenderer::PreSelectionRenderer(const PreSelectionRenderer&) = defaul
 PreSelectionRenderer& PreSelectionRenderer::operator=(const PreSelectionRenderer&) = default;
 PreSelectionRenderer::~PreSelectionRenderer() = default;
 
-short PreSelectionRenderer::order() { return 300; }
+short PreSelectionRenderer::order() { return order::kSelection; }
 void PreSelectionRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void PreSelectionRenderer::choose(const FilterResult&) const {}
 
@@ -92,7 +93,7 @@ PostSelectionRenderer::PostSelectionRenderer(const PostSelectionRenderer&) = def
 PostSelectionRenderer& PostSelectionRenderer::operator=(const PostSelectionRenderer&) = default;
 PostSelectionRenderer::~PostSelectionRenderer() = default;
 
-short PostSelectionRenderer::order() { return 350; }
+short PostSelectionRenderer::order() { return order::kSelectionEnd; }
 void PostSelectionRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void PostSelectionRenderer::choose(const FilterResult&) const {}
 

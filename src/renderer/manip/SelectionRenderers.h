@@ -21,7 +21,7 @@ public:
     ~PreSelectionRenderer() override;
 
     void render() const override;
-    short order() override;  // 300
+    short order() override;
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
     void setFunctor(std::shared_ptr<bvxsg::IPairFunctor> meshes, std::shared_ptr<bvxsg::IPairFunctor> polylines,
@@ -43,7 +43,7 @@ public:
     ~PostSelectionRenderer() override;
 
     void render() const override;
-    short order() override;  // 350
+    short order() override;
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
     void setFunctor(std::shared_ptr<bvxsg::IPairFunctor> meshes, std::shared_ptr<bvxsg::IPairFunctor> polylines,

@@ -5,10 +5,12 @@
 
 #include "data/IPairVisitor.h"
 #include "datatools/MaterialUtils.h"
+#include "renderer/manip/RowDraw.h"
 #include "rendermodel/FilterResult.h"
 #include "rendermodel/Functors.h"
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/PickNames.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
@@ -42,30 +44,6 @@ std::shared_ptr<Triad> shownTriad(const std::shared_ptr<bvx::IDocument>& doc, st
         return nullptr;
     return table->triad;
 }
-
-// The triad is never cut by section planes.
-class ClipPlaneGuard
-{
-public:
-    ClipPlaneGuard()
-    {
-        for (int i = 0; i < 3; ++i) {
-            m_enabled[i] = glIsEnabled(GL_CLIP_PLANE0 + i) == GL_TRUE;
-            glDisable(GL_CLIP_PLANE0 + i);
-        }
-    }
-    ~ClipPlaneGuard()
-    {
-        for (int i = 0; i < 3; ++i)
-            if (m_enabled[i])
-                glEnable(GL_CLIP_PLANE0 + i);
-    }
-    ClipPlaneGuard(const ClipPlaneGuard&) = delete;
-    ClipPlaneGuard& operator=(const ClipPlaneGuard&) = delete;
-
-private:
-    bool m_enabled[3];
-};
 
 void renderIf(const std::shared_ptr<IRenderer>& r)
 {
@@ -139,7 +117,7 @@ TriadPreRenderer::TriadPreRenderer(const TriadPreRenderer&) = default;
 TriadPreRenderer& TriadPreRenderer::operator=(const TriadPreRenderer&) = default;
 TriadPreRenderer::~TriadPreRenderer() = default;
 
-short TriadPreRenderer::order() { return 590; }
+short TriadPreRenderer::order() { return order::kTriad; }
 void TriadPreRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void TriadPreRenderer::choose(const FilterResult&) const {}
 
@@ -153,7 +131,7 @@ void TriadPreRenderer::render() const
     glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     {
-        ClipPlaneGuard guard;
+        const manip::ClipPlanesOff guard; // the triad is never cut by section planes
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, 0, 0);
         glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
@@ -184,7 +162,7 @@ TriadPostRenderer::TriadPostRenderer(const TriadPostRenderer&) = default;
 TriadPostRenderer& TriadPostRenderer::operator=(const TriadPostRenderer&) = default;
 TriadPostRenderer::~TriadPostRenderer() = default;
 
-short TriadPostRenderer::order() { return 590; }
+short TriadPostRenderer::order() { return order::kTriad; }
 
 void TriadPostRenderer::render() const
 {
@@ -201,7 +179,7 @@ void TriadPostRenderer::render() const
         glPushMatrix();
         glTranslatef(triad->position[0], triad->position[1], triad->position[2]);
         {
-            ClipPlaneGuard guard;
+            const manip::ClipPlanesOff guard; // the triad is never cut by section planes
             MMaterialRenderer material(m_material);
             glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
             glEnable(GL_COLOR_MATERIAL);
@@ -263,7 +241,7 @@ void TriadPostRenderer::pick(std::shared_ptr<NamesInitializer> names, std::share
     glPushMatrix();
     glTranslatef(triad->position[0], triad->position[1], triad->position[2]);
     {
-        ClipPlaneGuard guard;
+        const manip::ClipPlanesOff guard; // the triad is never cut by section planes
         struct Names : HandleHooks
         {
             const std::map<int, unsigned int>* names;

@@ -6,6 +6,7 @@
 #include "data/Polyline.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/MeasureRT.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/PickNames.h"
 #include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMeasure.h"
@@ -55,7 +56,7 @@ DeltaRenderer::DeltaRenderer(const DeltaRenderer&) = default;
 DeltaRenderer& DeltaRenderer::operator=(const DeltaRenderer&) = default;
 DeltaRenderer::~DeltaRenderer() = default;
 
-short DeltaRenderer::order() { return 300; }
+short DeltaRenderer::order() { return order::kMeasureLabels; }
 
 void DeltaRenderer::render() const
 {

@@ -31,7 +31,7 @@ public:
     void render() const override;
     // One result: lines, fills, label (facing the viewer) and dots, in the current colour.
     void render(const std::shared_ptr<MeasureRT>& result) const;
-    short order() override;  // 300
+    short order() override;
     // Refills the id map with one name per shown delta result.
     void pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor) override;
     void choose(const FilterResult& result) const override;

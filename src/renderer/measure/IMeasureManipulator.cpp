@@ -3,6 +3,7 @@
 #include "framework/IDocument.h"
 #include "framework/IUpdater.h"
 #include "rendermodel/Cursor.h"
+#include "rendermodel/Orders.h"
 
 namespace bvxgl {
 
@@ -32,10 +33,7 @@ void IMeasureManipulator::init()
     m_mode = 0;
 }
 
-short IMeasureManipulator::order()
-{
-    return 200;
-}
+short IMeasureManipulator::order() { return order::kMeasure; }
 
 void IMeasureManipulator::setUpdater(std::shared_ptr<bvx::IUpdater> updater)
 {

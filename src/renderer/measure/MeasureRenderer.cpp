@@ -11,6 +11,7 @@
 #include "rendermodel/IRenderer.h"
 #include "rendermodel/IRendererFactory.h"
 #include "rendermodel/MaterialRenderers.h"
+#include "rendermodel/Orders.h"
 #include "rendertools/MarkupUtils.h"
 
 #include <GL/glew.h>
@@ -96,7 +97,7 @@ MeasureRenderer::MeasureRenderer(const MeasureRenderer&) = default;
 MeasureRenderer& MeasureRenderer::operator=(const MeasureRenderer&) = default;
 MeasureRenderer::~MeasureRenderer() = default;
 
-short MeasureRenderer::order() { return 300; }
+short MeasureRenderer::order() { return order::kMeasureLabels; }
 void MeasureRenderer::pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) {}
 void MeasureRenderer::choose(const FilterResult&) const {}
 

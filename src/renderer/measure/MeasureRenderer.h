@@ -36,7 +36,7 @@ public:
     ~MeasureRenderer() override;
 
     void render() const override;
-    short order() override;  // 300
+    short order() override;
     void pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor) override;
     void choose(const FilterResult& result) const override;
 

@@ -6,6 +6,7 @@
 #include "renderer/measure/MeasurePickKinds.h"
 
 #include "rendermodel/FilterResult.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
@@ -42,7 +43,7 @@ void MeasureSelectManipulator::customize(std::shared_ptr<IFilter> filter, std::s
     m_selector = std::move(selector);
 }
 
-short MeasureSelectManipulator::order() { return 202; }
+short MeasureSelectManipulator::order() { return order::kMeasureSelect; }
 
 void MeasureSelectManipulator::init()
 {

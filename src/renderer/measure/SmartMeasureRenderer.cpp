@@ -13,6 +13,7 @@
 #include "rendermodel/MaterialRenderers.h"
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/MeasureSettings.h"
+#include "rendermodel/Orders.h"
 #include "rendermodel/PickNames.h"
 #include "rendermodel/RenderTypes.h"
 #include "rendermodel/SCClipping.h"
@@ -75,7 +76,7 @@ SmartMeasureRenderer::SmartMeasureRenderer(const SmartMeasureRenderer&) = defaul
 SmartMeasureRenderer& SmartMeasureRenderer::operator=(const SmartMeasureRenderer&) = default;
 SmartMeasureRenderer::~SmartMeasureRenderer() = default;
 
-short SmartMeasureRenderer::order() { return 300; }
+short SmartMeasureRenderer::order() { return order::kMeasureLabels; }
 
 void SmartMeasureRenderer::render() const
 {

@@ -43,7 +43,7 @@ public:
     // Nothing without a measure schema whose display flag is set and a renderer schema, nor
     // while the camera moves (unless render mode 1).
     void render() const override;
-    short order() override;  // 300
+    short order() override;
     // Every stored result that is shown, by its lines and its first label.
     void pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor) override;
     // The first overlay name of the result, when it names a stored result, becomes the

@@ -92,7 +92,10 @@ GuiPluginHost::GuiPluginHost()
     int argc = 1;
     failOnToolkitAsserts();
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!wxEntryStart(argc, argv))
+        return;
+    keepToolkitRestartable();
+    if (!wxTheApp->CallOnInit())
         return;
     m_started = true;
     bvxui::ensurePngHandler();

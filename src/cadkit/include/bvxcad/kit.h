@@ -337,5 +337,5 @@ inline Cascade cascade(const Cascade& parent, const Entity& e, const GraphicsTab
     return c;
 }
 } // namespace bvxcad
-extern "C" bvxcad::Kit* bvxcad_open(std::uint32_t apiVersion);
-extern "C" void bvxcad_close(bvxcad::Kit*);
+extern "C" bvxcad::Kit* bvxcad_open(std::uint32_t apiVersion) noexcept;
+extern "C" void bvxcad_close(bvxcad::Kit*) noexcept;

@@ -9,7 +9,8 @@ namespace bvxjt {
 
 class JtkHierarchy;
 
-// Reads JT 8.0/8.1 files. Later versions fail with "version not readable yet".
+// Reads JT 8.x files, and the structure, attributes and meta data of JT 9.5 and 10.x files.
+// Later versions fail with "version not readable yet".
 class JTKIT_API JtkCADImporter : public JtkRefCounted {
 public:
     int typeID() const override { return JtkCAD_IMPORTER; }

@@ -209,11 +209,14 @@ public:
     JtkEntity* getBrep(int) const { return nullptr; }
     bool getBrepBuffer(const unsigned char*& data, long& length) const;
     // True when the file holds a B-rep segment for the part (kept, not read).
-    bool hasBrepSegment() const { return brepSegment; }
-    void setHasBrepSegment(bool value) { brepSegment = value; }
+    bool hasBrepSegment() const { return brepSegment != 0; }
+    // The segment type of that B-rep: 2 the format's own B-rep, 17 an XT B-rep; 0 none.
+    int brepSegmentType() const { return brepSegment; }
+    void setBrepSegmentType(int type) { brepSegment = type; }
+
 private:
     std::vector<std::vector<JtkShape*>> lods;
-    bool brepSegment = false;
+    int brepSegment = 0;
 };
 
 class JTKIT_API JtkInstance : public JtkHierarchy {

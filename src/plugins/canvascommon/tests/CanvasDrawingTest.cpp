@@ -17,7 +17,10 @@
 #include "data/SCSceneRT.h"
 #include "datatools/PairVisibility.h"
 #include "renderer/Canvas.h"
+#include "rendermodel/FilterResult.h"
+#include "rendermodel/IOverlayRenderers.h"
 #include "rendermodel/PickNames.h"
+#include "testsupport/AnnotationLines.h"
 #include "testsupport/gl/GLTest.h"
 #include "testsupport/gl/StubContext.h"
 #include "testsupport/gl/WindowBuffer.h"
@@ -232,6 +235,48 @@ TEST_F(Drawing, PolylineRunsDrawInOneCallAsRowByRow)
     EXPECT_GT(reds, 100);
     EXPECT_GT(blues, 100);
     EXPECT_EQ(greens, 0);   // the hidden node's line
+}
+
+// A section plane that cuts away the whole model: the model's lines go, the lines of its PMI
+// (the annotations a view shows) stay, in the list canvas's batched pass as in the standard one.
+TEST_F(Drawing, PmiLinesAreNotCutBySectionPlanes)
+{
+    bvxtest::DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    b.setBox(root, {-1, -1, -1}, {1, 1, 1});
+    for (int i = 0; i < 6; ++i) {
+        const float y = -0.75f + 0.3f * float(i);
+        b.addPolyline(root, {{-0.9f, y, 0}, {0.9f, y, 0}}, -1, b.addLineMaterial(0.9f, 0.1f, 0.1f));
+    }
+    bvxtest::addAnnotationLines(b, root, b.addLineMaterial(1, 0, 1, 3));
+    bvxtest::TestDocument td = b.build();
+    bvxgllist::VboCanvasFactory list;
+    listscene::View v = listscene::makeView(td, context, list, kSize, kSize);
+    struct CutAll : bvxgl::IPreRenderer {
+        void render() const override
+        {
+            const GLdouble keepBelow[4] = {0, 0, -1, -0.5}; // z < -0.5 stays
+            glClipPlane(GL_CLIP_PLANE0, keepBelow);
+            glEnable(GL_CLIP_PLANE0);
+        }
+        void pick(std::shared_ptr<bvxgl::NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override { }
+        void choose(const bvxgl::FilterResult&) const override { }
+        short order() override { return 600; }
+    };
+    v.renderer->preRenderers.insert(std::make_shared<CutAll>());
+    bvxgllist::VboCanvas canvas(context, v.doc);
+    const Pixels p = frame(canvas, "pmi-lines-uncut");
+    context->activate();
+    glDisable(GL_CLIP_PLANE0);
+    context->deactivate();
+    int reds = 0, magentas = 0;
+    for (std::size_t i = 0; i < std::size_t(kSize * kSize); ++i) {
+        const unsigned char* a = &p[i * 4];
+        reds += a[0] > 150 && a[1] < 100 && a[2] < 100;
+        magentas += a[0] > 150 && a[1] < 100 && a[2] > 150;
+    }
+    EXPECT_EQ(reds, 0) << "the model's lines are cut";
+    EXPECT_GT(magentas, 100) << "the PMI lines are drawn";
 }
 
 // Picks two quads with every pick canvas: node key of each result's row, by pick point.

@@ -46,6 +46,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -1124,4 +1125,151 @@ TEST(JTSceneRoad, NamesWrittenAreTheDocumentsInAnyScript)
             names.push_back(topo->nodes.getValue(n).name());
         EXPECT_EQ(names, c.names);
     }
+}
+
+TEST(JTPmiWriter, AViewWithItsSectionOnComesBackWithItsNoteAndSection)
+{
+    // A note markup and a view showing it with a section on, as the markup tool files them.
+    // Read back, the note is PMI drawn from lines (no longer a markup): the frame draws such
+    // rows with the section planes off, as it drew the markup (see the canvas frame tests).
+    Model m;
+    auto pmi = bvx::schema<bvxsg::SCPmi>(m.doc);
+    ASSERT_TRUE(pmi);
+    const int root = m.td.info->rootNode;
+    auto markup = std::make_shared<bvxgl::MeasureRT>(bvxgl::MeasureRT::MT_LINEAR, bvxgl::SAVE_MARKUP);
+    markup->m_polyline = std::make_shared<bvxsg::Polyline>();
+    markup->m_polyline->points = {bvxmath::Tuple<float, 3>(0, 0, 0.02f),
+                                  bvxmath::Tuple<float, 3>(0.02f, 0, 0.02f)};
+    markup->m_polyline->starts = {0, 2};
+    markup->m_texts.resize(1);
+    markup->m_texts[0].set(L"cut here\r");
+    markup->m_texts[0].height = 0.005f;
+    const int note = pmi->pmis.insert(std::make_shared<bvxsg::Text3D>(L"Note (1)"));
+    pmi->nodePmis.addChild(root, note);
+    pmi->pmiNode.insert(note, root, -1);
+    pmi->pmiPolylines.resizeToFitKey(note, {});
+    pmi->pmiTexts.resizeToFitKey(note, {});
+    bvxglutils::pmicolumns::markupKeys(*pmi).insert(note);
+    pmi->addedPmis.push_back(note);
+    auto table = std::make_shared<bvxgl::SCMarkup>();
+    table->markupsByPmi[note] = markup;
+    m.doc->setSchema(table->type(), table);
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Cut view");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, -0.5f, 0.0f);
+    const int v = pmi->views.insert(view);
+    pmi->nodeViews.addChild(root, v);
+    pmi->viewNode.insert(v, root, -1);
+    pmi->viewPmis.addChild(v, note);
+    auto cut = std::make_shared<bvxsg::Section>();
+    cut->setName(L"Section_0");
+    cut->planePoint = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.01f);
+    cut->planeNormal = bvxmath::Tuple<float, 3>(0.0f, 0.0f, -1.0f);
+    cut->sectionFlag1 = 1;
+    const int p = pmi->pmis.insert(cut);
+    pmi->nodePmis.addChild(root, p);
+    pmi->pmiNode.insert(p, root, -1);
+    bvxglutils::pmicolumns::markupKeys(*pmi).insert(p);
+    pmi->addedPmis.push_back(p);
+    bvxglutils::pmicolumns::viewSections(*pmi).addChild(v, pmi->sections.insert(cut));
+    pmi->viewPmis.addChild(v, p);
+    const fs::path target = scratch("section-view.jt");
+    ASSERT_EQ(save(m.doc, target), 0);
+
+    auto b = openThroughImporter(target);
+    ASSERT_TRUE(b && b->isLoaded());
+    auto pb = bvx::schema<bvxsg::SCPmi>(b);
+    ASSERT_TRUE(pb);
+    ASSERT_EQ(pb->views.size(), 1);
+    // The view shows its note, drawn from lines of its own (PMI rows: not cut by the section)...
+    const std::vector<int> shown = pb->viewPmis.size() ? pb->viewPmis.getValue(0) : std::vector<int>();
+    int lines = 0;
+    for (int k : shown)
+        if (pb->pmis.getValue(k)->type() == 0 && std::wstring(pb->pmis.getValue(k)->name()) == L"Note (1)")
+            lines = k < pb->pmiPolylines.size() ? static_cast<int>(pb->pmiPolylines.getValue(k).size()) : 0;
+    EXPECT_GT(lines, 0) << "the note is not in its view";
+    // ... and still turns its own section on, the plane where it was.
+    auto& sections = bvxglutils::pmicolumns::viewSections(*pb);
+    ASSERT_GT(sections.size(), 0);
+    ASSERT_EQ(sections.getValue(0).size(), 1u);
+    const bvxsg::Section& back = *pb->sections.getValue(sections.getValue(0).front());
+    EXPECT_NEAR(back.planeNormal[2], -1.0f, 1e-6f);
+    EXPECT_NEAR(back.planePoint[2], 0.01f, 1e-6f);
+    EXPECT_EQ(back.sectionFlag1, 1);
+}
+
+namespace {
+
+// The JT file at path given one more segment, of the type and body: the segments as they were,
+// the new one after them, then the table of contents with its entry.
+void addSegment(const fs::path& path, int type, const std::string& body)
+{
+    const std::string bytes = fileBytes(path);
+    auto i32 = [&](std::size_t at) {
+        std::int32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto put = [](std::string& out, std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    const std::size_t toc = static_cast<std::size_t>(i32(85));
+    const std::int32_t count = i32(toc);
+    std::string out = bytes.substr(0, 105);
+    std::string entries;
+    for (std::int32_t e = 0; e < count; ++e) {
+        const std::size_t at = toc + 4 + 28 * static_cast<std::size_t>(e);
+        entries += bytes.substr(at, 16);
+        put(entries, static_cast<std::int32_t>(out.size()));
+        put(entries, i32(at + 20));
+        put(entries, i32(at + 24));
+        out += bytes.substr(static_cast<std::size_t>(i32(at + 16)), static_cast<std::size_t>(i32(at + 20)));
+    }
+    std::string id(16, '\0');
+    id[0] = 'B';
+    id[15] = static_cast<char>(type);
+    const std::int32_t length = static_cast<std::int32_t>(24 + body.size());
+    entries += id;
+    put(entries, static_cast<std::int32_t>(out.size()));
+    put(entries, length);
+    put(entries, type << 24);
+    out += id;
+    put(out, type);
+    put(out, length);
+    out += body;
+    const std::int32_t tocAt = static_cast<std::int32_t>(out.size());
+    std::memcpy(&out[85], &tocAt, 4);
+    put(out, count + 1);
+    out += entries;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+}
+
+} // namespace
+
+TEST(JTExportRoads, ExportBrepFromJtKeepsOrDropsTheSourcesBrep)
+{
+    // A JT source with an exact B-rep segment of each kind the kit carries without decoding.
+    const fs::path source = scratch("brep-source.jt");
+    writeSource(source);
+    addSegment(source, bvxjt::detail::SegBRep, std::string(40, '\x11'));
+    addSegment(source, bvxjt::detail::SegXTBRep, std::string(24, '\x22'));
+    ASSERT_EQ(segmentsOfType(source, bvxjt::detail::SegBRep), 1);
+    auto doc = openThroughImporter(source);
+    ASSERT_TRUE(doc && doc->isLoaded());
+    const std::string sourceBytes = fileBytes(source);
+
+    const fs::path kept = scratch("brep-kept.jt"), dropped = scratch("brep-dropped.jt");
+    ASSERT_EQ(save(doc, kept, checkBoxes({{L"Export Brep from JT", L"Export Brep from JT", true}})), 0)
+        << bvxsys::toUtf8(bvxexp::exportFailure());
+    ASSERT_EQ(save(doc, dropped, checkBoxes({{L"Export Brep from JT", L"Export Brep from JT", false}})), 0);
+    // On: the source's B-rep byte for byte; off: none of it, and the rest as it was.
+    EXPECT_EQ(fileBytes(kept), sourceBytes);
+    for (int type : {bvxjt::detail::SegBRep, bvxjt::detail::SegXTBRep}) {
+        EXPECT_EQ(segmentsOfType(kept, type), 1) << type;
+        EXPECT_EQ(segmentsOfType(dropped, type), 0) << type;
+    }
+    EXPECT_NE(fileBytes(kept), fileBytes(dropped));
+    EXPECT_EQ(segmentsOfType(dropped, bvxjt::detail::SegShape),
+              segmentsOfType(source, bvxjt::detail::SegShape));
+    auto back = openThroughImporter(dropped);
+    ASSERT_TRUE(back && back->isLoaded());
+    EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(back)->views.size(), 1);
 }

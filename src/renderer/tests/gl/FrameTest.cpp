@@ -196,6 +196,36 @@ TEST_F(Frame, PolylinesAndTextsWaitWhileTheViewMoves)
     }
 }
 
+TEST_F(Frame, PmiLinesAndTextsAreNotCutBySectionPlanes)
+{
+    // A section plane on from the pre-renderers; a model edge beside a PMI line, and a PMI text.
+    struct PlaneOn : rdoubles::RecordingPre {
+        using rdoubles::RecordingPre::RecordingPre;
+        void render() const override { glEnable(GL_CLIP_PLANE0); }
+    };
+    renderer->preRenderers.insert(std::make_shared<PlaneOn>(log, "plane", 600));
+    const auto clip = [] { return glFlag(GL_CLIP_PLANE0); };
+    strip->polylineRenderers = {std::make_shared<RecordingRenderer>(log, "note line", clip),
+                                std::make_shared<RecordingRenderer>(log, "edge", clip)};
+    strip->textRenderers = {std::make_shared<RecordingRenderer>(log, "note text", clip)};
+    addRow(rt->polyline, 1);
+    rt->polyline.rowKeys5.insert(1, 0, 0);
+    rt->polyline.rowKeys2.insert(0, 0, -1); // the note's line
+    rt->polyline.rowKeys2.insert(1, -1, -1);
+    rt->text.rowKeys2.insert(0, 0, -1);
+    Canvas canvas(context, doc);
+    canvas.Invalidate();
+    canvas.OnDraw();
+    for (const char* drawn : {"edge:1", "note line:0", "note text:0"})
+        EXPECT_EQ(std::count(log->begin(), log->end(), drawn), 1) << drawn;
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE0)) << "the plane is on again for the meshes";
+    // Each row drawn once: the drawn bits are as the pass found them.
+    EXPECT_EQ(std::count(log->begin(), log->end(), "note line:1"), 0);
+    EXPECT_TRUE(rt->polyline.rowFlags.getValue(0) & bvxsg::ROW_DRAWN);
+    EXPECT_TRUE(rt->polyline.rowFlags.getValue(1) & bvxsg::ROW_DRAWN);
+    glDisable(GL_CLIP_PLANE0);
+}
+
 TEST_F(Frame, EmptyAndPrintingCanvasesDrawTheirOwnPhases)
 {
     EmptyCanvas empty(context, doc);

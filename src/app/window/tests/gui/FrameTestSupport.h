@@ -146,7 +146,10 @@ inline bool startToolkit()
     int argc = 1;
     bvxtest::failOnToolkitAsserts();
     wxApp::SetInstance(new wxApp);
-    return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    if (!wxEntryStart(argc, argv))
+        return false;
+    bvxtest::keepToolkitRestartable();
+    return wxTheApp->CallOnInit();
 }
 
 class FrameTest : public ::testing::Test
@@ -225,6 +228,7 @@ protected:
         wxApp::SetInstance(m_app);
         ASSERT_TRUE(wxEntryStart(argc, m_argv.data()));
         m_started = true;
+        bvxtest::keepToolkitRestartable();
         toolkitStarted();
         // Logged errors go to the test output: a modal log window would stop the run. The
         // toolkit hands the target it replaces back to be deleted.
@@ -254,7 +258,8 @@ protected:
         if (m_frame)
             m_frame->Destroy();
         pumpFor(200);
-        wxTheApp->OnExit();
+        if (!m_exited)
+            wxTheApp->OnExit();
         wxEntryCleanup();
     }
 
@@ -325,6 +330,7 @@ protected:
     BvxsWxApp* m_app = nullptr;
     bvxview::CMainFrame* m_frame = nullptr;
     bool m_started = false;
+    bool m_exited = false; // the program's exit already ran (a test closed the window)
     wxString m_launchStatus;
     wxRect m_firstRect;  // the window as the program made it, before the test sized it
 };

@@ -24,12 +24,20 @@ public:
 
     PluginType getType() const override { return GUI; }
 
-    virtual void AddToRibbon(bvx::HWND ribbon, std::shared_ptr<IResourceManager> resources) = 0;
-    virtual void AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<IResourceManager> resources) = 0;
-    /// Adds the plug-in's options page; the default adds none.
+    // Each default does nothing: a plug-in overrides only the parts it has.
+
+    /// A GUI plug-in without stored preferences keeps none.
+    std::shared_ptr<bvx::Preferences>
+    loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>& registry) override;
+    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>& registry,
+                         const std::shared_ptr<bvx::Preferences>& preferences) override;
+
+    virtual void AddToRibbon(bvx::HWND ribbon, std::shared_ptr<IResourceManager> resources);
+    virtual void AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<IResourceManager> resources);
+    /// Adds the plug-in's options page.
     virtual void AddToSettings(bvx::HWND sheet, std::shared_ptr<IResourceManager> resources);
-    virtual void OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr<bvx::IApplication> app) = 0;
-    virtual void OnUpdateCommand(bvx::HWND frame, unsigned int localId, CmdUI* state) = 0;
+    virtual void OnCommand(bvx::HWND frame, unsigned int localId, std::shared_ptr<bvx::IApplication> app);
+    virtual void OnUpdateCommand(bvx::HWND frame, unsigned int localId, CmdUI* state);
 
     /// The host calls this right after the object was made.
     void SetModuleHandle(bvx::HINSTANCE module) { m_module = module; }

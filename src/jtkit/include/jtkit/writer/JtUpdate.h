@@ -27,11 +27,18 @@ struct NodeEdit {
 // The PMI of added (its entities and associations), when it has any, joins the root node's
 // PMI: the root's PMI segment of the source, when there is one, is read and written again with
 // it (a root PMI segment this library cannot read fails the update); every other PMI segment is
-// copied as it is.
-JTKIT_API bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
-                            std::string& error, const JtkHierarchy* added = nullptr);
+// copied as it is. Without keepBrep the source's exact geometry segments (JT and XT B-rep,
+// ultra-lightweight and lightweight precise) are left out, and the properties that load them
+// with them.
+JTKIT_API bool updateJtFile(const std::string& source, const std::string& target,
+                            const std::vector<NodeEdit>& edits, std::string& error,
+                            const JtkHierarchy* added = nullptr, bool keepBrep = true);
 // The same, giving the bytes of the updated file (for files written together).
-JTKIT_API bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edits, std::string& error,
-                              const JtkHierarchy* added, std::vector<std::uint8_t>& bytes);
+JTKIT_API bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edits,
+                              std::string& error, const JtkHierarchy* added, std::vector<std::uint8_t>& bytes,
+                              bool keepBrep = true);
+// Whether the JT file holds exact geometry segments of the kinds above and is one these
+// functions rewrite (JT 8, little-endian), so that they can be left out of it.
+JTKIT_API bool brepCanBeLeftOut(const std::string& source);
 
 } // namespace bvxjt::detail

@@ -11,10 +11,11 @@
 #include <wx/button.h>
 #include <wx/clrpicker.h>
 
+#include "datatools/ResourceLoader.h"
 #include "framework/HintCodes.h"
 #include "framework/ui/IGUIPlugin.h"
-#include "datatools/ResourceLoader.h"
 #include "platform/Registry.h"
+#include "testsupport/InterfaceLanguage.h"
 #include "testsupport/WxTest.h"
 #include "testsupport/gui/GuiPluginHost.h"
 #include "uikit/BrimvexCategory.h"
@@ -79,6 +80,7 @@ protected:
         if (!bvxtest::GuiPluginHost::hasDisplay())
             GTEST_SKIP() << "no display (run under xvfb-run)";
         ASSERT_TRUE(german());
+        language = std::make_unique<bvxtest::InterfaceLanguage>(L"de");
         host = std::make_unique<bvxtest::GuiPluginHost>();
         ASSERT_EQ(host->load("markuptool"), "");
         doc = markuptest::makeDoc();
@@ -86,6 +88,9 @@ protected:
         host->hint(bvx::HINT_DOCUMENT_DISPLAYED);
         host->addToRibbon();
     }
+    // German for the test's own time, also when an earlier test of the program fixed the
+    // process's language.
+    std::unique_ptr<bvxtest::InterfaceLanguage> language;
     std::unique_ptr<bvxtest::GuiPluginHost> host;
     markuptest::Doc doc;
 };

@@ -137,6 +137,16 @@ fs::path targetFolder()
     return p;
 }
 
+// An empty folder of its own, for a test that looks at everything a save leaves in its folder
+// whatever the other tests wrote before it.
+fs::path freshFolder(const std::string& name)
+{
+    const fs::path p = fs::temp_directory_path() / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
 const std::vector<std::string> kHead = {"meshes", "meshtypes", "materials"};
 const std::vector<std::string> kMiddle = {"plmaterials", "unqplmaterials", "transforms", "bboxes", "bom", "polylines",
                                           "polylinetypes", "points", "nodePoints", "nodenames", "nodevisibility",
@@ -169,10 +179,11 @@ TEST(PackageRoads, TheArchiveHoldsTheSectionsInWritingOrderForEachOptionSet)
         {"shown only", options({{L"Export Hidden Component", false}}),
          join({kHead, kMiddle, kAttributes, {"property"}, kViews, {"preview.png"}})},
     };
+    const fs::path folder = freshFolder("archive-roads");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto doc = model();
-        const fs::path target = targetFolder() / "gear.brimvex";
+        const fs::path target = folder / "gear.brimvex";
         std::wstring work;
         {
             bvxpkg::PackageBuilder builder(c.preferences, nullptr);
@@ -182,7 +193,7 @@ TEST(PackageRoads, TheArchiveHoldsTheSectionsInWritingOrderForEachOptionSet)
         const auto entries = entriesOf(target);
         EXPECT_EQ(namesOf(entries), c.entries);
         EXPECT_FALSE(fs::exists(bvxsys::toUtf8(work))) << "the work folder goes with the builder";
-        EXPECT_TRUE(othersIn(targetFolder(), {"gear.brimvex"}).empty()) << "no temporary archive is left";
+        EXPECT_TRUE(othersIn(folder, {"gear.brimvex"}).empty()) << "no temporary archive is left";
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 
@@ -209,7 +220,7 @@ TEST(PackageRoads, TheArchiveHoldsTheSectionsInWritingOrderForEachOptionSet)
 
 TEST(PackageRoads, ASaveThatDoesNotCompleteLeavesTheTargetAndNothingElse)
 {
-    const fs::path folder = targetFolder();
+    const fs::path folder = freshFolder("incomplete-save");
     const fs::path target = folder / "gear.brimvex";
     const auto writeOld = [&] {
         std::ofstream(target) << "old package";

@@ -18,6 +18,7 @@
 #include "plugins/packagewriter/core/StructureSections.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -486,5 +487,55 @@ TEST(PackageSections, AFailedOrCancelledSectionEndsTheRoad)
         if (after == meshCount) {
             EXPECT_EQ(status.progress, std::vector<int>({25, 50, 75, 100}));
         }
+    }
+}
+
+// The GD&T annotations and the sketches the markup tool files (PMI of kinds 2, 4, 5 and 8; the
+// circle and the rectangle of kind 2), each drawn by its polyline: every one reaches the
+// package as a polyline of the view it was filed in.
+TEST(PackageSections, EveryAnnotationKindIsCarriedInItsView)
+{
+    DocumentBuilder b(GeometryForm::Records);
+    b.addNode(L"Part");
+    b.addTriangleStrip(0, {P3(0, 0, 0), P3(0, 1, 0), P3(1, 0, 0), P3(1, 1, 0)});
+    const struct {
+        int type;
+        const wchar_t* name;
+    } kinds[] = {{2, L"Balloon (1)"}, {4, L"Datum_Tag_A"}, {5, L"B1"},
+                 {8, L"F1"},          {2, L"Circle (1)"},  {2, L"Rectangle (1)"}};
+    std::vector<int> annotations;
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        auto record = std::make_shared<bvxsg::TessPMI>(bvxsg::PMI::PMIType(kinds[i].type));
+        record->setName(kinds[i].name);
+        const int pmi = b.doc().pmi->pmis.insert(record);
+        b.doc().pmi->nodePmis.addChild(0, pmi);
+        b.doc().pmi->pmiNode.insert(pmi, 0, -1);
+        const float x = 10.0f + static_cast<float>(i);
+        b.addPmiPolyline(pmi, {P3(x, 0, 0), P3(x, 1, 0), P3(x, 1, 1)});
+        annotations.push_back(pmi);
+    }
+    b.addView(0, L"Annotations", annotations, {});
+    const auto doc = b.build();
+    Package p = writePackage(doc, bvxpkg::ExportOptions());
+
+    const auto lines = p.at("polylines").offsetRecords();
+    const auto shown = p.at("mvpolylines").listOfLists();
+    ASSERT_EQ(shown.size(), 1u);
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(bvxsys::toUtf8(kinds[i].name));
+        int found = -1;
+        // A record: the point count, then the points.
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            std::int32_t count = 0;
+            float x = 0.0f;
+            if (lines[k].size() >= 8) {
+                std::memcpy(&count, lines[k].data(), 4);
+                std::memcpy(&x, lines[k].data() + 4, 4);
+            }
+            if (count == 3 && x == 10.0f + static_cast<float>(i))
+                found = static_cast<int>(k);
+        }
+        ASSERT_GE(found, 0) << "not in the package";
+        EXPECT_NE(std::find(shown[0].begin(), shown[0].end(), found), shown[0].end()) << "not in its view";
     }
 }

@@ -27,6 +27,7 @@
 #include <png.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,9 @@ protected:
     // A plate with two blocks on it, the second hidden; views: none, or owned by the root at
     // keys 3, 7 and 12 (the others by the plate).
     // names: the names of the root's three views, in key order, instead of "View <key>".
-    void build(bool views, const std::vector<std::wstring>& names = {})
+    // more: called with the builder and the root before the document is built.
+    void build(bool views, const std::vector<std::wstring>& names = {},
+               const std::function<void(bvxtest::DocumentBuilder&, int)>& more = {})
     {
         bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Records);
         const int root = b.addNode(L"Root");
@@ -131,6 +134,8 @@ protected:
                 b.addView(root3 ? root : plate, name, {}, {});
             }
         b.doc().info->setFile(L"/models/plate.step");
+        if (more)
+            more(b, root);
         td = b.build();
         view = viewsetup::makeView(td, context, viewsetup::box(-2, -1, 0, 2, 1, 1), 320, 200);
         auto infra = std::make_shared<bvxgl::SCRenderInfra>();

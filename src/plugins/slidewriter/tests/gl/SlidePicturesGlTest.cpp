@@ -3,6 +3,7 @@
 // and the open document exactly as it was after every export.
 #include "PlateFixture.h"
 
+#include "testsupport/AnnotationLines.h"
 #include "testsupport/RecordingStatus.h"
 
 #include <set>
@@ -71,6 +72,38 @@ TEST_F(SlidePicturesGl, ModelViewSlidesComeInKeyOrderAndEachSaveKeepsItsOwnSwitc
     const DocumentState off = state();
     ASSERT_EQ(exporter->save(target("again.pptx").wstring().c_str(), view.doc, nullptr, nullptr), 0);
     EXPECT_TRUE(state() == off);
+}
+
+TEST_F(SlidePicturesGl, TheAnnotationsOfAModelViewAreDrawnIntoItsSlide)
+{
+    // The GD&T annotations and sketches as the markup tool files them (PMI of kinds 2, 4, 5, 8,
+    // the sketches 2), each a magenta line across the plate, shown by the root's view 7 only.
+    ASSERT_NE(exporter.get(), nullptr);
+    build(true, {}, [](bvxtest::DocumentBuilder& b, int root) {
+        b.doc().pmi->viewPmis.addChild(7,
+                                       bvxtest::addAnnotationLines(b, root, b.addLineMaterial(1, 0, 1, 3)));
+    });
+    const fs::path deck = target("annotations.pptx");
+    ASSERT_EQ(exporter->save(deck.wstring().c_str(), view.doc, nullptr, nullptr), 0);
+    const slidetest::Package package = slidetest::readPackage(deck.string());
+    const std::vector<std::string> slides = package.slides();
+    ASSERT_EQ(slides.size(), 4u);
+    auto magentaPixels = [&](const std::string& slide) {
+        const auto pictures = package.pictures(slide);
+        if (pictures.size() != 1)
+            return -1;
+        const slidetest::Picture p = slidetest::readPicture(package.parts.at(pictures[0]));
+        int n = 0;
+        for (unsigned int y = 0; y < p.height; ++y)
+            for (unsigned int x = 0; x < p.width; ++x) {
+                const unsigned char* c = p.at(x, y);
+                n += c[0] > 180 && c[1] < 90 && c[2] > 180;
+            }
+        return n;
+    };
+    ASSERT_EQ(package.title(slides[2]), "View 7");
+    EXPECT_GT(magentaPixels(slides[2]), 200) << "the view's slide shows its annotations";
+    EXPECT_EQ(magentaPixels(slides[1]), 0) << "another view's slide does not";
 }
 
 TEST_F(SlidePicturesGl, ADocumentThatCannotBeDrawnGivesNoDeck)

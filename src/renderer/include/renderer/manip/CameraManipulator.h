@@ -56,7 +56,7 @@ public:
     FrameStatus keyUp(FrameStatus status, unsigned int key, unsigned int repeat,
                       unsigned int flags) override;
     void init() override;
-    short order() override;  // 800
+    short order() override;
     bool setCursor() override;
 
     void setOperation(Operation operation);

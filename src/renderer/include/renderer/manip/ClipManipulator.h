@@ -51,7 +51,7 @@ public:
     FrameStatus keyUp(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     // Removes the plane and makes a fresh profile filter.
     void init() override;
-    short order() override;  // 600
+    short order() override;
     bool setCursor() override;
 
     // Replaces the plane; NONE removes it. A new plane starts unflipped.

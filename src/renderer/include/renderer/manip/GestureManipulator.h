@@ -40,7 +40,7 @@ public:
     FrameStatus keyDown(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     FrameStatus keyUp(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     void init() override;
-    short order() override;  // 799
+    short order() override;
     bool setCursor() override;
     FrameStatus OnGesturePan(FrameStatus status, int x0, int y0, int x1, int y1) override;
     FrameStatus OnGestureZoom(FrameStatus status, int x, int y, long distance) override;

@@ -30,7 +30,7 @@ public:
 
     // Puts the predicates of the highlighted kinds into the runtime visibility chains.
     void render() const override;
-    short order() override;  // 300
+    short order() override;
     // Withdraws the predicates: the pick image holds the hovered entities.
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
@@ -105,7 +105,7 @@ public:
     FrameStatus keyDown(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     FrameStatus keyUp(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     void init() override;
-    short order() override;  // 801
+    short order() override;
     bool setCursor() override;
 
     void customize(std::shared_ptr<IFilter> filter, std::shared_ptr<ISelector> selector);

@@ -29,7 +29,7 @@ public:
     FrameStatus mouseWheel(unsigned int keyFlags, int delta) override = 0;
     FrameStatus keyDown(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override = 0;
     FrameStatus keyUp(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override = 0;
-    short order() override;  // 200
+    short order() override;
     bool setCursor() override = 0;
     FrameStatus mouseButtonDblClk(FrameStatus status, unsigned int keyFlags, MouseButton button, int x,
                                   int y) override = 0;

@@ -8,6 +8,7 @@
 #include "rendermodel/SCRenderLists.h"
 #include "rendertools/TransformRenderer.h"
 
+#include <functional>
 #include <memory>
 
 namespace bvxsg {
@@ -65,6 +66,28 @@ void drawDrawnRows(const Rows& rt, const RowRenderers& renderers, const std::sha
             (*renderers.list)[static_cast<std::size_t>(index)]->render();
     }
 }
+
+// The user clip planes off while it lives; those that were on are on again afterwards. What
+// is drawn over a section is drawn so: the triad, and the lines and texts of PMI.
+class RENDERER_API ClipPlanesOff {
+public:
+    ClipPlanesOff();
+    ~ClipPlanesOff();
+    ClipPlanesOff(const ClipPlanesOff&) = delete;
+    ClipPlanesOff& operator=(const ClipPlanesOff&) = delete;
+
+private:
+    bool m_enabled[3];
+};
+
+// A pass of line or text rows as the frame draws it: `pass` draws the rows whose drawn bit is
+// set in `flags`. While a clip plane is on, the rows that draw PMI (a PMI key in `pmiKeys`)
+// are left out of it and drawn by a second pass with the clip planes off, as the viewer draws
+// its markups, so that a view's notes and dimensions are not cut by its own section. The drawn
+// bits are as they were afterwards.
+RENDERER_API void drawWithPmiUncut(bvxsg::Container<int, unsigned char>& flags,
+                                   const bvxsg::Container<int, int>& pmiKeys,
+                                   const std::function<void()>& pass);
 
 // The render settings' highlight colour (orange without settings).
 RENDERER_API bvxmath::Tuple<float, 4> highlightColour(const std::shared_ptr<SCRenderer>& renderer);

@@ -48,7 +48,7 @@ public:
     FrameStatus keyUp(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     // Builds the pick predicates and the selection renderers and registers the renderers.
     void init() override;
-    short order() override;  // 1000
+    short order() override;
     bool setCursor() override;
 
     void customize(std::shared_ptr<IFilter> filter, std::shared_ptr<ISelector> selector);

@@ -27,7 +27,7 @@ public:
 
     // Leaves the stencil test enabled (0 under the triad, 1 elsewhere).
     void render() const override;
-    short order() override;  // 590
+    short order() override;
     void pick(std::shared_ptr<NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override;
     void choose(const FilterResult&) const override;
 
@@ -44,7 +44,7 @@ public:
     ~TriadPostRenderer() override;
 
     void render() const override;
-    short order() override;  // 590
+    short order() override;
     // Names all seven handles; draws the allowed ones (the ball only while no clip plane is
     // in force).
     void pick(std::shared_ptr<NamesInitializer> names, std::shared_ptr<bvxsg::IPairVisitor> visitor) override;

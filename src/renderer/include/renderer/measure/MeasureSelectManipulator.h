@@ -39,7 +39,7 @@ public:
     FrameStatus keyDown(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     FrameStatus keyUp(FrameStatus status, unsigned int key, unsigned int repeat, unsigned int flags) override;
     void init() override;
-    short order() override;  // 202, after the smart measure tool
+    short order() override;
     bool setCursor() override;
     FrameStatus mouseButtonDblClk(FrameStatus status, unsigned int keyFlags, MouseButton button, int x,
                                   int y) override;

@@ -16,15 +16,6 @@ namespace bvxguitools {
 class PanePlugin : public bvxui::IGUIPlugin {
 public:
     using bvxui::IGUIPlugin::IGUIPlugin;
-    std::shared_ptr<bvx::Preferences> loadPreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&) override
-    {
-        return nullptr;
-    }
-    void savePreferences(const std::shared_ptr<bvx::IPreferencesRegistry>&,
-                         const std::shared_ptr<bvx::Preferences>&) override {}
-    void AddToRibbon(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
-    void AddToSettings(bvx::HWND, std::shared_ptr<bvxui::IResourceManager>) override {}
-    void OnCommand(bvx::HWND, unsigned int, std::shared_ptr<bvx::IApplication>) override {}
     void OnUpdateCommand(bvx::HWND, unsigned int, bvxui::CmdUI* state) override
     {
         if (state)

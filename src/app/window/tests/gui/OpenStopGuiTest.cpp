@@ -1,0 +1,129 @@
+// Stop and the window's close end the open of a large model at once: a STEP assembly of 60,000
+// placements of one part, whose open takes many seconds, is stopped by the status bar's stop
+// button (a click through the X server's test extension) or by closing the window while it
+// reads, and the program is idle again (or the window gone) within a second.
+#include "FrameTestSupport.h"
+
+#include "app/core/BvxsApp.h"
+#include "app/core/BvxsDoc.h"
+#include "app/window/BvxsWxApp.h"
+#include "app/window/MainFrame.h"
+#include "app/window/StatusBar.h"
+#include "platform/TextCodec.h"
+
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using guitest::pumpFor;
+using guitest::pumpUntil;
+using Clock = std::chrono::steady_clock;
+
+const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
+constexpr int kCopies = 60000;
+// The status bar's stop button.
+constexpr int kStopButton = 360;
+
+// The sample assembly with its first bolt placed `copies` times more where it stands: each copy a
+// placement of its own (its usage, shape definition and relationship), sharing the bolt's
+// transformation. Empty when the sample does not have the form looked for.
+std::string manyBolts(int copies)
+{
+    std::ifstream in(kSample, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string step = text.str();
+    std::smatch relation, usage;
+    const std::regex relationForm(R"(REPRESENTATION_RELATIONSHIP\('','',(#\d+),(#\d+)\)\s*)"
+                                  R"(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION\((#\d+)\))");
+    const std::regex usageForm(R"(NEXT_ASSEMBLY_USAGE_OCCURRENCE\('[^']*','Bolt 1','',(#\d+),(#\d+),\$\))");
+    const std::size_t end = step.rfind("ENDSEC;");
+    if (!std::regex_search(step, usage, usageForm) || end == std::string::npos)
+        return {};
+    const std::string before = usage.prefix().str();
+    // The relationship of the bolt's placement is the last one before its usage.
+    std::string part, assembly, transformation;
+    for (std::sregex_iterator it(before.begin(), before.end(), relationForm), stop; it != stop; ++it) {
+        part = (*it)[1];
+        assembly = (*it)[2];
+        transformation = (*it)[3];
+    }
+    if (part.empty())
+        return {};
+    std::string more;
+    for (int i = 0, n = 1000000; i < copies; ++i, n += 4) {
+        const std::string a = std::to_string(n), b = std::to_string(n + 1), c = std::to_string(n + 2),
+                          d = std::to_string(n + 3);
+        more += "#" + a + " = CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(#" + b + ",#" + c + ");\n#" + b +
+            " = ( REPRESENTATION_RELATIONSHIP('',''," + part + "," + assembly +
+            ") REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(" + transformation +
+            ") SHAPE_REPRESENTATION_RELATIONSHIP() );\n#" + c +
+            " = PRODUCT_DEFINITION_SHAPE('Placement','Placement of an item',#" + d + ");\n#" + d +
+            " = NEXT_ASSEMBLY_USAGE_OCCURRENCE('c" + std::to_string(i) + "','Bolt copy',''," +
+            usage[1].str() + "," + usage[2].str() + ",$);\n";
+    }
+    step.insert(end, more);
+    return step;
+}
+
+class OpenStopGuiTest : public guitest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        const std::string step = manyBolts(kCopies);
+        ASSERT_FALSE(step.empty()) << "the sample has no placed bolt";
+        m_file = std::filesystem::path(BVX_TEST_BIN_DIR) / "open-stop-bolts.step";
+        std::ofstream(m_file, std::ios::binary) << step;
+        start({m_file.string()});
+        // Well into the open, which goes on.
+        pumpFor(1500);
+        ASSERT_TRUE(loading()) << "the open ended before it could be stopped: " << statusText();
+    }
+
+    std::filesystem::path m_file;
+};
+
+TEST_F(OpenStopGuiTest, TheStopButtonEndsAnOpenAtOnce)
+{
+    wxWindow* stop = m_frame->statusBar()->FindWindow(kStopButton);
+    ASSERT_TRUE(stop && stop->IsShownOnScreen()) << "no stop button while the model opens";
+    const wxRect at = stop->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(at.GetLeft() + at.GetWidth() / 2, at.GetTop() + at.GetHeight() / 2);
+    pumpFor(50);
+    const Clock::time_point clicked = Clock::now();
+    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); }, 1000))
+        << "still opening a second after the stop: " << statusText();
+    const double took = std::chrono::duration<double>(Clock::now() - clicked).count();
+    EXPECT_LT(took, 1.0);
+    // Idle: the window takes the next open.
+    EXPECT_TRUE(core().OnUpdateFileCommand());
+    core().openDocument(bvxsys::fromUtf8(kSample).c_str());
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    EXPECT_NE(core().document().GetPathName().find(L"sample-assembly"), std::wstring::npos);
+}
+
+TEST_F(OpenStopGuiTest, ClosingTheWindowEndsAnOpenAtOnce)
+{
+    const Clock::time_point closed = Clock::now();
+    m_frame->Close();
+    ASSERT_TRUE(pumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, 1000)) << "the window stays";
+    m_frame = nullptr;
+    // The program's exit after its window closed: the open is stopped and its reader ends.
+    wxTheApp->OnExit();
+    m_exited = true;
+    const double took = std::chrono::duration<double>(Clock::now() - closed).count();
+    EXPECT_LT(took, 1.0);
+}
+
+} // namespace
