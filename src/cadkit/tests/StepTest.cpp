@@ -7,9 +7,11 @@
 #include "cadkit/engine/ProgressRelay.h"
 #include "cadkit/engine/Shapes.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom_Line.hxx>
@@ -442,6 +444,40 @@ TEST(BrepRecords, FacesCarryTheirExactSizesAndFlatFacesArePlanes)
     EXPECT_NEAR(f.plane.normal[1], -1, 1e-9);
     EXPECT_NEAR(f.plane.point[1], 0, 1e-9);
     EXPECT_NEAR(f.props.area, 50, 1e-9);
+}
+
+// A torus face's box is its exact one, taken without the engine's numeric search: a tilted piece
+// whose range holds the outer rim and the top, checked against dense points of the surface.
+TEST(BrepRecords, ATorusPieceCarriesItsExactBox)
+{
+    const gp_Ax2 frame(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 1));
+    const TopoDS_Shape piece = BRepPrimAPI_MakeTorus(frame, 10, 3, -0.5, 2.5, 2.0).Shape();
+    ASSERT_TRUE(engine::meshShape(piece, 1, false));
+    engine::BrepShapes shapes;
+    ASSERT_TRUE(engine::makeBrep(piece, engine::FaceStyles{}, &shapes));
+    bool torus = false;
+    for (const auto& [face, shape] : shapes.faces) {
+        const BRepAdaptor_Surface s(shape);
+        if (s.GetType() != GeomAbs_Torus)
+            continue;
+        torus = true;
+        ASSERT_TRUE(face->props.known);
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(shape, u0, u1, v0, v1);
+        Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+        const int n = 800;
+        for (int a = 0; a <= n; ++a)
+            for (int b = 0; b <= n; ++b) {
+                const gp_Pnt q = s.Value(u0 + (u1 - u0) * a / n, v0 + (v1 - v0) * b / n);
+                for (int c = 0; c < 3; ++c)
+                    lo[c] = std::min(lo[c], q.Coord(c + 1)), hi[c] = std::max(hi[c], q.Coord(c + 1));
+            }
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(face->props.boxMin[c], lo[c], 1e-4) << c;
+            EXPECT_NEAR(face->props.boxMax[c], hi[c], 1e-4) << c;
+        }
+    }
+    EXPECT_TRUE(torus);
 }
 
 TEST(MeshShape, MeshingAgainReusesTheTrianglesWithoutTrouble)
