@@ -2,6 +2,8 @@
 
 #include "datatools/InfoUtils.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,27 @@ std::string shortExponent(std::string text)
     return text;
 }
 
+// The C library writes the decimal mark of the process's locale; these texts always use '.'.
+std::string withPoint(const char* text)
+{
+    std::string out = text;
+    const char* mark = std::localeconv()->decimal_point;
+    if (mark && *mark && std::strcmp(mark, ".") != 0) {
+        const std::size_t at = out.find(mark);
+        if (at != std::string::npos)
+            out.replace(at, std::strlen(mark), ".");
+    }
+    return out;
+}
+
+std::string printedIn(double value, int minDecimals, int significant);
+
 std::string printed(double value, int minDecimals, int significant)
+{
+    return withPoint(printedIn(value, minDecimals, significant).c_str());
+}
+
+std::string printedIn(double value, int minDecimals, int significant)
 {
     char buffer[512];
     if (value == 0.0 || !std::isfinite(value)) {
@@ -131,6 +153,30 @@ std::wstring stored(double value)
     if (!text.empty() && text.back() == '.')
         text.pop_back();
     return widened((text + exponent).c_str());
+}
+
+std::optional<double> leadingValue(const std::wstring& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
+        ++i;
+    std::string digits;
+    for (; i < text.size() && digits.size() < 64; ++i) {
+        const wchar_t c = text[i];
+        if ((c >= L'0' && c <= L'9') || c == L'.' || c == L'-' || c == L'+' || c == L'e' || c == L'E')
+            digits += static_cast<char>(c);
+        else
+            break;
+    }
+    const char* begin = digits.data();
+    if (!digits.empty() && digits[0] == '+')
+        ++begin;
+    double value = 0;
+    const auto parsed =
+        std::from_chars(begin, digits.data() + digits.size(), value, std::chars_format::general);
+    if (parsed.ec != std::errc() || parsed.ptr == begin || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace quantity

@@ -270,6 +270,10 @@ void MeasureUtils::getFaceArea(const int& face, const std::shared_ptr<bvxsg::SCS
 {
     if (!topo)
         return;
+    if (inside(topo->faces, face) && topo->faces.getValue(face).exact) {
+        area += static_cast<float>(topo->faces.getValue(face).area);
+        return;
+    }
     for (int k : listOf(topo->faceMeshes, face)) {
         if (scene && !scene->meshes.empty()) {
             if (!inside(scene->meshes, k) || !scene->meshes.getValue(k))
@@ -335,7 +339,9 @@ void MeasureUtils::getFacePerimeter(const int& face, const std::shared_ptr<bvxsg
     for (int e : listOf(topo->faceEdges, face)) {
         const bool isNew = edges.insert(e).second;
         float len = 0.0f;
-        if (inside(topo->edges, e) && topo->edges.getValue(e).kind == bvxsg::Edge::KIND_LINE) {
+        if (inside(topo->edges, e) && topo->edges.getValue(e).length >= 0.0) {
+            len = static_cast<float>(topo->edges.getValue(e).length);
+        } else if (inside(topo->edges, e) && topo->edges.getValue(e).kind == bvxsg::Edge::KIND_LINE) {
             len = topo->edges.getValue(e).extent;
         } else {
             // The polylines that tessellate the edge.

@@ -4,15 +4,25 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <IMeshData_Status.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <BndLib.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Surface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <IMeshData_Status.hxx>
+#include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -20,11 +30,134 @@
 #include <TopoDS_Wire.hxx>
 
 #include <cmath>
+#include <optional>
 
 namespace bvxcad::engine {
 namespace {
 
 Vec3 vec(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
+
+// `t` moved by whole turns into [lo, hi] where it can be.
+double intoRange(double t, double lo, double hi)
+{
+    const double turn = 2 * M_PI;
+    const double moved = t + turn * std::ceil((lo - t) / turn);
+    return moved <= hi ? moved : t;
+}
+
+// The exact box of a torus over the face's parameter range, as the engine's optimal box takes
+// it, without its costly numeric search: a coordinate's extremes over the range lie on its four
+// border circles (whose arcs' boxes are exact) or where the surface faces along the axis.
+bool addTorusBox(const TopoDS_Face& face, const gp_Torus& torus, Bnd_Box& box)
+{
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    if (!(u1 > u0 && v1 > v0) || torus.MajorRadius() <= torus.MinorRadius())
+        return false;
+    const Handle(Geom_ToroidalSurface) surface = new Geom_ToroidalSurface(torus);
+    const auto arc = [&](const Handle(Geom_Curve) & iso, double a, double b) {
+        const Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(iso);
+        if (circle.IsNull())
+            return false;
+        BndLib::Add(circle->Circ(), a, b, 0, box);
+        return true;
+    };
+    if (!arc(surface->UIso(u0), v0, v1) || !arc(surface->UIso(u1), v0, v1) ||
+        !arc(surface->VIso(v0), u0, u1) || !arc(surface->VIso(v1), u0, u1))
+        return false;
+    const gp_Ax3& frame = torus.Position();
+    const double eps = Precision::PConfusion();
+    for (const gp_Dir& axis : {gp::DX(), gp::DY(), gp::DZ()}) {
+        const double dx = axis.Dot(frame.XDirection()), dy = axis.Dot(frame.YDirection());
+        const double dz = axis.Dot(frame.Direction());
+        // Along the axis the extremes are whole circles, met by the range's borders.
+        if (std::hypot(dx, dy) < 1e-12)
+            continue;
+        for (const double u : {std::atan2(dy, dx), std::atan2(dy, dx) + M_PI}) {
+            const double along = dx * std::cos(u) + dy * std::sin(u);
+            for (const double v : {std::atan2(dz, along), std::atan2(dz, along) + M_PI}) {
+                const double uu = intoRange(u, u0, u1), vv = intoRange(v, v0, v1);
+                if (uu >= u0 - eps && uu <= u1 + eps && vv >= v0 - eps && vv <= v1 + eps)
+                    box.Add(ElSLib::Value(uu, vv, torus));
+            }
+        }
+    }
+    return !box.IsVoid();
+}
+
+// The face's area, centre and tight box from its exact surface; not known when the engine
+// cannot integrate it.
+FaceProps exactProps(const TopoDS_Face& face)
+{
+    FaceProps p;
+    try {
+        GProp_GProps surface;
+        BRepGProp::SurfaceProperties(face, surface);
+        // The triangulation's points lie on the face, so its bounds are the face's wherever the
+        // face does not bulge between them: on a curved analytic face (a cylinder, a cone, a
+        // sphere, a torus) the exact bounds are taken; a plane's are those of its mesh, and a
+        // free-form face's too (exact ones would cost the reading several times over). A body's
+        // curved faces carry the bulges of the edges it shares with its planes.
+        Bnd_Box box;
+        const BRepAdaptor_Surface adaptor(face);
+        const GeomAbs_SurfaceType type = adaptor.GetType();
+        const bool curved = type == GeomAbs_Cylinder || type == GeomAbs_Cone || type == GeomAbs_Sphere ||
+            type == GeomAbs_Torus || type == GeomAbs_SurfaceOfRevolution;
+        if (type != GeomAbs_Torus || !addTorusBox(face, adaptor.Torus(), box))
+            BRepBndLib::AddOptimal(face, box, !curved, false);
+        if (box.IsVoid() || !std::isfinite(surface.Mass()))
+            return p;
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        p.area = std::abs(surface.Mass());
+        p.centre = p.area > 0 ? vec(surface.CentreOfMass().XYZ())
+                              : Vec3{(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+        p.boxMin = {x0, y0, z0};
+        p.boxMax = {x1, y1, z1};
+        p.known = true;
+    } catch (const Standard_Failure&) {
+        p = FaceProps{};
+    }
+    return p;
+}
+
+// The plane a face lies on when its surface is flat to within the face's tolerance (normal
+// facing out of the face), else none.
+std::optional<PlaneData> flatPlane(const TopoDS_Face& face)
+{
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (surface.IsNull())
+        return std::nullopt;
+    GeomLib_IsPlanarSurface planar(surface, std::max(BRep_Tool::Tolerance(face), Precision::Confusion()));
+    if (!planar.IsPlanar())
+        return std::nullopt;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    surface->D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
+    gp_Dir n = planar.Plan().Axis().Direction();
+    // The surface's own normal decides the side, the face's orientation turns it.
+    if (du.Crossed(dv).Magnitude() > 0 && du.Crossed(dv).Dot(gp_Vec(n)) < 0)
+        n.Reverse();
+    if (face.Orientation() == TopAbs_REVERSED)
+        n.Reverse();
+    PlaneData d;
+    d.point = vec(p.XYZ());
+    d.normal = vec(n.XYZ());
+    return d;
+}
+
+double exactLength(const TopoDS_Edge& edge)
+{
+    try {
+        GProp_GProps line;
+        BRepGProp::LinearProperties(edge, line);
+        return std::isfinite(line.Mass()) ? std::abs(line.Mass()) : -1;
+    } catch (const Standard_Failure&) {
+        return -1;
+    }
+}
 
 using CoEdgeShape = std::pair<TopoDS_Edge, bool>; // edge, reversed
 using LoopShape = std::vector<CoEdgeShape>;
@@ -192,7 +325,8 @@ void BrepShapes::addTo(ModelStore& store) const
         store.edges.emplace(edge, shape);
 }
 
-std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes)
+std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes,
+                               bool parallel)
 {
     auto brep = std::make_shared<Brep>();
     Bnd_Box box;
@@ -213,6 +347,10 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
 
     TopTools_IndexedMapOfShape edgeMap;
     std::vector<const Edge*> edges;
+    // The faces and edges in record order, whose exact sizes are integrated after the walk, in
+    // parallel (each on its own shape).
+    std::vector<TopoDS_Face> faceShapes;
+    std::vector<TopoDS_Edge> edgeShapes;
     brep->connexes.emplace_back();
     TopoDS_Shape lastShell;
     bool first = true;
@@ -224,6 +362,7 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
         }
         const TopoDS_Face& f = TopoDS::Face(fs);
         Face& face = brep->faces.emplace_back();
+        faceShapes.push_back(f);
         face.style = styles.of(f, shell.IsNull() ? shape : shell);
         if (face.style == kNone)
             face.style = styles.of(shape, TopoDS_Shape());
@@ -245,6 +384,11 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
             case GeomAbs_BSplineSurface: face.surface = Face::FreeForm; break;
             default: face.surface = Face::Other;
             }
+            // A flat face on a surface of another kind (an extrusion of a line, a flat spline)
+            // is a plane all the same: measured, cut and paired as one.
+            if (face.surface != Face::Plane)
+                if (const std::optional<PlaneData> flat = flatPlane(f))
+                    face.surface = Face::Plane, face.plane = *flat;
         } catch (const Standard_Failure&) {
             face.surface = Face::Other;
         }
@@ -256,6 +400,7 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
                 if (index > before) {
                     Edge& edge = brep->edges.emplace_back();
                     edge.curve = curveOf(e);
+                    edgeShapes.push_back(e);
                     edges.push_back(&edge);
                     if (shapes)
                         shapes->edges.emplace_back(&edge, e);
@@ -270,6 +415,39 @@ std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styl
     });
     if (brep->connexes.back().shells.empty())
         brep->connexes.clear();
+    const int nFaces = static_cast<int>(faceShapes.size());
+    OSD_Parallel::For(
+        0, nFaces + static_cast<int>(edgeShapes.size()),
+        [&](int i) {
+            if (i < nFaces)
+                brep->faces[static_cast<std::size_t>(i)].props =
+                    exactProps(faceShapes[static_cast<std::size_t>(i)]);
+            else
+                brep->edges[static_cast<std::size_t>(i - nFaces)].length =
+                    exactLength(edgeShapes[static_cast<std::size_t>(i - nFaces)]);
+        },
+        !parallel);
+    // The faces' exact boxes together bound the body tighter than its triangulation does
+    // (whose points lie inside curved faces).
+    bool exact = !brep->faces.empty();
+    Vec3 lo{}, hi{};
+    for (const Face& face : brep->faces) {
+        if (!face.props.known) {
+            exact = false;
+            break;
+        }
+        for (int a = 0; a < 3; ++a) {
+            lo[a] =
+                &face == &brep->faces.front() ? face.props.boxMin[a] : std::min(lo[a], face.props.boxMin[a]);
+            hi[a] =
+                &face == &brep->faces.front() ? face.props.boxMax[a] : std::max(hi[a], face.props.boxMax[a]);
+        }
+    }
+    if (exact) {
+        brep->hasBox = true;
+        brep->boxMin = lo;
+        brep->boxMax = hi;
+    }
     return brep;
 }
 

@@ -64,8 +64,10 @@ struct BrepShapes {
 
 // The B-rep records of one item (solid, or shells and faces), walked connex -> shell -> face ->
 // loops (outer first) -> co-edges in wire order; edges listed at their first co-edge. Collects
-// the face and edge shapes in `shapes` when given.
-std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes);
+// the face and edge shapes in `shapes` when given; the faces' and edges' exact sizes are
+// integrated in parallel unless `parallel` is false.
+std::shared_ptr<Brep> makeBrep(const TopoDS_Shape& shape, const FaceStyles& styles, BrepShapes* shapes,
+                               bool parallel = true);
 // The tessellation of the same item from its faces' triangulations, one face record per face in
 // the walk's order and one wire per unique non-degenerated edge at its first co-edge.
 std::shared_ptr<Tess3D> makeTess(const TopoDS_Shape& shape, const FaceStyles& styles);

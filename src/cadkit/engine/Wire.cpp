@@ -5,7 +5,7 @@
 namespace bvxcad::engine::wire {
 namespace {
 
-constexpr std::uint32_t kMagic = 0x42564d31; // "BVM1"
+constexpr std::uint32_t kMagic = 0x42564d32; // "BVM2": faces with their exact sizes
 constexpr std::uint32_t kNoRef = 0xFFFFFFFF;
 
 // Where each record of a model is written, by kind.
@@ -354,7 +354,10 @@ template <class IO> void brep(IO& io, Tables& t, Brep& b)
     io.flag(b.hasBox);
     vec3(io, b.boxMin);
     vec3(io, b.boxMax);
-    io.list(b.edges, [&](Edge& e) { curve(io, e.curve); });
+    io.list(b.edges, [&](Edge& e) {
+        curve(io, e.curve);
+        io.num(e.length);
+    });
     if constexpr (IO::reading)
         enrol(io, t.edges, b.edges);
     io.list(b.faces, [&](Face& f) {
@@ -368,6 +371,13 @@ template <class IO> void brep(IO& io, Tables& t, Brep& b)
             });
         });
         io.num(f.style);
+        io.flag(f.props.known);
+        if (f.props.known) {
+            io.num(f.props.area);
+            vec3(io, f.props.centre);
+            vec3(io, f.props.boxMin);
+            vec3(io, f.props.boxMax);
+        }
     });
     if constexpr (IO::reading)
         enrol(io, t.faces, b.faces);

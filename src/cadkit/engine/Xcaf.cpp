@@ -1028,7 +1028,7 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
             } done{progress, itemsDone, items.size()};
             try {
                 if (job.item->kind == ItemKind::Brep)
-                    job.item->brep = makeBrep(*job.shape, *job.styles, &job.brepShapes);
+                    job.item->brep = makeBrep(*job.shape, *job.styles, &job.brepShapes, parallel);
             } catch (...) {
                 job.failure = std::current_exception();
                 return;

@@ -7,10 +7,18 @@
 #include "cadkit/engine/ProgressRelay.h"
 #include "cadkit/engine/Shapes.h"
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Interface_InterfaceModel.hxx>
+#include <Precision.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDocStd_Document.hxx>
@@ -20,6 +28,7 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
@@ -385,6 +394,92 @@ TEST_F(CadkitTest, AFlatCompoundMovesTheBarThroughoutItsReading)
 
 // A shape meshed before keeps its triangles when meshed again, and that is no trouble: the
 // light reading takes mesher trouble for a doubt on the solid.
+// Each face carries its size from the exact surface, each edge its exact length, and the body's
+// box is the exact one, which the triangulation's box of a 97 degree piece of a cylinder misses
+// by half a percent. A flat face on an extruded line is a plane, as a plane-typed face is.
+TEST(BrepRecords, FacesCarryTheirExactSizesAndFlatFacesArePlanes)
+{
+    const double r = 5, h = 10, piece = 97 * M_PI / 180;
+    const TopoDS_Shape quadrant =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), r, h, piece).Shape();
+    ASSERT_TRUE(engine::meshShape(quadrant, 1, false));
+    const auto brep = engine::makeBrep(quadrant, engine::FaceStyles{}, nullptr);
+    ASSERT_TRUE(brep);
+    double total = 0;
+    bool curved = false;
+    for (const Face& f : brep->faces) {
+        ASSERT_TRUE(f.props.known);
+        total += f.props.area;
+        if (f.surface != Face::Plane) {
+            curved = true;
+            EXPECT_NEAR(f.props.area, piece * r * h, 1e-9);
+            EXPECT_NEAR(f.props.boxMax[1], r, 1e-9);
+            EXPECT_NEAR(f.props.centre[2], h / 2, 1e-9);
+        }
+    }
+    EXPECT_TRUE(curved);
+    EXPECT_NEAR(total, piece * r * h + 2 * piece * r * r / 2 + 2 * r * h, 1e-9);
+    bool arc = false;
+    for (const Edge& e : brep->edges) {
+        EXPECT_GT(e.length, 0);
+        if (e.curve.kind == CurveData::Circle) {
+            arc = true;
+            EXPECT_NEAR(e.length, piece * r, 1e-9);
+        }
+    }
+    EXPECT_TRUE(arc);
+    ASSERT_TRUE(brep->hasBox);
+    EXPECT_NEAR(brep->boxMax[0] - brep->boxMin[0], r - r * std::cos(piece), 1e-6);
+    EXPECT_NEAR(brep->boxMax[1] - brep->boxMin[1], r, 1e-6);
+
+    // A wall of 10 x 5 swept from a line along z, on a surface of extrusion.
+    Handle(Geom_Curve) line = new Geom_TrimmedCurve(new Geom_Line(gp_Pnt(0, 0, 0), gp::DX()), 0, 10);
+    Handle(Geom_Surface) swept = new Geom_SurfaceOfLinearExtrusion(line, gp::DZ());
+    const TopoDS_Face wall = BRepBuilderAPI_MakeFace(swept, 0, 10, 0, 5, Precision::Confusion()).Face();
+    const auto flat = engine::makeBrep(wall, engine::FaceStyles{}, nullptr);
+    ASSERT_EQ(flat->faces.size(), 1u);
+    const Face& f = flat->faces.front();
+    EXPECT_EQ(f.surface, Face::Plane);
+    // The extrusion's normal, d/du x d/dv = x cross z = -y.
+    EXPECT_NEAR(f.plane.normal[1], -1, 1e-9);
+    EXPECT_NEAR(f.plane.point[1], 0, 1e-9);
+    EXPECT_NEAR(f.props.area, 50, 1e-9);
+}
+
+// A torus face's box is its exact one, taken without the engine's numeric search: a tilted piece
+// whose range holds the outer rim and the top, checked against dense points of the surface.
+TEST(BrepRecords, ATorusPieceCarriesItsExactBox)
+{
+    const gp_Ax2 frame(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 1));
+    const TopoDS_Shape piece = BRepPrimAPI_MakeTorus(frame, 10, 3, -0.5, 2.5, 2.0).Shape();
+    ASSERT_TRUE(engine::meshShape(piece, 1, false));
+    engine::BrepShapes shapes;
+    ASSERT_TRUE(engine::makeBrep(piece, engine::FaceStyles{}, &shapes));
+    bool torus = false;
+    for (const auto& [face, shape] : shapes.faces) {
+        const BRepAdaptor_Surface s(shape);
+        if (s.GetType() != GeomAbs_Torus)
+            continue;
+        torus = true;
+        ASSERT_TRUE(face->props.known);
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(shape, u0, u1, v0, v1);
+        Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+        const int n = 800;
+        for (int a = 0; a <= n; ++a)
+            for (int b = 0; b <= n; ++b) {
+                const gp_Pnt q = s.Value(u0 + (u1 - u0) * a / n, v0 + (v1 - v0) * b / n);
+                for (int c = 0; c < 3; ++c)
+                    lo[c] = std::min(lo[c], q.Coord(c + 1)), hi[c] = std::max(hi[c], q.Coord(c + 1));
+            }
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(face->props.boxMin[c], lo[c], 1e-4) << c;
+            EXPECT_NEAR(face->props.boxMax[c], hi[c], 1e-4) << c;
+        }
+    }
+    EXPECT_TRUE(torus);
+}
+
 TEST(MeshShape, MeshingAgainReusesTheTrianglesWithoutTrouble)
 {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();

@@ -1,9 +1,14 @@
 #include "datatools/QuantityText.h"
 
+#include "testsupport/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
+#include <optional>
 #include <string>
 
 namespace {
@@ -127,6 +132,31 @@ TEST(QuantityTextTest, StoredTextsKeepSevenDigitsAndFiveDecimals)
     };
     for (const auto& c : cases)
         EXPECT_EQ(quantity::stored(c.value), c.expected) << c.value;
+}
+
+// Where the process's locale writes and reads a comma for the decimal mark, the texts keep the
+// point and a stored text reads back whole, so that nothing is computed from part of a number.
+TEST(QuantityTextTest, TextsAndStoredValuesIgnoreACommaLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!bvxtest::useCommaLocale())
+        GTEST_SKIP() << "no German locale can be made here";
+    EXPECT_EQ(quantity::number(1.5, 2), L"1.500");
+    EXPECT_EQ(quantity::stored(767.2013), L"767.20130");
+    EXPECT_EQ(quantity::inUnit(1.2e-9, SCInfo::UNIT_METER, 3), L"1.200e-9 m\u00b3");
+    const struct {
+        const wchar_t* text;
+        std::optional<double> value;
+    } cases[] = {{L"767.20130 mm\u00b3", 767.2013},
+                 {L"  -7.25e2 Kg", -725.0},
+                 {L"+0.5", 0.5},
+                 {L"N/A", std::nullopt},
+                 {L"", std::nullopt},
+                 {L"1e999", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(quantity::leadingValue(c.text), c.value)
+            << std::string(c.text, c.text + std::wcslen(c.text));
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 } // namespace

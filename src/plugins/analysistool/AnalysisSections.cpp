@@ -29,12 +29,7 @@ const int kBoxDecimals = 2;
 // The number at the start of text, when it starts with one.
 std::optional<double> startingNumber(const std::wstring& text)
 {
-    const wchar_t* start = text.c_str();
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(start, &end);
-    if (end == start || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return bvxsgutils::quantity::leadingValue(text);
 }
 
 bvxsg::SCInfo::UNITS unitOf(const std::shared_ptr<bvx::IDocument>& document)

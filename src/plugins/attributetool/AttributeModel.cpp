@@ -299,18 +299,16 @@ bool AttributeModel::commitDensity(std::size_t row, const std::wstring& value)
     }
     if (massRow < m_rows.size() && volumeRow < m_rows.size()) {
         const std::wstring& volumeText = m_rows[volumeRow].value;
-        const wchar_t* start = volumeText.c_str();
-        wchar_t* end = nullptr;
-        const double volume = std::wcstod(start, &end);
+        const std::optional<double> volume = bvxsgutils::quantity::leadingValue(volumeText);
         const std::wstring& massText = m_rows[massRow].value;
         const std::size_t massBlank = massText.find(L' ');
         const std::wstring massUnit =
             massBlank == std::wstring::npos ? std::wstring() : trimmed(massText.substr(massBlank + 1));
-        if (end != start && std::isfinite(volume)) {
+        if (volume) {
             const double perCubicMetre =
                 unit.size() >= 4 && sameIgnoringCase(unit.substr(0, 4), L"g/cm") ? 1000.0 : 1.0;
             const double metres = 1.0 / bvxsgutils::InfoUtils::getMeterToUnitFactor(volumeUnit(volumeText));
-            const double kilograms = *density.value * perCubicMetre * volume * metres * metres * metres;
+            const double kilograms = *density.value * perCubicMetre * *volume * metres * metres * metres;
             const double inUnit = sameIgnoringCase(massUnit, L"g") ? kilograms * 1e3
                 : sameIgnoringCase(massUnit, L"mg")                ? kilograms * 1e6
                                                                    : kilograms;

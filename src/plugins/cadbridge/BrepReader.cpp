@@ -19,6 +19,11 @@ P3 scaled(const bvxcad::Vec3& v, double s)
     return P3(float(v[0] * s), float(v[1] * s), float(v[2] * s));
 }
 
+bvxmath::Tuple<double, 3> scaledExact(const bvxcad::Vec3& v, double s)
+{
+    return bvxmath::Tuple<double, 3>(v[0] * s, v[1] * s, v[2] * s);
+}
+
 } // namespace
 
 BrepReader::BrepReader(std::shared_ptr<bvxsg::SCSceneTopo> topo, int firstFace, int firstEdge, double scale,
@@ -56,11 +61,20 @@ void BrepReader::readFace(const bvxcad::Face& face, int key)
         plane = face.plane;
     else if (face.surface == bvxcad::Face::FreeForm && m_recognise && m_kit && m_model)
         plane = m_kit->recognisePlane(*m_model, face, m_tolerance);
-    if (plane && faceInside) {
+    if ((plane || face.props.known) && faceInside) {
         bvxsg::Face record = topo.faces.getValue(key);
-        record.planar = true;
-        record.origin = scaled(plane->point, m_scale);
-        record.normal = scaled(plane->normal, 1.0);
+        if (plane) {
+            record.planar = true;
+            record.origin = scaled(plane->point, m_scale);
+            record.normal = scaled(plane->normal, 1.0);
+        }
+        if (face.props.known) {
+            record.exact = true;
+            record.area = face.props.area * m_scale * m_scale;
+            record.centre = scaledExact(face.props.centre, m_scale);
+            record.boxMin = scaledExact(face.props.boxMin, m_scale);
+            record.boxMax = scaledExact(face.props.boxMax, m_scale);
+        }
         topo.faces.setValue(key, record);
     }
 
@@ -89,6 +103,8 @@ void BrepReader::readFace(const bvxcad::Face& face, int key)
                 if (const std::optional<bvxcad::CurveData> found = m_kit->recogniseCurve(*m_model, co, m_tolerance))
                     curve = *found;
             bvxsg::Edge record = topo.edges.getValue(edgeKey);
+            if (co.edge->length >= 0)
+                record.length = co.edge->length * m_scale;
             if (curve.kind == bvxcad::CurveData::Line) {
                 const P3 a = scaled(curve.a, m_scale), b = scaled(curve.b, m_scale);
                 const P3 d = V3::subtract(b, a);
@@ -102,8 +118,6 @@ void BrepReader::readFace(const bvxcad::Face& face, int key)
                 record.direction =
                     unitVector(bvxmath::PointUtils::cross(unitVector(scaled(curve.x, 1.0)), unitVector(scaled(curve.y, 1.0))));
                 record.extent = float(curve.radius * m_scale);
-            } else {
-                continue;
             }
             topo.edges.setValue(edgeKey, record);
         }

@@ -1,5 +1,7 @@
 #include "ComputePropTask.h"
 
+#include "datatools/QuantityText.h"
+
 #include "AttributeManager.h"
 #include "Strings.h"
 
@@ -101,13 +103,8 @@ ComputePropTask::~ComputePropTask() = default;
 
 double ComputePropTask::parseDensity(const std::wstring& text)
 {
-    const std::string narrow = bvxsys::toUtf8(text);
-    const char* begin = narrow.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value))
-        return 0;
-    return value;
+    // Written by the program, so read in the "C" locale, whatever the user's is.
+    return bvxsgutils::quantity::leadingValue(text).value_or(0.0);
 }
 
 bvx::IBackgroundTask::STATUS ComputePropTask::run()

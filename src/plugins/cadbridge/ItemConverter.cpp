@@ -157,6 +157,13 @@ void ModelConverter::convertBrep(int node, const bvxcad::RepItem& item, const bv
     BrepReader reader(m_s.topo, firstFace, firstEdge, m_scale, m_topoKeys, m_recognise, &m_kit, m_model.get());
     reader.read(*item.brep);
     m_exactEdges = true;
+    // The exact faces bound the body; its mesh's points lie within them, short of curved faces'
+    // extremes. (A placed item's faces are in its own coordinates: its mesh's box stays.)
+    if (!item.hasPlacement && reader.box().valid) {
+        includeBox(targetRecord->box, reader.box());
+        if (bodyNode)
+            setNodeBox(target, targetRecord->box);
+    }
     if (bodyNode)
         includeBox(record.box, targetRecord->box.valid ? targetRecord->box : reader.box());
 }

@@ -14,6 +14,7 @@
 #include "datatools/BBoxUtils.h"
 #include "datatools/InfoUtils.h"
 #include "datatools/MaterialUtils.h"
+#include "datatools/QuantityText.h"
 #include "jtkit/JtkHierarchy.h"
 #include "math/MatrixUtils.h"
 #include "platform/Limits.h"
@@ -389,8 +390,10 @@ void JTDataPopulator::readAttributes(bvxjt::JtkHierarchy& entity, int key)
         }
         case bvxjt::JtkProperty::Real: {
             double v = 0.0;
+            // Kept with all the digits a small or large value needs (six decimals read
+            // 2e-7 as zero).
             if (property->getReal(v))
-                value = format("%f", v);
+                value = bvxsys::toUtf8(bvxsgutils::quantity::stored(v));
             break;
         }
         case bvxjt::JtkProperty::Date: {

@@ -36,8 +36,19 @@ namespace bvxmeasure {
 namespace {
 
 // String ids of the report's texts.
-enum : unsigned int { TITLE = 144, NODE_ID = 145, NODE_NAME = 146, FACE_ID = 147, AREA = 148, PERIMETER = 149,
-                      PICTURE_PREFIX = 150, PICTURE_SUFFIX = 151 };
+enum : unsigned int {
+    TITLE = 144,
+    NODE_ID = 145,
+    NODE_NAME = 146,
+    FACE_ID = 147,
+    AREA = 148,
+    PERIMETER = 149,
+    PICTURE_PREFIX = 150,
+    PICTURE_SUFFIX = 151,
+    SOURCE = 197,
+    SOURCE_EXACT = 198,
+    SOURCE_MESH = 199
+};
 
 struct NodeFaces
 {
@@ -251,6 +262,11 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
     head += lines(texts(TITLE));
     for (unsigned int id : {NODE_ID, NODE_NAME, FACE_ID, AREA, PERIMETER})
         head += lines(texts(id));
+    // The last column says where a row's sizes come from: the exact surface the reader gave,
+    // or the face's triangles.
+    head += lines(textOr(texts, SOURCE, L",Source"));
+    const std::string exact = csvField(textOr(texts, SOURCE_EXACT, L"exact surface"));
+    const std::string mesh = csvField(textOr(texts, SOURCE_MESH, L"mesh"));
     ok = csv.write(head);
     int done = 0;
     int missing = 0;
@@ -270,7 +286,9 @@ ReportStatus writeFaceReport(const std::shared_ptr<bvx::IDocument>& document, co
             bvxglutils::MeasureUtils::getFaceArea(f, scene, res, topo, area);
             bvxglutils::MeasureUtils::getFacePerimeter(f, scene, res, topo, edges, perimeter);
             const double f1 = factor;
-            row += std::to_string(f) + "," + number(area * f1 * f1) + "," + number(perimeter * f1) + "\r\n,,";
+            const bool known = f < topo->faces.size() && topo->faces.getValue(f).exact;
+            row += std::to_string(f) + "," + number(area * f1 * f1) + "," + number(perimeter * f1) + "," +
+                (known ? exact : mesh) + "\r\n,,";
         }
         ok = csv.write(row);
     }

@@ -1,5 +1,6 @@
 // The face report: a CSV file with the area and perimeter of every face of every node that has
-// faces, in the length unit of the measurement settings, and beside it one picture per face
+// faces, in the length unit of the measurement settings, and whether they come from the exact
+// surface or from the face's mesh; beside it one picture per face
 // ("face<id>.png") that shows that face alone. The CSV is written to a temporary file and
 // renamed when complete; the user's face visibility is as it was afterwards.
 #pragma once

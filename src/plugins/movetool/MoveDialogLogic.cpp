@@ -1,5 +1,6 @@
 #include "MoveDialogLogic.h"
 
+#include "datatools/QuantityText.h"
 #include "datatools/TypedNumber.h"
 
 #include "SCMoveComp.h"
@@ -105,15 +106,7 @@ bool isNumericText(const std::wstring& text, bool minusAllowed)
     return true;
 }
 
-std::wstring fixedText(double v, int decimals)
-{
-    std::wostringstream out;
-    out.imbue(std::locale::classic());
-    out.setf(std::ios::fixed);
-    out.precision(decimals);
-    out << v;
-    return out.str();
-}
+std::wstring valueText(double v, int minDecimals) { return bvxsgutils::quantity::number(v, minDecimals); }
 
 double numberOf(const std::wstring& text)
 {
@@ -177,7 +170,7 @@ void PositionLogic::setDocument(const DocumentPtr& document, bvx::IUpdater* upda
 void PositionLogic::showPosition(const Vec3& p)
 {
     for (unsigned char a = 0; a < 3; ++a) {
-        texts[a] = fixedText(p[a], 3);
+        texts[a] = valueText(p[a], 3);
         // What the texts say, so that Apply with unchanged texts moves nothing.
         shownPosition[a] = float(numberOf(texts[a]));
     }
@@ -200,7 +193,8 @@ void PositionLogic::refresh(const DocumentPtr& document)
                 p = Vec3(0, 0, 0);
         }
         for (unsigned char a = 0; a < 3; ++a) {
-            if (std::fabs(p[a]) <= 0.001f)
+            // Rounding noise reads as zero; a part half a millimetre off the axis does not.
+            if (std::fabs(p[a]) <= 1e-7f)
                 p[a] = 0.0f;
             p[a] = float(convertLength(UNIT_M, unitIndex, p[a]));
         }
@@ -238,7 +232,7 @@ void PositionLogic::spin(int axis, int delta)
         return;
     float v = float(numberOf(texts[size_t(axis)]));
     v = delta < 0 ? v + 0.1f : v - 0.1f;
-    texts[size_t(axis)] = fixedText(v, 3);
+    texts[size_t(axis)] = valueText(v, 3);
     doShow();
 }
 
@@ -275,7 +269,7 @@ void TranslateLogic::unitChanged(int unit)
 {
     amountsFromTexts();
     for (size_t a = 0; a < 3; ++a)
-        texts[a] = fixedText(convertLength(unitIndex, unit, amounts[a]), 1);
+        texts[a] = valueText(convertLength(unitIndex, unit, amounts[a]), 1);
     unitIndex = unit;
     amountsFromTexts();
     doShow();
@@ -309,7 +303,7 @@ void TranslateLogic::spin(int axis, int delta)
         v += 1.0;
     else if (v >= 1.0)
         v -= 1.0;
-    texts[size_t(axis)] = fixedText(v, 1);
+    texts[size_t(axis)] = valueText(v, 1);
     amountsFromTexts();
     doShow();
 }

@@ -34,8 +34,9 @@ double convertLength(int from, int to, double v);
 int unitIndexOf(const bvxsg::SCInfo* info);
 // Digits, at most one '.', and (when allowed) one '-' as the first character; "" passes.
 bool isNumericText(const std::wstring& text, bool minusAllowed);
-// v with a fixed number of decimals, written locale-free ("%.3f", "%.1f").
-std::wstring fixedText(double v, int decimals);
+// v written locale-free with at least minDecimals decimals and four significant digits, so that
+// a small amount in a large unit does not read as zero ("1500.000", "0.005000").
+std::wstring valueText(double v, int minDecimals);
 // The number at the start of text, read locale-free; 0 when there is none.
 double numberOf(const std::wstring& text);
 

@@ -5,6 +5,7 @@
 
 #include "data/SCInfo.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
 #include "datatools/ResourceLoader.h"
 #include "framework/IApplication.h"
 #include "framework/SCApplication.h"
@@ -74,13 +75,11 @@ std::wstring planeOffsetText(const DocumentPtr& document, bool turned)
     if (type >= bvxgl::SCClipping::XY && type <= bvxgl::SCClipping::SECTION)
         label = bvxsgutils::ResourceLoader::getString(kRenderToolsModule, 101u + static_cast<unsigned>(type));
     const std::wstring lead = bvxsgutils::ResourceLoader::getString(kRenderToolsModule, 105) + L" " + label;
-    wchar_t number[64];
     if (turned) {
         // The turn of the plane's transform since it was placed: the angle of its rotation part.
         const Matrix& m = clipping->planeMatrices[k];
         const float cosine = std::max(-1.0f, std::min(1.0f, (m[0] + m[5] + m[10] - 1.0f) * 0.5f));
-        std::swprintf(number, 64, L"%.2f", static_cast<double>(std::acos(cosine) * 180.0f / kPi));
-        return lead + text(IDS_TURNED_BY) + number + L"\u00b0";
+        return lead + text(IDS_TURNED_BY) + bvxsgutils::quantity::angle(std::acos(double(cosine)), false, 2);
     }
     bvxsg::SCInfo::UNITS unit = bvxsg::SCInfo::UNIT_METER;
     if (const auto measure = bvx::schema<bvxgl::SCMeasure>(document); measure && measure->m_settings)
@@ -91,10 +90,10 @@ std::wstring planeOffsetText(const DocumentPtr& document, bool turned)
     float along = -bvxmath::PlaneUtils::distance(plane, clipping->planePoints[k]);
     if (dot(normalOf(plane), activeArrow(document)) < 0.0f)
         along = -along;
-    std::swprintf(number, 64, L"%+.2f",
-                  static_cast<double>(along * bvxsgutils::InfoUtils::getMeterToUnitFactor(unit)));
-    return lead + bvxsgutils::ResourceLoader::getString(kRenderToolsModule, 106) + number + L" " +
-        bvxsgutils::InfoUtils::getUnitName(unit);
+    const double shown = double(along) * bvxsgutils::InfoUtils::getMeterToUnitFactor(unit);
+    const std::wstring number = bvxsgutils::quantity::number(shown, 2);
+    return lead + bvxsgutils::ResourceLoader::getString(kRenderToolsModule, 106) +
+        (number[0] == L'-' ? L"" : L"+") + number + L" " + bvxsgutils::InfoUtils::getUnitName(unit);
 }
 
 void ISceneUpdator::showOffset(bool turned) const

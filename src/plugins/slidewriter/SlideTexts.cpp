@@ -31,23 +31,9 @@ namespace {
 // The number at the start of text (blanks before it allowed); false when there is none.
 bool leadingNumber(const std::wstring& text, double& value)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
-        ++i;
-    std::string digits;
-    for (; i < text.size() && digits.size() < 64; ++i) {
-        const wchar_t c = text[i];
-        if ((c >= L'0' && c <= L'9') || c == L'.' || c == L'-' || c == L'+' || c == L'e' || c == L'E')
-            digits += static_cast<char>(c);
-        else
-            break;
-    }
-    const char* begin = digits.data();
-    if (!digits.empty() && digits[0] == '+')
-        ++begin;
-    const char* end = digits.data() + digits.size();
-    const auto parsed = std::from_chars(begin, end, value, std::chars_format::general);
-    return parsed.ec == std::errc() && parsed.ptr != begin && std::isfinite(value);
+    const std::optional<double> read = bvxsgutils::quantity::leadingValue(text);
+    value = read.value_or(0.0);
+    return read.has_value();
 }
 
 } // namespace

@@ -118,6 +118,12 @@ void SmartMeasureRenderer::render() const
     }
 
     const bool measurementHighlighted = renderSelected(*measure, *renderer, rows);
+    // The hovered and picked entities are cut as the model is; the section planes do not cut
+    // the measurements: one of a section profile lies in its plane, where clipping would leave
+    // dots of it (the pick pass draws them without the planes too). The attribute stack brings
+    // the planes back.
+    const auto clipping = bvx::schema<SCClipping>(m_document);
+    bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
 
     for (const auto& point : measure->m_pickedPoints)
         renderTmpPoint(m_rendererFactory->createVertexRenderer(point), *measure);
@@ -178,8 +184,11 @@ bool SmartMeasureRenderer::renderSelected(const SCMeasure& measure, const SCRend
             const std::shared_ptr<MeasureRT>& result = found->second;
             if (bvxglutils::MeasureUtils::isDeltaMeasurement(result))
                 break;
+            const auto clipping = bvx::schema<SCClipping>(m_document);
+            bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
             m_leaves->draw(*m_rendererFactory, renderer, m_font, result, facing, faceViewer(measure),
                            overlay::LeafCache::LINES | overlay::LeafCache::FILLS | overlay::LeafCache::LABEL);
+            bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);
             for (int e = 0; e < result->m_entities.size(); ++e)
                 renderHighlitedEntity(result->m_entities.getValue(e), rows);
             if (!result->circles.empty()) {
@@ -201,13 +210,11 @@ void SmartMeasureRenderer::render(const std::vector<std::shared_ptr<MeasureRT>>&
 {
     const auto measure = bvx::schema<SCMeasure>(m_document);
     const auto renderer = bvx::schema<SCRenderer>(m_document);
-    const auto clipping = bvx::schema<SCClipping>(m_document);
     if (!renderer || !m_rendererFactory)
         return;
     const overlay::Matrix facing = overlay::billboard(*renderer);
     const bool facingLabels = measure && faceViewer(*measure);
     glLineWidth(1.5f);
-    bvxglutils::ClipplaneUtils::disableClipPlanes(clipping);
     glEnableClientState(GL_VERTEX_ARRAY);
     // Every result is drawn in the one measurement colour without depth test (the frame leaves
     // blending off), so the dots of all results can follow in one draw call with the same
@@ -222,7 +229,6 @@ void SmartMeasureRenderer::render(const std::vector<std::shared_ptr<MeasureRT>>&
     }
     overlay::drawDots(dots);
     glDisableClientState(GL_VERTEX_ARRAY);
-    bvxglutils::ClipplaneUtils::enableClipPlanes(clipping);
 }
 
 void SmartMeasureRenderer::renderHighlitedEntity(const Entity& entity, const overlay::SceneRows& rows) const

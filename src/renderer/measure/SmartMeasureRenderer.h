@@ -53,6 +53,7 @@ public:
 private:
     typedef bvxsg::PairT<bvxsg::EntityType, int> Entity;
 
+    // The stored results; the caller has switched the section planes off.
     void render(const std::vector<std::shared_ptr<MeasureRT>>& results) const;
     void renderHighlitedEntity(const Entity& entity, const overlay::SceneRows& rows) const;
     void renderHighlitedEdgeCircle(const std::vector<std::shared_ptr<IRenderer>>& renderers,

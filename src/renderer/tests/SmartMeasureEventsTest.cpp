@@ -279,6 +279,28 @@ TEST(SmartMeasureEvents, AreaCountsEachTopologyFaceOnceInWorldUnits)
     EXPECT_TRUE(finitePlane(m.measure->resultList[0]->plane));
 }
 
+// A face whose reader gave its exact area measures that area (the disc of radius 0.5 is drawn
+// as a unit square), scaled as its placement scales it.
+TEST(SmartMeasureEvents, AreaTakesTheExactAreaOfAFaceThatHasOne)
+{
+    const float pi = 3.14159265f;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        Model m;
+        bvxsg::Face disc = m.td.topo->faces.getValue(m.at[k].discFace);
+        disc.exact = true;
+        disc.area = pi * 0.25;
+        m.td.topo->faces.setValue(m.at[k].discFace, disc);
+        m.tool->setMode(64);
+        m.tool->setFilter(8);
+        m.select({pick(4, m.at[k].discRow)});
+        SmartMeasureAccess::setAnchor(*m.tool, m.world(k, V3(0.5f, 0.5f, 2)));
+        SmartMeasureAccess::area(*m.tool, false);
+        ASSERT_EQ(m.measure->resultList.size(), 1u);
+        EXPECT_NEAR(m.measure->resultList[0]->value, k == 0 ? pi / 4 : pi, 1e-5f);
+    }
+}
+
 TEST(SmartMeasureEvents, SnappedPointsCommitDistanceAndLocation)
 {
     Model m;

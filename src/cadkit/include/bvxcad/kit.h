@@ -133,8 +133,10 @@ struct CurveData {
     Vec3 a{}, b{}, x{}, y{};
     double radius = 0;
 };
+// length: the edge's exact length, -1 where the reader did not compute it.
 struct Edge {
     CurveData curve;
+    double length = -1;
 }; // line a..b; circle centre a, axes x y
 struct CoEdge {
     const Edge* edge = nullptr;
@@ -144,11 +146,19 @@ struct Loop {
     bool outer = false;
     std::vector<CoEdge> coedges;
 }; // no degenerated edges
+// A face's size from its exact surface (not from a tessellation); known false where the reader
+// did not compute it. centre: the centre of the face's area; box: its tight bounds.
+struct FaceProps {
+    bool known = false;
+    double area = 0;
+    Vec3 centre{}, boxMin{}, boxMax{};
+};
 struct Face {
     enum Surface { Plane, FreeForm, Other } surface = Other;
     PlaneData plane;
     std::vector<Loop> loops;
     std::uint16_t style = kNone;
+    FaceProps props;
 };
 struct Shell {
     bool closed = false;

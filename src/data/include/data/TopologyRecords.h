@@ -14,6 +14,13 @@ public:
     bool planar = false;               // set with origin and normal when the face lies on a plane
     bvxmath::Tuple<float, 3> origin;   // a point of that plane, model units
     bvxmath::Tuple<float, 3> normal;   // the plane's normal
+    // Set by readers that know the exact surface: its area (square model units), and the
+    // centre and bounds of the face in model units. Without it sizes come from the face's mesh.
+    bool exact = false;
+    double area = 0.0;
+    bvxmath::Tuple<double, 3> centre;
+    bvxmath::Tuple<double, 3> boxMin;
+    bvxmath::Tuple<double, 3> boxMax;
 };
 
 class DATA_API Edge
@@ -26,6 +33,7 @@ public:
     bvxmath::Tuple<float, 3> origin;      // start point (straight) or centre (circular)
     bvxmath::Tuple<float, 3> direction;   // unit direction (straight) or circle normal
     float extent = 0.0f;                  // length (straight) or radius (circular)
+    double length = -1.0;                 // exact length in model units; -1: from its polylines
 };
 
 class DATA_API Curve

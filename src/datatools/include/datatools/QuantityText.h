@@ -7,6 +7,7 @@
 
 #include "data/SCInfo.h"
 
+#include <optional>
 #include <string>
 
 namespace bvxsgutils {
@@ -49,6 +50,11 @@ DATATOOLS_API std::wstring mass(double kilograms, const MassNames& names = MassN
 // The form a value is kept in as text (attribute tables): at least five decimals and seven
 // significant digits, zeros after the fifth decimal left out ("767.20130", "0.0000012").
 DATATOOLS_API std::wstring stored(double value);
+
+// The number at the start of a text these functions or the program wrote ("767.20130 mm³",
+// blanks before it allowed), read in the "C" locale whatever the program's locale is; none when
+// the text does not start with a finite number. Not for what the user types (see TypedNumber.h).
+DATATOOLS_API std::optional<double> leadingValue(const std::wstring& text);
 
 } // namespace quantity
 } // namespace bvxsgutils

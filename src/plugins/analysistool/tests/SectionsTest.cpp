@@ -7,8 +7,11 @@
 
 #include "data/SCInfo.h"
 
+#include "testsupport/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cwchar>
 
@@ -80,6 +83,19 @@ TEST(AnalysisSections, ValueFormats)
     for (const auto& c : cases)
         EXPECT_EQ(formatValue(c.first), c.second) << c.first;
     EXPECT_DOUBLE_EQ(leadingNumber(L"  7.25e2 Kg"), 725.0);
+}
+
+// The properties the import stored read back whole where the program runs in a language whose
+// decimal mark is the comma.
+TEST(AnalysisSections, StoredValuesInACommaLocale)
+{
+    const AnalysisDoc strings;
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!bvxtest::useCommaLocale())
+        GTEST_SKIP() << "no German locale can be made here";
+    EXPECT_EQ(formatValue(L"767.20130 mm\u00b3"), L"767.2013 mm\u00b3");
+    EXPECT_DOUBLE_EQ(leadingNumber(L"0.5 Kg"), 0.5);
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST(AnalysisLayoutRows, CheckBoxesFollowTheData)

@@ -3,6 +3,7 @@
 #include "FaceReport.h"
 
 #include "MeasureDocument.h"
+#include "ReportTexts.h"
 
 #include "data/SCInfo.h"
 #include "testsupport/WriteFailure.h"
@@ -23,14 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using measuretest::V3;
 
-std::wstring english(unsigned int id)
-{
-    static const std::map<unsigned int, std::wstring> table{
-        {144, L" \n Face level Measurement Info"}, {145, L"\nNode ID"}, {146, L",Node Name"}, {147, L",Face ID"},
-        {148, L",Area"}, {149, L",Perimeter"}, {150, L"face"}, {151, L".png"}};
-    auto it = table.find(id);
-    return it == table.end() ? std::wstring() : it->second;
-}
+std::wstring english(unsigned int id) { return measuretest::reportText(id); }
 
 std::string read(const fs::path& path)
 {
@@ -87,14 +81,13 @@ struct ReportModel
     fs::path folder;
 };
 
-const char* const kGolden =
-    "\"/m/p,1.step\" \r\n Face level Measurement Info\r\n"
-    "Node ID,Node Name,Face ID,Area,Perimeter\r\n"
-    "1,\"Plate, \"\"big\"\"\",0,250000.000000,2000.000000\r\n"
-    ",,1,62500.000000,0.000000\r\n"
-    ",,\r\n"
-    "3,'=SUM(A1),2,250000.000000,0.000000\r\n"
-    ",,";
+const char* const kGolden = "\"/m/p,1.step\" \r\n Face level Measurement Info\r\n"
+                            "Node ID,Node Name,Face ID,Area,Perimeter,Source\r\n"
+                            "1,\"Plate, \"\"big\"\"\",0,250000.000000,2000.000000,mesh\r\n"
+                            ",,1,62500.000000,0.000000,mesh\r\n"
+                            ",,\r\n"
+                            "3,'=SUM(A1),2,250000.000000,0.000000,mesh\r\n"
+                            ",,";
 
 // Shows only the face in the document's own runtime table, as a picture drawn on the
 // document itself would, and writes a stand-in picture.
@@ -165,8 +158,8 @@ TEST(FaceReport, AreasInMetresKeepTheirDigits)
     const fs::path csv = m.folder / "m.csv";
     ASSERT_EQ(writeFaceReport(m.doc, csv.string(), nullptr, ReportCalls(), english), ReportStatus::WRITTEN);
     const std::string text = read(csv);
-    EXPECT_NE(text.find(",0,0.2500000,2.000000\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(",1,0.06250000,0.000000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(",0,0.2500000,2.000000,mesh\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(",1,0.06250000,0.000000,mesh\r\n"), std::string::npos) << text;
 }
 
 TEST(FaceReport, CsvFields)

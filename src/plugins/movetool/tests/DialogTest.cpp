@@ -71,9 +71,10 @@ TEST(MoveUnits, NumericText)
 TEST(MoveUnits, TextsAreWrittenAndReadLocaleFree)
 {
     bvxtest::useCommaLocale();
-    EXPECT_EQ(bvxmc::fixedText(1000.0, 3), L"1000.000");
-    EXPECT_EQ(bvxmc::fixedText(-0.05, 1), L"-0.1");
-    EXPECT_EQ(bvxmc::fixedText(5.0, 1), L"5.0");
+    EXPECT_EQ(bvxmc::valueText(1000.0, 3), L"1000.000");
+    EXPECT_EQ(bvxmc::valueText(-0.05, 1), L"-0.05000");
+    EXPECT_EQ(bvxmc::valueText(5.0, 1), L"5.000");
+    EXPECT_EQ(bvxmc::valueText(0.0001, 3), L"0.0001000");
     EXPECT_DOUBLE_EQ(bvxmc::numberOf(L"2.5"), 2.5);
     EXPECT_DOUBLE_EQ(bvxmc::numberOf(L"-1.25x"), -1.25);
     EXPECT_DOUBLE_EQ(bvxmc::numberOf(L""), 0.0);
@@ -129,17 +130,17 @@ TEST_F(Dialogs, PositionInInchesMovesByAnInchAndItsArrowsGoBelowZero)
     auto& p = pane.position;
     p.unitChanged(3);
     const std::wstring shown = p.texts[1];
-    p.typed(1, bvxmc::fixedText(bvxmc::numberOf(shown) + 1.0, 3));
+    p.typed(1, bvxmc::valueText(bvxmc::numberOf(shown) + 1.0, 3));
     p.apply();
     EXPECT_NEAR(at()[1], 0.0254f, 1e-5f);
     EXPECT_NEAR(at()[0], 0.0f, 1e-5f);
 
     p.typed(2, L"0.050");
     p.spin(2, 1);
-    EXPECT_EQ(p.texts[2], L"-0.050");
+    EXPECT_EQ(p.texts[2], L"-0.05000");
     p.spin(2, -1);
     p.spin(2, -1);
-    EXPECT_EQ(p.texts[2], L"0.150");
+    EXPECT_EQ(p.texts[2], L"0.1500");
     // A minus sign is taken first only; a second point is refused.
     EXPECT_TRUE(p.edit(p.texts[0], L"-", true));
     EXPECT_FALSE(p.edit(p.texts[0], L"1.2.", true));
@@ -149,8 +150,12 @@ TEST_F(Dialogs, TranslateByCentimetresAndArrowsNeverBelowZero)
 {
     auto& t = pane.translate;
     ASSERT_TRUE(t.enabled);
+    // 5.0 mm in metres keeps its digits (and its amount), and back in centimetres.
+    t.unitChanged(2);
+    EXPECT_EQ(t.texts[0], L"0.005000");
+    EXPECT_DOUBLE_EQ(float(t.amounts[0]), float(0.005));
     t.unitChanged(1);
-    EXPECT_EQ(t.texts[0], L"0.5");  // 5.0 mm
+    EXPECT_EQ(t.texts[0], L"0.5000");
     t.typed(0, L"5.0");
     t.translate(0, false);
     EXPECT_NEAR(at()[0], 0.05f, 1e-6f);
@@ -159,16 +164,16 @@ TEST_F(Dialogs, TranslateByCentimetresAndArrowsNeverBelowZero)
     t.translate(0, true);
     EXPECT_NEAR(at()[0], 0.0f, 1e-6f);
     t.unitChanged(0);
-    EXPECT_EQ(t.texts[0], L"50.0");
+    EXPECT_EQ(t.texts[0], L"50.00");
 
     t.typed(1, L"0.5");
     t.spin(1, 1);
-    EXPECT_EQ(t.texts[1], L"0.5");
+    EXPECT_EQ(t.texts[1], L"0.5000");
     t.spin(1, -1);
-    EXPECT_EQ(t.texts[1], L"1.5");
+    EXPECT_EQ(t.texts[1], L"1.500");
     EXPECT_DOUBLE_EQ(t.amounts[1], 1.5);
     t.typed(1, L"-1");  // refused: no minus here
-    EXPECT_EQ(t.texts[1], L"1.5");
+    EXPECT_EQ(t.texts[1], L"1.500");
 
     auto& r = pane.rotate;
     r.typed(2, L"0.5");

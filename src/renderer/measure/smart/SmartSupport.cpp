@@ -365,6 +365,15 @@ float triangleArea(const V3& a, const V3& b, const V3& c)
 
 float worldFaceArea(const Tables& t, int face, const Matrix& W)
 {
+    if (t.topo && inside(t.topo->faces, face) && t.topo->faces.getValue(face).exact) {
+        // The exact area, scaled as the transform scales areas when it scales all ways alike
+        // (a placement does); one that stretches some way more takes the triangles below.
+        const float sx = length(toWorldVector(W, V3(1, 0, 0)));
+        const float sy = length(toWorldVector(W, V3(0, 1, 0)));
+        const float sz = length(toWorldVector(W, V3(0, 0, 1)));
+        if (std::abs(sx - sy) <= 1e-5f * sx && std::abs(sx - sz) <= 1e-5f * sx)
+            return static_cast<float>(t.topo->faces.getValue(face).area * double(sx) * double(sx));
+    }
     if (!t.topo || !inside(t.topo->faceMeshes, face))
         return 0.0f;
     float area = 0.0f;

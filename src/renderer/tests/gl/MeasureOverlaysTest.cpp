@@ -16,6 +16,7 @@
 #include "data/Polyline.h"
 #include "rendermodel/CameraHelper.h"
 #include "rendermodel/FilterResult.h"
+#include "rendermodel/SCClipping.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/PickFilters.h"
 #include "rendertools/VecOps.h"
@@ -88,6 +89,47 @@ TEST_F(MeasureOverlays, StoredDimensionShowsOnTopUnlessHiddenOrTheCameraMoves)
         else
             EXPECT_EQ(drawn, 0) << c.name;
     }
+}
+
+// A section plane in force when the overlays are drawn, as the program has it: it keeps
+// z <= 0.0499, a hair's breadth short of the dimension at z = 0.05 (a profile's points lie on
+// either side of their plane by rounding).
+class SectionInForce : public bvxgl::IPostRenderer {
+public:
+    void render() const override
+    {
+        const GLdouble equation[4] = {0, 0, -1, 0.0499};
+        glClipPlane(GL_CLIP_PLANE0, equation);
+        glEnable(GL_CLIP_PLANE0);
+    }
+    short order() override { return 1; }
+    void pick(std::shared_ptr<bvxgl::NamesInitializer>, std::shared_ptr<bvxsg::IPairVisitor>) override { }
+    void choose(const bvxgl::FilterResult&) const override { }
+};
+
+// A measurement of a section profile lies in the section plane: the plane cuts the model, not
+// the measurement, so the one being made is drawn whole while the pointer places its label, as a
+// stored one is (clipped, the label is a row of dots).
+TEST_F(MeasureOverlays, AMeasureInTheSectionPlaneIsDrawnWhole)
+{
+    const V3 a(0.02f, 0.03f, 0.05f), b(0.08f, 0.03f, 0.05f);
+    auto preview = result(bvxgl::MeasureRT::MT_LINEAR, 0.06f, a);
+    int x, y;
+    window(V3(0.05f, 0.06f, 0.05f), x, y);
+    bvxgl::LinearMeasure(factory, doc, updater, font, preview, a, b).measure(x, y, true);
+    ASSERT_TRUE(measure->tmpResult);
+    ASSERT_TRUE(measure->resultList.empty());
+    drawFrame();
+    const int whole = count(measureColour());
+    ASSERT_GT(whole, 60);
+    auto clipping = std::make_shared<bvxgl::SCClipping>();
+    clipping->clippingOn = true;
+    clipping->planes.push_back(bvxmath::Tuple<float, 4>(0, 0, -1, 0.0499f));
+    clipping->planeRenderers.push_back(nullptr); // the plane's quad, not drawn here
+    doc->setSchema(bvxsg::SID_CLIPPING, clipping);
+    view.renderer->postRenderers.insert(std::make_shared<SectionInForce>());
+    drawFrame();
+    EXPECT_GE(count(measureColour()), whole * 9 / 10);
 }
 
 TEST_F(MeasureOverlays, HighlightedFaceTakesTheHighlightColourOverItsOwnFace)

@@ -97,7 +97,8 @@ public:
     static Vec3 getIntersectionAtEdge(std::shared_ptr<bvxsg::SCScene> scene, std::shared_ptr<bvxsg::SCSceneRes> res,
                                       std::shared_ptr<bvxsg::SCSceneRT> rt, std::shared_ptr<bvxsg::SCSceneTopo> topo,
                                       const int& key, const bvxmath::Ray& ray, const Plane& plane, Vec3 point);
-    // Adds the face's area (model units, untransformed).
+    // Adds the face's area (model units, untransformed): the exact surface's where the reader
+    // gave it, else the sum of the face's triangles.
     static void getFaceArea(const int& face, const std::shared_ptr<bvxsg::SCScene>& scene,
                             const std::shared_ptr<bvxsg::SCSceneRes>& res,
                             const std::shared_ptr<bvxsg::SCSceneTopo>& topo, float& area);
@@ -108,7 +109,8 @@ public:
                                  const std::shared_ptr<bvxsg::SCSceneRT>& rt, std::shared_ptr<bvxgl::SCMeasure> measure,
                                  float& area);
     // Adds the face's new edges and takes away the edges already in `edges`, so that over
-    // several faces the result is the outline of their union.
+    // several faces the result is the outline of their union. An edge's exact length is taken
+    // where the reader gave it.
     static void getFacePerimeter(const int& face, const std::shared_ptr<bvxsg::SCScene>& scene,
                                  const std::shared_ptr<bvxsg::SCSceneRes>& res,
                                  const std::shared_ptr<bvxsg::SCSceneTopo>& topo, std::set<int>& edges, float& perimeter);

@@ -5,9 +5,14 @@
 // values are taken the way the labels take them: scene lengths (metres) times the factor of
 // the measurement settings' unit, here millimetres, as a user who chose millimetres on the
 // Measurement page has it for every model that follows.
+#include "../ReportTexts.h"
+#include "AnalysisSections.h"
 #include "FaceReport.h"
 #include "cadkit/engine/Fixtures.h"
+#include "data/IndexInfo.h"
+#include "data/Mesh.h"
 #include "data/PrimitiveInfo.h"
+#include "data/RuntimeRecords.h"
 #include "data/SCFactory.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -15,12 +20,8 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
-#include "data/IndexInfo.h"
-#include "data/Mesh.h"
-#include "data/RuntimeRecords.h"
-#include "data/VertexInfo.h"
-#include "math/MatrixUtils.h"
 #include "data/SchemaIds.h"
+#include "data/VertexInfo.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/DataTools.h"
 #include "datatools/InfoUtils.h"
@@ -30,15 +31,28 @@
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkShape.h"
+#include "math/MatrixUtils.h"
 #include "platform/TextCodec.h"
+#include "rendermodel/MeasureSettings.h"
+#include "rendermodel/SCMeasure.h"
 #include "rendertools/MeasureUtils.h"
 #include "testsupport/ImporterModule.h"
 #include "testsupport/RecordingStatus.h"
+
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +60,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -430,6 +447,205 @@ TEST(MeasuredValuesOfCircles, ACylinderRadiusIsTheFilesOnEveryBRepRoad)
         expectClose(s.circleRadius, kRadius, "circle radius");
         expectClose(s.extent[0], 2 * kRadius, "diameter along x");
         expectClose(s.extent[2], kHeight, "height");
+    }
+}
+
+// A face's area and perimeter (its boundary: each edge once, a seam that closes the face on
+// itself not at all).
+struct FaceSize {
+    double area = 0, perimeter = 0;
+    std::string source;
+};
+
+// The faces of a STEP file as the engine integrates them itself, in millimetres.
+std::vector<FaceSize> engineFaces(const fs::path& file)
+{
+    std::vector<FaceSize> out;
+    STEPControl_Reader reader;
+    if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone || reader.TransferRoots() == 0)
+        return out;
+    const TopoDS_Shape shape = reader.OneShape();
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+        FaceSize f;
+        GProp_GProps surface;
+        BRepGProp::SurfaceProperties(e.Current(), surface);
+        f.area = surface.Mass();
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(e.Current(), TopAbs_EDGE, edges);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+            if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, TopoDS::Face(e.Current())))
+                continue;
+            GProp_GProps line;
+            BRepGProp::LinearProperties(edges(i), line);
+            f.perimeter += line.Mass();
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+// The face rows of a face report: area, perimeter and source of every face.
+std::vector<FaceSize> reportFaces(const std::string& csv)
+{
+    std::vector<FaceSize> out;
+    std::istringstream in(csv);
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> fields;
+        std::string field;
+        std::istringstream cells(line);
+        while (std::getline(cells, field, ','))
+            fields.push_back(field);
+        if (n < 3 || fields.size() < 6)
+            continue;
+        out.push_back({std::stod(fields[3]), std::stod(fields[4]), fields[5]});
+    }
+    return out;
+}
+
+using measuretest::reportText;
+
+// The face report of a real STEP part gives every face's area and perimeter as the engine
+// integrates them over the exact surfaces (not over the triangles drawn), and says so.
+TEST(MeasuredValuesOfRealParts, TheFaceReportGivesTheExactSurfacesSizes)
+{
+    const fs::path samples = "/usr/share/opencascade/data/step";
+    if (!fs::exists(samples / "screw.step"))
+        GTEST_SKIP() << "occt-misc is not installed";
+    for (const char* name : {"screw.step", "linkrods.step"}) {
+        SCOPED_TRACE(name);
+        const std::vector<FaceSize> expected = engineFaces(samples / name);
+        ASSERT_FALSE(expected.empty());
+        const Opened o = open("stepigesreader", samples / name);
+        ASSERT_EQ(o.result, 0) << o.message;
+        measure(o.doc); // the runtime table, as the view has it
+        auto settings = std::make_shared<bvxgl::SCMeasure>();
+        settings->m_settings->lengthUnit = kShownUnit;
+        o.doc->setSchema(settings->type(), settings);
+        const fs::path csv = scratch(std::string(name) + ".csv");
+        ASSERT_EQ(bvxmeasure::writeFaceReport(o.doc, csv.string(), nullptr, {}, &reportText),
+                  bvxmeasure::ReportStatus::WRITTEN);
+        std::ifstream in(csv, std::ios::binary);
+        const std::vector<FaceSize> shown = reportFaces(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_FALSE(shown.empty());
+        // Every face shown is one of the file's faces and every face of the file is shown
+        // (a part placed twice lists its faces once), to 0.01 %.
+        auto near = [](const FaceSize& a, const FaceSize& b) {
+            return std::abs(a.area - b.area) <= 1e-4 * b.area &&
+                std::abs(a.perimeter - b.perimeter) <= 1e-4 * b.perimeter;
+        };
+        double worst = 0;
+        for (const FaceSize& f : shown) {
+            EXPECT_EQ(f.source, "exact surface");
+            double best = 1e300;
+            for (const FaceSize& e : expected)
+                best = std::min(best, std::abs(f.area - e.area) / e.area);
+            worst = std::max(worst, best);
+            EXPECT_TRUE(
+                std::any_of(expected.begin(), expected.end(), [&](const FaceSize& e) { return near(f, e); }))
+                << "area " << f.area << ", perimeter " << f.perimeter;
+        }
+        for (const FaceSize& e : expected)
+            EXPECT_TRUE(
+                std::any_of(shown.begin(), shown.end(), [&](const FaceSize& f) { return near(f, e); }))
+                << "area " << e.area << ", perimeter " << e.perimeter;
+        RecordProperty(std::string("worst_area_deviation_") + name, std::to_string(worst));
+    }
+}
+
+// What the panes and the face report show of a model, as numbers in metres (to the power of
+// their dimension), to compare one model given in two units.
+struct Quantities {
+    Shown shown;                     // in the shown unit, millimetres
+    std::vector<double> analyzeBox;  // Analyze's dimensions, metres
+    std::vector<FaceSize> report[2]; // the face report in millimetres and in metres, metres
+};
+
+// The number and the unit name of a shown value ("0.1000 m").
+std::pair<double, std::wstring> valueAndUnit(const std::wstring& text)
+{
+    const std::size_t blank = text.find(L' ');
+    const std::string number = bvxsys::toUtf8(text.substr(0, blank));
+    double v = std::nan("");
+    std::from_chars(number.data(), number.data() + number.size(), v);
+    return {v, blank == std::wstring::npos ? std::wstring() : text.substr(blank + 1)};
+}
+
+Quantities quantitiesOf(const fs::path& file, const std::string& label)
+{
+    Quantities q;
+    const Opened o = open("stepigesreader", file);
+    EXPECT_EQ(o.result, 0) << o.message;
+    if (o.result != 0)
+        return q;
+    q.shown = measure(o.doc);
+    const auto info = bvx::schema<bvxsg::SCInfo>(o.doc);
+    const double modelFactor = bvxsgutils::InfoUtils::getMeterToUnitFactor(info->units);
+    for (const auto& row : bvxanalysis::AnalyzeBBox(o.doc, info->rootNode).getItems()) {
+        const auto [v, unit] = valueAndUnit(row.second);
+        EXPECT_EQ(unit, bvxsgutils::InfoUtils::getUnitName(info->units)) << row.second;
+        q.analyzeBox.push_back(v / modelFactor);
+    }
+    const int units[2] = {bvxsg::SCInfo::UNIT_MILLIMETER, bvxsg::SCInfo::UNIT_METER};
+    for (int k = 0; k < 2; ++k) {
+        auto settings = std::make_shared<bvxgl::SCMeasure>();
+        settings->m_settings->lengthUnit = units[k];
+        o.doc->setSchema(settings->type(), settings);
+        const fs::path csv = scratch(label + std::to_string(k) + ".csv");
+        EXPECT_EQ(bvxmeasure::writeFaceReport(o.doc, csv.string(), nullptr, {}, &reportText),
+                  bvxmeasure::ReportStatus::WRITTEN);
+        std::ifstream in(csv, std::ios::binary);
+        q.report[k] = reportFaces(std::string(std::istreambuf_iterator<char>(in), {}));
+        const double f =
+            bvxsgutils::InfoUtils::getMeterToUnitFactor(static_cast<bvxsg::SCInfo::UNITS>(units[k]));
+        for (FaceSize& face : q.report[k]) {
+            face.area /= f * f;
+            face.perimeter /= f;
+        }
+    }
+    return q;
+}
+
+// Equal to four significant digits.
+void expectSame(double a, double b, const std::string& what)
+{
+    EXPECT_NEAR(a, b, 5e-5 * std::max(std::abs(a), std::abs(b))) << what;
+    EXPECT_GT(std::abs(a), 0.0) << what;
+}
+
+// One box part written in millimetres and in metres: every pane, the face report in either
+// setting and the measured lengths and areas give the same quantities.
+TEST(MeasuredValuesInUnits, APartInMetresShowsWhatItShowsInMillimetres)
+{
+    const fs::path mmFile = scratch("box-mm.step"), mFile = scratch("box-m.step");
+    ASSERT_EQ(bvxcad::engine::fixtures::writeBox(mmFile, {kX, kY, kZ}, "MM"), "");
+    ASSERT_EQ(bvxcad::engine::fixtures::writeBox(mFile, {kX / 1000, kY / 1000, kZ / 1000}, "M"), "");
+    const Quantities mm = quantitiesOf(mmFile, "box-mm"), m = quantitiesOf(mFile, "box-m");
+    for (int i = 0; i < 3; ++i)
+        expectSame(mm.shown.extent[i], m.shown.extent[i], "box size " + std::to_string(i));
+    expectSame(mm.shown.longestEdge, m.shown.longestEdge, "an edge measured");
+    expectSame(mm.shown.largestFace, m.shown.largestFace, "Area on the largest face");
+    expectSame(mm.shown.faceSum, m.shown.faceSum, "Area on every face");
+    expectSame(mm.shown.cornerDistance, m.shown.cornerDistance, "point to point");
+    expectSame(mm.shown.extent[0], kX, "box length in millimetres");
+    ASSERT_EQ(mm.analyzeBox.size(), 3u);
+    ASSERT_EQ(m.analyzeBox.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        expectSame(mm.analyzeBox[i], m.analyzeBox[i], "Analyze dimension " + std::to_string(i));
+    expectSame(mm.analyzeBox[2], kZ / 1000, "Analyze depth");
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "report in millimetres" : "report in metres");
+        ASSERT_EQ(mm.report[k].size(), 6u);
+        ASSERT_EQ(m.report[k].size(), mm.report[k].size());
+        for (std::size_t f = 0; f < m.report[k].size(); ++f) {
+            expectSame(mm.report[k][f].area, m.report[k][f].area, "face area " + std::to_string(f));
+            expectSame(mm.report[k][f].perimeter, m.report[k][f].perimeter,
+                       "face perimeter " + std::to_string(f));
+            EXPECT_EQ(m.report[k][f].source, "exact surface");
+        }
     }
 }
 
