@@ -126,7 +126,8 @@ constexpr int kWorkerCrash = SIGILL;
 constexpr std::chrono::milliseconds kEndedWithin{3000};
 #else
 constexpr int kWorkerCrash = SIGSEGV;
-constexpr std::chrono::milliseconds kEndedWithin{250};
+// A stop ends an open within a second, what the window promises; their transfers take far longer.
+constexpr std::chrono::milliseconds kEndedWithin{1000};
 #endif
 
 // A read whose workers are under way: a worker that crashes ends the read with the message of
