@@ -454,7 +454,9 @@ TEST(BrepRecords, ATorusPieceCarriesItsExactBox)
     const TopoDS_Shape piece = BRepPrimAPI_MakeTorus(frame, 10, 3, -0.5, 2.5, 2.0).Shape();
     ASSERT_TRUE(engine::meshShape(piece, 1, false));
     engine::BrepShapes shapes;
-    ASSERT_TRUE(engine::makeBrep(piece, engine::FaceStyles{}, &shapes));
+    // The records the shapes point into live as long as the B-rep.
+    const auto brep = engine::makeBrep(piece, engine::FaceStyles{}, &shapes);
+    ASSERT_TRUE(brep);
     bool torus = false;
     for (const auto& [face, shape] : shapes.faces) {
         const BRepAdaptor_Surface s(shape);
