@@ -78,15 +78,11 @@ bool decodePolylineSet9(ByteReader& r, const Layout& layout, JtkShape& shape, st
     }
     if (sum != records)
         return fail(error, "broken shape data: unique vertex list differs from the vertex records");
-    // Normals and (in JT 9) colours belong to the records; arrays that cannot be read leave
-    // the lines their material's colour.
+    // Normals and colours belong to the records.
     if ((binding & kNormalBit) && !readNormals(r, layout, n, error))
         return false;
-    if (major < 10 && (binding & kColourBits)) {
-        std::string ignored;
-        if (!readVertexValues(r, layout, true, colours, ignored))
-            colours.clear();
-    }
+    std::vector<float> uv;
+    readVertexAttributes(r, layout, binding, colours, uv);
     const float* normals = perRecord(n, 3, records);
     const float* colour = perRecord(colours, 3, records);
     std::vector<float> pv, pn, pc;

@@ -210,19 +210,8 @@ bool decodeShapeSegment9(const std::vector<std::uint8_t>& bytes, bool big, int m
         return false;
     if ((binding & kNormalBit) && !readNormals(r, layout, n, error))
         return false;
-    // Colours and the first texture coordinates of JT 9 follow; a shape whose colours or
-    // texture coordinates cannot be read keeps its positions and normals and takes its
-    // material's colour. Those of JT 10 and the flags are not read.
     std::vector<float> colours, uv;
-    if (major < 10) {
-        std::string ignored;
-        const bool coloursRead =
-            !(binding & kColourBits) || readVertexValues(r, layout, true, colours, ignored);
-        if (!coloursRead)
-            colours.clear();
-        if (coloursRead && (binding & kTexture0Bits) && !readVertexValues(r, layout, false, uv, ignored))
-            uv.clear();
-    }
+    readVertexAttributes(r, layout, binding, colours, uv);
     TopologyResult topology;
     if (!decodeTopology(symbols, topology, error))
         return false;

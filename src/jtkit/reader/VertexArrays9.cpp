@@ -169,6 +169,91 @@ bool readNormals(ByteReader& r, const Layout& layout, std::vector<float>& out, s
     return r.ok() || (error = "broken shape data: normals past the element", false);
 }
 
+namespace {
+
+// HSV (hue in sextants on [0, 6), saturation and value on [0, 1]) to RGB, in place.
+void hsvToRgb(float* c)
+{
+    const float hue = std::fmod(c[0], 6.0f), chroma = c[2] * c[1];
+    const float second = chroma * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), low = c[2] - chroma;
+    const float r[6] = {chroma, second, 0, 0, second, chroma}, g[6] = {second, chroma, chroma, second, 0, 0},
+                b[6] = {0, 0, second, chroma, chroma, second};
+    const auto k = static_cast<std::size_t>(std::clamp(static_cast<int>(hue), 0, 5));
+    c[0] = r[k] + low, c[1] = g[k] + low, c[2] = b[k] + low;
+}
+
+// Quantised colour codes: four quantisers (RGBA), or an HSV flag with the bits of hue,
+// saturation, value and alpha; four code streams in JT 9, one code of the four packed from
+// hue or red down to alpha from JT 10 on. A channel of no bits has its least value.
+bool readQuantisedColours(ByteReader& r, const Layout& layout, std::int32_t count, std::vector<float>& values,
+                          std::string& error)
+{
+    Quantizer q[4];
+    const bool hsv = r.u8() != 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (hsv) {
+            q[c].min = 0, q[c].max = c == 0 ? 6.0f : 1.0f;
+        } else {
+            q[c].min = r.f32();
+            q[c].max = r.f32();
+        }
+        q[c].bits = r.u8();
+        if (!r.ok() || q[c].bits > 31 || !std::isfinite(q[c].min) || !std::isfinite(q[c].max)) {
+            error = "broken shape data: vertex colour quantiser";
+            return false;
+        }
+    }
+    std::vector<std::int32_t> codes[4];
+    const auto n = static_cast<std::size_t>(count);
+    if (layout.major >= 10) {
+        if (q[0].bits + q[1].bits + q[2].bits + q[3].bits > 32) {
+            error = "broken shape data: vertex colour codes wider than 32 bits";
+            return false;
+        }
+        std::vector<std::int32_t> packed;
+        if (!layout.packet(r, Predictor::None, packed, error))
+            return false;
+        if (packed.size() != n) {
+            error = "broken shape data: component count differs from its array";
+            return false;
+        }
+        for (auto& c : codes)
+            c.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto code = static_cast<std::uint64_t>(static_cast<std::uint32_t>(packed[i]));
+            for (std::size_t c = 4; c-- > 0;) {
+                codes[c][i] = static_cast<std::int32_t>(code & ((std::uint64_t(1) << q[c].bits) - 1));
+                code >>= q[c].bits;
+            }
+        }
+    } else {
+        for (std::size_t c = 0; c < 4; ++c) {
+            if (!layout.packet(r, Predictor::Lag1, codes[c], error))
+                return false;
+            if (codes[c].size() != n && !(q[c].bits == 0 && codes[c].empty())) {
+                error = "broken shape data: component count differs from its array";
+                return false;
+            }
+        }
+    }
+    values.assign(n * 4, 0.0f);
+    for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int32_t code = codes[c].empty() ? 0 : codes[c][i];
+            if (!q[c].valid(code)) {
+                error = "broken shape data: quantised value out of its range";
+                return false;
+            }
+            values[i * 4 + c] = q[c].at(code);
+        }
+    if (hsv)
+        for (std::size_t i = 0; i < n; ++i)
+            hsvToRgb(&values[i * 4]);
+    return true;
+}
+
+} // namespace
+
 bool readVertexValues(ByteReader& r, const Layout& layout, bool colours, std::vector<float>& out,
                       std::string& error)
 {
@@ -186,14 +271,11 @@ bool readVertexValues(ByteReader& r, const Layout& layout, bool colours, std::ve
         if (!readExactFloats(r, layout, count, colours ? Predictor::Lag1 : Predictor::None, values, error,
                              stride))
             return false;
-    } else {
-        if (colours && r.u8() != 0) {
-            error = "HSV vertex colours are not read";
+    } else if (colours) {
+        stride = 4;
+        if (!readQuantisedColours(r, layout, count, values, error))
             return false;
-        }
-        // Colours always name four quantisers and four code streams.
-        if (colours)
-            stride = 4;
+    } else {
         std::vector<Quantizer> q(stride);
         for (auto& c : q) {
             c.min = r.f32();
@@ -227,6 +309,27 @@ bool readVertexValues(ByteReader& r, const Layout& layout, bool colours, std::ve
         for (std::size_t c = 0; c < std::min(keep, stride); ++c)
             out[i * keep + c] = values[i * stride + c];
     return true;
+}
+
+void readVertexAttributes(ByteReader& r, const Layout& layout, std::uint64_t binding,
+                          std::vector<float>& colours, std::vector<float>& uv)
+{
+    std::string ignored;
+    colours.clear();
+    uv.clear();
+    if ((binding & kColourBits) && !readVertexValues(r, layout, true, colours, ignored)) {
+        colours.clear();
+        return;
+    }
+    for (int channel = 0; channel < 8; ++channel) {
+        if (!(binding & kTexture0Bits << (4 * channel)))
+            continue;
+        std::vector<float> values;
+        if (!readVertexValues(r, layout, false, values, ignored))
+            return;
+        if (uv.empty())
+            uv = std::move(values);
+    }
 }
 
 } // namespace bvxjt::detail

@@ -44,10 +44,17 @@ struct Layout {
 bool readCoordinates(ByteReader& r, const Layout& layout, std::vector<float>& out, std::string& error);
 bool readNormals(ByteReader& r, const Layout& layout, std::vector<float>& out, std::string& error);
 
-// A JT 9 array of vertex colours (RGB kept, alpha dropped) or texture coordinates (the first
-// two components kept): exact floats, or codes of one uniform quantiser per component. Colour
-// codes may also be of the HSV kind, which is not read: false with its reason.
+// An array of vertex colours (RGB kept, alpha dropped; HSV codes turned to RGB) or texture
+// coordinates (the first two components kept): exact floats, or codes of one uniform quantiser
+// per component; false with its reason.
 bool readVertexValues(ByteReader& r, const Layout& layout, bool colours, std::vector<float>& out,
                       std::string& error);
+
+// The colours and texture coordinates a vertex record binds, after its normals: 3 floats per
+// colour, and 2 per texture coordinate of the first texture channel bound (the later channels
+// are read past). Arrays that cannot be read are left empty, and so is what follows them: the
+// shape keeps its positions and normals and takes its material's colour.
+void readVertexAttributes(ByteReader& r, const Layout& layout, std::uint64_t binding,
+                          std::vector<float>& colours, std::vector<float>& uv);
 
 } // namespace bvxjt::detail

@@ -6,6 +6,7 @@
 #include "jtkit/reader/TopologyDecoder.h"
 #include "jtkit/writer/ByteWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,14 @@
 namespace jt9shape {
 
 using bvxjt::detail::ByteWriter;
+
+// Lag-1 residuals: the first four values as they are, then differences from the one before.
+inline std::vector<std::int32_t> lag1(std::vector<std::int32_t> values)
+{
+    for (std::size_t i = values.size(); i-- > 4;)
+        values[i] -= values[i - 1];
+    return values;
+}
 
 // JT 9 counts the values' bits, JT 10 their bytes.
 inline void nullPacket(ByteWriter& w, const std::vector<std::int32_t>& values, int major = 9)
@@ -32,9 +41,10 @@ struct Mesh {
     bvxjt::detail::TopologySymbols symbols;
     std::vector<float> points;  // 3 per mesh vertex, on a grid of step 1 from 0.5
     std::vector<float> normals; // 3 per attribute record
-    // JT 9 vertex colours (3 per attribute record) and texture coordinates (2 per record),
-    // written as exact floats or, with bits, quantised on [0, 1] (colours with an alpha of 1).
+    // Vertex colours (3 per attribute record) and texture coordinates (2 per record), written
+    // as exact floats or, with bits, quantised on [0, 1] (colours with an alpha of 1).
     std::vector<float> colours, uv;
+    std::vector<float> uv2; // texture coordinates of the second channel
     int colourBits = 0, uvBits = 0;
     bool hsv = false; // the colour codes claim to be HSV
 };
@@ -92,9 +102,11 @@ inline void floatPackets(ByteWriter& w, const std::vector<float>& values, std::s
     nullPacket(w, mantissas);
 }
 
-// A JT 9 colour or texture coordinate array of values of `stride` components.
+// A colour or texture coordinate array of values of `stride` components in the layout of the
+// major version. Quantised colours are RGBA codes of `bits` each, or with hsv codes of hue (2
+// bits: 0, 2 or 4 for a red, green or blue colour), saturation, value and alpha (1 bit each).
 inline void vertexValues(ByteWriter& w, const std::vector<float>& values, std::size_t stride, int bits,
-                         bool colours, bool hsv)
+                         bool colours, bool hsv, int major = 9)
 {
     const std::size_t count = values.size() / stride;
     w.i32(static_cast<std::int32_t>(count));
@@ -102,33 +114,46 @@ inline void vertexValues(ByteWriter& w, const std::vector<float>& values, std::s
     w.u8(static_cast<std::uint8_t>(bits));
     if (bits == 0) {
         for (std::size_t c = 0; c < stride; ++c)
-            floatPackets(w, values, c, 9, stride);
+            floatPackets(w, values, c, major, stride);
+    } else if (colours) {
+        w.u8(hsv ? 1 : 0);
+        const int width[4] = {hsv ? 2 : bits, hsv ? 1 : bits, hsv ? 1 : bits, hsv ? 1 : bits};
+        for (int c = 0; c < 4; ++c) {
+            if (!hsv)
+                w.f32(0.0f), w.f32(1.0f);
+            w.u8(static_cast<std::uint8_t>(width[c]));
+        }
+        std::vector<std::int32_t> codes[4], packed;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float* rgb = &values[i * stride];
+            std::uint32_t code = 0;
+            for (std::size_t c = 0; c < 4; ++c) {
+                const auto top = static_cast<float>((1u << width[c]) - 1);
+                const auto k =
+                    static_cast<std::int32_t>(hsv ? (c == 0 ? std::max_element(rgb, rgb + 3) - rgb : 1)
+                                                  : std::lround((c < 3 ? rgb[c] : 1.0f) * top));
+                codes[c].push_back(k);
+                code = code << width[c] | static_cast<std::uint32_t>(k);
+            }
+            packed.push_back(static_cast<std::int32_t>(code));
+        }
+        if (major >= 10)
+            nullPacket(w, packed, major);
+        else
+            for (const auto& c : codes)
+                nullPacket(w, lag1(c));
     } else {
-        if (colours)
-            w.u8(hsv ? 1 : 0);
-        const std::size_t streams = colours ? 4 : stride;
-        for (std::size_t c = 0; c < streams; ++c)
+        for (std::size_t c = 0; c < stride; ++c)
             w.f32(0.0f), w.f32(1.0f), w.u8(static_cast<std::uint8_t>(bits));
         const float top = static_cast<float>((1u << bits) - 1);
-        for (std::size_t c = 0; c < streams; ++c) {
+        for (std::size_t c = 0; c < stride; ++c) {
             std::vector<std::int32_t> codes;
             for (std::size_t i = 0; i < count; ++i)
-                codes.push_back(static_cast<std::int32_t>(
-                    std::lround((c < stride ? values[i * stride + c] : 1.0f) * top)));
-            for (std::size_t i = codes.size(); i-- > 4;)
-                codes[i] -= codes[i - 1];
-            nullPacket(w, codes);
+                codes.push_back(static_cast<std::int32_t>(std::lround(values[i * stride + c] * top)));
+            nullPacket(w, lag1(codes), major);
         }
     }
     w.u32(0);
-}
-
-// Lag-1 residuals: the first four values as they are, then differences from the one before.
-inline std::vector<std::int32_t> lag1(std::vector<std::int32_t> values)
-{
-    for (std::size_t i = values.size(); i-- > 4;)
-        values[i] -= values[i - 1];
-    return values;
 }
 
 // Coordinates on the grid of step 1 from 0.5, quantised on [-0.5, 2.5] with 2 bits: code c
@@ -209,8 +234,8 @@ inline std::vector<std::uint8_t> endShape(ByteWriter& w, int major)
 inline std::vector<std::uint8_t> element(const Mesh& m, int major = 9)
 {
     const auto& s = m.symbols;
-    const std::uint32_t binding =
-        0x2 | (m.normals.empty() ? 0 : 0x8) | (m.colours.empty() ? 0 : 0x10) | (m.uv.empty() ? 0 : 0x200);
+    const std::uint32_t binding = 0x2 | (m.normals.empty() ? 0 : 0x8) | (m.colours.empty() ? 0 : 0x10) |
+        (m.uv.empty() ? 0 : 0x200) | (m.uv2.empty() ? 0 : 0x2000);
     ByteWriter w;
     auto packet = [&](const std::vector<std::int32_t>& v) { nullPacket(w, v, major); };
     beginShape(w, bvxjt::detail::guids::TriStripSetShapeLOD, binding, major);
@@ -237,9 +262,11 @@ inline std::vector<std::uint8_t> element(const Mesh& m, int major = 9)
     if (!m.normals.empty())
         normals(w, m.normals, major);
     if (!m.colours.empty())
-        vertexValues(w, m.colours, 3, m.colourBits, true, m.hsv);
+        vertexValues(w, m.colours, 3, m.colourBits, true, m.hsv, major);
     if (!m.uv.empty())
-        vertexValues(w, m.uv, 2, m.uvBits, false, false);
+        vertexValues(w, m.uv, 2, m.uvBits, false, false, major);
+    if (!m.uv2.empty())
+        vertexValues(w, m.uv2, 2, m.uvBits, false, false, major);
     return endShape(w, major);
 }
 
@@ -305,7 +332,7 @@ inline std::vector<std::uint8_t> polylineElement(const Polylines& p, int major =
         if (!p.normals.empty())
             normals(w, p.normals, major);
         if (!p.colours.empty())
-            vertexValues(w, p.colours, 3, 0, true, false);
+            vertexValues(w, p.colours, 3, 0, true, false, major);
     }
     return endShape(w, major);
 }

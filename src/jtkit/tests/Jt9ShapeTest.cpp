@@ -92,47 +92,75 @@ TEST(Jt9Shape, ATriangleWithItsHoleDecodesToItsCornersAndNormals)
     }
 }
 
-// The vertex colours and texture coordinates of JT 9 records, exact or quantised, go to the
-// strip's corners; colours of the HSV kind, and those of JT 10, leave the shape to its
-// material's colour without losing its corners.
+// The vertex colours and texture coordinates of JT 9 and 10 records, exact or quantised, RGB or
+// HSV, go to the strip's corners; of several texture channels the first bound is kept.
 TEST(Jt9Shape, VertexColoursAndTextureCoordinatesGoToTheirCorners)
 {
     const std::vector<float> colours = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const std::vector<float> uv = {0, 0, 1, 0, 0, 1};
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1}, uv2 = {1, 1, 0, 1, 1, 0};
     struct Case {
         const char* name;
-        int major;
-        bool withColours, withUv;
-        int colourBits, uvBits;
+        bool withColours;
+        int colourBits;
         bool hsv;
-        bool coloursRead, uvRead;
+        int uvBits;
+        bool withUv, withUv2;
     };
     const Case cases[] = {
-        {"exact colours", 9, true, false, 0, 0, false, true, false},
-        {"quantised colours", 9, true, false, 8, 0, false, true, false},
-        {"exact texture coordinates", 9, false, true, 0, 0, false, false, true},
-        {"quantised both", 9, true, true, 4, 10, false, true, true},
-        {"exact both", 9, true, true, 0, 0, false, true, true},
-        {"HSV colours", 9, true, true, 8, 0, true, false, false},
-        {"JT 10 colours", 10, true, false, 0, 0, false, false, false},
+        {"exact colours", true, 0, false, 0, false, false},
+        {"quantised colours", true, 8, false, 0, false, false},
+        {"HSV colours", true, 2, true, 0, true, false},
+        {"exact texture coordinates", false, 0, false, 0, true, false},
+        {"quantised both", true, 4, false, 10, true, false},
+        {"exact both", true, 0, false, 0, true, false},
+        {"two texture channels", false, 0, false, 6, true, true},
+        {"only the second texture channel", true, 0, false, 0, false, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const int major : {9, 10})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(major) + " " + c.name);
+            auto mesh = jt9shape::triangle();
+            if (c.withColours)
+                mesh.colours = colours, mesh.colourBits = c.colourBits, mesh.hsv = c.hsv;
+            if (c.withUv)
+                mesh.uv = uv;
+            if (c.withUv2)
+                mesh.uv2 = uv2;
+            mesh.uvBits = c.uvBits;
+            JtkTriStripSet shape;
+            std::string error;
+            ASSERT_TRUE(decodeShapeSegment9(jt9shape::element(mesh, major), false, major, shape, error))
+                << error;
+            const auto s = strips(shape);
+            ASSERT_EQ(s.size(), 1u);
+            EXPECT_EQ(s[0].v, mesh.points);
+            EXPECT_EQ(s[0].n, mesh.normals);
+            EXPECT_EQ(s[0].c, c.withColours ? colours : std::vector<float>());
+            EXPECT_EQ(s[0].t, c.withUv ? uv : c.withUv2 ? uv2 : std::vector<float>());
+        }
+}
+
+// A colour array that cannot be read leaves the shape its corners and its material's colour.
+TEST(Jt9Shape, UnreadableColoursLeaveTheShapeItsCorners)
+{
+    for (const int major : {9, 10}) {
         auto mesh = jt9shape::triangle();
-        if (c.withColours)
-            mesh.colours = colours, mesh.colourBits = c.colourBits, mesh.hsv = c.hsv;
-        if (c.withUv)
-            mesh.uv = uv, mesh.uvBits = c.uvBits;
+        mesh.colours = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        mesh.colourBits = 12; // four channels of 12 bits do not pack into the codes of JT 10
+        mesh.uv = {0, 0, 1, 0, 0, 1};
+        auto bytes = jt9shape::element(mesh, major);
+        if (major < 10) {
+            // A red code past its 12 bits.
+            mesh.colours[0] = 2;
+            bytes = jt9shape::element(mesh, major);
+        }
         JtkTriStripSet shape;
         std::string error;
-        ASSERT_TRUE(decodeShapeSegment9(jt9shape::element(mesh, c.major), false, c.major, shape, error))
-            << error;
+        ASSERT_TRUE(decodeShapeSegment9(bytes, false, major, shape, error)) << major << ": " << error;
         const auto s = strips(shape);
-        ASSERT_EQ(s.size(), 1u);
-        EXPECT_EQ(s[0].v, mesh.points);
-        EXPECT_EQ(s[0].n, mesh.normals);
-        EXPECT_EQ(s[0].c, c.coloursRead ? colours : std::vector<float>());
-        EXPECT_EQ(s[0].t, c.uvRead ? uv : std::vector<float>());
+        ASSERT_EQ(s.size(), 1u) << major;
+        EXPECT_EQ(s[0].v, mesh.points) << major;
+        EXPECT_TRUE(s[0].c.empty() && s[0].t.empty()) << major;
     }
 }
 
@@ -230,7 +258,7 @@ TEST(Jt9Shape, BrokenAndLyingElementsEndWithTheirReason)
 }
 
 // The polylines of a JT 9 or 10 polyline set go to a line-strip shape with the coordinates
-// their vertex records stand on, and the normals and (JT 9) colours of the records; a polyline
+// their vertex records stand on, and the normals and colours of the records; a polyline
 // of one point draws nothing and is left out.
 TEST(Jt9Shape, PolylinesDecodeToThePointsOfTheirVertexRecords)
 {
@@ -261,8 +289,7 @@ TEST(Jt9Shape, PolylinesDecodeToThePointsOfTheirVertexRecords)
             const std::vector<float> records03 = {0, 0, 0.25f, 0.5f, 0, 0.25f, 0.75f, 0, 0.25f};
             EXPECT_EQ(s[0].n, records03);
             EXPECT_EQ(s[1].n, (std::vector<float>{1, 0, 0.25f, 0.25f, 0, 0.25f}));
-            // Colours of JT 10 records are not read: the lines keep their material's colour.
-            EXPECT_EQ(s[0].c, major < 10 ? records03 : std::vector<float>{});
+            EXPECT_EQ(s[0].c, records03);
         }
 }
 
