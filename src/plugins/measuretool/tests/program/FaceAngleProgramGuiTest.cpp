@@ -1,0 +1,205 @@
+// The angle between two faces measured as a user measures it, in the program on a real pin
+// header (data/PinHeader_1x02_P2.54mm_Vertical.step, see data/SOURCES.md): Measure pressed,
+// the face filter alone, the view zoomed in on a corner of the body, a chamfer of the body and
+// the body's top face clicked, in either order, and the label placed beside them. Both faces
+// are picked and the label is the angle between them, not the first face's area.
+#include "MeasureProgramSupport.h"
+#include "data/SchemaIds.h"
+#include "framework/SchemaOf.h"
+
+#include "data/BBox.h"
+#include "data/SCSceneRT.h"
+#include "data/SCSceneTopo.h"
+#include "rendermodel/Camera.h"
+#include "rendermodel/CameraHelper.h"
+#include "rendermodel/MeasureRT.h"
+#include "rendermodel/SCMeasure.h"
+#include "rendermodel/SCRenderer.h"
+#include "rendertools/MeasureUtils.h"
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using V3 = bvxmath::Tuple<float, 3>;
+
+const std::string kPinHeader = BVX_TEST_DATA_DIR "/PinHeader_1x02_P2.54mm_Vertical.step";
+constexpr int kFaceFilter = 8;
+
+float dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+class FaceAngleGui : public measureprogram::MeasureProgramTest {
+protected:
+    std::shared_ptr<bvxgl::SCMeasure> measuring() { return bvx::schema<bvxgl::SCMeasure>(core().document()); }
+    std::shared_ptr<bvxsg::SCSceneTopo> topo() { return bvx::schema<bvxsg::SCSceneTopo>(core().document()); }
+    std::shared_ptr<bvxsg::SCSceneRT> rt() { return bvx::schema<bvxsg::SCSceneRT>(core().document()); }
+
+    void startMeasuring()
+    {
+        startMeasuringOn(kPinHeader);
+        if (HasFatalFailure())
+            return;
+        engine()->setFilter(kFaceFilter);
+    }
+
+    // The body's top face (the largest face looking up) and a chamfer of the body beside it
+    // (a face whose normal lies between two axes of the plane, standing upright).
+    void findFaces()
+    {
+        const auto t = topo();
+        ASSERT_TRUE(t);
+        double topArea = 0, chamferArea = 0;
+        for (int f = 0; f < t->faces.size(); ++f) {
+            const bvxsg::Face& face = t->faces.getValue(f);
+            if (!face.planar || !face.exact)
+                continue;
+            const V3& n = face.normal;
+            if (n[2] > 0.999f && face.area > topArea) {
+                topArea = face.area;
+                m_top = f;
+            }
+            const bool diagonal = std::fabs(n[2]) < 1e-3f && std::fabs(n[0]) > 0.3f && std::fabs(n[1]) > 0.3f;
+            if (diagonal && face.area >= chamferArea && facesTheViewer(f)) {
+                chamferArea = face.area;
+                m_chamfer = f;
+            }
+        }
+        ASSERT_GE(m_top, 0);
+        ASSERT_GE(m_chamfer, 0);
+        const V3 a = t->faces.getValue(m_top).normal, b = t->faces.getValue(m_chamfer).normal;
+        m_expected = std::acos(std::max(-1.0f, std::min(1.0f, dot(a, b)))) * 180.0 / 3.14159265358979;
+    }
+
+    // True when the face's normal points towards the viewer.
+    bool facesTheViewer(int face)
+    {
+        const auto camera = core().document().rendererSchema()->camera;
+        const bvxsg::Face& f = topo()->faces.getValue(face);
+        const V3 c = centreOf(face);
+        const float step = 1e-4f;
+        const V3 out(c[0] + step * f.normal[0], c[1] + step * f.normal[1], c[2] + step * f.normal[2]);
+        return bvxglutils::MeasureUtils::screenPoint(out, camera)[2] <
+            bvxglutils::MeasureUtils::screenPoint(c, camera)[2];
+    }
+
+    V3 centreOf(int face)
+    {
+        const auto& c = topo()->faces.getValue(face).centre;
+        return V3(float(c[0]), float(c[1]), float(c[2]));
+    }
+
+    // Zoomed in on the chamfer and the part of the top beside it, as a user turns the wheel
+    // over them.
+    void zoomIn()
+    {
+        const auto& top = topo()->faces.getValue(m_top);
+        const auto& ch = topo()->faces.getValue(m_chamfer);
+        bvxsg::BBox box;
+        for (int i = 0; i < 3; ++i) {
+            const double reach = 0.6 * (ch.boxMax[i] - ch.boxMin[i]) + 0.15 * (top.boxMax[i] - top.boxMin[i]);
+            box.min[i] = float(ch.boxMin[i] - reach);
+            box.max[i] = float(ch.boxMax[i] + reach);
+        }
+        box.valid = true;
+        const auto camera = core().document().rendererSchema()->camera;
+        bvxgl::CameraHelper::lookAt(box, camera);
+        m_frame->view()->Refresh();
+        guitest::pumpFor(500);
+    }
+
+    // The face the pointer hovers, -1 for none.
+    int hovered()
+    {
+        const auto& h = measuring()->highlighted;
+        if (h.size() != 1 || int(h.getValue(0).first) != 4)
+            return -1;
+        const auto& rows = rt()->mesh.rowKeys3;
+        const int row = h.getValue(0).second;
+        return row >= 0 && row < rows.size() ? rows.getValue(row) : -1;
+    }
+    // A window point over the face where the pointer hovers it: the face's centre, else points
+    // on the way from it to its box's corners (a label placed before may lie over the centre).
+    std::optional<wxPoint> pointOver(int face)
+    {
+        const V3 c = centreOf(face);
+        const auto& f = topo()->faces.getValue(face);
+        std::vector<V3> tries{c};
+        for (int k = 0; k < 8; ++k)
+            for (float s : {0.3f, 0.6f}) {
+                V3 corner(float(k & 1 ? f.boxMax[0] : f.boxMin[0]), float(k & 2 ? f.boxMax[1] : f.boxMin[1]),
+                          float(k & 4 ? f.boxMax[2] : f.boxMin[2]));
+                tries.push_back(V3(c[0] + s * (corner[0] - c[0]), c[1] + s * (corner[1] - c[1]),
+                                   c[2] + s * (corner[2] - c[2])));
+            }
+        for (const V3& p : tries) {
+            const wxPoint at = screenOf(p);
+            moveTo(at);
+            if (hovered() == face)
+                return at;
+        }
+        return std::nullopt;
+    }
+
+    void measureAngle(int first, int second, const char* shotName)
+    {
+        const std::size_t before = measuring()->resultList.size();
+        const std::optional<wxPoint> a = pointOver(first);
+        ASSERT_TRUE(a) << "the pointer hovers face " << first;
+        click();
+        ASSERT_EQ(measuring()->m_selected.size(), 1);
+        const std::optional<wxPoint> b = pointOver(second);
+        ASSERT_TRUE(b) << "with face " << first << " picked the pointer hovers face " << second;
+        click();
+        EXPECT_EQ(measuring()->m_selected.size(), 2) << "the second face is picked";
+        EXPECT_EQ(measuring()->resultList.size(), before) << "no label was placed by the second click";
+        // The label placed beside the faces.
+        wxWindow* view = m_frame->view();
+        moveTo(view->ClientToScreen(wxPoint(view->GetClientSize().x - 60, 60)));
+        click();
+        shot(shotName);
+        ASSERT_EQ(measuring()->resultList.size(), before + 1);
+        const auto r = measuring()->resultList.back();
+        EXPECT_EQ(r->type, bvxgl::MeasureRT::MT_ANGULAR);
+        std::string label;
+        if (!r->m_texts.empty())
+            for (wchar_t c : std::wstring(r->m_texts.front().get()))
+                label += c < 128 ? char(c) : '?';
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.1f", m_expected);
+        EXPECT_NE(label.find(expected), std::string::npos) << label;
+    }
+
+    int m_top = -1, m_chamfer = -1;
+    double m_expected = 0;
+};
+
+TEST_F(FaceAngleGui, AChamferAndTheTopOfAPinHeaderGiveTheirAngleInEitherOrder)
+{
+    startMeasuring();
+    if (HasFatalFailure())
+        return;
+    findFaces();
+    if (HasFatalFailure())
+        return;
+    zoomIn();
+    // With the face filter alone and with every filter (as Measure starts).
+    for (const short filter : {short(kFaceFilter), short(15)}) {
+        engine()->setFilter(filter);
+        {
+            SCOPED_TRACE(testing::Message() << "filter " << filter << ": chamfer, then top");
+            measureAngle(m_chamfer, m_top, "measuretool_face_angle_chamfer_top");
+        }
+        {
+            SCOPED_TRACE(testing::Message() << "filter " << filter << ": top, then chamfer");
+            measureAngle(m_top, m_chamfer, "measuretool_face_angle_top_chamfer");
+        }
+    }
+}
+
+} // namespace
