@@ -1,8 +1,9 @@
 // The angle between two faces measured as a user measures it, in the program on a real pin
 // header (data/PinHeader_1x02_P2.54mm_Vertical.step, see data/SOURCES.md): Measure pressed,
-// the face filter alone, the view zoomed in on a corner of the body, a chamfer of the body and
-// the body's top face clicked, in either order, and the label placed beside them. Both faces
-// are picked and the label is the angle between them, not the first face's area.
+// the face filter alone or every filter, the view zoomed in on a chamfer (of the body's upright
+// edge, of a pin's end), the chamfer and the body's top face clicked, in either order, and the
+// label placed beside them. Both faces are picked and the label is the angle between them, not
+// the first face's area.
 #include "MeasureProgramSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
@@ -48,13 +49,14 @@ protected:
         engine()->setFilter(kFaceFilter);
     }
 
-    // The body's top face (the largest face looking up) and a chamfer of the body beside it
-    // (a face whose normal lies between two axes of the plane, standing upright).
+    // The body's top face (the largest face looking up), the largest chamfer of the body's
+    // upright edges (a normal between two axes of the plane) and a chamfer of a pin's upper end
+    // (a normal half up), each of the chamfers one that faces the viewer.
     void findFaces()
     {
         const auto t = topo();
         ASSERT_TRUE(t);
-        double topArea = 0, chamferArea = 0;
+        double topArea = 0, bodyArea = 0, pinArea = 0;
         for (int f = 0; f < t->faces.size(); ++f) {
             const bvxsg::Face& face = t->faces.getValue(f);
             if (!face.planar || !face.exact)
@@ -64,16 +66,26 @@ protected:
                 topArea = face.area;
                 m_top = f;
             }
-            const bool diagonal = std::fabs(n[2]) < 1e-3f && std::fabs(n[0]) > 0.3f && std::fabs(n[1]) > 0.3f;
-            if (diagonal && face.area >= chamferArea && facesTheViewer(f)) {
-                chamferArea = face.area;
-                m_chamfer = f;
+            const bool upright = std::fabs(n[2]) < 1e-3f && std::fabs(n[0]) > 0.3f && std::fabs(n[1]) > 0.3f;
+            if (upright && face.area >= bodyArea && facesTheViewer(f)) {
+                bodyArea = face.area;
+                m_bodyChamfer = f;
+            }
+            const bool pinEnd = n[2] > 0.6f && n[2] < 0.8f;
+            if (pinEnd && face.area >= pinArea && facesTheViewer(f)) {
+                pinArea = face.area;
+                m_pinChamfer = f;
             }
         }
         ASSERT_GE(m_top, 0);
-        ASSERT_GE(m_chamfer, 0);
-        const V3 a = t->faces.getValue(m_top).normal, b = t->faces.getValue(m_chamfer).normal;
-        m_expected = std::acos(std::max(-1.0f, std::min(1.0f, dot(a, b)))) * 180.0 / 3.14159265358979;
+        ASSERT_GE(m_bodyChamfer, 0);
+        ASSERT_GE(m_pinChamfer, 0);
+    }
+
+    double angleBetween(int a, int b)
+    {
+        const V3 n = topo()->faces.getValue(a).normal, m = topo()->faces.getValue(b).normal;
+        return std::acos(std::max(-1.0f, std::min(1.0f, dot(n, m)))) * 180.0 / 3.14159265358979;
     }
 
     // True when the face's normal points towards the viewer.
@@ -94,16 +106,16 @@ protected:
         return V3(float(c[0]), float(c[1]), float(c[2]));
     }
 
-    // Zoomed in on the chamfer and the part of the top beside it, as a user turns the wheel
-    // over them.
-    void zoomIn()
+    // Zoomed in on the chamfer and the part of the top below and beside it, as a user turns the
+    // wheel over them.
+    void zoomIn(int chamfer)
     {
         const auto& top = topo()->faces.getValue(m_top);
-        const auto& ch = topo()->faces.getValue(m_chamfer);
+        const auto& ch = topo()->faces.getValue(chamfer);
         bvxsg::BBox box;
         for (int i = 0; i < 3; ++i) {
-            const double reach = 0.6 * (ch.boxMax[i] - ch.boxMin[i]) + 0.15 * (top.boxMax[i] - top.boxMin[i]);
-            box.min[i] = float(ch.boxMin[i] - reach);
+            const double reach = 0.6 * (ch.boxMax[i] - ch.boxMin[i]) + 0.1 * (top.boxMax[i] - top.boxMin[i]);
+            box.min[i] = float(std::min(ch.boxMin[i], i == 2 ? top.boxMin[2] : ch.boxMin[i]) - reach);
             box.max[i] = float(ch.boxMax[i] + reach);
         }
         box.valid = true;
@@ -146,7 +158,7 @@ protected:
         return std::nullopt;
     }
 
-    void measureAngle(int first, int second, const char* shotName)
+    void measureAngle(int first, int second, const std::string& shotName)
     {
         const std::size_t before = measuring()->resultList.size();
         const std::optional<wxPoint> a = pointOver(first);
@@ -160,7 +172,7 @@ protected:
         EXPECT_EQ(measuring()->resultList.size(), before) << "no label was placed by the second click";
         // The label placed beside the faces.
         wxWindow* view = m_frame->view();
-        moveTo(view->ClientToScreen(wxPoint(view->GetClientSize().x - 60, 60)));
+        moveTo(view->ClientToScreen(wxPoint(view->GetClientSize().x - 300, 80)));
         click();
         shot(shotName);
         ASSERT_EQ(measuring()->resultList.size(), before + 1);
@@ -171,12 +183,11 @@ protected:
             for (wchar_t c : std::wstring(r->m_texts.front().get()))
                 label += c < 128 ? char(c) : '?';
         char expected[32];
-        std::snprintf(expected, sizeof expected, "%.1f", m_expected);
+        std::snprintf(expected, sizeof expected, "%.1f", angleBetween(first, second));
         EXPECT_NE(label.find(expected), std::string::npos) << label;
     }
 
-    int m_top = -1, m_chamfer = -1;
-    double m_expected = 0;
+    int m_top = -1, m_bodyChamfer = -1, m_pinChamfer = -1;
 };
 
 TEST_F(FaceAngleGui, AChamferAndTheTopOfAPinHeaderGiveTheirAngleInEitherOrder)
@@ -187,18 +198,27 @@ TEST_F(FaceAngleGui, AChamferAndTheTopOfAPinHeaderGiveTheirAngleInEitherOrder)
     findFaces();
     if (HasFatalFailure())
         return;
-    zoomIn();
-    // With the face filter alone and with every filter (as Measure starts).
-    for (const short filter : {short(kFaceFilter), short(15)}) {
-        engine()->setFilter(filter);
-        {
-            SCOPED_TRACE(testing::Message() << "filter " << filter << ": chamfer, then top");
-            measureAngle(m_chamfer, m_top, "measuretool_face_angle_chamfer_top");
+    struct Pair {
+        int chamfer;
+        const char* name;
+    };
+    for (const Pair& pair : {Pair{m_bodyChamfer, "body"}, Pair{m_pinChamfer, "pin"}}) {
+        zoomIn(pair.chamfer);
+        // With the face filter alone and with every filter (as Measure starts).
+        for (const short filter : {short(kFaceFilter), short(15)}) {
+            engine()->setFilter(filter);
+            const std::string shot = std::string("measuretool_face_angle_") + pair.name + "_";
+            {
+                SCOPED_TRACE(testing::Message() << pair.name << " chamfer, then top, filter " << filter);
+                measureAngle(pair.chamfer, m_top, shot + "chamfer_top");
+            }
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "top, then " << pair.name << " chamfer, filter " << filter);
+                measureAngle(m_top, pair.chamfer, shot + "top_chamfer");
+            }
         }
-        {
-            SCOPED_TRACE(testing::Message() << "filter " << filter << ": top, then chamfer");
-            measureAngle(m_top, m_chamfer, "measuretool_face_angle_top_chamfer");
-        }
+        engine()->clearAll();
     }
 }
 
