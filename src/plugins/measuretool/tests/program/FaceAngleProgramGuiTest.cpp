@@ -3,7 +3,7 @@
 // the face filter alone or every filter, the view zoomed in on a chamfer (of the body's upright
 // edge, of a pin's end), the chamfer and the body's top face clicked, in either order, and the
 // label placed beside them. Both faces are picked and the label is the angle between them, not
-// the first face's area.
+// the first face's area; also when the wheel zooms in on the chamfer between the two picks.
 #include "MeasureProgramSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
@@ -17,11 +17,13 @@
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/MeasureUtils.h"
+#include "testsupport/gui/Wheel.h"
 
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +82,14 @@ protected:
         ASSERT_GE(m_top, 0);
         ASSERT_GE(m_bodyChamfer, 0);
         ASSERT_GE(m_pinChamfer, 0);
+    }
+
+    // The pin header open, Measure pressed and the faces found.
+    void startOnFaces()
+    {
+        startMeasuring();
+        if (!HasFatalFailure())
+            findFaces();
     }
 
     double angleBetween(int a, int b)
@@ -149,8 +159,12 @@ protected:
                 tries.push_back(V3(c[0] + s * (corner[0] - c[0]), c[1] + s * (corner[1] - c[1]),
                                    c[2] + s * (corner[2] - c[2])));
             }
+        wxWindow* view = m_frame->view();
+        const wxRect inside(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
         for (const V3& p : tries) {
             const wxPoint at = screenOf(p);
+            if (!inside.Contains(at))
+                continue;
             moveTo(at);
             if (hovered() == face)
                 return at;
@@ -158,13 +172,16 @@ protected:
         return std::nullopt;
     }
 
-    void measureAngle(int first, int second, const std::string& shotName)
+    void measureAngle(int first, int second, const std::string& shotName,
+                      const std::function<void()>& between = {})
     {
         const std::size_t before = measuring()->resultList.size();
         const std::optional<wxPoint> a = pointOver(first);
         ASSERT_TRUE(a) << "the pointer hovers face " << first;
         click();
         ASSERT_EQ(measuring()->m_selected.size(), 1);
+        if (between)
+            between();
         const std::optional<wxPoint> b = pointOver(second);
         ASSERT_TRUE(b) << "with face " << first << " picked the pointer hovers face " << second;
         click();
@@ -192,10 +209,7 @@ protected:
 
 TEST_F(FaceAngleGui, AChamferAndTheTopOfAPinHeaderGiveTheirAngleInEitherOrder)
 {
-    startMeasuring();
-    if (HasFatalFailure())
-        return;
-    findFaces();
+    startOnFaces();
     if (HasFatalFailure())
         return;
     struct Pair {
@@ -218,6 +232,31 @@ TEST_F(FaceAngleGui, AChamferAndTheTopOfAPinHeaderGiveTheirAngleInEitherOrder)
                 measureAngle(m_top, pair.chamfer, shot + "top_chamfer");
             }
         }
+        engine()->clearAll();
+    }
+}
+
+// The first face picked, the pointer over the chamfer and the wheel turned to zoom in on it, as
+// a user reaches a small face: the zoom keeps the chamfer under the pointer (the measuring
+// tool's hover takes the motion the camera's zoom centre follows), and the chamfer is picked.
+TEST_F(FaceAngleGui, TheWheelZoomsInOnTheChamferAfterTheFirstPick)
+{
+    startOnFaces();
+    if (HasFatalFailure())
+        return;
+    engine()->setFilter(15);
+    for (int chamfer : {m_bodyChamfer, m_pinChamfer}) {
+        SCOPED_TRACE(testing::Message() << "chamfer " << chamfer);
+        zoomIn(chamfer);
+        measureAngle(m_top, chamfer, "measuretool_face_angle_wheel_" + std::to_string(chamfer), [&] {
+            const wxPoint at = screenOf(centreOf(chamfer));
+            moveTo(at);
+            ASSERT_TRUE(bvxtest::turnWheel(false, 6)) << "no XTest";
+            guitest::pumpFor(300);
+            const wxPoint now = screenOf(centreOf(chamfer));
+            EXPECT_LE(std::abs(now.x - at.x) + std::abs(now.y - at.y), 4)
+                << "the zoom moved the chamfer away";
+        });
         engine()->clearAll();
     }
 }
