@@ -414,7 +414,7 @@ void BvxsView::onMouse(wxMouseEvent& e)
     else if (type == wxEVT_MOTION)
         m_input.motion(flags, x, y);
     else if (type == wxEVT_MOUSEWHEEL)
-        m_input.wheel(flags, ViewInput::wheelDelta(e.GetWheelRotation()));
+        m_input.wheel(flags, ViewInput::wheelDelta(e.GetWheelRotation()), x, y);
     e.Skip();
 }
 
