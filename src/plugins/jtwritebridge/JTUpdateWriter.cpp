@@ -102,7 +102,9 @@ void JTUpdateWriter::addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo&
                 if (path.size() > 260)
                     path.resize(260);
                 view->addMember(record.pmiValue, cadTypeOf(type), path, -1);
-            } else if (type == 17 || type == 3 || type == 0 || type == 1) {
+            } else {
+                // Every kind the PMI writer writes (notes, dimensions, sections, the GD&T
+                // annotations); null for the others, which get no membership.
                 bvxjt::JtkPMIEntity* entity = writer.pmiEntity(n, holder);
                 if (!entity)
                     continue;
@@ -126,6 +128,8 @@ bool JTUpdateWriter::run(const std::wstring& path)
     bvxjt::JtkHandle<bvxjt::JtkPart> added(bvxjt::JtkEntityFactory::createPart("added"));
     if (pmi && !pmi->addedViews.empty())
         addViews(*pmi, *topo, jtUnitOf(info->units).factor, *added.get());
+    // The new views and PMI are the node's PMI entities, not children of it.
+    const bool hasAdded = added->numChildren() > 0 || added->numAssociatedEntities(bvxjt::JtkPMI_ENTITY) > 0;
     // Edits by file and JT id (the node's id in its own file), so they reach the same node
     // whatever order it has; ids are numbered per file.
     const std::wstring top = info->file();
@@ -178,8 +182,7 @@ bool JTUpdateWriter::run(const std::wstring& path)
         // Without "Export Brep from JT" a file with exact B-rep is written again without it; one
         // that cannot be rewritten (JT 9 and later, big-endian) is copied as it is.
         const bool dropBrep = !m_options.exportBrep && bvxjt::detail::brepCanBeLeftOut(source.string());
-        const bool changed =
-            fileEdits != edits.end() || (file == top && added->numChildren() > 0) || dropBrep;
+        const bool changed = fileEdits != edits.end() || (file == top && hasAdded) || dropBrep;
         std::error_code ec;
         if (!changed && fs::equivalent(source, target, ec))
             continue;

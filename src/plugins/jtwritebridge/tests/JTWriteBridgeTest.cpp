@@ -482,6 +482,65 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(reopened)->views.size(), 1);
 }
 
+// A JT source with no attributes and no B-rep given a new view with a new section and a
+// balloon, saved onto itself: the file is written again with both, the view listing them,
+// though the node that carries them has no children of its own.
+TEST(JTExportRoads, ANewViewSavedOntoItsJtSourceIsWritten)
+{
+    bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    b.addTriangles(b.addNode(L"Plate", root), {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}});
+    bvxtest::TestDocument td = b.build();
+    td.info->setFile(L"/models/plate.stp");
+    const fs::path path = scratch("in-place.jt");
+    ASSERT_EQ(save(wrap(td), path), 0);
+    auto doc = openThroughImporter(path);
+    ASSERT_TRUE(doc);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+    ASSERT_TRUE(pmi);
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Review");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.5f);
+    const int v = pmi->views.insert(view);
+    auto cut = std::make_shared<bvxsg::Section>();
+    cut->setName(L"Cut");
+    const int section = pmi->pmis.insert(cut);
+    pmi->sections.insert(cut);
+    auto balloon = std::make_shared<bvxsg::TessPMI>(static_cast<bvxsg::PMI::PMIType>(2));
+    balloon->setName(L"Balloon 1");
+    const int tag = pmi->pmis.insert(balloon);
+    for (int k : {section, tag}) {
+        pmi->viewPmis.addChild(v, k);
+        pmi->addedPmis.push_back(k);
+    }
+    pmi->addedViews.push_back(v);
+    ASSERT_EQ(save(doc, path), 0);
+    EXPECT_TRUE(pmi->addedViews.empty());
+
+    auto kit = readKit(path);
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->pmiError(), "");
+    const bvxjt::JtkPMIModelView* written = nullptr;
+    std::set<int> ids;
+    for (int i = 0; i < kit->numAssociatedEntities(bvxjt::JtkPMI_ENTITY); ++i) {
+        auto* e = dynamic_cast<const bvxjt::JtkPMIEntity*>(kit->getAssociatedEntity(bvxjt::JtkPMI_ENTITY, i));
+        if (auto* asView = dynamic_cast<const bvxjt::JtkPMIModelView*>(e))
+            written = asView;
+        else if (e && (e->typeID() == bvxjt::JtkPMI_SECTION || e->typeID() == bvxjt::JtkPMI_BALLOON))
+            ids.insert(e->getId());
+    }
+    ASSERT_TRUE(written) << "the new view was not written";
+    EXPECT_EQ(written->getName(), "Review");
+    EXPECT_EQ(ids.size(), 2u) << "the section and the balloon were not both written";
+    std::set<int> members;
+    for (int i = 0; i < written->numMembers(); ++i) {
+        bvxjt::JtkPMIMember m;
+        written->getMember(i, m);
+        members.insert(m.id);
+    }
+    EXPECT_EQ(members, ids);
+}
+
 TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
 {
     if (!fs::exists(kConrod))
