@@ -21,7 +21,10 @@
 #include "data/Polyline.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
 #include "data/SCView.h"
+#include "datatools/BBoxUtils.h"
 #include "math/MatrixUtils.h"
 #include "platform/TextCodec.h"
 #include "renderer/manip/InputFlags.h"
@@ -264,6 +267,30 @@ private:
     bvxview::ViewInput m_input{*this};
 };
 
+// The face a PMI refers to: its node's name and its box in the node's frame; empty name for
+// none.
+struct FaceOf {
+    int face = -1;
+    std::wstring node;
+    bvxsg::BBox box;
+};
+FaceOf faceOf(BvxsDoc& doc, int pmiKey)
+{
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    FaceOf out;
+    if (!pmi || !topo || !res || pmiKey >= pmi->pmiFaces.size() || pmi->pmiFaces.getValue(pmiKey).size() != 1)
+        return out;
+    const int face = pmi->pmiFaces.getValue(pmiKey).front();
+    if (face < 0 || face >= topo->faceNodes.size() || topo->faceNodes.getValue(face).empty())
+        return out;
+    out.face = face;
+    out.node = topo->nodes.getValue(topo->faceNodes.getValue(face).front()).name();
+    out.box = bvxsgutils::BBoxUtils::getFaceBoundingBox(res, topo, face);
+    return out;
+}
+
 std::wstring textsOf(const bvxgl::MeasureRT& record)
 {
     std::wstring all;
@@ -477,10 +504,18 @@ TEST_F(AnnotationsProgramGui, SixAnnotationsMadeDraggedEditedAndSavedAsJt)
     EXPECT_EQ(pmi->pmis.size(), pmis) << "an edit filed the annotation again";
     step("edited");
 
-    // Saved as JT, the written file opened again.
+    // Saved as JT, the written file opened again; the four annotations that picked the plate
+    // are tied to its face.
     std::map<std::wstring, int> names;
-    for (const auto& entry : table->markupsByPmi)
-        names[std::wstring(pmi->pmis.getValue(entry.first)->name())] = 0;
+    std::map<std::wstring, FaceOf> faces;
+    for (const auto& entry : table->markupsByPmi) {
+        const std::wstring name = pmi->pmis.getValue(entry.first)->name();
+        names[name] = 0;
+        const FaceOf face = faceOf(doc(), entry.first);
+        if (!face.node.empty())
+            faces[name] = face;
+    }
+    EXPECT_EQ(faces.size(), 4u) << "not every annotation that picked the plate refers to its face";
     const std::wstring viewName = pmi->views.getValue(filedIn)->name();
     const fs::path copy = fs::path(::testing::TempDir()) / "annotations.jt";
     std::error_code gone;
@@ -550,6 +585,23 @@ TEST_F(AnnotationsProgramGui, SixAnnotationsMadeDraggedEditedAndSavedAsJt)
             << "not shown: " << record->name();
         EXPECT_TRUE(k < read->pmiPolylines.size() && !read->pmiPolylines.getValue(k).empty())
             << "no lines: " << record->name();
+        const auto picked = faces.find(record->name());
+        if (picked == faces.end())
+            continue;
+        // The same face: of the node of that name, where it was.
+        const FaceOf back = faceOf(doc(), k);
+        EXPECT_EQ(back.node, picked->second.node) << "not tied to the face it picked: " << record->name();
+        if (back.node == picked->second.node) {
+            ASSERT_TRUE(back.box.valid && picked->second.box.valid);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(back.box.min[c], picked->second.box.min[c], 1e-5f) << record->name();
+                EXPECT_NEAR(back.box.max[c], picked->second.box.max[c], 1e-5f) << record->name();
+            }
+            // The view's rows know the face: picking and selecting the annotation show it.
+            const auto& rows = rt->mesh.rowKeys3;
+            EXPECT_NE(std::find(rows.begin(), rows.end(), back.face), rows.end())
+                << "no row of the view draws the face of " << record->name();
+        }
     }
     for (const auto& n : names)
         EXPECT_GE(n.second, 1) << "not read back: " << std::string(n.first.begin(), n.first.end());
