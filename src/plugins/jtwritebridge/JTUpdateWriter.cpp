@@ -3,14 +3,15 @@
 #include "JTPmiWriter.h"
 #include "JTSceneWriter.h"
 
+#include "data/PMI.h"
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "data/Value.h"
-#include "data/PMI.h"
 #include "framework/SchemaOf.h"
+#include "jtkit/JtkCAD.h"
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkPMI.h"
@@ -64,6 +65,46 @@ std::vector<std::wstring> nodeFiles(const bvxsg::SCSceneTopo& topo, const std::w
     return files;
 }
 
+// How a file read back names a face of a node read from a JT file: by its position among the
+// node's faces where the file gave the node faces (JT 9 and later), else by the position of its
+// mesh among the node's meshes; -1 when there is none.
+int faceIdentifier(const bvxsg::SCSceneTopo& topo, int node, int face, bool fileFaces)
+{
+    const auto position = [](const bvxsg::Hierarchy& h, int key, int value) {
+        if (key < 0 || key >= h.size())
+            return -1;
+        const std::vector<int>& list = h.getValue(key);
+        const auto found = std::find(list.begin(), list.end(), value);
+        return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+    };
+    if (fileFaces)
+        return position(topo.nodeFaces, node, face);
+    if (face >= topo.faceMeshes.size() || topo.faceMeshes.getValue(face).empty())
+        return -1;
+    return position(topo.nodeMeshes, node, topo.faceMeshes.getValue(face).front());
+}
+
+// Associations of a new PMI entity to the faces its record refers to, each named by its node's
+// JT id and the face's identifier.
+void linkFaces(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, int pmiKey, bool fileFaces,
+               bvxjt::JtkPMIEntity& entity, bvxjt::JtkHierarchy& holder)
+{
+    if (pmiKey >= pmi.pmiFaces.size())
+        return;
+    for (int face : pmi.pmiFaces.getValue(pmiKey)) {
+        if (face < 0 || face >= topo.faceNodes.size() || topo.faceNodes.getValue(face).empty())
+            continue;
+        const int node = topo.faceNodes.getValue(face).front();
+        const int identifier = faceIdentifier(topo, node, face, fileFaces);
+        if (node < 0 || node >= topo.nodes.size() || topo.nodes.getValue(node).id < 0 || identifier < 0)
+            continue;
+        bvxjt::JtkPMIAttrAssociation link;
+        link.first = {&entity, entity.getCadType(), entity.getId(), -1, -1};
+        link.second = {nullptr, bvxjt::JtkPMI_FACE_END, -1, topo.nodes.getValue(node).id, identifier};
+        holder.addPMIAttrAssociation(link);
+    }
+}
+
 bool readWhole(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
 {
     std::error_code ec;
@@ -109,6 +150,7 @@ void JTUpdateWriter::addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo&
                 if (!entity)
                     continue;
                 view->addMember(entity->getId(), entity->getCadType(), "", -1);
+                linkFaces(pmi, topo, n, m_sourceMajor >= 9, *entity, holder);
             }
         }
     }
@@ -126,6 +168,9 @@ bool JTUpdateWriter::run(const std::wstring& path)
     }
     // The new views with the PMI they show, gathered under one node that joins the root's PMI.
     bvxjt::JtkHandle<bvxjt::JtkPart> added(bvxjt::JtkEntityFactory::createPart("added"));
+    int minor = -1;
+    if (!bvxjt::JtkCADImporter::getJtFileVersion(bvxsys::toUtf8(info->file()), m_sourceMajor, minor))
+        m_sourceMajor = -1;
     if (pmi && !pmi->addedViews.empty())
         addViews(*pmi, *topo, jtUnitOf(info->units).factor, *added.get());
     // The new views and PMI are the node's PMI entities, not children of it.
