@@ -489,10 +489,10 @@ int JTPMIReader::faceOfEnd(int nodeKey, int partId, int identifier)
     const auto listOf = [](const bvxsg::Hierarchy& h, int key) -> const std::vector<int>* {
         return key >= 0 && key < h.size() ? &h.getValue(key) : nullptr;
     };
-    const bool readFaces = m_facedNodes.count(node) == 0;
-    if (const auto* faces = listOf(topo.nodeFaces, node); readFaces && faces && !faces->empty())
-        return identifier < static_cast<int>(faces->size()) ? (*faces)[static_cast<std::size_t>(identifier)]
-                                                            : -1;
+    // A node whose faces the file gave names them in the geometry's map only.
+    if (const auto* faces = listOf(topo.nodeFaces, node);
+        faces && !faces->empty() && !m_facedNodes.count(node))
+        return -1;
     const auto* meshes = listOf(topo.nodeMeshes, node);
     if (!meshes || identifier >= static_cast<int>(meshes->size()))
         return -1;

@@ -53,10 +53,10 @@ private:
     void readVisual(const bvxjt::JtkPMIEntity& entity, int pmiType, int nodeKey, const KeyTriple& key,
                     VertexBufferSet& buffers);
     int readAttributes(const bvxjt::JtkPMIGenericEntity& entity, int pmi);
-    // The face of a face end not in the geometry's map: the identifier is the position of the
-    // face among the faces of the part node of JT id partId, or, for a part read without faces
-    // (a file before JT 9), of the mesh among its meshes, which then becomes a face of the node.
-    // -1 when there is none.
+    // The face of a face end not in the geometry's map, of a part read without faces (a file
+    // before JT 9, as this program writes them): the identifier is the position of the mesh
+    // among the meshes of the part node of JT id partId, and the mesh becomes a face of the
+    // node. -1 when there is none.
     int faceOfEnd(int nodeKey, int partId, int identifier);
     bvxmath::Tuple<float, 3> toModel(const double* p) const;
 

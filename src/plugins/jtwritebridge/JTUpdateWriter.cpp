@@ -11,7 +11,6 @@
 #include "data/SchemaIds.h"
 #include "data/Value.h"
 #include "framework/SchemaOf.h"
-#include "jtkit/JtkCAD.h"
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkPMI.h"
@@ -65,28 +64,22 @@ std::vector<std::wstring> nodeFiles(const bvxsg::SCSceneTopo& topo, const std::w
     return files;
 }
 
-// How a file read back names a face of a node read from a JT file: by its position among the
-// node's faces where the file gave the node faces (JT 9 and later), else by the position of its
-// mesh among the node's meshes; -1 when there is none.
-int faceIdentifier(const bvxsg::SCSceneTopo& topo, int node, int face, bool fileFaces)
+// How a file read back names a face of a node read from a JT 8 file (the only version new PMI
+// is added to): by the position of its mesh among the node's meshes, one per shape; -1 when
+// there is none.
+int faceIdentifier(const bvxsg::SCSceneTopo& topo, int node, int face)
 {
-    const auto position = [](const bvxsg::Hierarchy& h, int key, int value) {
-        if (key < 0 || key >= h.size())
-            return -1;
-        const std::vector<int>& list = h.getValue(key);
-        const auto found = std::find(list.begin(), list.end(), value);
-        return found == list.end() ? -1 : static_cast<int>(found - list.begin());
-    };
-    if (fileFaces)
-        return position(topo.nodeFaces, node, face);
-    if (face >= topo.faceMeshes.size() || topo.faceMeshes.getValue(face).empty())
+    if (node < 0 || node >= topo.nodeMeshes.size() || face >= topo.faceMeshes.size() ||
+        topo.faceMeshes.getValue(face).empty())
         return -1;
-    return position(topo.nodeMeshes, node, topo.faceMeshes.getValue(face).front());
+    const std::vector<int>& meshes = topo.nodeMeshes.getValue(node);
+    const auto found = std::find(meshes.begin(), meshes.end(), topo.faceMeshes.getValue(face).front());
+    return found == meshes.end() ? -1 : static_cast<int>(found - meshes.begin());
 }
 
 // Associations of a new PMI entity to the faces its record refers to, each named by its node's
 // JT id and the face's identifier.
-void linkFaces(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, int pmiKey, bool fileFaces,
+void linkFaces(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, int pmiKey,
                bvxjt::JtkPMIEntity& entity, bvxjt::JtkHierarchy& holder)
 {
     if (pmiKey >= pmi.pmiFaces.size())
@@ -95,7 +88,7 @@ void linkFaces(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, int pmiK
         if (face < 0 || face >= topo.faceNodes.size() || topo.faceNodes.getValue(face).empty())
             continue;
         const int node = topo.faceNodes.getValue(face).front();
-        const int identifier = faceIdentifier(topo, node, face, fileFaces);
+        const int identifier = faceIdentifier(topo, node, face);
         if (node < 0 || node >= topo.nodes.size() || topo.nodes.getValue(node).id < 0 || identifier < 0)
             continue;
         bvxjt::JtkPMIAttrAssociation link;
@@ -150,7 +143,7 @@ void JTUpdateWriter::addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo&
                 if (!entity)
                     continue;
                 view->addMember(entity->getId(), entity->getCadType(), "", -1);
-                linkFaces(pmi, topo, n, m_sourceMajor >= 9, *entity, holder);
+                linkFaces(pmi, topo, n, *entity, holder);
             }
         }
     }
@@ -168,9 +161,6 @@ bool JTUpdateWriter::run(const std::wstring& path)
     }
     // The new views with the PMI they show, gathered under one node that joins the root's PMI.
     bvxjt::JtkHandle<bvxjt::JtkPart> added(bvxjt::JtkEntityFactory::createPart("added"));
-    int minor = -1;
-    if (!bvxjt::JtkCADImporter::getJtFileVersion(bvxsys::toUtf8(info->file()), m_sourceMajor, minor))
-        m_sourceMajor = -1;
     if (pmi && !pmi->addedViews.empty())
         addViews(*pmi, *topo, jtUnitOf(info->units).factor, *added.get());
     // The new views and PMI are the node's PMI entities, not children of it.

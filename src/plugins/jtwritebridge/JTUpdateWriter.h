@@ -38,7 +38,6 @@ private:
     JTExportOptions m_options;
     std::string m_error;
     int m_writeError = 0;
-    int m_sourceMajor = -1; // the JT version of the source file
 };
 
 } // namespace bvxjtwrite
