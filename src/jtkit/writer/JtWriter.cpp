@@ -552,7 +552,12 @@ private:
     void pmi(const JtkHierarchy& h, std::int32_t element)
     {
         std::vector<std::uint8_t> body;
-        if (!pmiSegmentBody(h, body))
+        // Parts are visited before the PMI of the nodes above them, which name their faces.
+        const auto idOf = [this](const JtkHierarchy& part) {
+            const auto found = ids.find(&part);
+            return found == ids.end() ? std::int32_t(-1) : found->second;
+        };
+        if (!pmiSegmentBody(h, body, idOf))
             return;
         const Guid id = guidSource.next();
         const std::int32_t late = newId();
@@ -726,11 +731,11 @@ void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, s
     endElement(w, at);
 }
 
-bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body)
+bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body, const NodeIdOf& idOf)
 {
     ByteWriter w;
     const std::size_t at = beginElement(w, guids::PMIManagerMetaData, 0);
-    if (!writePmiManagerBody(w, node))
+    if (!writePmiManagerBody(w, node, idOf))
         return false;
     endElement(w, at);
     endOfElements(w);

@@ -140,6 +140,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     JtkHandle<JtkHierarchy> held(root);
     if (cancelled || (status && status->isCancelled()))
         return Result::Cancelled;
+    m_pmiWriter->associateFaces();
     if (!root) {
         m_error = "no node to write";
         return Result::Failed;
@@ -370,8 +371,12 @@ void JTSceneWriter::shapes(int key, JtkPart& part)
     if ((faces && !faces->empty()) || (surfaces && !surfaces->empty())) {
         if (faces)
             for (int f : *faces)
-                if (const auto* meshes = list(m_topo->faceMeshes, f))
+                if (const auto* meshes = list(m_topo->faceMeshes, f)) {
+                    const int shape = part.numPolyShapes(0);
                     add(triStrips(*meshes, f < m_topo->faceMaterial.size() ? m_topo->faceMaterial.getValue(f) : -1));
+                    if (m_pmiWriter && part.numPolyShapes(0) > shape)
+                        m_pmiWriter->faceWritten(f, part, shape);
+                }
         if (surfaces)
             for (int s : *surfaces)
                 if (const auto* meshes = list(m_topo->surfaceMeshes, s))

@@ -488,6 +488,111 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(reopened)->views.size(), 1);
 }
 
+// A JT source with no attributes and no B-rep given a new view with a new section and a
+// balloon on the plate's face, saved onto itself: the file is written again with both, the view
+// listing them, though the node that carries them has no children of its own, and the balloon
+// read back refers to the plate's face.
+TEST(JTExportRoads, ANewViewSavedOntoItsJtSourceIsWritten)
+{
+    bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    b.addTriangles(b.addNode(L"Plate", root), {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}});
+    // A note whose lines the balloon borrows: a PMI without lines is not read back.
+    b.addPmiPolyline(b.addNote(root, L"Lines"), {{0, 0, 0}, {0.01f, 0.01f, 0}});
+    bvxtest::TestDocument td = b.build();
+    td.info->setFile(L"/models/plate.stp");
+    const fs::path path = scratch("in-place.jt");
+    ASSERT_EQ(save(wrap(td), path), 0);
+    auto doc = openThroughImporter(path);
+    ASSERT_TRUE(doc);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+    ASSERT_TRUE(pmi);
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Review");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.5f);
+    const int v = pmi->views.insert(view);
+    auto cut = std::make_shared<bvxsg::Section>();
+    cut->setName(L"Cut");
+    const int section = pmi->pmis.insert(cut);
+    pmi->sections.insert(cut);
+    auto balloon = std::make_shared<bvxsg::TessPMI>(static_cast<bvxsg::PMI::PMIType>(2));
+    balloon->setName(L"Balloon 1");
+    const int tag = pmi->pmis.insert(balloon);
+    std::vector<int> lines;
+    for (int k = 0; k < pmi->pmiPolylines.size() && lines.empty(); ++k)
+        if (k != tag)
+            lines = pmi->pmiPolylines.getValue(k);
+    ASSERT_FALSE(lines.empty());
+    pmi->pmiPolylines.addChild(tag, lines);
+    // The plate's mesh made a face, as reading a PMI association to it makes one.
+    const auto plateOf = [](const bvxsg::SCSceneTopo& topo) {
+        for (int n = 0; n < topo.nodes.size(); ++n)
+            if (std::wstring(topo.nodes.getValue(n).name()) == L"Plate")
+                return n;
+        return -1;
+    };
+    {
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+        const int plate = plateOf(*topo);
+        ASSERT_GE(plate, 0);
+        ASSERT_EQ(topo->nodeMeshes.getValue(plate).size(), 1u);
+        const int face = topo->faces.insert(bvxsg::Face());
+        topo->nodeFaces.addChild(plate, face);
+        topo->faceNodes.addChild(face, plate);
+        topo->faceMeshes.addChild(face, topo->nodeMeshes.getValue(plate).front());
+        pmi->pmiFaces.addChild(tag, face);
+    }
+    for (int k : {section, tag}) {
+        pmi->viewPmis.addChild(v, k);
+        pmi->addedPmis.push_back(k);
+    }
+    pmi->addedViews.push_back(v);
+    ASSERT_EQ(save(doc, path), 0);
+    EXPECT_TRUE(pmi->addedViews.empty());
+
+    auto kit = readKit(path);
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->pmiError(), "");
+    const bvxjt::JtkPMIModelView* written = nullptr;
+    std::set<int> ids;
+    for (int i = 0; i < kit->numAssociatedEntities(bvxjt::JtkPMI_ENTITY); ++i) {
+        auto* e = dynamic_cast<const bvxjt::JtkPMIEntity*>(kit->getAssociatedEntity(bvxjt::JtkPMI_ENTITY, i));
+        if (auto* asView = dynamic_cast<const bvxjt::JtkPMIModelView*>(e))
+            written = asView;
+        else if (e && (e->typeID() == bvxjt::JtkPMI_SECTION || e->typeID() == bvxjt::JtkPMI_BALLOON))
+            ids.insert(e->getId());
+    }
+    ASSERT_TRUE(written) << "the new view was not written";
+    EXPECT_EQ(written->getName(), "Review");
+    EXPECT_EQ(ids.size(), 2u) << "the section and the balloon were not both written";
+    std::set<int> members;
+    for (int i = 0; i < written->numMembers(); ++i) {
+        bvxjt::JtkPMIMember m;
+        written->getMember(i, m);
+        members.insert(m.id);
+    }
+    EXPECT_EQ(members, ids);
+
+    auto back = openThroughImporter(path);
+    ASSERT_TRUE(back);
+    auto read = bvx::schema<bvxsg::SCPmi>(back);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(back);
+    const int plate = plateOf(*topo);
+    ASSERT_GE(plate, 0);
+    int faces = 0;
+    for (int k = 0; k < read->pmis.size(); ++k) {
+        if (!read->pmis.getValue(k) || std::wstring(read->pmis.getValue(k)->name()) != L"Balloon 1")
+            continue;
+        ASSERT_LT(k, read->pmiFaces.size());
+        for (int face : read->pmiFaces.getValue(k)) {
+            ++faces;
+            EXPECT_EQ(topo->faceNodes.getValue(face), std::vector<int>{plate});
+            EXPECT_EQ(topo->faceMeshes.getValue(face), topo->nodeMeshes.getValue(plate));
+        }
+    }
+    EXPECT_EQ(faces, 1) << "the balloon read back refers to no face of the plate";
+}
+
 TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
 {
     if (!fs::exists(kConrod))
