@@ -295,6 +295,10 @@ protected:
     // No, and the second attribute deleted with the Delete key. The chosen node, or -1.
     int editAndDeleteAttributes()
     {
+        if (!physicalValuesIn()) {
+            ADD_FAILURE() << "the physical values were never computed";
+            return -1;
+        }
         const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc());
         const auto rt = bvx::schema<bvxsg::SCSceneRT>(doc());
         if (!attributes || !rt) {
