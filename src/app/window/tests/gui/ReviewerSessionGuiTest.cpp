@@ -543,7 +543,7 @@ protected:
     {
         wxRibbonBar* ribbon = m_frame->ribbon();
         for (size_t page = 0; page < ribbon->GetPageCount(); ++page)
-            if (auto* category = wxDynamicCast(ribbon->GetPage(int(page)), bvxui::BrimvexCategory))
+            if (auto* category = dynamic_cast<bvxui::BrimvexCategory*>(ribbon->GetPage(int(page))))
                 for (int i = 0; i < category->GetPanelCount(); ++i)
                     if (category->GetPanel(i)->GetLabel() == "Section")
                         if (wxRibbonButtonBar* bar = bvxui::ElementBar(category, i);
