@@ -120,7 +120,7 @@ void MoveDialog::showTexts(const std::array<std::wstring, 3>& texts)
 void MoveDialog::enableAll(bool on)
 {
     for (wxWindow* child : GetChildren())
-        if (!wxDynamicCast(child, wxStaticText))
+        if (!dynamic_cast<wxStaticText*>(child))
             child->Enable(on);
 }
 

@@ -57,7 +57,8 @@ protected:
     void pressMeasure()
     {
         wxRibbonBar* ribbon = m_frame->ribbon();
-        auto* category = wxDynamicCast(ribbon->GetPage(size_t(ribbon->GetActivePage())), bvxui::BrimvexCategory);
+        auto* category =
+            dynamic_cast<bvxui::BrimvexCategory*>(ribbon->GetPage(size_t(ribbon->GetActivePage())));
         ASSERT_TRUE(category);
         wxRibbonPanel* panel = category->FindPanel("Measure");
         ASSERT_TRUE(panel);
