@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -185,23 +186,28 @@ int main(int argc, char** argv)
     bvxopen::ModelDisplay display(bvxsys::fromUtf8((bin / "plugins" / "canvas").native()));
     phases.mark("canvas plug-ins");
 
-    bvxopen::OpenAnswer opened = opener->open(path, options.loadMode);
+    // The file is read on a thread of its own while this one makes the off-screen context, as
+    // the program's window comes up while its loader thread reads.
+    std::future<bvxopen::OpenAnswer> reading =
+        std::async(std::launch::async, [&] { return opener->open(path, options.loadMode); });
+    auto context = std::make_shared<bvxgl::RCBuffer>(options.width, options.height, false, nullptr);
+    const bool contextMade = context->create();
+    if (contextMade)
+        context->activate();
+    phases.mark("headless context");
+    bvxopen::OpenAnswer opened = reading.get();
+    if (!contextMade) {
+        std::fprintf(stderr, "bvx-open-bench: no off-screen OpenGL context\n");
+        return 1;
+    }
     if (!opened.opened()) {
         std::fprintf(stderr, "bvx-open-bench: %s cannot be read: %s\n", options.file.c_str(),
                      bvxsys::toUtf8(opened.reason).c_str());
         return 1;
     }
-    phases.mark("read into document");
+    phases.mark("rest of the read");
     bvxopen::populate(*opened.document);
     phases.mark("run-time table");
-
-    auto context = std::make_shared<bvxgl::RCBuffer>(options.width, options.height, false, nullptr);
-    if (!context->create()) {
-        std::fprintf(stderr, "bvx-open-bench: no off-screen OpenGL context\n");
-        return 1;
-    }
-    context->activate();
-    phases.mark("headless context");
     std::string message;
     if (!display.attach(opened.document, context, options.width, options.height, message)) {
         std::fprintf(stderr, "bvx-open-bench: %s\n", message.c_str());
