@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """The real program's start to its first frames, window included, measured from outside:
 
-  program_first_frame.py PROGRAM MODEL [--runs N] [--cold]
+  program_first_frame.py PROGRAM MODEL [--runs N] [--cold] [--still SECONDS]
 
 Each run starts PROGRAM MODEL on an X server of its own (BVX_TEST_SCREEN, default 1600x1000x24)
 with a home folder of its own; the runs share one cache folder (XDG_CACHE_HOME), which the empty
 start fills, so that the OpenGL driver's shader cache is warm as at a user's every later start
-(--cold: a cache folder of its own for each run, as at the very first start). Each run looks at the middle of the screen every few milliseconds:
-"window up" is the first look at which the window covers it; each run goes on until the picture
-has been still for a second, and "model drawn" is the first look that already shows nearly all
-(nine in ten) of the colours of that last picture, which must hold colours that an empty start
-(a first run without a model) never shows. Prints each run and the medians."""
+(--cold: a cache folder of its own for each run, as at the very first start). Each run looks at
+the middle of the screen every few milliseconds: "window up" is the first look at which the
+window covers it; each run goes on until the picture has been still for a second (--still:
+longer, for a model that reads for longer than a second behind a still window), and "model
+drawn" is the first look that already shows nearly all (nine in ten) of the colours of that last
+picture, which must hold colours that an empty start (a first run without a model) never shows.
+Prints each run and the medians."""
 import argparse
 import os
 import statistics
@@ -25,7 +27,7 @@ from program_starts import Screen, program_env, start_program, stop_program  # n
 DEADLINE_SECONDS = 60
 
 
-def one_run(program, model, size, workdir, index, cache, background=None):
+def one_run(program, model, size, workdir, index, cache, background=None, still=1.0):
     """(window up, model drawn, colours shown) with the times in seconds after the start; None for
     what never came. cache: the cache folder the run is given, None for one in its home."""
     screen = Screen(size, True)
@@ -46,7 +48,7 @@ def one_run(program, model, size, workdir, index, cache, background=None):
             looks.append((now, colours))
             if colours and looks[-2:][0][1] == colours:
                 still_since = still_since or now
-                if now - still_since > 1.0:
+                if now - still_since > still:
                     break
             else:
                 still_since = None
@@ -70,6 +72,7 @@ def main():
     parser.add_argument("model")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cold", action="store_true")
+    parser.add_argument("--still", type=float, default=1.0)
     a = parser.parse_args()
     size = os.environ.get("BVX_TEST_SCREEN", "1600x1000x24")
     workdir = tempfile.mkdtemp(prefix="bvx-first-frame-")
@@ -82,7 +85,7 @@ def main():
     windows, models = [], []
     for i in range(a.runs):
         window, drawn, _ = one_run(os.path.abspath(a.program), os.path.abspath(a.model), size, workdir, i + 1,
-                                   cache, background)
+                                   cache, background, a.still)
         show = lambda t: "%7.3f s" % t if t is not None else "  never"
         print("run %d: window up %s, model drawn %s" % (i + 1, show(window), show(drawn)), flush=True)
         if window is not None:
