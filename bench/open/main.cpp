@@ -33,6 +33,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -164,6 +165,39 @@ long long trianglesDrawn(const bvx::IDocument& document)
     return triangles;
 }
 
+// The importers read on a thread of their own, as the program's loader thread does, while the
+// caller makes the off-screen context: they are made, used and let go of on that thread (a
+// reader process they start belongs to the thread that started it).
+class Loader {
+public:
+    Loader(const std::filesystem::path& bin, const std::filesystem::path& file, int loadMode) :
+        m_thread([this, bin, file, loadMode] {
+            bvxopen::ModelOpener opener(bin);
+            m_answer.set_value(opener.open(file, loadMode));
+            m_done.get_future().wait();
+        })
+    { }
+    ~Loader() { finish(); }
+    Loader(const Loader&) = delete;
+    Loader& operator=(const Loader&) = delete;
+
+    // Once: the opener's answer, when it came.
+    bvxopen::OpenAnswer answer() { return m_answer.get_future().get(); }
+    // The importers go (the answer's document must be gone by then) and the thread ends.
+    void finish()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_done.set_value();
+        m_thread.join();
+    }
+
+private:
+    std::promise<bvxopen::OpenAnswer> m_answer;
+    std::promise<void> m_done;
+    std::thread m_thread; // last: it uses the promises
+};
+
 // The program's folder: the one of the framework library this program runs with.
 std::filesystem::path binFolder() { return bvxsys::Module::findLoaded("libframework.so").folder(); }
 
@@ -181,21 +215,15 @@ int main(int argc, char** argv)
     const std::filesystem::path path = std::filesystem::absolute(options.file);
 
     const std::filesystem::path bin = binFolder();
-    auto opener = std::make_unique<bvxopen::ModelOpener>(bin);
-    phases.mark("importer plug-ins");
+    Loader loader(bin, path, options.loadMode);
     bvxopen::ModelDisplay display(bvxsys::fromUtf8((bin / "plugins" / "canvas").native()));
     phases.mark("canvas plug-ins");
-
-    // The file is read on a thread of its own while this one makes the off-screen context, as
-    // the program's window comes up while its loader thread reads.
-    std::future<bvxopen::OpenAnswer> reading =
-        std::async(std::launch::async, [&] { return opener->open(path, options.loadMode); });
     auto context = std::make_shared<bvxgl::RCBuffer>(options.width, options.height, false, nullptr);
     const bool contextMade = context->create();
     if (contextMade)
         context->activate();
     phases.mark("headless context");
-    bvxopen::OpenAnswer opened = reading.get();
+    bvxopen::OpenAnswer opened = loader.answer();
     if (!contextMade) {
         std::fprintf(stderr, "bvx-open-bench: no off-screen OpenGL context\n");
         return 1;
@@ -236,7 +264,7 @@ int main(int argc, char** argv)
     // waited for, so that the tree's figures and any taken from outside hold all of it.
     context->destroy();
     opened = {};
-    opener.reset();
+    loader.finish();
     const std::vector<pid_t> left = bvxopen::waitForChildren(std::chrono::seconds(30));
     phases.mark("reader ended");
     tree.stop();
