@@ -52,9 +52,11 @@ class BvxsDoc;
 class CoreStatusManager;
 class ExportFileData;
 struct ExportRequest;
-class ICanvasFactories;
 class IMainWindow;
+namespace bvxopen {
+class ICanvasFactories;
 class LoadDisplayHelper;
+} // namespace bvxopen
 class RecentFileList;
 struct FilterStrings;
 
@@ -107,7 +109,7 @@ public:
     // Makes the main window when an automation call needs one (set by the wx application).
     void setWindowMaker(std::function<void()> maker) override { m_windowMaker = std::move(maker); }
     void ensureMainWindow() override;
-    void setCanvasFactories(std::shared_ptr<ICanvasFactories> factories);
+    void setCanvasFactories(std::shared_ptr<bvxopen::ICanvasFactories> factories);
     // The options sheet of the window (IAppCore::OptionsSheet).
     void setOptionsSheet(OptionsSheet sheet) override { m_optionsSheet = std::move(sheet); }
     void SetGuiManagers(std::shared_ptr<bvxui::GUIManager> gui,
@@ -145,7 +147,7 @@ public:
     BvxsDoc* OpenDocumentFile(const std::filesystem::path& path);
     void RescanPlugins() override;
     // `more`: further passes of the same import follow, so a shown pass does not end the load.
-    void OnLoadFinished(LoadDisplayHelper* helper, int status, bool more = false);
+    void OnLoadFinished(bvxopen::LoadDisplayHelper* helper, int status, bool more = false);
     // The loader thread answered the export of `data` (null: the oldest one).
     void OnExportDone(const std::shared_ptr<ExportFileData>& data = nullptr);
     void FinishLoad();
@@ -201,7 +203,7 @@ public:
 
 private:
     bool opensCommandLineFile() const;
-    LoadDisplayHelper* prepareHelper(int loadMode, LoadDoneCallback callback);
+    bvxopen::LoadDisplayHelper* prepareHelper(int loadMode, LoadDoneCallback callback);
     // Imports the current document again: from its file (`fromFile`), or, after an insert, only
     // the staged copy with its new references (no file is read; the displayer loads them).
     int reload(LoadDoneCallback callback, bool fromFile);
@@ -243,7 +245,7 @@ private:
     std::shared_ptr<bvxui::IResourceManager> m_guiResourceManager;
     std::shared_ptr<bvx::PreferenceManager> m_preferenceManager;
     std::shared_ptr<CoreStatusManager> m_statusManager;
-    std::shared_ptr<ICanvasFactories> m_canvasFactoryManager;
+    std::shared_ptr<bvxopen::ICanvasFactories> m_canvasFactoryManager;
     std::shared_ptr<bvx::IFrame> m_frame;
     std::shared_ptr<bvx::SCApplication> m_appSchema;
     std::unique_ptr<FilterStrings> m_filterRecord;

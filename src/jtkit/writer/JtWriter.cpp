@@ -702,11 +702,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// An atom's object id, state flags and the version numbers of its two levels (I16 in JT 9, a
+// byte from JT 10 on, none before JT 9).
+void atomHead(ByteWriter& w, std::int32_t id, int major)
+{
+    auto version = [&] { major >= 10 ? w.u8(1) : major >= 9 ? w.i16(1) : void(); };
+    w.i32(id);
+    version();
+    w.u32(0); // state flags
+    version();
+}
+
+} // namespace
+
 void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, std::int32_t type)
 {
     const std::size_t at = beginElement(w, guids::LateLoadedProperty, kBaseLateLoaded);
-    w.i32(id);
-    w.u32(0);  // state flags
+    atomHead(w, id, 8);
     w.guid(segment);
     w.i32(type);
     endElement(w, at);
@@ -724,11 +738,10 @@ bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body)
     return true;
 }
 
-void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text)
+void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text, int major)
 {
     const std::size_t at = beginElement(w, guids::StringProperty, kBaseProperty);
-    w.i32(id);
-    w.u32(0);  // state flags
+    atomHead(w, id, major);
     w.mbString(text);
     endElement(w, at);
 }

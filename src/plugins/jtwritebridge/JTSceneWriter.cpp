@@ -7,6 +7,7 @@
 #include "data/SCAttributes.h"
 #include "data/SCExtFile.h"
 #include "data/SCInfo.h"
+#include "data/SCPmi.h"
 #include "data/SCScene.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
@@ -112,8 +113,10 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     m_scene = bvx::schema<bvxsg::SCScene>(m_document);
     m_topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     m_runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
-    // The attributes table's value marks edited attributes.
-    const bool edited = m_attributes && m_attributes->attributeValue != 0;
+    // The attributes table's value marks edited attributes; PMI and views added are edits too.
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const bool edited = (m_attributes && m_attributes->attributeValue != 0) ||
+        (pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty()));
     if (info && hasJtExtension(info->file()) && !hasExternalFiles(m_document) && !edited)
         return Result::NothingToWrite;  // an unchanged JT source
     if (!info || !m_res || !m_topo || m_topo->nodes.empty()) {

@@ -4,8 +4,8 @@
 // and pumping the UI thread's queues until something happened.
 #include "app/core/BvxsApp.h"
 #include "app/core/BvxsDoc.h"
-#include "app/core/CanvasFactories.h"
 #include "app/core/IMainWindow.h"
+#include "openroad/CanvasFactories.h"
 
 #include "data/IActionFunctor.h"
 #include "framework/IHint.h"
@@ -56,7 +56,7 @@ public:
 };
 
 // Gives the renderer schema an optimiser (no canvas), or fails when `works` is false.
-class FakeCanvasFactories : public ICanvasFactories {
+class FakeCanvasFactories : public bvxopen::ICanvasFactories {
 public:
     bool display(const std::shared_ptr<bvx::IDocument>& document, const std::shared_ptr<bvxsg::IFactory>&) override;
     void releaseFactory(const std::shared_ptr<bvxsg::Schema>&) override { ++released; }

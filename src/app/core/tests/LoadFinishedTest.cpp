@@ -4,8 +4,8 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/BackgroundThread.h"
-#include "app/core/LoadDisplayHelper.h"
 #include "app/core/RecentFileList.h"
+#include "openroad/LoadDisplayHelper.h"
 
 #include "framework/imp/IDisplayer.h"
 #include "framework/imp/IImportFactory.h"
@@ -83,7 +83,8 @@ TEST(LoadFinished, EachStatusAndDisplayResultEndsAsTabled)
         ASSERT_TRUE(s.waitForFilters());
         auto factories = std::make_shared<bvximp::ImportFactoryManager>();
         factories->push_back(std::make_shared<FixedFactory>(c.result));
-        LoadDisplayHelper* helper = s.app->backgroundThread()->CreateLoadDisplayHelper(factories, s.canvases);
+        bvxopen::LoadDisplayHelper* helper =
+            s.app->backgroundThread()->CreateLoadDisplayHelper(factories, s.canvases);
         helper->prepare(s.app->getFactory(), -1, nullptr, nullptr, loadDone);
         helper->setPath(filePath(writeFile("m.fxa", "")));
         s.app->document().SetLoadState(1);

@@ -18,9 +18,10 @@ namespace bvxjt::detail {
 class ByteWriter;
 struct Guid;
 
-// A string property atom (the scene graph's value and key texts).
-JTKIT_API void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text);
-// A late-loaded property atom naming a segment of the file.
+// A string property atom (the scene graph's value and key texts), in the layout of a file of
+// the major version given (JT 8 unless told).
+JTKIT_API void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text, int major = 8);
+// A late-loaded property atom naming a segment of a JT 8 file.
 JTKIT_API void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, std::int32_t type);
 // The body of a PMI segment (after the segment header) holding the node's PMI; false when it
 // has none.
