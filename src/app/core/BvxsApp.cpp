@@ -177,10 +177,30 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
     return true;
 }
 
+bool BvxsApp::opensCommandLineFile() const
+{
+    return m_cmdInfo && m_cmdInfo->shellCommand == BvxsCmdLineInfo::FileOpen && !m_cmdInfo->fileName.empty();
+}
+
+void BvxsApp::StartCommandLineOpen()
+{
+    if (m_startupOpenAsked || m_mainWindow || !opensCommandLineFile())
+        return;
+    m_startupOpenAsked = true;
+    m_startupOpenRefused = !OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(m_cmdInfo->fileName)));
+}
+
 void BvxsApp::FinishStartup()
 {
     bool refused = false;
-    if (m_cmdInfo && m_cmdInfo->shellCommand == BvxsCmdLineInfo::FileOpen && !m_cmdInfo->fileName.empty())
+    if (m_startupOpenAsked) {
+        refused = m_startupOpenRefused;
+        // Why the file was refused was said before the window could show it.
+        if (refused) {
+            const std::wstring reason = m_lastStatusText;
+            setStatusText(reason.c_str());
+        }
+    } else if (opensCommandLineFile())
         refused = !OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(m_cmdInfo->fileName)));
     else
         OnFileNew();
@@ -294,6 +314,10 @@ std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
         return 1;
     }
     case WM_LOADER_IMPORTDONE: {
+        // An answer that came to the application's queue before the window was there waits,
+        // as the window's own would, until the window can display it.
+        if (m_mainWindow && m_mainWindow->holdAnswer(m))
+            return 1;
         const auto* sender = bvxsys::payloadAs<std::weak_ptr<bvxopen::LoadDisplayHelper>>(m);
         const std::shared_ptr<bvxopen::LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
         int status = 0;

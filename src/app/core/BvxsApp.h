@@ -82,6 +82,7 @@ public:
     bool InitInstance(const std::vector<std::wstring>& args) override;
     // After the main window exists (or at once without one): signals that answers may come,
     // opens the file named on the command line and shows the launch text.
+    void StartCommandLineOpen() override;
     void FinishStartup() override;
     // Stops the loader thread (waiting at most the stop timeout) and releases everything.
     // Returns 0, or 1 when the loader thread did not end and was left running.
@@ -201,6 +202,7 @@ public:
     void markStartTick() override;
 
 private:
+    bool opensCommandLineFile() const;
     bvxopen::LoadDisplayHelper* prepareHelper(int loadMode, LoadDoneCallback callback);
     // Imports the current document again: from its file (`fromFile`), or, after an insert, only
     // the staged copy with its new references (no file is read; the displayer loads them).
@@ -221,6 +223,8 @@ private:
     Options m_options;
     std::uint64_t m_startTick = 0;
     std::uint64_t m_loadStartTick = 0;
+    bool m_startupOpenAsked = false; // the command line's file was asked for before the window
+    bool m_startupOpenRefused = false;
     bool m_openPending = false;  // an open runs and has not replaced the shown model yet
     int m_loadStateBefore = bvxapp::LOAD_NONE;   // the document's load state when that open began
     std::shared_ptr<bvxsys::MessageQueue> m_queue;

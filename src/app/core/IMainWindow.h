@@ -25,4 +25,8 @@ public:
     virtual bool SaveModified() { return true; }
     // Closes the main window (the application then ends).
     virtual void Close() = 0;
+    // An answer of the loader thread that the window cannot take yet (an import's answer before
+    // its view has made its GL context): kept and handed to BvxsApp::handleMessage when it can;
+    // true when kept.
+    virtual bool holdAnswer(const bvxsys::Message&) { return false; }
 };

@@ -200,6 +200,8 @@ bool BvxsView::create()
     }
     m_created = true;
     resizeToClient();
+    if (m_services.created)
+        m_services.created();
     return true;
 }
 

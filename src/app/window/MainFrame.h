@@ -106,6 +106,7 @@ public:
     // The title's modified mark again when the document's flag changed.
     void followModifiedMark();
     void Close() override { wxFrame::Close(); }
+    bool holdAnswer(const bvxsys::Message& m) override;
     // Asks whether the modified document is saved before it is closed (only in a window a user
     // works in, never in an automated run); "Save" saves and waits for the save to finish.
     // False: the document must stay (cancelled, or the save did not succeed).
@@ -201,6 +202,7 @@ private:
     std::shared_ptr<bvxui::GUIManager> m_gui;
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
     std::vector<bvxsys::Message> m_earlyAnswers;
+    bool m_passingAnswers = false; // the held answers are being handed on
     std::unique_ptr<wxTimer> m_answerTimer;
     int m_answerWaits = 0;
     wxSplashScreen* m_splash = nullptr;
