@@ -110,6 +110,17 @@ bool readWhole(const std::filesystem::path& path, std::vector<std::uint8_t>& byt
 
 } // namespace
 
+bool JTUpdateWriter::placesAddedPmi(const bvxsg::SCPmi& pmi)
+{
+    std::set<int> placed;
+    for (int v : pmi.addedViews)
+        if (v >= 0 && v < pmi.viewPmis.size())
+            for (int n : pmi.viewPmis.getValue(v))
+                placed.insert(n);
+    return std::all_of(pmi.addedPmis.begin(), pmi.addedPmis.end(),
+                       [&](int n) { return placed.count(n) > 0; });
+}
+
 void JTUpdateWriter::addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, float unitFactor,
                               bvxjt::JtkHierarchy& holder)
 {

@@ -30,6 +30,10 @@ public:
     const std::string& error() const { return m_error; }
     // The errno value of a file that could not be written, 0 when the failure had none.
     int writeError() const { return m_writeError; }
+    // True when every PMI added to the document is shown by a new view, the only place the
+    // update writes new PMI; one filed only into a view of the source needs the whole model
+    // written anew.
+    static bool placesAddedPmi(const bvxsg::SCPmi& pmi);
 
 private:
     void addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, float unitFactor,

@@ -82,10 +82,13 @@ bvxexp::IDelayExporter::Status JTWriteBridge::save(const wchar_t* path, const st
                          (pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty()));
     const bool hasExtFiles = hasExternalFiles(document);
     // New PMI goes into a JT 9 or later source only as a new file, and so do edits of a source
-    // the update does not rewrite (big-endian).
+    // the update does not rewrite (big-endian) and new PMI the update cannot place (filed into
+    // a view of the source).
     const bool addingPmi = pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty());
-    const bool inPlace =
-        jtSource && (!changed || bvxjt::detail::updatesInPlace(bvxsys::toUtf8(source), addingPmi));
+    const bool inPlace = jtSource &&
+        (!changed ||
+         (bvxjt::detail::updatesInPlace(bvxsys::toUtf8(source), addingPmi) &&
+          (!pmi || JTUpdateWriter::placesAddedPmi(*pmi))));
     if (inPlace && (changed || (!hasExtFiles && !sameFile(source, path)))) {
         // Edits go into the source file's own segments; an unchanged source saved under
         // another name is copied the same way.

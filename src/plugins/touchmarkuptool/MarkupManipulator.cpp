@@ -3,6 +3,7 @@
 #include "SCTouchMarkup.h"
 #include "TouchTexts.h"
 
+#include "renderer/manip/InputFlags.h"
 #include "renderer/measure/MarkupPmi.h"
 
 #include "data/Font.h"
@@ -51,11 +52,14 @@ bvx::IApplication* applicationOf(const std::shared_ptr<bvx::IDocument>& document
 
 } // namespace
 
-MarkupManipulator::MarkupManipulator(std::shared_ptr<bvx::IDocument> document, std::shared_ptr<bvx::IUpdater> updater,
-                                     std::shared_ptr<bvxgl::Cursor> cursors, std::shared_ptr<INoteDialog> dialog,
-                                     std::shared_ptr<ITextMeasurer> measurer)
-    : bvxgl::IManipulator(std::move(cursors)), m_document(std::move(document)), m_updater(std::move(updater)),
-      m_dialog(std::move(dialog)), m_measurer(std::move(measurer))
+MarkupManipulator::MarkupManipulator(std::shared_ptr<bvx::IDocument> document,
+                                     std::shared_ptr<bvx::IUpdater> updater,
+                                     std::shared_ptr<bvxgl::Cursor> cursors,
+                                     std::shared_ptr<INoteDialog> dialog,
+                                     std::shared_ptr<ITextMeasurer> measurer) :
+    bvxgl::ITouchManipulator(std::move(cursors)),
+    m_document(std::move(document)), m_updater(std::move(updater)), m_dialog(std::move(dialog)),
+    m_measurer(std::move(measurer))
 {
     const bvxsg::Font note = noteFontRecord(L"Arial Unicode MS");
     const bvxsg::Font second = noteFontRecord(L"Myriad CAD");
@@ -116,7 +120,7 @@ void MarkupManipulator::setMode(int mode)
 
 void MarkupManipulator::init()
 {
-    bvxgl::IManipulator::init();
+    bvxgl::ITouchManipulator::init();
     m_lastX = 0;
     m_lastY = 0;
     m_moved = true;
@@ -144,9 +148,20 @@ bvxgl::FrameStatus MarkupManipulator::mouseButtonDown(bvxgl::FrameStatus status,
     m_moved = false;
     m_dragged = false;
     const auto m = markup();
-    if (m && drawing(*m))
-        result = addPoint(x, y) ? bvxgl::CONSUMED : bvxgl::NOT_CONSUMED;
+    if (m && drawing(*m)) {
+        // A finger drawing a stroke is this tool's even where it finds no model point: its
+        // press does not reach the navigation after this tool, and the view does not turn.
+        const bool finger = bvxgl::isTouchGenerated(keyFlags);
+        result = addPoint(x, y) || finger ? bvxgl::CONSUMED : bvxgl::NOT_CONSUMED;
+    }
     return result;
+}
+
+bvxgl::FrameStatus MarkupManipulator::OnGesturePan(bvxgl::FrameStatus status, int, int, int, int)
+{
+    // The finger's drag draws the stroke: the view does not pan under it.
+    const auto m = markup();
+    return m && drawing(*m) ? bvxgl::CONSUMED : status;
 }
 
 bvxgl::FrameStatus MarkupManipulator::mouseMotion(unsigned int keyFlags, int x, int y)

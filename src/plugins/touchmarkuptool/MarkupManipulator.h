@@ -2,6 +2,8 @@
 // in brush mode a press, motion and release with the finger or the left button draw a stroke
 // into the document's touch markup; in note mode a tap opens the note dialog at the tap point
 // and files the new note under the current model view (or a new one when the camera moved).
+// It is a touch manipulator: while a stroke is drawn the pan of the finger's drag is taken, so
+// the view does not pan under it; a pinch and a two-finger tap pass on.
 #pragma once
 
 #include "NoteBuilder.h"
@@ -20,8 +22,7 @@ namespace bvxtouch {
 
 class SCTouchMarkup;
 
-class MarkupManipulator : public bvxgl::IManipulator
-{
+class MarkupManipulator : public bvxgl::ITouchManipulator {
 public:
     // Registers the note fonts in the document's resource table (else its scene table).
     MarkupManipulator(std::shared_ptr<bvx::IDocument> document, std::shared_ptr<bvx::IUpdater> updater,
@@ -43,6 +44,9 @@ public:
     {
         return bvxgl::NOT_CONSUMED;
     }
+    bvxgl::FrameStatus OnGesturePan(bvxgl::FrameStatus status, int x0, int y0, int x1, int y1) override;
+    bvxgl::FrameStatus OnGestureZoom(bvxgl::FrameStatus status, int, int, long) override { return status; }
+    bvxgl::FrameStatus OnGestureTwoFingerTap(bvxgl::FrameStatus status, int, int) override { return status; }
     void init() override;
     short order() override { return bvxgl::order::kTouchMarkup; }
     bool setCursor() override { return false; }

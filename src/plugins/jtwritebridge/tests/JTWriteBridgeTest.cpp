@@ -492,18 +492,32 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
 // balloon on the plate's face, saved onto itself: the file is written again with both, the view
 // listing them, though the node that carries them has no children of its own, and the balloon
 // read back refers to the plate's face.
-TEST(JTExportRoads, ANewViewSavedOntoItsJtSourceIsWritten)
+namespace {
+
+// A JT file (written by the scene road) of a plate under a root with a note "Lines" whose
+// lines new PMI borrow (a PMI without lines is not read back), shown by a view "Front" when
+// asked, and opened as the program opens it (null when it could not be written).
+std::shared_ptr<bvximp::IDocument> openedPlateJt(const std::string& name, bool withView, fs::path& path)
 {
     bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
     const int root = b.addNode(L"Root");
     b.addTriangles(b.addNode(L"Plate", root), {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}});
-    // A note whose lines the balloon borrows: a PMI without lines is not read back.
-    b.addPmiPolyline(b.addNote(root, L"Lines"), {{0, 0, 0}, {0.01f, 0.01f, 0}});
+    const int note = b.addNote(root, L"Lines");
+    b.addPmiPolyline(note, {{0, 0, 0}, {0.01f, 0.01f, 0}});
+    if (withView)
+        b.addView(root, L"Front", {note}, {});
     bvxtest::TestDocument td = b.build();
     td.info->setFile(L"/models/plate.stp");
-    const fs::path path = scratch("in-place.jt");
-    ASSERT_EQ(save(wrap(td), path), 0);
-    auto doc = openThroughImporter(path);
+    path = scratch(name);
+    return save(wrap(td), path) == 0 ? openThroughImporter(path) : nullptr;
+}
+
+} // namespace
+
+TEST(JTExportRoads, ANewViewSavedOntoItsJtSourceIsWritten)
+{
+    fs::path path;
+    auto doc = openedPlateJt("in-place.jt", false, path);
     ASSERT_TRUE(doc);
     auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
     ASSERT_TRUE(pmi);
@@ -591,6 +605,54 @@ TEST(JTExportRoads, ANewViewSavedOntoItsJtSourceIsWritten)
         }
     }
     EXPECT_EQ(faces, 1) << "the balloon read back refers to no face of the plate";
+}
+
+TEST(JTExportRoads, ANewPmiInOneOfTheSourcesOwnViewsSavedOntoTheSourceIsWritten)
+{
+    // A JT source with a view of its own showing a note; a balloon filed into that view (the
+    // active one) is in no new view, and must still be in the file saved onto the source.
+    fs::path path;
+    auto doc = openedPlateJt("own-view.jt", true, path);
+    ASSERT_TRUE(doc);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+    ASSERT_TRUE(pmi);
+    const auto viewNamed = [](const bvxsg::SCPmi& table, const std::wstring& name) {
+        for (int v = 0; v < table.views.size(); ++v)
+            if (table.views.getValue(v) && std::wstring(table.views.getValue(v)->name()) == name)
+                return v;
+        return -1;
+    };
+    const int front = viewNamed(*pmi, L"Front");
+    ASSERT_GE(front, 0) << "the source has no view of its own";
+    ASSERT_LT(front, pmi->viewPmis.size());
+    ASSERT_FALSE(pmi->viewPmis.getValue(front).empty());
+    const int lines = pmi->viewPmis.getValue(front).front();
+    auto balloon = std::make_shared<bvxsg::TessPMI>(static_cast<bvxsg::PMI::PMIType>(2));
+    balloon->setName(L"Balloon 1");
+    const int tag = pmi->pmis.insert(balloon);
+    // Drawn with the note's lines: a PMI without lines is not read back.
+    pmi->pmiPolylines.addChild(tag, pmi->pmiPolylines.getValue(lines));
+    const int owner = lines < pmi->pmiNode.size() ? pmi->pmiNode.getValue(lines) : 0;
+    pmi->nodePmis.addChild(owner, tag);
+    pmi->pmiNode.insert(tag, owner, -1);
+    pmi->viewPmis.addChild(front, tag);
+    pmi->addedPmis.push_back(tag);
+    // Saved twice, as a user saves again while working: the balloon is there once.
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(save(doc, path), 0);
+        auto back = openThroughImporter(path);
+        ASSERT_TRUE(back);
+        auto read = bvx::schema<bvxsg::SCPmi>(back);
+        ASSERT_TRUE(read);
+        const int view = viewNamed(*read, L"Front");
+        ASSERT_GE(view, 0) << "the source's view was lost";
+        std::multiset<std::wstring> shown;
+        for (int k : view < read->viewPmis.size() ? read->viewPmis.getValue(view) : std::vector<int>())
+            if (k >= 0 && k < read->pmis.size() && read->pmis.getValue(k))
+                shown.insert(read->pmis.getValue(k)->name());
+        EXPECT_EQ(shown, (std::multiset<std::wstring>{L"Lines", L"Balloon 1"}))
+            << "the balloon is not in its view (save " << pass + 1 << ")";
+    }
 }
 
 TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)

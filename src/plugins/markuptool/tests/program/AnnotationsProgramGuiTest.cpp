@@ -11,6 +11,7 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
+#include "SCTouchMarkup.h"
 #include "app/core/BvxsDoc.h"
 #include "app/core/DocManager.h"
 #include "app/core/FilterStrings.h"
@@ -198,6 +199,14 @@ protected:
     void tap(const wxPoint& p)
     {
         press(p);
+        lift(p);
+    }
+    // A finger's press at p, its slide by step, count times, and its lift.
+    void drag(wxPoint p, const wxPoint& step, int count)
+    {
+        press(p);
+        for (int i = 0; i < count; ++i, p += step)
+            slide(p, p + step);
         lift(p);
     }
     // The finger moved to p: the motion, then the pan gesture the toolkit makes of it.
@@ -638,13 +647,7 @@ TEST_F(FingerProgramGui, AFingerMakesABalloonAndACircleWithoutMovingTheView)
                                             typeInto(multiLine(d), "5");
                                             ok(d);
                                         });
-        wxPoint p = at(0.25, 0.35);
-        press(p);
-        for (int i = 0; i < 4; ++i) {
-            slide(p, p + wxPoint(-10, -8));
-            p += wxPoint(-10, -8);
-        }
-        lift(p);
+        drag(at(0.25, 0.35), wxPoint(-10, -8), 4);
         ASSERT_TRUE(pumpUntil([&] { return driver.done; }, 10000)) << "no dialog";
         pumpFor(300);
         const auto balloon = filedAfter(before);
@@ -658,13 +661,7 @@ TEST_F(FingerProgramGui, AFingerMakesABalloonAndACircleWithoutMovingTheView)
     ASSERT_NO_FATAL_FAILURE(AnnotationsProgramGui::press(CIRCLE, "Circle"));
     {
         const size_t before = table->markups.size();
-        wxPoint p = at(0.15, 0.75);
-        press(p);
-        for (int i = 0; i < 4; ++i) {
-            slide(p, p + wxPoint(12, 0));
-            p += wxPoint(12, 0);
-        }
-        lift(p);
+        drag(at(0.15, 0.75), wxPoint(12, 0), 4);
         const auto circle = filedAfter(before);
         ASSERT_TRUE(circle) << "the circle was not filed";
         EXPECT_EQ(int(circle->type), kCircle);
@@ -683,4 +680,36 @@ TEST_F(FingerProgramGui, AFingerMakesABalloonAndACircleWithoutMovingTheView)
     ASSERT_FALSE(statusText().StartsWith("Circle:")) << "Escape did not end the mode";
     slide(at(0.5, 0.5), at(0.5, 0.5) + wxPoint(40, 25));
     EXPECT_FALSE(same(camera(), zoomed)) << "with no mode on the finger's pan did not pan";
+}
+
+// The touch tool's stroke: a finger's press, drag (the toolkit makes a pan gesture of it) and
+// lift draw a stroke over the model, and the view stays as it was.
+TEST_F(FingerProgramGui, AFingerDrawsAStrokeOfTheTouchToolWithoutMovingTheView)
+{
+    ASSERT_NO_FATAL_FAILURE(startWide(kSample));
+    m_frame->Raise();
+    pumpFor(300);
+    // Clicks the middle of the picture of the button of that text in that panel of the
+    // category in front.
+    const auto click = [&](const wxString& panel, const wxString& text) {
+        wxRibbonBar* ribbon = m_frame->ribbon();
+        const bvxui::ElementRef button =
+            bvxui::FindElement(ribbon->GetPage(size_t(ribbon->GetActivePage())), panel, text);
+        ASSERT_TRUE(button.bar) << "no button " << text;
+        const wxRect r = button.bar->GetItemRect(button.id);
+        m_hand.click(button.bar, r.GetPosition() + wxPoint(r.width / 2, 18));
+        pumpFor(400);
+    };
+    ASSERT_NO_FATAL_FAILURE(click("Touch", "Touch"));
+    ASSERT_NO_FATAL_FAILURE(click("Free hand markup", "Color"));
+    const auto schema = doc().getSchema(bvxtouch::SID_TOUCH_MARKUP);
+    ASSERT_TRUE(schema && schema->type() == bvxtouch::SID_TOUCH_MARKUP) << "the touch tool is not loaded";
+    const auto touch = std::static_pointer_cast<bvxtouch::SCTouchMarkup>(schema);
+    ASSERT_TRUE(touch->active && bvxtouch::isBrushMode(touch->mode)) << "no stroke mode";
+    const size_t strokes = touch->strokes.size();
+    const std::vector<float> home = camera();
+    drag(at(0.35, 0.45), wxPoint(12, 5), 6);
+    EXPECT_EQ(touch->strokes.size(), strokes + 1) << "no stroke drawn";
+    EXPECT_TRUE(same(camera(), home)) << "the view moved under the finger's stroke";
+    step("finger_stroke");
 }
