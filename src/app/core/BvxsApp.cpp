@@ -36,6 +36,7 @@
 #include "data/SCScene.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
+#include "data/StepWatch.h"
 #include "framework/Event.h"
 #include "framework/FilePath.h"
 #include "framework/HintCodes.h"
@@ -262,7 +263,57 @@ int BvxsApp::ExitInstance()
 
 // ---------------------------------------------------------------- messages
 
-std::size_t BvxsApp::pump() { return m_queue->drain(); }
+std::size_t BvxsApp::pump()
+{
+    // The display of a model lets the window's events through; the messages wait for its end.
+    if (m_stepRunning) {
+        m_pumpAfterStep = true;
+        return 0;
+    }
+    return m_queue->drain();
+}
+
+int BvxsApp::displayWatched(bvximp::IDisplayer& displayer, int status, LoadDisplayHelper* helper,
+                            const std::shared_ptr<bvx::IFrame>& frame)
+{
+    // The optimiser and the panes' answers to the display run on this thread for as long as the
+    // model is large: they pass the window's events on every tenth of a second or so, and end
+    // at the next check point when the stop button was clicked or the window asked to close.
+    const std::shared_ptr<bvxgl::SCRenderer> renderer = m_document->rendererSchema();
+    const bool drawing = renderer && renderer->drawEnabled;
+    if (renderer)
+        renderer->drawEnabled = false; // the tables are half-built until the step ends
+    m_stepRunning = true;
+    if (m_mainWindow)
+        m_mainWindow->stepRunning(true);
+    int result = bvximp::DISPLAY_FAILED;
+    {
+        bvxsg::StepWatch watch(
+            [this] {
+                const bool close = m_mainWindow && m_mainWindow->passEvents();
+                return close || (m_statusManager && m_statusManager->isCancelled());
+            },
+            kStepInterval);
+        try {
+            result = displayer.display(status, helper, helper, frame);
+        } catch (const bvxsg::StepStopped&) {
+            result = bvximp::DISPLAY_INTERRUPTED;
+        }
+    }
+    // A stop that ended the display is spent: the next read starts without it.
+    if (result == bvximp::DISPLAY_INTERRUPTED && m_statusManager)
+        m_statusManager->reset();
+    if (renderer)
+        renderer->drawEnabled = drawing;
+    m_stepRunning = false;
+    if (m_mainWindow)
+        m_mainWindow->stepRunning(false);
+    if (m_pumpAfterStep) {
+        m_pumpAfterStep = false;
+        m_queue->post(WM_APP_STATUSTEXT); // wakes the queue (no text to show)
+    }
+    return result;
+}
 
 std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
 {
@@ -816,8 +867,11 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
     helper->setStatus(status);
     const bvxopen::OpenStatus answer = bvxopen::openStatus(status);
     // Exports asked for before the task's completion ran wait for it (OnBackgroundTaskDone).
-    if (bvx::IBackgroundTask* task = helper->takePostTask(); task && postTask(task, task->callback))
+    bvx::IBackgroundTask* task = helper->takePostTask();
+    if (task && postTask(task, task->callback))
         m_loadTasks.push_back(task);
+    else
+        task = nullptr;
     std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
     std::shared_ptr<bvx::IFrame> frame = getFrame();
     // The reader's own words on what went wrong (a crashed or stopped reader, a damaged file):
@@ -835,7 +889,10 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         replaceShownModel(frame, helper->getPath());
 
     int loadState = bvxapp::LOAD_DONE;
-    const int result = displayer ? displayer->display(status, helper, helper, frame) : bvximp::DISPLAY_FAILED;
+    const int result = displayer ? displayWatched(*displayer, status, helper, frame) : bvximp::DISPLAY_FAILED;
+    // The work that followed the read (the parts' properties) is for a model no longer shown.
+    if (result == bvximp::DISPLAY_INTERRUPTED && task)
+        task->cancel();
     // The assembly's own answer names it only once displayed.
     const bool assemblyNamed = assembly && !assembly->modelPath().empty();
     if (assemblyNamed && result != bvximp::DISPLAY_NEXT_FILE)

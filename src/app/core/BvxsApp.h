@@ -58,6 +58,13 @@ class LoadDisplayHelper;
 class RecentFileList;
 struct FilterStrings;
 
+namespace bvximp {
+class IDisplayer;
+}
+namespace bvx {
+class IFrame;
+}
+
 class BvxsApp : public IAppCore {
 public:
     struct Options {
@@ -145,6 +152,8 @@ public:
     void RescanPlugins() override;
     // `more`: further passes of the same import follow, so a shown pass does not end the load.
     void OnLoadFinished(LoadDisplayHelper* helper, int status, bool more = false);
+    // How often the display of a model lets the window's events through.
+    static constexpr std::chrono::milliseconds kStepInterval{50};
     // The loader thread answered the export of `data` (null: the oldest one).
     void OnExportDone(const std::shared_ptr<ExportFileData>& data = nullptr);
     void FinishLoad();
@@ -220,6 +229,12 @@ private:
     std::uint64_t m_startTick = 0;
     std::uint64_t m_loadStartTick = 0;
     bool m_openPending = false;  // an open runs and has not replaced the shown model yet
+    // The displayer's answer to a load, given as a long step that the stop button and the
+    // window's close end (DISPLAY_INTERRUPTED then).
+    int displayWatched(bvximp::IDisplayer& displayer, int status, LoadDisplayHelper* helper,
+                       const std::shared_ptr<bvx::IFrame>& frame);
+    bool m_stepRunning = false; // displayWatched runs
+    bool m_pumpAfterStep = false;
     int m_loadStateBefore = bvxapp::LOAD_NONE;   // the document's load state when that open began
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
     std::unique_ptr<BackgroundThread> m_backgroundThread;

@@ -1,7 +1,8 @@
 // Stop and the window's close end the open of a large model at once: a STEP assembly of 60,000
 // placements of one part, whose open takes many seconds, is stopped by the status bar's stop
 // button (a click through the X server's test extension) or by closing the window while it
-// reads, and the program is idle again (or the window gone) within a second.
+// reads or while the read model is made ready for display (the optimiser and the panes, on the
+// UI thread), and the program is idle again (or the window gone) within a second.
 #include "FrameTestSupport.h"
 
 #include "app/core/BvxsApp.h"
@@ -9,8 +10,12 @@
 #include "app/window/BvxsWxApp.h"
 #include "app/window/MainFrame.h"
 #include "app/window/StatusBar.h"
+#include "data/SCSceneTopo.h"
+#include "framework/SchemaOf.h"
+#include "openroad/DisplaySteps.h"
 #include "platform/TextCodec.h"
 
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +23,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -89,17 +96,49 @@ protected:
         ASSERT_TRUE(loading()) << "the open ended before it could be stopped: " << statusText();
     }
 
+    // True once the read model is being made ready for display: the display step has given
+    // the renderer its canvas while the open still runs.
+    bool displaying() { return loading() && !displaysteps::needsDisplayStep(document()); }
+    // Runs `act` from a timer as soon as the display of the model has begun, and pumps until
+    // it has run and done() holds: the time act ran; none when the display was never seen (or
+    // done() did not come within a minute).
+    std::optional<Clock::time_point> whenDisplaying(const std::function<void()>& act,
+                                                    const std::function<bool()>& done)
+    {
+        std::optional<Clock::time_point> acted;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (acted || !displaying())
+                return;
+            acted = Clock::now();
+            act();
+        });
+        timer.Start(10);
+        const bool ended = pumpUntil([&] { return acted && done(); }, 60000);
+        timer.Stop();
+        return ended ? acted : std::nullopt;
+    }
+    // The status bar's stop button with the pointer over it.
+    wxPoint pointAtStop()
+    {
+        wxWindow* stop = m_frame->statusBar()->FindWindow(kStopButton);
+        EXPECT_TRUE(stop && stop->IsShownOnScreen()) << "no stop button while the model opens";
+        if (!stop)
+            return {};
+        const wxRect at = stop->GetScreenRect();
+        const wxPoint centre(at.GetLeft() + at.GetWidth() / 2, at.GetTop() + at.GetHeight() / 2);
+        wxUIActionSimulator().MouseMove(centre);
+        pumpFor(50);
+        return centre;
+    }
+
     std::filesystem::path m_file;
 };
 
 TEST_F(OpenStopGuiTest, TheStopButtonEndsAnOpenAtOnce)
 {
-    wxWindow* stop = m_frame->statusBar()->FindWindow(kStopButton);
-    ASSERT_TRUE(stop && stop->IsShownOnScreen()) << "no stop button while the model opens";
-    const wxRect at = stop->GetScreenRect();
+    pointAtStop();
     wxUIActionSimulator sim;
-    sim.MouseMove(at.GetLeft() + at.GetWidth() / 2, at.GetTop() + at.GetHeight() / 2);
-    pumpFor(50);
     const Clock::time_point clicked = Clock::now();
     sim.MouseClick(wxMOUSE_BTN_LEFT);
     ASSERT_TRUE(pumpUntil([this] { return !loading(); }, 1000))
@@ -123,6 +162,36 @@ TEST_F(OpenStopGuiTest, ClosingTheWindowEndsAnOpenAtOnce)
     wxTheApp->OnExit();
     m_exited = true;
     const double took = std::chrono::duration<double>(Clock::now() - closed).count();
+    EXPECT_LT(took, 1.0);
+}
+
+TEST_F(OpenStopGuiTest, TheStopButtonEndsTheDisplayOfTheReadModelAtOnce)
+{
+    pointAtStop();
+    wxUIActionSimulator sim;
+    const std::optional<Clock::time_point> clicked =
+        whenDisplaying([&sim] { sim.MouseClick(wxMOUSE_BTN_LEFT); }, [this] { return !loading(); });
+    ASSERT_TRUE(clicked) << "the display of the model was not seen, or it went on: " << statusText();
+    const double took = std::chrono::duration<double>(Clock::now() - *clicked).count();
+    EXPECT_LT(took, 1.0);
+    // Nothing of the half-displayed model stays, and the window takes the next open.
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document());
+    EXPECT_TRUE(!topo || topo->nodes.size() < kCopies) << "the stopped model is still shown";
+    EXPECT_TRUE(core().OnUpdateFileCommand());
+    core().openDocument(bvxsys::fromUtf8(kSample).c_str());
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); })) << statusText();
+    EXPECT_NE(core().document().GetPathName().find(L"sample-assembly"), std::wstring::npos) << statusText();
+}
+
+TEST_F(OpenStopGuiTest, ClosingTheWindowEndsTheDisplayOfTheReadModelAtOnce)
+{
+    const std::optional<Clock::time_point> closed =
+        whenDisplaying([this] { m_frame->Close(); }, [] { return wxTopLevelWindows.IsEmpty(); });
+    ASSERT_TRUE(closed) << "the display of the model was not seen, or the window stays";
+    m_frame = nullptr;
+    wxTheApp->OnExit();
+    m_exited = true;
+    const double took = std::chrono::duration<double>(Clock::now() - *closed).count();
     EXPECT_LT(took, 1.0);
 }
 
