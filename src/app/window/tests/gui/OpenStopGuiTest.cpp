@@ -2,7 +2,9 @@
 // placements of one part, whose open takes many seconds, is stopped by the status bar's stop
 // button (a click through the X server's test extension) or by closing the window while it
 // reads or while the read model is made ready for display (the optimiser and the panes, on the
-// UI thread), and the program is idle again (or the window gone) within a second.
+// UI thread), and the program is idle again (or the window gone) within a second. A frame of
+// the model, many seconds of drawing on a software renderer, is drawn in slices: a click on a
+// tab is answered and a close ends the program meanwhile.
 #include "FrameTestSupport.h"
 
 #include "app/core/BvxsApp.h"
@@ -14,7 +16,10 @@
 #include "framework/SchemaOf.h"
 #include "openroad/DisplaySteps.h"
 #include "platform/TextCodec.h"
+#include "rendermodel/ICanvas.h"
+#include "rendermodel/SCRenderer.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -132,6 +137,38 @@ protected:
         return centre;
     }
 
+    // The view's canvas once the model is read and its first frame is being drawn in slices;
+    // null when that was not seen.
+    std::shared_ptr<bvxgl::ICanvas> drawingInSlices()
+    {
+        if (!pumpUntil([this] { return !loading(); }))
+            return nullptr;
+        const auto renderer = bvx::schema<bvxgl::SCRenderer>(document());
+        if (!renderer || renderer->canvases.empty())
+            return nullptr;
+        std::shared_ptr<bvxgl::ICanvas> canvas = renderer->canvases.front();
+        return pumpUntil([&canvas] { return canvas->frameUnfinished(); }, 10000) ? canvas : nullptr;
+    }
+
+    // The program's exit after its window closed (at `closed`): the open is stopped and its
+    // reader ends. The seconds from the close to the end.
+    double exitAfterClose(Clock::time_point closed)
+    {
+        m_frame = nullptr;
+        wxTheApp->OnExit();
+        m_exited = true;
+        return std::chrono::duration<double>(Clock::now() - closed).count();
+    }
+    // Closes the window and ends the program; none when the window stays for a second.
+    std::optional<double> closeAndExit()
+    {
+        const Clock::time_point closed = Clock::now();
+        m_frame->Close();
+        if (!pumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, 1000))
+            return std::nullopt;
+        return exitAfterClose(closed);
+    }
+
     std::filesystem::path m_file;
 };
 
@@ -154,15 +191,9 @@ TEST_F(OpenStopGuiTest, TheStopButtonEndsAnOpenAtOnce)
 
 TEST_F(OpenStopGuiTest, ClosingTheWindowEndsAnOpenAtOnce)
 {
-    const Clock::time_point closed = Clock::now();
-    m_frame->Close();
-    ASSERT_TRUE(pumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, 1000)) << "the window stays";
-    m_frame = nullptr;
-    // The program's exit after its window closed: the open is stopped and its reader ends.
-    wxTheApp->OnExit();
-    m_exited = true;
-    const double took = std::chrono::duration<double>(Clock::now() - closed).count();
-    EXPECT_LT(took, 1.0);
+    const std::optional<double> took = closeAndExit();
+    ASSERT_TRUE(took) << "the window stays";
+    EXPECT_LT(*took, 1.0);
 }
 
 TEST_F(OpenStopGuiTest, TheStopButtonEndsTheDisplayOfTheReadModelAtOnce)
@@ -188,11 +219,41 @@ TEST_F(OpenStopGuiTest, ClosingTheWindowEndsTheDisplayOfTheReadModelAtOnce)
     const std::optional<Clock::time_point> closed =
         whenDisplaying([this] { m_frame->Close(); }, [] { return wxTopLevelWindows.IsEmpty(); });
     ASSERT_TRUE(closed) << "the display of the model was not seen, or the window stays";
-    m_frame = nullptr;
-    wxTheApp->OnExit();
-    m_exited = true;
-    const double took = std::chrono::duration<double>(Clock::now() - *closed).count();
+    EXPECT_LT(exitAfterClose(*closed), 1.0);
+}
+
+TEST_F(OpenStopGuiTest, AClickOnATabIsAnsweredWhileAFrameOfTheModelDraws)
+{
+    const std::shared_ptr<bvxgl::ICanvas> canvas = drawingInSlices();
+    ASSERT_TRUE(canvas) << "no frame of the model drawn in slices: " << statusText();
+    bvxview::OutlookBar* bar = m_frame->outlookBar();
+    std::size_t other = 0;
+    while (other < bar->GetPageCount() && bar->GetPage(other) == bar->GetCurrentPage())
+        ++other;
+    ASSERT_LT(other, bar->GetPageCount()) << "the outlook bar has one tab only";
+    wxAuiTabCtrl* tabs = nullptr;
+    int index = 0;
+    ASSERT_TRUE(bar->FindTab(bar->GetPage(other), &tabs, &index));
+    wxUIActionSimulator sim;
+    sim.MouseMove(tabs->ClientToScreen(tabs->GetPage(static_cast<std::size_t>(index)).rect.GetPosition() +
+                                       wxPoint(10, 8)));
+    pumpFor(50);
+    const Clock::time_point clicked = Clock::now();
+    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    ASSERT_TRUE(pumpUntil([&] { return bar->GetCurrentPage() == bar->GetPage(other); }, 1000))
+        << "the tab did not come forward";
+    // A frame drawn whole takes many seconds here.
+    const double took = std::chrono::duration<double>(Clock::now() - clicked).count();
     EXPECT_LT(took, 1.0);
+}
+
+TEST_F(OpenStopGuiTest, ClosingTheWindowWhileAFrameOfTheModelDrawsEndsTheProgramAtOnce)
+{
+    const std::shared_ptr<bvxgl::ICanvas> canvas = drawingInSlices();
+    ASSERT_TRUE(canvas) << "no frame of the model drawn in slices: " << statusText();
+    const std::optional<double> took = closeAndExit();
+    ASSERT_TRUE(took) << "the window stays";
+    EXPECT_LT(*took, 1.0);
 }
 
 } // namespace
