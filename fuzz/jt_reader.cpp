@@ -72,15 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         error.clear();
     }
-    for (int major : {9, 10}) {
-        // The bytes as a JT 9 or 10 tri-strip set element: polygons or a message.
-        JtkHandle<JtkShape> shape(JtkEntityFactory::createTriStripSet());
-        if (!detail::decodeShapeSegment9(std::vector<std::uint8_t>(data, data + size), false, major,
-                                         *shape.get(), error) &&
-            error.empty())
-            std::abort();
-        error.clear();
-    }
+    for (int major : {9, 10})
+        for (const bool lines : {false, true}) {
+            // The bytes as a JT 9 or 10 tri-strip set or polyline set element: polygons or
+            // polylines, or a message.
+            JtkHandle<JtkShape> shape(lines ? static_cast<JtkShape*>(JtkEntityFactory::createLineStripSet())
+                                            : JtkEntityFactory::createTriStripSet());
+            if (!detail::decodeShapeSegment9(std::vector<std::uint8_t>(data, data + size), false, major,
+                                             *shape.get(), error) &&
+                error.empty())
+                std::abort();
+            error.clear();
+        }
     {
         // The bytes as a scene graph segment in the layout of each version, and as LZMA data.
         const std::vector<std::uint8_t> bytes(data, data + size);

@@ -1,11 +1,11 @@
 #include "ModelDisplay.h"
 #include "BuiltInCanvas.h"
-#include "openroad/CanvasChoice.h"
-#include "openroad/DisplaySteps.h"
+#include "openroad/RendererCanvasFactories.h"
 
 #include "data/BBox.h"
 #include "data/IActionFunctor.h"
 #include "data/SCInfo.h"
+#include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
@@ -87,9 +87,10 @@ void aim(bvxgl::SCRenderer& renderer, const bvxsg::BBox& box, unsigned int width
 
 } // namespace
 
-ModelDisplay::ModelDisplay(const std::wstring& canvasFolder)
-    : m_factories(std::make_shared<bvxgl::CanvasFactoryManager>()),
-      m_builtIn(std::make_shared<BuiltInCanvasFactory>())
+ModelDisplay::ModelDisplay(const std::wstring& canvasFolder) :
+    m_factories(std::make_shared<bvxgl::CanvasFactoryManager>()),
+    m_builtIn(std::make_shared<BuiltInCanvasFactory>()),
+    m_canvases(std::make_shared<RendererCanvasFactories>(m_factories))
 {
     m_plugins = bvxgl::loadCanvasPlugins(canvasFolder, bvxgl::CanvasFactoryCreator(m_factories));
     m_factories->push_back(m_builtIn);
@@ -97,17 +98,13 @@ ModelDisplay::ModelDisplay(const std::wstring& canvasFolder)
 
 ModelDisplay::~ModelDisplay() = default;
 
-bool ModelDisplay::attach(const std::shared_ptr<bvx::IDocument>& document,
-                          const std::shared_ptr<bvxgl::IRenderContext>& context, unsigned int width,
-                          unsigned int height, std::string& message)
+std::shared_ptr<bvx::IDocument>
+ModelDisplay::viewDocument(const std::shared_ptr<bvxgl::IRenderContext>& context, unsigned int width,
+                           unsigned int height)
 {
     m_width = width;
     m_height = height;
-    if (!document) {
-        message = "no document";
-        return false;
-    }
-    // The view's part: a renderer table on the context with a camera and the default lights.
+    auto document = std::make_shared<bvx::DocumentImpl>();
     std::shared_ptr<bvxsg::IFactory> schemas = bvxgl::createFactory();
     auto renderer = std::dynamic_pointer_cast<bvxgl::SCRenderer>(schemas->create(bvxsg::SID_RENDERER));
     if (!renderer)
@@ -119,34 +116,31 @@ bool ModelDisplay::attach(const std::shared_ptr<bvx::IDocument>& document,
     renderer->lightsRenderer = renderers->createLightsRenderer(bvxglutils::RenderDataTools::createDefault());
     renderer->renderContext = context;
     document->setSchema(bvxsg::SID_RENDERER, renderer);
+    document->setSchema(bvxsg::SID_RENDER_INFRA, std::make_shared<bvxgl::SCRenderInfra>());
+    // An empty run-time table, as the program's table factory makes it: the canvas's optimiser
+    // (or the built-in canvas) fills its rows over the whole tree.
+    document->setSchema(bvxsg::SID_SCENE_RT, std::make_shared<bvxsg::SCSceneRT>());
+    document->setSchema(bvxsg::SID_PMI, std::make_shared<bvxsg::SCPmi>());
+    return document;
+}
 
-    // The display step of the program.
-    const bvxopen::CanvasChoice choice = bvxopen::chooseCanvas(*m_factories, document, schemas);
-    m_builtInChosen = choice.factory == m_builtIn;
-    if (!choice.factory) {
-        message = "no canvas can render the document";
+bool ModelDisplay::fitView(const std::shared_ptr<bvx::IDocument>& document, std::string& message) const
+{
+    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
+    if (!renderer || renderer->canvases.empty()) {
+        message = "the document has no canvas";
         return false;
     }
-    if (renderer->canvases.empty()) {
-        message = "the canvas of the chosen factory did not create";
-        return false;
-    }
-    renderer->canvases.front()->OnSize(0, 0, width, height);
+    renderer->canvases.front()->OnSize(0, 0, m_width, m_height);
+    if (renderer->camera)
+        aim(*renderer, modelBox(*document), m_width, m_height);
     return true;
 }
 
-void ModelDisplay::optimize(const std::shared_ptr<bvx::IDocument>& document) const
+bool ModelDisplay::builtInChosen(const std::shared_ptr<bvx::IDocument>& document) const
 {
-    auto renderer = bvx::schema<bvxgl::SCRenderer>(document);
-    if (!renderer)
-        return;
-    // The steps of the program's displayer of one file after the display step.
-    const int whole = -1;
-    displaysteps::optimise(document, whole);
-    if (!document->getSchema(bvxsg::SID_SCENE_2D))
-        displaysteps::initVisibility(document);
-    if (renderer->camera)
-        aim(*renderer, modelBox(*document), m_width, m_height);
+    auto infra = bvx::schema<bvxgl::SCRenderInfra>(document);
+    return infra && infra->canvasFactory == m_builtIn;
 }
 
 bool ModelDisplay::drawFrame(const std::shared_ptr<bvx::IDocument>& document) const

@@ -1,7 +1,7 @@
-// Displaying an opened document the way the program's display step does: the canvas plug-ins
-// of bin/plugins/canvas in a canvas factory manager, the first factory that can render the
-// document gives the optimiser, the canvas and the pick canvas, which go into the document's
-// renderer table; the optimiser then turns the scene into renderer data.
+// The headless view of the open benchmark and the frame tests: the document a view makes, the
+// canvas plug-ins of bin/plugins/canvas for the program's display step (the first factory that
+// can render the document gives the optimiser, the canvas and the pick canvas), and the camera
+// fitted to the model.
 //
 // The manager ends with a built-in factory that accepts every document with a scene, so that a
 // document is drawn even when no plug-in canvas can render it: for a scene-graph model it
@@ -23,6 +23,8 @@ class SCRenderer;
 
 namespace bvxopen {
 
+class ICanvasFactories;
+
 class ModelDisplay
 {
 public:
@@ -34,30 +36,32 @@ public:
 
     // The number of plug-in factories loaded (the built-in one not counted).
     int pluginCount() const { return m_plugins; }
+    // The display step's canvas factories: the plug-ins', then the built-in one.
+    const std::shared_ptr<ICanvasFactories>& canvases() const { return m_canvases; }
 
-    // Gives the document a renderer table on context (created and current) with a camera for
-    // a width x height view and the default lights; then the
-    // canvas choice, canvas, pick canvas and optimiser of the display step. False with a
-    // message when no factory renders the document or its canvas does not create.
-    bool attach(const std::shared_ptr<bvx::IDocument>& document, const std::shared_ptr<bvxgl::IRenderContext>& context,
-                unsigned int width, unsigned int height, std::string& message);
-    // Runs the renderer table's optimiser over the whole scene and sets the nodes' visibility,
-    // as the program's displayer does, then fits the camera to the model's world box (the home
-    // view of a newly displayed model).
-    void optimize(const std::shared_ptr<bvx::IDocument>& document) const;
+    // A document as the program's view makes it for a width x height view: a renderer table on
+    // context (created and current) with a camera and the default lights, the table that keeps
+    // the chosen canvas factory, and empty run-time and PMI tables (a loaded model's PMI
+    // replaces the latter).
+    std::shared_ptr<bvx::IDocument> viewDocument(const std::shared_ptr<bvxgl::IRenderContext>& context,
+                                                 unsigned int width, unsigned int height);
+    // After the display step: the canvas sized to the view and the camera fitted to the
+    // model's world box (the home view of a newly displayed model). False with a message when
+    // the document has no canvas.
+    bool fitView(const std::shared_ptr<bvx::IDocument>& document, std::string& message) const;
     // Invalidates and draws the first canvas of the renderer table. False without one.
     bool drawFrame(const std::shared_ptr<bvx::IDocument>& document) const;
 
-    // Whether the built-in factory was chosen for the last document attached.
-    bool builtInChosen() const { return m_builtInChosen; }
+    // Whether the display step chose the built-in factory for the document.
+    bool builtInChosen(const std::shared_ptr<bvx::IDocument>& document) const;
 
 private:
     std::shared_ptr<bvxgl::CanvasFactoryManager> m_factories;
     std::shared_ptr<bvxgl::ICanvasFactory> m_builtIn;
+    std::shared_ptr<ICanvasFactories> m_canvases;
     int m_plugins = 0;
-    unsigned int m_width = 0;
+    unsigned int m_width = 0; // the view of the last document made
     unsigned int m_height = 0;
-    bool m_builtInChosen = false;
 };
 
 // The pixels of the context's current read buffer: R, G, B, A bytes, bottom row first.

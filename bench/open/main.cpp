@@ -1,11 +1,13 @@
 // bvx-open-bench FILE [--png OUT] [--size WxH] [--load-mode N] [--no-pss]
-// Opens FILE through the program's open road, draws one frame off screen and prints the time of
-// each phase, the triangles drawn, and the peak memory of this process and of its whole process
+// Opens FILE as the program's window does (its loader thread reads the file, each pass is shown
+// by the program's displayer into a headless view), draws one frame off screen and prints the
+// time of each phase, the triangles drawn, and the peak memory of this process and of its whole process
 // tree (the reader and its workers included): the sum of their proportional set sizes (PSS, the
 // figure that counts the pages forked workers share with the reader once) and of their resident
 // sets. Taking the PSS walks every page table of the tree, which costs the reader measured some
 // 2-10% of its time: --no-pss leaves it out when only the times matter. It waits for its reader
 // before it ends.
+#include "LoaderOpen.h"
 #include "ModelDisplay.h"
 #include "ProcessTree.h"
 
@@ -14,7 +16,6 @@
 #include "data/SCSceneRes.h"
 #include "framework/IDocument.h"
 #include "framework/SchemaOf.h"
-#include "openroad/ModelOpener.h"
 #include "platform/Module.h"
 #include "platform/TextCodec.h"
 #include "renderer/RenderContexts.h"
@@ -180,20 +181,11 @@ int main(int argc, char** argv)
     const std::filesystem::path path = std::filesystem::absolute(options.file);
 
     const std::filesystem::path bin = binFolder();
-    auto opener = std::make_unique<bvxopen::ModelOpener>(bin);
-    phases.mark("importer plug-ins");
+    // The loader thread loads the importer plug-ins meanwhile, as the program's does.
+    auto loader = std::make_unique<bvxopen::LoaderOpen>(bin);
+    phases.mark("loader thread");
     bvxopen::ModelDisplay display(bvxsys::fromUtf8((bin / "plugins" / "canvas").native()));
     phases.mark("canvas plug-ins");
-
-    bvxopen::OpenAnswer opened = opener->open(path, options.loadMode);
-    if (!opened.opened()) {
-        std::fprintf(stderr, "bvx-open-bench: %s cannot be read: %s\n", options.file.c_str(),
-                     bvxsys::toUtf8(opened.reason).c_str());
-        return 1;
-    }
-    phases.mark("read into document");
-    bvxopen::populate(*opened.document);
-    phases.mark("run-time table");
 
     auto context = std::make_shared<bvxgl::RCBuffer>(options.width, options.height, false, nullptr);
     if (!context->create()) {
@@ -201,20 +193,28 @@ int main(int argc, char** argv)
         return 1;
     }
     context->activate();
+    std::shared_ptr<bvx::IDocument> view = display.viewDocument(context, options.width, options.height);
     phases.mark("headless context");
+
+    bvxopen::OpenAnswer opened = loader->open(path, view, display, options.loadMode);
+    if (!opened.opened()) {
+        std::fprintf(stderr, "bvx-open-bench: %s cannot be read: %s\n", options.file.c_str(),
+                     bvxsys::toUtf8(opened.reason).c_str());
+        return 1;
+    }
+    phases.mark("read and display");
     std::string message;
-    if (!display.attach(opened.document, context, options.width, options.height, message)) {
+    if (!display.fitView(opened.document, message)) {
         std::fprintf(stderr, "bvx-open-bench: %s\n", message.c_str());
         return 1;
     }
-    phases.mark("canvas choice");
-    display.optimize(opened.document);
-    phases.mark("optimiser");
     display.drawFrame(opened.document);
     context->activate();
     glFinish();
     phases.mark("first frame");
     const double firstFrame = phases.total();
+    const double displaySeconds = loader->displayTime().count();
+    const bool builtIn = display.builtInChosen(view);
 
     if (!options.png.empty()) {
         const std::vector<unsigned char> pixels = bvxopen::readPixels(options.width, options.height);
@@ -230,13 +230,15 @@ int main(int argc, char** argv)
     // waited for, so that the tree's figures and any taken from outside hold all of it.
     context->destroy();
     opened = {};
-    opener.reset();
+    view.reset();
+    loader.reset();
     const std::vector<pid_t> left = bvxopen::waitForChildren(std::chrono::seconds(30));
     phases.mark("reader ended");
     tree.stop();
     std::printf("importer               %s\n", bvxsys::toUtf8(importer).c_str());
-    std::printf("canvas                 %s (%d plug-in factories)\n",
-                display.builtInChosen() ? "built-in" : "plug-in", display.pluginCount());
+    std::printf("canvas                 %s (%d plug-in factories)\n", builtIn ? "built-in" : "plug-in",
+                display.pluginCount());
+    std::printf("display steps          %9.3f s (of reading and display)\n", displaySeconds);
     std::printf("triangles drawn        %9lld\n", triangles);
     std::printf("start to first frame   %9.3f s\n", firstFrame);
     // The kernel's peak lags behind the current figure by up to a page-table scan.

@@ -29,4 +29,29 @@ int importStatus(OpenStatus status)
     return bvximp::IMPORT_FAILED;
 }
 
+DisplayStatus displayStatus(int displayResult)
+{
+    switch (displayResult) {
+    case bvximp::DISPLAY_DONE: return DisplayStatus::Done;
+    case bvximp::DISPLAY_NEXT_FILE: return DisplayStatus::NextFile;
+    case bvximp::DISPLAY_INTERRUPTED: return DisplayStatus::Interrupted;
+    case bvximp::DISPLAY_NOTHING: return DisplayStatus::Nothing;
+    case bvximp::DISPLAY_FAILED: return DisplayStatus::Failed;
+    default: return DisplayStatus::Other;
+    }
+}
+
+int displayResult(DisplayStatus status)
+{
+    switch (status) {
+    case DisplayStatus::Done: return bvximp::DISPLAY_DONE;
+    case DisplayStatus::NextFile: return bvximp::DISPLAY_NEXT_FILE;
+    case DisplayStatus::Interrupted: return bvximp::DISPLAY_INTERRUPTED;
+    case DisplayStatus::Nothing: return bvximp::DISPLAY_NOTHING;
+    case DisplayStatus::Failed:
+    case DisplayStatus::Other: break;
+    }
+    return bvximp::DISPLAY_FAILED;
+}
+
 } // namespace bvxopen

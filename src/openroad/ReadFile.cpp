@@ -9,22 +9,19 @@
 #include "framework/imp/ImportHelper.h"
 #include "framework/imp/ImportManager.h"
 #include "platform/RegularFile.h"
-#include "platform/TextCodec.h"
 
 namespace bvxopen {
 
-ImporterChoice chooseImporter(const bvximp::ImportManager* importers, const std::filesystem::path& path)
+ImporterChoice chooseImporter(const bvximp::ImportManager* importers, const ModelPath& path)
 {
     ImporterChoice choice;
     if (path.empty())
         return choice;
-    if (bvxsys::isSpecialFile(path.native())) {
+    if (bvxsys::isSpecialFile(path.file.native())) {
         choice.reason = L"The file is not a regular file (a FIFO, device or socket) and is not read.";
         return choice;
     }
-    // The importers' interface takes the path as wide text.
-    const std::wstring text = bvxsys::fromUtf8(path.native());
-    choice.importer = importers ? importers->getPlugin(text.c_str()) : nullptr;
+    choice.importer = importers ? importers->getPlugin(path.text.c_str()) : nullptr;
     choice.status = choice.importer ? OpenStatus::Opened : OpenStatus::Unsupported;
     return choice;
 }

@@ -86,7 +86,8 @@ std::vector<int> subtree(const bvxsg::Hierarchy& tree, int node)
 
 bool ViewActivator::execute(const int& viewKey)
 {
-    if (!m_transforms || !m_boxes || !m_topo || !m_rt || !m_pmi || !m_renderer || !m_info || !m_view ||
+    const std::shared_ptr<bvxsg::SCView> viewTable = m_view.lock();
+    if (!m_transforms || !m_boxes || !m_topo || !m_rt || !m_pmi || !m_renderer || !m_info || !viewTable ||
         !m_clipping || !m_measure || !m_markup || m_transforms->empty() || m_boxes->empty())
         return false;
     if (viewKey != -1 && (viewKey < 0 || viewKey >= m_pmi->views.size() || !m_pmi->views.getValue(viewKey)))
@@ -94,7 +95,7 @@ bool ViewActivator::execute(const int& viewKey)
     bvxsg::VisibilityRT& vis = m_rt->visibility;
     std::fill(vis.nodeVisible.begin(), vis.nodeVisible.end(), false);
     std::fill(vis.pmiVisible.begin(), vis.pmiVisible.end(), false);
-    const int previous = m_view->viewValue2;
+    const int previous = viewTable->viewValue2;
     const bvxsg::Container<int, int>& markups = pmicolumns::markupKeys(*m_pmi);
     auto hideMarkups = [&] {
         for (int key : std::vector<int>(markups.begin(), markups.end()))
@@ -109,7 +110,7 @@ bool ViewActivator::execute(const int& viewKey)
         return true;
     }
     const bool activating = viewKey != previous;
-    m_view->viewValue2 = activating ? viewKey : -1;
+    viewTable->viewValue2 = activating ? viewKey : -1;
 
     const bvxsg::View& view = *m_pmi->views.getValue(viewKey);
     const int owner = viewKey < m_pmi->viewNode.size() ? m_pmi->viewNode.getValue(viewKey) : -1;

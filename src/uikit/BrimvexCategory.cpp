@@ -19,7 +19,7 @@ std::vector<wxRibbonPanel*> panelsOf(const wxWindow* page)
 {
     std::vector<wxRibbonPanel*> panels;
     for (wxWindow* child : page->GetChildren())
-        if (auto* panel = wxDynamicCast(child, wxRibbonPanel))
+        if (auto* panel = dynamic_cast<wxRibbonPanel*>(child))
             panels.push_back(panel);
     return panels;
 }
@@ -50,7 +50,7 @@ wxRibbonPanel* BrimvexCategory::InsertPanel(int index, const wchar_t* caption, c
         // Only ribbon panel classes are made at all: another window class is never created.
         if (!panelClass->IsKindOf(wxCLASSINFO(wxRibbonPanel)))
             return nullptr;
-        std::unique_ptr<wxRibbonPanel> made(wxDynamicCast(panelClass->CreateObject(), wxRibbonPanel));
+        std::unique_ptr<wxRibbonPanel> made(dynamic_cast<wxRibbonPanel*>(panelClass->CreateObject()));
         // Once created with this page as its parent, the panel belongs to the page.
         if (!made || !made->Create(this, wxID_ANY, caption, icon))
             return nullptr;
@@ -72,7 +72,7 @@ wxRibbonPanel* BrimvexCategory::InsertPanel(int index, const wchar_t* caption, c
     if (BrimvexRibbonBar::isHeld(this))
         return panel;
     Realize();
-    if (auto* bar = wxDynamicCast(GetParent(), wxRibbonBar))
+    if (auto* bar = dynamic_cast<wxRibbonBar*>(GetParent()))
         bar->Realize();
     return panel;
 }

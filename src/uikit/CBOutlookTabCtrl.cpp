@@ -125,7 +125,7 @@ void CBOutlookTabCtrl::ShowTab(wxWindow* page, bool activate)
             continue;
         const wxString label = it->label;
         m_hidden.erase(it);
-        auto* adapter = wxDynamicCast(page, CBOutlookBarPaneAdapter);
+        auto* adapter = dynamic_cast<CBOutlookBarPaneAdapter*>(page);
         AddPage(page, label, activate, tabBitmap(adapter ? adapter->GetImageIndex() : -1));
         page->Show();
         return;
@@ -147,7 +147,7 @@ CBOutlookBarPaneAdapter* CBOutlookTabCtrl::GetTabAdapter(int index) const
 {
     if (index < 0 || size_t(index) >= GetPageCount())
         return nullptr;
-    return wxDynamicCast(GetPage(size_t(index)), CBOutlookBarPaneAdapter);
+    return dynamic_cast<CBOutlookBarPaneAdapter*>(GetPage(size_t(index)));
 }
 
 wxWindow* CBOutlookTabCtrl::GetTabWindow(int index) const

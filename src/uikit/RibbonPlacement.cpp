@@ -25,7 +25,7 @@ std::vector<BrimvexCategory*> PlacementCategories(wxRibbonBar* bar)
     for (int index : {first, first + 2}) {
         BrimvexCategory* category = nullptr;
         if (size_t(index) < bar->GetPageCount())
-            category = wxDynamicCast(bar->GetPage(size_t(index)), BrimvexCategory);
+            category = dynamic_cast<BrimvexCategory*>(bar->GetPage(size_t(index)));
         out.push_back(category);
     }
     return out;

@@ -79,7 +79,7 @@ std::vector<wxRibbonPanel*> panelsOf(wxRibbonPage* page)
     std::vector<wxRibbonPanel*> panels;
     if (page)
         for (wxWindow* child : page->GetChildren())
-            if (auto* panel = wxDynamicCast(child, wxRibbonPanel))
+            if (auto* panel = dynamic_cast<wxRibbonPanel*>(child))
                 panels.push_back(panel);
     return panels;
 }
@@ -120,7 +120,7 @@ ElementRef FindElement(wxRibbonPage* category, const wxString& panel, const wxSt
         if (!p->GetLabel().IsSameAs(panel, false))
             continue;
         for (wxWindow* child : p->GetChildren()) {
-            auto* bar = wxDynamicCast(child, wxRibbonButtonBar);
+            auto* bar = dynamic_cast<wxRibbonButtonBar*>(child);
             if (!bar)
                 continue;
             for (size_t i = 0; i < bar->GetButtonCount(); ++i) {
@@ -140,7 +140,7 @@ wxRibbonButtonBar* PanelButtons(wxRibbonPanel* panel)
     if (!panel)
         return nullptr;
     for (wxWindow* child : panel->GetChildren())
-        if (auto* bar = wxDynamicCast(child, wxRibbonButtonBar))
+        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(child))
             return bar;
     return new wxRibbonButtonBar(panel);
 }
@@ -151,7 +151,7 @@ wxRibbonButtonBar* ElementBar(wxRibbonPage* category, int panel)
     if (panel < 0 || panel >= int(panels.size()))
         return nullptr;
     for (wxWindow* child : panels[size_t(panel)]->GetChildren())
-        if (auto* bar = wxDynamicCast(child, wxRibbonButtonBar))
+        if (auto* bar = dynamic_cast<wxRibbonButtonBar*>(child))
             return bar;
     return nullptr;
 }

@@ -2,10 +2,10 @@
 // run-time rows), displayed through the canvas choice and drawn in one headless frame: the
 // pixels show the model in its colours. Each frame is saved under gl-frames/.
 #include "BuiltInCanvas.h"
+#include "LoaderOpen.h"
 #include "ModelDisplay.h"
 #include "SteppedGrid.h"
 #include "framework/SchemaOf.h"
-#include "openroad/ModelOpener.h"
 
 #include "cadkit/engine/Fixtures.h"
 #include "data/IndexInfo.h"
@@ -102,14 +102,12 @@ protected:
     Frame draw(const fs::path& file, const std::string& name)
     {
         Frame f;
-        opened = opener.open(file);
+        opened = opener.open(file, display.viewDocument(context, kWidth, kHeight), display);
         EXPECT_TRUE(opened.opened()) << file << ": " << bvxsys::toUtf8(opened.reason);
         if (!opened.opened())
             return f;
-        EXPECT_TRUE(bvxopen::populate(*opened.document));
         std::string message;
-        EXPECT_TRUE(display.attach(opened.document, context, kWidth, kHeight, message)) << message;
-        display.optimize(opened.document);
+        EXPECT_TRUE(display.fitView(opened.document, message)) << message;
         EXPECT_TRUE(display.drawFrame(opened.document));
         context->activate();
         f.rgba = bvxopen::readPixels(kWidth, kHeight);
@@ -118,7 +116,7 @@ protected:
         return f;
     }
 
-    bvxopen::ModelOpener opener;
+    bvxopen::LoaderOpen opener;
     bvxopen::ModelDisplay display;
     std::shared_ptr<bvxgl::RCBuffer> context;
     bvxopen::OpenAnswer opened;
@@ -356,7 +354,8 @@ TEST_F(OpenFrame, MissingUnknownAndBrokenFilesFailWithAMessageAndTheNextOpenWork
     const fs::path broken = scratch("broken.stl");
     std::ofstream(broken, std::ios::binary) << std::string(80, 'x') << "\x10\x00\x00";
     for (const fs::path& bad : {scratch("missing.step"), unknown, broken}) {
-        const bvxopen::OpenAnswer o = opener.open(bad);
+        const bvxopen::OpenAnswer o =
+            opener.open(bad, display.viewDocument(context, kWidth, kHeight), display);
         EXPECT_NE(o.status, bvxopen::OpenStatus::Opened) << bad;
         EXPECT_FALSE(o.reason.empty()) << bad;
         EXPECT_FALSE(o.document) << bad;

@@ -3,11 +3,11 @@
 #include "app/core/AppStrings.h"
 #include "app/core/ExportFileData.h"
 #include "app/core/FilterStrings.h"
-#include "app/core/LoadDisplayHelper.h"
 #include "app/core/Messages.h"
 #include "app/core/PluginLoader.h"
-#include "framework/imp/ImportCodes.h"
+#include "openroad/LoadDisplayHelper.h"
 #include "openroad/ReadFile.h"
+#include "openroad/RunImport.h"
 
 #include "data/NULLDeleter.h"
 #include "framework/Event.h"
@@ -237,8 +237,8 @@ void BackgroundThread::OnRescan()
 
 void BackgroundThread::OnImport(const bvxsys::Message& m)
 {
-    const auto* sender = bvxsys::payloadAs<std::weak_ptr<LoadDisplayHelper>>(m);
-    std::shared_ptr<LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
+    const auto* sender = bvxsys::payloadAs<std::weak_ptr<bvxopen::LoadDisplayHelper>>(m);
+    std::shared_ptr<bvxopen::LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
     {
         std::lock_guard<std::mutex> lock(m_helperMutex);
         if (helper != m_loadDisplayHelper)
@@ -252,37 +252,7 @@ void BackgroundThread::OnImport(const bvxsys::Message& m)
         m_queue->post(WM_LOADER_IMPORT, 0, 0, m.payload);
         return;
     }
-    std::shared_ptr<bvx::Preferences> preferences = helper->getPreferences();
-    if (!preferences || preferences->count() == 0) {
-        preferences = std::make_shared<bvx::Preferences>();
-        if (m_preferenceManager)
-            m_preferenceManager->getImport(preferences);
-        helper->setPreferences(preferences);
-    }
-    const std::filesystem::path path = helper->path();
-    if (path.empty()) {
-        helper->loaded(bvximp::IMPORT_FAILED);
-        return;
-    }
-    const bvxopen::ImporterChoice choice = bvxopen::chooseImporter(m_importManager.get(), path);
-    if (!choice.importer) {
-        if (const auto status = helper->getStatusManager(); status && !choice.reason.empty())
-            status->setStatusText(choice.reason.c_str(), true);
-        helper->loaded(bvxopen::importStatus(choice.status));
-        return;
-    }
-    const std::shared_ptr<bvximp::ImportHelper>& importer = choice.importer;
-    // The import factories' interface takes the path as wide text.
-    const std::wstring text = bvxsys::fromUtf8(path.native());
-    std::shared_ptr<bvximp::ILoader> loader = helper->getLoader(text.c_str(), helper->getDocument());
-    if (!loader) {
-        helper->loaded(bvximp::IMPORT_FAILED);
-        return;
-    }
-    helper->holdAnswers();
-    loader->load(importer, helper.get(), helper.get());
-    helper->setPostTask(importer->postCompute());
-    helper->releaseAnswers();
+    bvxopen::runImport(m_importManager.get(), *helper, m_preferenceManager);
 }
 
 void BackgroundThread::OnExport(const bvxsys::Message& m)
@@ -337,11 +307,12 @@ void BackgroundThread::OnRunTask(const bvxsys::Message& m)
     answer(WM_LOADER_TASKDONE, m.payload);
 }
 
-LoadDisplayHelper* BackgroundThread::CreateLoadDisplayHelper(std::shared_ptr<bvximp::ImportFactoryManager> importFactories,
-                                                             std::shared_ptr<ICanvasFactories> canvasFactories)
+bvxopen::LoadDisplayHelper*
+BackgroundThread::CreateLoadDisplayHelper(std::shared_ptr<bvximp::ImportFactoryManager> importFactories,
+                                          std::shared_ptr<bvxopen::ICanvasFactories> canvasFactories)
 {
-    auto helper = std::make_shared<LoadDisplayHelper>(target(), std::move(canvasFactories), std::move(importFactories),
-                                                      m_answerTarget);
+    auto helper = std::make_shared<bvxopen::LoadDisplayHelper>(target(), std::move(canvasFactories),
+                                                               std::move(importFactories), m_answerTarget);
     std::lock_guard<std::mutex> lock(m_helperMutex);
     m_loadDisplayHelper = helper;
     return helper.get();
@@ -349,12 +320,12 @@ LoadDisplayHelper* BackgroundThread::CreateLoadDisplayHelper(std::shared_ptr<bvx
 
 void BackgroundThread::DeleteLoadDisplayHelper()
 {
-    std::shared_ptr<LoadDisplayHelper> gone;
+    std::shared_ptr<bvxopen::LoadDisplayHelper> gone;
     std::lock_guard<std::mutex> lock(m_helperMutex);
     gone.swap(m_loadDisplayHelper);
 }
 
-LoadDisplayHelper* BackgroundThread::GetLoadDisplayHelper() const
+bvxopen::LoadDisplayHelper* BackgroundThread::GetLoadDisplayHelper() const
 {
     std::lock_guard<std::mutex> lock(m_helperMutex);
     return m_loadDisplayHelper.get();

@@ -32,8 +32,10 @@ class ImportManager;
 namespace bvxexp {
 class ExportManager;
 }
+namespace bvxopen {
 class ICanvasFactories;
 class LoadDisplayHelper;
+} // namespace bvxopen
 struct FilterStrings;
 
 class BackgroundThread {
@@ -57,10 +59,11 @@ public:
     bvxsys::TargetId target() const { return m_queue->target(); }
 
     // The helper of the current open or reload (UI thread).
-    LoadDisplayHelper* CreateLoadDisplayHelper(std::shared_ptr<bvximp::ImportFactoryManager> importFactories,
-                                               std::shared_ptr<ICanvasFactories> canvasFactories);
+    bvxopen::LoadDisplayHelper*
+    CreateLoadDisplayHelper(std::shared_ptr<bvximp::ImportFactoryManager> importFactories,
+                            std::shared_ptr<bvxopen::ICanvasFactories> canvasFactories);
     void DeleteLoadDisplayHelper();
-    LoadDisplayHelper* GetLoadDisplayHelper() const;
+    bvxopen::LoadDisplayHelper* GetLoadDisplayHelper() const;
     // True when `helper` is still the current helper (answers for a deleted one are ignored).
     bool isCurrent(const void* helper) const;
 
@@ -99,7 +102,7 @@ private:
     std::shared_ptr<bvx::PreferencesRegistry> m_registry;
 
     mutable std::mutex m_helperMutex;
-    std::shared_ptr<LoadDisplayHelper> m_loadDisplayHelper;
+    std::shared_ptr<bvxopen::LoadDisplayHelper> m_loadDisplayHelper;
 
     std::atomic<bool> m_ready{true};
     std::atomic<bool> m_exporting{false};

@@ -5,15 +5,12 @@
 #include "app/core/BackgroundThread.h"
 #include "app/core/BvxsCmdLineInfo.h"
 #include "app/core/BvxsDoc.h"
-#include "app/core/CanvasFactories.h"
 #include "app/core/CoreStatusManager.h"
 #include "app/core/ExportFileData.h"
 #include "app/core/FilterStrings.h"
 #include "app/core/GUIResourceManager.h"
 #include "app/core/IMainWindow.h"
-#include "app/core/ImportFactory.h"
 #include "app/core/InsertHelper.h"
-#include "app/core/LoadDisplayHelper.h"
 #include "app/core/Messages.h"
 #include "app/core/PluginLoader.h"
 #include "app/core/RecentFileList.h"
@@ -21,10 +18,15 @@
 #include "framework/SchemaOf.h"
 #include "framework/imp/IDisplayer.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/CanvasFactories.h"
 #include "openroad/DisplaySteps.h"
+#include "openroad/ImportFactory.h"
+#include "openroad/LoadDisplayHelper.h"
+#include "openroad/ModelPath.h"
 #include "openroad/OpenAnswer.h"
 #ifdef BVX_HAVE_RENDERER
-#include "app/core/RendererCanvasFactories.h"
+#include "openroad/RendererCanvasFactories.h"
+#include "renderer/CanvasFactory.h"
 #include "renderer/SCRenderInfra.h"
 #endif
 
@@ -71,6 +73,20 @@ namespace {
 std::shared_ptr<bvx::Event> makeCanPostEvent() { return std::make_shared<bvx::Event>(L"CANPOSTMESSAGE", true, false); }
 
 void sendFrameHint(const std::shared_ptr<bvx::IFrame>& frame, short code) { displaysteps::sendHint(frame, code); }
+
+#ifdef BVX_HAVE_RENDERER
+// The canvas plug-ins of the program's canvas folder, in name order, in a new manager.
+std::shared_ptr<bvxopen::RendererCanvasFactories> canvasPlugins()
+{
+    auto manager = std::make_shared<bvxgl::CanvasFactoryManager>();
+    std::vector<std::wstring> files;
+    bvxapp::getPluginFiles(files, bvx::IPlugin::CANVAS);
+    const bvxgl::CanvasFactoryCreator creator(manager);
+    for (const std::wstring& file : files)
+        creator(file);
+    return std::make_shared<bvxopen::RendererCanvasFactories>(manager);
+}
+#endif
 
 // "fileimported-stp" from "fileimported" and "/a/b.stp".
 std::wstring eventWithExtension(const wchar_t* event, const std::wstring& path)
@@ -122,7 +138,7 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
 #ifdef BVX_HAVE_RENDERER
     m_factory = bvxglr::createFactory(m_factory);
     if (!m_canvasFactoryManager)
-        m_canvasFactoryManager = RendererCanvasFactories::fromPluginFolder();
+        m_canvasFactoryManager = canvasPlugins();
 #endif
     m_appSchema = std::dynamic_pointer_cast<bvx::SCApplication>(m_factory->create(bvxsg::SID_APPLICATION));
     if (!m_appSchema)
@@ -138,7 +154,7 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
         for (const std::wstring& file : agents)
             creator(file);
     }
-    m_importFactoryManager->push_back(std::make_shared<ImportFactory>());
+    m_importFactoryManager->push_back(std::make_shared<bvxopen::ImportFactory>());
 
     bvxapp::LoadCustomState(*m_settings);
     m_document = std::make_unique<BvxsDoc>(this);
@@ -162,10 +178,30 @@ bool BvxsApp::InitInstance(const std::vector<std::wstring>& args)
     return true;
 }
 
+bool BvxsApp::opensCommandLineFile() const
+{
+    return m_cmdInfo && m_cmdInfo->shellCommand == BvxsCmdLineInfo::FileOpen && !m_cmdInfo->fileName.empty();
+}
+
+void BvxsApp::StartCommandLineOpen()
+{
+    if (m_startupOpenAsked || m_mainWindow || !opensCommandLineFile())
+        return;
+    m_startupOpenAsked = true;
+    m_startupOpenRefused = !OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(m_cmdInfo->fileName)));
+}
+
 void BvxsApp::FinishStartup()
 {
     bool refused = false;
-    if (m_cmdInfo && m_cmdInfo->shellCommand == BvxsCmdLineInfo::FileOpen && !m_cmdInfo->fileName.empty())
+    if (m_startupOpenAsked) {
+        refused = m_startupOpenRefused;
+        // Why the file was refused was said before the window could show it.
+        if (refused) {
+            const std::wstring reason = m_lastStatusText;
+            setStatusText(reason.c_str());
+        }
+    } else if (opensCommandLineFile())
         refused = !OpenDocumentFile(std::filesystem::path(bvxsys::toUtf8(m_cmdInfo->fileName)));
     else
         OnFileNew();
@@ -273,8 +309,7 @@ std::size_t BvxsApp::pump()
     return m_queue->drain();
 }
 
-int BvxsApp::displayWatched(bvximp::IDisplayer& displayer, int status, LoadDisplayHelper* helper,
-                            const std::shared_ptr<bvx::IFrame>& frame)
+bvxopen::DisplayStatus BvxsApp::displayWatched(const std::function<bvxopen::DisplayStatus()>& display)
 {
     // The optimiser and the panes' answers to the display run on this thread for as long as the
     // model is large: they pass the window's events on every tenth of a second or so, and end
@@ -286,7 +321,7 @@ int BvxsApp::displayWatched(bvximp::IDisplayer& displayer, int status, LoadDispl
     m_stepRunning = true;
     if (m_mainWindow)
         m_mainWindow->stepRunning(true);
-    int result = bvximp::DISPLAY_FAILED;
+    bvxopen::DisplayStatus result = bvxopen::DisplayStatus::Failed;
     {
         bvxsg::StepWatch watch(
             [this] {
@@ -295,13 +330,13 @@ int BvxsApp::displayWatched(bvximp::IDisplayer& displayer, int status, LoadDispl
             },
             kStepInterval);
         try {
-            result = displayer.display(status, helper, helper, frame);
+            result = display();
         } catch (const bvxsg::StepStopped&) {
-            result = bvximp::DISPLAY_INTERRUPTED;
+            result = bvxopen::DisplayStatus::Interrupted;
         }
     }
     // A stop that ended the display is spent: the next read starts without it.
-    if (result == bvximp::DISPLAY_INTERRUPTED && m_statusManager)
+    if (result == bvxopen::DisplayStatus::Interrupted && m_statusManager)
         m_statusManager->reset();
     if (renderer)
         renderer->drawEnabled = drawing;
@@ -329,11 +364,15 @@ std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
         return 1;
     }
     case WM_LOADER_IMPORTDONE: {
-        const auto* sender = bvxsys::payloadAs<std::weak_ptr<LoadDisplayHelper>>(m);
-        const std::shared_ptr<LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
+        // An answer that came to the application's queue before the window was there waits,
+        // as the window's own would, until the window can display it.
+        if (m_mainWindow && m_mainWindow->holdAnswer(m))
+            return 1;
+        const auto* sender = bvxsys::payloadAs<std::weak_ptr<bvxopen::LoadDisplayHelper>>(m);
+        const std::shared_ptr<bvxopen::LoadDisplayHelper> helper = sender ? sender->lock() : nullptr;
         int status = 0;
         bool more = false;
-        LoadDisplayHelper::decodeAnswer(m.wParam, status, more);
+        bvxopen::LoadDisplayHelper::decodeAnswer(m.wParam, status, more);
         if (helper && m_backgroundThread && m_backgroundThread->isCurrent(helper.get()))
             OnLoadFinished(helper.get(), status, more);
         return 1;
@@ -451,7 +490,7 @@ void BvxsApp::ensureMainWindow()
         m_windowMaker();
 }
 
-void BvxsApp::setCanvasFactories(std::shared_ptr<ICanvasFactories> factories)
+void BvxsApp::setCanvasFactories(std::shared_ptr<bvxopen::ICanvasFactories> factories)
 {
     m_canvasFactoryManager = std::move(factories);
     if (m_document)
@@ -468,8 +507,8 @@ void BvxsApp::ShowLoadProgress()
 {
     if (!m_mainWindow || !m_backgroundThread)
         return;
-    if (LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
-        setStatusText(FormatOpeningText(helper->path()).c_str());
+    if (bvxopen::LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
+        setStatusText(FormatOpeningText(helper->path().file).c_str());
         m_mainWindow->ShowProgress(true);
     }
 }
@@ -574,9 +613,9 @@ std::wstring BvxsApp::FormatOpeningText(const std::filesystem::path& path) const
         bvxapp::formatString(bvxapp::IDS_OPENING, bvxapp::statusName(bvxsys::fromUtf8(path.native()))));
 }
 
-LoadDisplayHelper* BvxsApp::prepareHelper(int loadMode, LoadDoneCallback callback)
+bvxopen::LoadDisplayHelper* BvxsApp::prepareHelper(int loadMode, LoadDoneCallback callback)
 {
-    LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper();
+    bvxopen::LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper();
     if (!helper)
         helper = m_backgroundThread->CreateLoadDisplayHelper(m_importFactoryManager, m_canvasFactoryManager);
     auto preferences = std::make_shared<bvx::Preferences>();
@@ -633,7 +672,7 @@ BvxsDoc* BvxsApp::OpenDocumentFile(const std::filesystem::path& path)
     // The shown model is closed only when the first pass of the new file has loaded
     // (replaceShownModel), so that a file that fails to load leaves it in place.
     m_openPending = true;
-    m_backgroundThread->GetLoadDisplayHelper()->loadFile(path, -1);
+    m_backgroundThread->GetLoadDisplayHelper()->loadFile(bvxopen::ModelPath(path), -1);
     return m_document.get();
 }
 
@@ -651,7 +690,7 @@ std::shared_ptr<bvx::IDocument> BvxsApp::openDocument(const wchar_t* path, LoadD
         }
         return {};
     }
-    LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
+    bvxopen::LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
     // The interface's wide text becomes the file's path here, once.
     BvxsDoc* doc =
         OpenDocumentFile(path ? std::filesystem::path(bvxsys::toUtf8(path)) : std::filesystem::path());
@@ -675,8 +714,8 @@ std::shared_ptr<bvx::IDocument> BvxsApp::newDocument(const wchar_t* title, NewDo
         bool display = false;
         callback(this, display);
         if (display && m_backgroundThread) {
-            LoadDisplayHelper temporary(m_backgroundThread->target(), m_canvasFactoryManager, m_importFactoryManager,
-                                        {});
+            bvxopen::LoadDisplayHelper temporary(m_backgroundThread->target(), m_canvasFactoryManager,
+                                                 m_importFactoryManager, {});
             temporary.prepare(m_factory, bvximp::LOAD_MODE_NEW_DOCUMENT, nullptr, m_statusManager, nullptr);
             temporary.display(getFrame());
         }
@@ -695,13 +734,13 @@ int BvxsApp::reload(LoadDoneCallback callback, bool fromFile)
     BvxsDoc* doc = getActiveDocument();
     if (*doc->GetLoadState() == bvxapp::LOAD_NONE || *doc->GetLoadState() == bvxapp::LOAD_DONE)
         doc->SetLoadState(bvxapp::LOAD_RUNNING);
-    LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
+    bvxopen::LoadDisplayHelper* helper = prepareHelper(bvximp::LOAD_MODE_DEFAULT, callback);
     helper->copyIn(selfDocument());
     // A helper made for this reload knows no path yet: the document's own file is read again.
     if (!fromFile)
         helper->setPath({});
     else if (helper->path().empty())
-        helper->setPath(std::filesystem::path(bvxsys::toUtf8(doc->GetPathName())));
+        helper->setPath(bvxopen::ModelPath(doc->GetPathName().c_str()));
     m_loadStartTick = bvxapp::tickCount();
     return helper->load(nullptr, -1);
 }
@@ -860,7 +899,7 @@ bool hasFinitePlacement(BvxsDoc& doc)
 
 } // namespace
 
-void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
+void BvxsApp::OnLoadFinished(bvxopen::LoadDisplayHelper* helper, int status, bool more)
 {
     if (!helper)
         return;
@@ -889,15 +928,14 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         replaceShownModel(frame, helper->getPath());
 
     int loadState = bvxapp::LOAD_DONE;
-    const int result = displayer ? displayWatched(*displayer, status, helper, frame) : bvximp::DISPLAY_FAILED;
+    const bvxopen::DisplayStatus result = displayWatched([&] { return helper->displayPass(status, frame); });
     // The work that followed the read (the parts' properties) is for a model no longer shown.
-    if (result == bvximp::DISPLAY_INTERRUPTED && task)
+    if (result == bvxopen::DisplayStatus::Interrupted && task)
         task->cancel();
     // The assembly's own answer names it only once displayed.
     const bool assemblyNamed = assembly && !assembly->modelPath().empty();
-    if (assemblyNamed && result != bvximp::DISPLAY_NEXT_FILE)
-        helper->setPath(
-            std::filesystem::path(bvxsys::toUtf8(assembly->modelPath()))); // the caller hears of the assembly
+    if (assemblyNamed && result != bvxopen::DisplayStatus::NextFile) // the caller hears of the assembly
+        helper->setPath(bvxopen::ModelPath(assembly->modelPath().c_str()));
     const std::wstring path = assemblyNamed ? assembly->modelPath() : helper->getPath();
     std::wstring because; // the reason after the (shortened) text of a failed or partial load
     std::wstring separator = L": ";
@@ -914,20 +952,20 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         loadState = bvxapp::LOAD_NONE;
     }
     // A model shown in full whose every placement is not a number draws nothing: no success.
-    int shownResult = result;
+    bvxopen::DisplayStatus shownResult = result;
     std::wstring unplaced;
-    if (result == bvximp::DISPLAY_DONE && !more && !hasFinitePlacement(*m_document)) {
-        shownResult = bvximp::DISPLAY_FAILED;
+    if (result == bvxopen::DisplayStatus::Done && !more && !hasFinitePlacement(*m_document)) {
+        shownResult = bvxopen::DisplayStatus::Failed;
         unplaced = bvxapp::appString(bvxapp::IDS_NO_PLACEMENT);
     }
     switch (shownResult) {
-    case bvximp::DISPLAY_NEXT_FILE:
-    case bvximp::DISPLAY_NOTHING:
+    case bvxopen::DisplayStatus::NextFile:
+    case bvxopen::DisplayStatus::Nothing:
         text = bvxapp::formatString(bvxapp::IDS_OPENING, name);
         loadState = bvxapp::LOAD_RUNNING;
         newDocument = false;
         break;
-    case bvximp::DISPLAY_DONE:
+    case bvxopen::DisplayStatus::Done:
         if (more) { // a pass of a file that loads in several: the load goes on
             text = bvxapp::formatString(bvxapp::IDS_OPENING, name);
             loadState = bvxapp::LOAD_RUNNING;
@@ -944,13 +982,13 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
             separator = L". ";
         }
         break;
-    case bvximp::DISPLAY_INTERRUPTED:
+    case bvxopen::DisplayStatus::Interrupted:
         text = bvxapp::formatString(bvxapp::IDS_OPEN_INTERRUPTED, name);
         newDocument = true;
         loadState = bvxapp::LOAD_NONE;
         finishing = true;
         break;
-    case bvximp::DISPLAY_FAILED:
+    case bvxopen::DisplayStatus::Failed:
         if (answer != bvxopen::OpenStatus::Unsupported)
             text = bvxapp::formatString(bvxapp::IDS_OPEN_FAILED, name);
         if (!reason.empty())
@@ -963,10 +1001,10 @@ void BvxsApp::OnLoadFinished(LoadDisplayHelper* helper, int status, bool more)
         loadState = bvxapp::LOAD_NONE;
         finishing = true;
         break;
-    default:
+    case bvxopen::DisplayStatus::Other: // no finishing: the choices by import status stand
         break;
     }
-    if (shownResult == bvximp::DISPLAY_DONE && !more) {
+    if (shownResult == bvxopen::DisplayStatus::Done && !more) {
         // Every file that opened and was shown joins the recent documents, however it was opened
         // (dialog, command line, drop, plug-in); one that failed to load or display is not offered.
         if (!path.empty())
@@ -1036,7 +1074,7 @@ void BvxsApp::FinishLoad()
     }
     if (!m_backgroundThread)
         return;
-    if (LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
+    if (bvxopen::LoadDisplayHelper* helper = m_backgroundThread->GetLoadDisplayHelper()) {
         if (LoadDoneCallback callback = helper->getCallback()) {
             const int status = helper->getStatus();
             const std::wstring path = helper->getPath();

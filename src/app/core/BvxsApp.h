@@ -52,18 +52,14 @@ class BvxsDoc;
 class CoreStatusManager;
 class ExportFileData;
 struct ExportRequest;
-class ICanvasFactories;
 class IMainWindow;
+namespace bvxopen {
+class ICanvasFactories;
 class LoadDisplayHelper;
+enum class DisplayStatus;
+} // namespace bvxopen
 class RecentFileList;
 struct FilterStrings;
-
-namespace bvximp {
-class IDisplayer;
-}
-namespace bvx {
-class IFrame;
-}
 
 class BvxsApp : public IAppCore {
 public:
@@ -87,6 +83,7 @@ public:
     bool InitInstance(const std::vector<std::wstring>& args) override;
     // After the main window exists (or at once without one): signals that answers may come,
     // opens the file named on the command line and shows the launch text.
+    void StartCommandLineOpen() override;
     void FinishStartup() override;
     // Stops the loader thread (waiting at most the stop timeout) and releases everything.
     // Returns 0, or 1 when the loader thread did not end and was left running.
@@ -113,7 +110,7 @@ public:
     // Makes the main window when an automation call needs one (set by the wx application).
     void setWindowMaker(std::function<void()> maker) override { m_windowMaker = std::move(maker); }
     void ensureMainWindow() override;
-    void setCanvasFactories(std::shared_ptr<ICanvasFactories> factories);
+    void setCanvasFactories(std::shared_ptr<bvxopen::ICanvasFactories> factories);
     // The options sheet of the window (IAppCore::OptionsSheet).
     void setOptionsSheet(OptionsSheet sheet) override { m_optionsSheet = std::move(sheet); }
     void SetGuiManagers(std::shared_ptr<bvxui::GUIManager> gui,
@@ -151,7 +148,7 @@ public:
     BvxsDoc* OpenDocumentFile(const std::filesystem::path& path);
     void RescanPlugins() override;
     // `more`: further passes of the same import follow, so a shown pass does not end the load.
-    void OnLoadFinished(LoadDisplayHelper* helper, int status, bool more = false);
+    void OnLoadFinished(bvxopen::LoadDisplayHelper* helper, int status, bool more = false);
     // How often the display of a model lets the window's events through.
     static constexpr std::chrono::milliseconds kStepInterval{50};
     // The loader thread answered the export of `data` (null: the oldest one).
@@ -208,7 +205,8 @@ public:
     void markStartTick() override;
 
 private:
-    LoadDisplayHelper* prepareHelper(int loadMode, LoadDoneCallback callback);
+    bool opensCommandLineFile() const;
+    bvxopen::LoadDisplayHelper* prepareHelper(int loadMode, LoadDoneCallback callback);
     // Imports the current document again: from its file (`fromFile`), or, after an insert, only
     // the staged copy with its new references (no file is read; the displayer loads them).
     int reload(LoadDoneCallback callback, bool fromFile);
@@ -228,11 +226,12 @@ private:
     Options m_options;
     std::uint64_t m_startTick = 0;
     std::uint64_t m_loadStartTick = 0;
+    bool m_startupOpenAsked = false; // the command line's file was asked for before the window
+    bool m_startupOpenRefused = false;
     bool m_openPending = false;  // an open runs and has not replaced the shown model yet
-    // The displayer's answer to a load, given as a long step that the stop button and the
-    // window's close end (DISPLAY_INTERRUPTED then).
-    int displayWatched(bvximp::IDisplayer& displayer, int status, LoadDisplayHelper* helper,
-                       const std::shared_ptr<bvx::IFrame>& frame);
+    // The display of a load's pass, run as a long step that the stop button and the window's
+    // close end (Interrupted then).
+    bvxopen::DisplayStatus displayWatched(const std::function<bvxopen::DisplayStatus()>& display);
     bool m_stepRunning = false; // displayWatched runs
     bool m_pumpAfterStep = false;
     int m_loadStateBefore = bvxapp::LOAD_NONE;   // the document's load state when that open began
@@ -254,7 +253,7 @@ private:
     std::shared_ptr<bvxui::IResourceManager> m_guiResourceManager;
     std::shared_ptr<bvx::PreferenceManager> m_preferenceManager;
     std::shared_ptr<CoreStatusManager> m_statusManager;
-    std::shared_ptr<ICanvasFactories> m_canvasFactoryManager;
+    std::shared_ptr<bvxopen::ICanvasFactories> m_canvasFactoryManager;
     std::shared_ptr<bvx::IFrame> m_frame;
     std::shared_ptr<bvx::SCApplication> m_appSchema;
     std::unique_ptr<FilterStrings> m_filterRecord;

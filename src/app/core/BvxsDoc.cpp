@@ -1,11 +1,11 @@
 #include "app/core/BvxsDoc.h"
 
 #include "app/core/AppStrings.h"
-#include "app/core/CanvasFactories.h"
 #include "app/core/IAppCore.h"
 #include "app/core/IMainWindow.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "openroad/CanvasFactories.h"
 
 #include "data/SCInfo.h"
 #include "framework/FilePath.h"

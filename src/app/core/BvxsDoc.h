@@ -22,7 +22,9 @@ class Settings;
 namespace bvx {
 class IApplication;
 }
+namespace bvxopen {
 class ICanvasFactories;
+}
 
 // What the toolkit's document class gives the program: path, title and the modified flag.
 class DocumentBase {
@@ -65,7 +67,10 @@ public:
     // The view's render schemas (renderer 2, render infrastructure 18), made with its window.
     void setRenderSchemas(std::shared_ptr<bvxgl::SCRenderer> renderer, std::shared_ptr<bvxsg::Schema> renderInfra);
     std::shared_ptr<bvxgl::SCRenderer> rendererSchema() const { return m_rendererSchema; }
-    void setCanvasFactories(std::shared_ptr<ICanvasFactories> factories) { m_canvasFactories = std::move(factories); }
+    void setCanvasFactories(std::shared_ptr<bvxopen::ICanvasFactories> factories)
+    {
+        m_canvasFactories = std::move(factories);
+    }
 
     bool OnNewDocument();
     bool OnOpenDocument(const wchar_t* path);
@@ -107,7 +112,7 @@ private:
     bvx::IApplication* m_app;
     std::shared_ptr<bvxgl::SCRenderer> m_rendererSchema;
     std::shared_ptr<bvxsg::Schema> m_renderInfraSchema;
-    std::shared_ptr<ICanvasFactories> m_canvasFactories;
+    std::shared_ptr<bvxopen::ICanvasFactories> m_canvasFactories;
     std::shared_ptr<bvxsg::IFactory> m_factory;
     std::shared_ptr<bvxgl::IRendererFactory> m_rendererFactory;
     std::shared_ptr<bvxsg::Schema> m_appSchema;

@@ -46,6 +46,9 @@ public:
     // ---- start-up and shutdown ----
     // Start-up without a window; false when start-up must end.
     virtual bool InitInstance(const std::vector<std::wstring>& args) = 0;
+    // Before the main window is made: asks for the command line's file, so that it is read
+    // while the window is built (FinishStartup then does not ask again).
+    virtual void StartCommandLineOpen() = 0;
     // After the main window exists (or at once without one).
     virtual void FinishStartup() = 0;
     // Stops the loader thread; 1 when it did not end and was left running, else 0.

@@ -31,4 +31,8 @@ public:
     virtual void stepRunning(bool) { }
     // True when the window was asked to close since the step began.
     virtual bool passEvents() { return false; }
+    // An answer of the loader thread that the window cannot take yet (an import's answer before
+    // its view has made its GL context): kept and handed to BvxsApp::handleMessage when it can;
+    // true when kept.
+    virtual bool holdAnswer(const bvxsys::Message&) { return false; }
 };

@@ -4,6 +4,7 @@
 // message carries is its payload (bvxsys::Message::payload), owned by the message: a post that
 // fails or a message nobody takes frees it.
 #include "framework/IApplication.h"
+#include "openroad/LoadMessages.h"
 #include "platform/MessageQueue.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 class ExportFileData;
 class FilterStrings;
-class LoadDisplayHelper;
 namespace bvx {
 class IBackgroundTask;
 class IStatusManager;
@@ -22,11 +22,9 @@ class PreferenceManager;
 
 constexpr std::uint32_t WM_APP_BASE = bvxsys::kAppMessageBase;
 
-// To the loader thread, and its answers.
+// To the loader thread, and its answers (the import's two: openroad/LoadMessages.h).
 constexpr std::uint32_t WM_LOADER_LOADPLUGINS = WM_APP_BASE + 200;   // std::shared_ptr<bvx::PreferenceManager>
 constexpr std::uint32_t WM_LOADER_PLUGINSLOADED = WM_APP_BASE + 201; // std::shared_ptr<FilterStrings>
-constexpr std::uint32_t WM_LOADER_IMPORT = WM_APP_BASE + 202;        // std::weak_ptr<LoadDisplayHelper>
-constexpr std::uint32_t WM_LOADER_IMPORTDONE = WM_APP_BASE + 203;    // the same; wParam: the pass's answer
 constexpr std::uint32_t WM_LOADER_EXPORT = WM_APP_BASE + 204;        // std::shared_ptr<ExportRequest>
 constexpr std::uint32_t WM_LOADER_EXPORTDONE = WM_APP_BASE + 205;    // the same
 constexpr std::uint32_t WM_LOADER_RESCAN = WM_APP_BASE + 206;

@@ -201,6 +201,8 @@ bool BvxsView::create()
     }
     m_created = true;
     resizeToClient();
+    if (m_services.created)
+        m_services.created();
     return true;
 }
 
@@ -431,7 +433,7 @@ void BvxsView::onMouse(wxMouseEvent& e)
     else if (type == wxEVT_MOTION)
         m_input.motion(flags, x, y);
     else if (type == wxEVT_MOUSEWHEEL)
-        m_input.wheel(flags, ViewInput::wheelDelta(e.GetWheelRotation()));
+        m_input.wheel(flags, ViewInput::wheelDelta(e.GetWheelRotation()), x, y);
     e.Skip();
 }
 

@@ -48,6 +48,8 @@ struct ViewServices
     std::function<void()> repaintMainWindow;
     std::function<void()> requestRescan;             // hint 17
     ViewTools tools;                                 // the view's own manipulators
+    // Called once the GL context and the renderer data exist.
+    std::function<void()> created;
 };
 
 class BvxsView : public bvxui::IWView<wxGLCanvas>,

@@ -87,6 +87,8 @@ bool BvxsWxApp::OnInit()
     const BvxsCmdLineInfo* cmd = m_core->commandLine();
     if (cmd && (cmd->runAutomated || cmd->runEmbedded))
         return true; // the first automation call makes the window
+    // The command line's file is read while the window is built.
+    m_core->StartCommandLineOpen();
     if (!makeWindow()) {
         std::fprintf(stderr, "brimvex: the main window could not be made\n");
         return false;

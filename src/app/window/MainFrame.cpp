@@ -244,12 +244,8 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
             m_resources->notify();
             return 0;
         }
-        if (m.id == WM_LOADER_IMPORTDONE && (!m_earlyAnswers.empty() || !viewReady())) {
-            m_earlyAnswers.push_back(m);
-            if (!m_answerTimer->IsRunning())
-                m_answerTimer->Start(20);
+        if (holdAnswer(m))
             return 0;
-        }
         return m_app.handleMessage(m);
     });
     m_queue->setWake([this] { CallAfter([this] { drainQueue(); }); });
@@ -263,6 +259,15 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
     services.settings = m_app.GetSettings();
     services.repaintMainWindow = [this] { Refresh(false); };
     services.requestRescan = [this] { m_app.RescanPlugins(); };
+    // A model read while the window came up is displayed as soon as the view can draw it:
+    // right after the paint that made the context, not at the next tick of the answers' timer
+    // (its answer may still wait in the application's queue).
+    services.created = [this] {
+        CallAfter([this] {
+            m_app.pump();
+            passEarlyAnswers();
+        });
+    };
     services.tools = tools;
     m_view = new BvxsView(this, &doc, services);
 
@@ -411,6 +416,16 @@ bool CMainFrame::passEvents()
     return m_closeAfterStep;
 }
 
+bool CMainFrame::holdAnswer(const bvxsys::Message& m)
+{
+    if (m.id != WM_LOADER_IMPORTDONE || m_passingAnswers || (m_earlyAnswers.empty() && viewReady()))
+        return false;
+    m_earlyAnswers.push_back(m);
+    if (!m_answerTimer->IsRunning())
+        m_answerTimer->Start(20);
+    return true;
+}
+
 void CMainFrame::passEarlyAnswers()
 {
     if (m_stepRunning)
@@ -421,8 +436,10 @@ void CMainFrame::passEarlyAnswers()
     m_answerWaits = 0;
     std::vector<bvxsys::Message> answers;
     answers.swap(m_earlyAnswers);
+    m_passingAnswers = true;
     for (const bvxsys::Message& m : answers)
         m_app.handleMessage(m);
+    m_passingAnswers = false;
 }
 
 CMainFrame::~CMainFrame()

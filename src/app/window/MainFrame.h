@@ -108,6 +108,7 @@ public:
     void Close() override { wxFrame::Close(); }
     void stepRunning(bool running) override;
     bool passEvents() override;
+    bool holdAnswer(const bvxsys::Message& m) override;
     // Asks whether the modified document is saved before it is closed (only in a window a user
     // works in, never in an automated run); "Save" saves and waits for the save to finish.
     // False: the document must stay (cancelled, or the save did not succeed).
@@ -205,6 +206,7 @@ private:
     std::shared_ptr<bvxui::GUIManager> m_gui;
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
     std::vector<bvxsys::Message> m_earlyAnswers;
+    bool m_passingAnswers = false; // the held answers are being handed on
     std::unique_ptr<wxTimer> m_answerTimer;
     int m_answerWaits = 0;
     wxSplashScreen* m_splash = nullptr;

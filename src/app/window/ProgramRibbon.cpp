@@ -192,7 +192,7 @@ bool CMainFrame::closePanelPopUps()
     for (size_t p = 0; p < m_ribbon->GetPageCount(); ++p)
         if (wxRibbonPage* page = m_ribbon->GetPage(int(p)))
             for (wxWindow* child : page->GetChildren())
-                if (auto* panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel())
+                if (auto* panel = dynamic_cast<wxRibbonPanel*>(child); panel && panel->GetExpandedPanel())
                     closed = panel->HideExpanded() || closed;
     return closed;
 }

@@ -70,6 +70,15 @@ void StatusBar::layout()
     place(m_stop, FIELD_STOP);
 }
 
+void StatusBar::DoUpdateStatusText(int number)
+{
+    // Before the bar has its width (see layout) a field has none or less than none, which the
+    // toolkit must not be asked to redraw: the text is kept and drawn once the bar is sized.
+    wxRect r;
+    if (GetFieldRect(number, r) && r.width > 0 && r.height > 0)
+        wxStatusBar::DoUpdateStatusText(number);
+}
+
 void StatusBar::apply()
 {
     SetStatusText(m_state.text(), FIELD_TEXT);

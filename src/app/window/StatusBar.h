@@ -26,6 +26,9 @@ public:
     void ShowAlert(bool show);
     const StatusBarState& state() const { return m_state; }
 
+protected:
+    void DoUpdateStatusText(int number) override;
+
 private:
     void apply();
     void layout();

@@ -1,6 +1,8 @@
 #include "app/window/ViewInput.h"
 
+#include "renderer/manip/CameraManipulator.h"
 #include "rendermodel/IManipulator.h"
+#include "rendermodel/InputCodes.h"
 #include "rendermodel/SCRenderer.h"
 
 #include <cstdint>
@@ -74,8 +76,18 @@ void ViewInput::motion(unsigned int keyFlags, int x, int y)
         m_target.repaintView();
 }
 
-void ViewInput::wheel(unsigned int keyFlags, int delta)
+void ViewInput::wheel(unsigned int keyFlags, int delta, int x, int y)
 {
+    // The camera's zoom centre follows the pointer while no button is held: through the motion
+    // it is given, which stops at the first tool that takes it.
+    const auto renderer = m_target.renderer();
+    if (renderer && x >= 0 && y >= 0 && (keyFlags & bvxgl::KEYFLAG_BUTTONS) == 0) {
+        const auto manipulators = renderer->manipulators;
+        for (const auto& m : manipulators)
+            if (auto* camera = dynamic_cast<bvxgl::CameraManipulator*>(m.get()))
+                if (camera->pressedButton() == -1)
+                    camera->mouseMotion(keyFlags, x, y);
+    }
     const FrameStatus status = untilHandled([&](bvxgl::IManipulator& m, FrameStatus& s) {
         s = m.mouseWheel(keyFlags, delta);
         return true;

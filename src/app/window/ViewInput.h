@@ -60,7 +60,9 @@ public:
     enum class Button { Down, Up, DoubleClick };
     void button(Button kind, unsigned int keyFlags, bvxgl::MouseButton button, int x, int y);
     void motion(unsigned int keyFlags, int x, int y);
-    void wheel(unsigned int keyFlags, int delta);
+    // The wheel at window pixel (x, y) (none: -1): the camera zooms about the pointer even
+    // where a tool took the motion that brought it there (a measuring tool's hover).
+    void wheel(unsigned int keyFlags, int delta, int x = -1, int y = -1);
     // True when a manipulator consumed the key (the window then keeps it from the toolkit's
     // own use, such as moving the focus with the arrow keys).
     bool keyDown(unsigned int key, unsigned int repeat, unsigned int flags);

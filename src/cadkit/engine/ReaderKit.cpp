@@ -395,6 +395,7 @@ public:
         b.put(path.string());
         reader::Message m;
         const Child::Outcome o = child->call(Ask::PdfStreams, b, nullptr, m);
+        keepOneReady();
         if (o != Child::Outcome::Done)
             return {Status::ReadFailed, stopped(child->why())};
         wire::Cursor in(m.body.data(), m.body.size());
@@ -667,6 +668,7 @@ private:
         session->child = std::move(ready.child);
         reader::Message m;
         const Child::Outcome o = session->child->call(what, body, progress, m);
+        keepOneReady();
         if (o == Child::Outcome::Cancelled)
             return cancelledResult();
         if (o == Child::Outcome::Stopped)
@@ -709,7 +711,7 @@ private:
     }
 
     // A reader for the next call: the one kept ready (it has started its engines meanwhile), else
-    // a new one; then the next is started, to be ready in its turn.
+    // a new one. The caller has the next one started (keepOneReady) once this one answered.
     Reader take(std::string& why)
     {
         Reader r;
@@ -720,12 +722,24 @@ private:
         // (One started before the memory setting changed is not taken.)
         if (!r.child || !r.child->running() || r.child->memory() != memoryLimit())
             r = start(why);
+        return r;
+    }
+
+    // A reader started to be ready for the next call, unless one is. It starts after the
+    // reading that took the last one, not beside it: its start would take the cores that
+    // reading meshes on.
+    void keepOneReady()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_spareMutex);
+            if (m_spare.child)
+                return;
+        }
         std::string ignored;
         Reader next = start(ignored);
         std::lock_guard<std::mutex> lock(m_spareMutex);
         if (!m_spare.child)
             m_spare = std::move(next);
-        return r;
     }
 
     fs::path m_program;

@@ -73,6 +73,7 @@
 //   section: 3 F32 position, 3 F32 normal, I32 cap, I32 curve
 #include "jtkit/JtkPMI.h"
 #include "jtkit/jtkit_export.h"
+#include "jtkit/writer/JtWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -144,12 +145,14 @@ constexpr std::uint32_t kKitRecordTag = 0x4b545642; // "BVTK"
 JTKIT_API bool readPmiManagerBody(ByteReader& r, JtkHierarchy& node, std::string& error, int major = 8,
                                   int minor = 1);
 // Writes the node's entities and associations as an element body (the published layout and
-// the kit's record); false when it has none.
-JTKIT_API bool writePmiManagerBody(ByteWriter& w, const JtkHierarchy& node);
+// the kit's record); false when it has none. An association end of a face or an edge that
+// holds its part node and no part id is written with the part's id by idOf (see
+// pmiSegmentBody).
+JTKIT_API bool writePmiManagerBody(ByteWriter& w, const JtkHierarchy& node, const NodeIdOf& idOf = {});
 
 // The kit's own record alone, as files written before hold it.
 JTKIT_API bool readKitPmiRecord(ByteReader& r, JtkHierarchy& node, std::string& error);
-JTKIT_API bool writeKitPmiRecord(ByteWriter& w, const JtkHierarchy& node);
+JTKIT_API bool writeKitPmiRecord(ByteWriter& w, const JtkHierarchy& node, const NodeIdOf& idOf = {});
 
 // The published layout alone, into the node's entities. `kitRecord` is set to the bytes of the
 // kit's record when one follows (then nothing is added to the node); false with a message when

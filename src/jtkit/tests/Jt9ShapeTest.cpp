@@ -43,6 +43,36 @@ bool decode(const std::vector<std::uint8_t>& bytes, JtkTriStripSet& shape, std::
     return decodeShapeSegment9(bytes, false, 9, shape, error);
 }
 
+// Every prefix of a good element (with its length made to fit) ends with a message, and so
+// does every one-byte change or decodes: nothing is read outside the bytes.
+template <class Shape>
+void expectPrefixesAndChangesEndWithAMessage(const std::vector<std::uint8_t>& good, int major)
+{
+    std::string error;
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
+        if (n >= 4)
+            for (int k = 0; k < 4; ++k)
+                cut[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((n - 4) >> (8 * k));
+        Shape shape;
+        // The last bytes are the set's own version, which the shape does not need.
+        if (!decodeShapeSegment9(cut, false, major, shape, error))
+            EXPECT_FALSE(error.empty()) << n;
+        else
+            EXPECT_GE(n, good.size() - (major >= 10 ? 1 : 2)) << n;
+    }
+    for (std::size_t i = 0; i < good.size(); ++i)
+        for (std::uint8_t value : {std::uint8_t(0), std::uint8_t(0xff), std::uint8_t(good[i] + 1)}) {
+            auto bytes = good;
+            bytes[i] = value;
+            Shape shape;
+            error.clear();
+            if (!decodeShapeSegment9(bytes, false, major, shape, error)) {
+                EXPECT_FALSE(error.empty()) << i;
+            }
+        }
+}
+
 } // namespace
 
 TEST(Jt9Shape, ATriangleWithItsHoleDecodesToItsCornersAndNormals)
@@ -62,47 +92,75 @@ TEST(Jt9Shape, ATriangleWithItsHoleDecodesToItsCornersAndNormals)
     }
 }
 
-// The vertex colours and texture coordinates of JT 9 records, exact or quantised, go to the
-// strip's corners; colours of the HSV kind, and those of JT 10, leave the shape to its
-// material's colour without losing its corners.
+// The vertex colours and texture coordinates of JT 9 and 10 records, exact or quantised, RGB or
+// HSV, go to the strip's corners; of several texture channels the first bound is kept.
 TEST(Jt9Shape, VertexColoursAndTextureCoordinatesGoToTheirCorners)
 {
     const std::vector<float> colours = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const std::vector<float> uv = {0, 0, 1, 0, 0, 1};
+    const std::vector<float> uv = {0, 0, 1, 0, 0, 1}, uv2 = {1, 1, 0, 1, 1, 0};
     struct Case {
         const char* name;
-        int major;
-        bool withColours, withUv;
-        int colourBits, uvBits;
+        bool withColours;
+        int colourBits;
         bool hsv;
-        bool coloursRead, uvRead;
+        int uvBits;
+        bool withUv, withUv2;
     };
     const Case cases[] = {
-        {"exact colours", 9, true, false, 0, 0, false, true, false},
-        {"quantised colours", 9, true, false, 8, 0, false, true, false},
-        {"exact texture coordinates", 9, false, true, 0, 0, false, false, true},
-        {"quantised both", 9, true, true, 4, 10, false, true, true},
-        {"exact both", 9, true, true, 0, 0, false, true, true},
-        {"HSV colours", 9, true, true, 8, 0, true, false, false},
-        {"JT 10 colours", 10, true, false, 0, 0, false, false, false},
+        {"exact colours", true, 0, false, 0, false, false},
+        {"quantised colours", true, 8, false, 0, false, false},
+        {"HSV colours", true, 2, true, 0, true, false},
+        {"exact texture coordinates", false, 0, false, 0, true, false},
+        {"quantised both", true, 4, false, 10, true, false},
+        {"exact both", true, 0, false, 0, true, false},
+        {"two texture channels", false, 0, false, 6, true, true},
+        {"only the second texture channel", true, 0, false, 0, false, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const int major : {9, 10})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(major) + " " + c.name);
+            auto mesh = jt9shape::triangle();
+            if (c.withColours)
+                mesh.colours = colours, mesh.colourBits = c.colourBits, mesh.hsv = c.hsv;
+            if (c.withUv)
+                mesh.uv = uv;
+            if (c.withUv2)
+                mesh.uv2 = uv2;
+            mesh.uvBits = c.uvBits;
+            JtkTriStripSet shape;
+            std::string error;
+            ASSERT_TRUE(decodeShapeSegment9(jt9shape::element(mesh, major), false, major, shape, error))
+                << error;
+            const auto s = strips(shape);
+            ASSERT_EQ(s.size(), 1u);
+            EXPECT_EQ(s[0].v, mesh.points);
+            EXPECT_EQ(s[0].n, mesh.normals);
+            EXPECT_EQ(s[0].c, c.withColours ? colours : std::vector<float>());
+            EXPECT_EQ(s[0].t, c.withUv ? uv : c.withUv2 ? uv2 : std::vector<float>());
+        }
+}
+
+// A colour array that cannot be read leaves the shape its corners and its material's colour.
+TEST(Jt9Shape, UnreadableColoursLeaveTheShapeItsCorners)
+{
+    for (const int major : {9, 10}) {
         auto mesh = jt9shape::triangle();
-        if (c.withColours)
-            mesh.colours = colours, mesh.colourBits = c.colourBits, mesh.hsv = c.hsv;
-        if (c.withUv)
-            mesh.uv = uv, mesh.uvBits = c.uvBits;
+        mesh.colours = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        mesh.colourBits = 12; // four channels of 12 bits do not pack into the codes of JT 10
+        mesh.uv = {0, 0, 1, 0, 0, 1};
+        auto bytes = jt9shape::element(mesh, major);
+        if (major < 10) {
+            // A red code past its 12 bits.
+            mesh.colours[0] = 2;
+            bytes = jt9shape::element(mesh, major);
+        }
         JtkTriStripSet shape;
         std::string error;
-        ASSERT_TRUE(decodeShapeSegment9(jt9shape::element(mesh, c.major), false, c.major, shape, error))
-            << error;
+        ASSERT_TRUE(decodeShapeSegment9(bytes, false, major, shape, error)) << major << ": " << error;
         const auto s = strips(shape);
-        ASSERT_EQ(s.size(), 1u);
-        EXPECT_EQ(s[0].v, mesh.points);
-        EXPECT_EQ(s[0].n, mesh.normals);
-        EXPECT_EQ(s[0].c, c.coloursRead ? colours : std::vector<float>());
-        EXPECT_EQ(s[0].t, c.uvRead ? uv : std::vector<float>());
+        ASSERT_EQ(s.size(), 1u) << major;
+        EXPECT_EQ(s[0].v, mesh.points) << major;
+        EXPECT_TRUE(s[0].c.empty() && s[0].t.empty()) << major;
     }
 }
 
@@ -183,7 +241,7 @@ TEST(Jt9Shape, BrokenAndLyingElementsEndWithTheirReason)
          "broken compressed data: value count"},
         {"a polyline set", nullptr,
          [](std::vector<std::uint8_t>& b) { std::memcpy(&b[4], guids::PolylineSetShapeLOD.b, 16); },
-         "the polyline shapes of JT 9 files are not read yet"},
+         "shape segment holds no tri-strip set"},
     };
     for (const auto& c : cases) {
         Mesh m = jt9shape::triangle();
@@ -196,6 +254,115 @@ TEST(Jt9Shape, BrokenAndLyingElementsEndWithTheirReason)
         std::string error;
         EXPECT_FALSE(decode(bytes, shape, error)) << c.name;
         EXPECT_EQ(error, c.reason) << c.name;
+    }
+}
+
+// The polylines of a JT 9 or 10 polyline set go to a line-strip shape with the coordinates
+// their vertex records stand on, and the normals and colours of the records; a polyline
+// of one point draws nothing and is left out.
+TEST(Jt9Shape, PolylinesDecodeToThePointsOfTheirVertexRecords)
+{
+    const std::vector<float> abc = {0.5f, 0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 1.5f, 1.5f, 0.5f};
+    const std::vector<float> da = {0.5f, 1.5f, 1.5f, 0.5f, 0.5f, 0.5f};
+    for (const int major : {9, 10})
+        for (const bool attributes : {false, true}) {
+            SCOPED_TRACE(std::to_string(major) + (attributes ? " with normals and colours" : ""));
+            auto p = jt9shape::polylines();
+            if (attributes) {
+                // Record k has the normal and the colour (k, 0, 1) / 4.
+                for (int k = 0; k < 5; ++k)
+                    for (const float f : {k / 4.0f, 0.0f, 0.25f})
+                        p.normals.push_back(f), p.colours.push_back(f);
+            }
+            JtkLineStripSet shape;
+            std::string error;
+            ASSERT_TRUE(decodeShapeSegment9(jt9shape::polylineElement(p, major), false, major, shape, error))
+                << error;
+            const auto s = strips(shape);
+            ASSERT_EQ(s.size(), 2u);
+            EXPECT_EQ(s[0].v, abc);
+            EXPECT_EQ(s[1].v, da);
+            if (!attributes) {
+                EXPECT_TRUE(s[0].n.empty() && s[0].c.empty());
+                continue;
+            }
+            const std::vector<float> records03 = {0, 0, 0.25f, 0.5f, 0, 0.25f, 0.75f, 0, 0.25f};
+            EXPECT_EQ(s[0].n, records03);
+            EXPECT_EQ(s[1].n, (std::vector<float>{1, 0, 0.25f, 0.25f, 0, 0.25f}));
+            EXPECT_EQ(s[0].c, records03);
+        }
+}
+
+// Lying counts and indices of a polyline set end with their reason (its loader then leaves the
+// shape no lines); so do
+// its prefixes and changed bytes, or they decode: nothing is read outside the bytes.
+TEST(Jt9Shape, BrokenAndLyingPolylineSetsEndWithTheirReason)
+{
+    using P = jt9shape::Polylines;
+    struct Case {
+        const char* name;
+        std::function<void(P&)> change;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a corner past the records", [](P& p) { p.corners[1] = 5; },
+         "broken shape data: polyline corner without a vertex record"},
+        {"a negative corner", [](P& p) { p.corners[1] = -1; },
+         "broken shape data: polyline corner without a vertex record"},
+        {"a polyline past the corners", [](P& p) { p.starts[2] = 7; },
+         "broken shape data: polyline past its corner list"},
+        {"a polyline ending before it starts", [](P& p) { p.starts[1] = 0, p.starts[0] = 3; },
+         "broken shape data: polyline past its corner list"},
+        {"lengths summing to more than the records",
+         [](P& p) {
+             p.lengths = {2, 1, 1, 1, 0};
+         },
+         "broken shape data: vertex coordinates differ from the unique vertex list"},
+        {"a negative length",
+         [](P& p) {
+             p.lengths = {3, -1, 2, 1};
+         },
+         "broken shape data: unique vertex list differs from the vertex records"},
+        {"corners without records", [](P& p) { p.lengths.clear(); },
+         "broken shape data: polyline corner without a vertex record"},
+        {"a coordinate missing", [](P& p) { p.points.resize(9); },
+         "broken shape data: vertex coordinates differ from the unique vertex list"},
+    };
+    for (const int major : {9, 10})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(major) + " " + c.name);
+            auto p = jt9shape::polylines();
+            c.change(p);
+            JtkLineStripSet shape;
+            std::string error;
+            EXPECT_FALSE(
+                decodeShapeSegment9(jt9shape::polylineElement(p, major), false, major, shape, error));
+            EXPECT_EQ(error, c.reason);
+        }
+    // A list count that differs from its list, and one that claims more values than the bytes.
+    for (const int major : {9, 10}) {
+        auto bytes = jt9shape::polylineElement(jt9shape::polylines(), major);
+        const std::size_t counts = major >= 10 ? 4 + 16 + 1 + 4 + 1 + 1 + 8 + 4 + 16 + 1 + 4 + 1 + 4 + 1
+                                               : 4 + 16 + 1 + 4 + 2 + 2 + 8 + 2 + 4 + 2;
+        for (const auto& [at, value, reason] :
+             {std::tuple{counts + 4, 9, "broken shape data: polyline index list differs from its count"},
+              std::tuple{counts + 12, 0x7f,
+                         major >= 10 ? "broken compressed data: uncoded values differ from the value count"
+                                     : "broken compressed data: fewer values than the value count"}}) {
+            auto b = bytes;
+            b[at] = static_cast<std::uint8_t>(value);
+            JtkLineStripSet shape;
+            std::string error;
+            EXPECT_FALSE(decodeShapeSegment9(b, false, major, shape, error)) << major << " " << at;
+            EXPECT_EQ(error, reason) << major << " " << at;
+        }
+        // A tri-strip set where a polyline set belongs.
+        JtkLineStripSet lines;
+        std::string error;
+        EXPECT_FALSE(
+            decodeShapeSegment9(jt9shape::element(jt9shape::triangle(), major), false, major, lines, error));
+        EXPECT_EQ(error, "shape segment holds no line-strip set");
+        expectPrefixesAndChangesEndWithAMessage<JtkLineStripSet>(bytes, major);
     }
 }
 
@@ -221,37 +388,12 @@ TEST(Jt9Shape, AShapeOfFewBytesClaimingMillionsOfValuesIsRefused)
     EXPECT_EQ(error, "broken compressed data: more values than the shape's data can hold");
 }
 
-// Every prefix of a good element ends with a message, and so does every one-byte change or
-// decodes: nothing is read outside the bytes.
+// The tri-strip element of JT 9 and of JT 10, cut or changed anywhere.
 TEST(Jt9Shape, PrefixesAndChangedBytesEndWithAMessage)
 {
-    const auto good = jt9shape::element(jt9shape::triangle());
-    for (std::size_t n = 0; n < good.size(); ++n) {
-        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
-        cut.resize(n);
-        if (n >= 4) {
-            const auto length = static_cast<std::uint32_t>(n - 4);
-            for (int k = 0; k < 4; ++k)
-                cut[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
-        }
-        JtkTriStripSet shape;
-        std::string error;
-        // The last bytes are the set's own version, which the shape does not need.
-        if (!decode(cut, shape, error))
-            EXPECT_FALSE(error.empty()) << n;
-        else
-            EXPECT_GE(n, good.size() - 2) << n;
-    }
-    for (std::size_t i = 0; i < good.size(); ++i)
-        for (std::uint8_t value : {std::uint8_t(0), std::uint8_t(0xff), std::uint8_t(good[i] + 1)}) {
-            auto bytes = good;
-            bytes[i] = value;
-            JtkTriStripSet shape;
-            std::string error;
-            if (!decode(bytes, shape, error)) {
-                EXPECT_FALSE(error.empty()) << i;
-            }
-        }
+    for (const int major : {9, 10})
+        expectPrefixesAndChangesEndWithAMessage<JtkTriStripSet>(
+            jt9shape::element(jt9shape::triangle(), major), major);
 }
 
 namespace {

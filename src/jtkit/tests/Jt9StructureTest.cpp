@@ -68,20 +68,23 @@ public:
             w.f32(0), w.f32(0), w.f32(0); // centre
         });
         element(lsg, guids::GroupNode, 1, 5, [&](ByteWriter& w) { group(w, {}, {6}); });
-        element(lsg, guids::TriStripSetShapeNode, 2, 6, [&](ByteWriter& w) {
-            baseNode(w, {});
-            v(w);
-            if (major < 10)
-                for (int i = 0; i < 6; ++i)
-                    w.f32(0); // reserved box
-            box(w);
-            w.f32(0);
-            ranges(w);
-            w.i32(0), w.f32(0); // size, compression level
-            v(w), w.i32(0), w.i32(0);
-            if (major < 10)
-                w.u8(12), w.u8(0), w.u8(0), w.u8(0); // quantisation
-        });
+        element(lsg, polylines ? guids::PolylineSetShapeNode : guids::TriStripSetShapeNode, 2, 6,
+                [&](ByteWriter& w) {
+                    baseNode(w, {});
+                    v(w);
+                    if (major < 10)
+                        for (int i = 0; i < 6; ++i)
+                            w.f32(0); // reserved box
+                    box(w);
+                    w.f32(0);
+                    ranges(w);
+                    w.i32(0), w.f32(0); // size, compression level
+                    v(w), w.i32(0), w.i32(0);
+                    if (major < 10)
+                        w.u8(12), w.u8(0), w.u8(0), w.u8(0); // quantisation
+                    if (polylines)
+                        v(w), w.f32(1); // polyline set version, area factor
+                });
         element(lsg, guids::MaterialAttribute, 3, 10, [&](ByteWriter& w) {
             baseAttribute(w);
             v(w);
@@ -151,7 +154,8 @@ public:
         meta.mbString("");
         meta.patch32(0, static_cast<std::int32_t>(meta.size() - 4));
 
-        const auto shape = jt9shape::element(jt9shape::triangle(), major);
+        const auto shape = polylines ? jt9shape::polylineElement(jt9shape::polylines(), major)
+                                     : jt9shape::element(jt9shape::triangle(), major);
         const auto pack = [&](const std::vector<std::uint8_t>& b) {
             return lzma ? jtbytes::lzmaBody(b) : jtbytes::zlibBody(b);
         };
@@ -165,6 +169,8 @@ public:
 
     // The transform's elements as F32, as some JT 9 writers store them.
     bool f32Matrix = false;
+    // The part's shape is a polyline set (jt9shape::polylines()) instead of the triangle.
+    bool polylines = false;
 
     static constexpr float kDiffuse[4] = {0.8f, 0.1f, 0.1f, 1.0f};
     static constexpr double kMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.25, -2.5, 1e-3, 1};
@@ -341,6 +347,27 @@ TEST(Jt9Structure, NodesNamesTransformsMaterialsPropertiesAndShapesAreRead)
             dynamic_cast<JtkPart*>(dynamic_cast<JtkInstance*>(withBrep->getChild(0))->getOriginal());
         ASSERT_TRUE(brepPart);
         EXPECT_EQ(brepPart->brepSegmentType(), SegXTBRep);
+    }
+}
+
+// A part whose shape is a polyline set gets a line-strip shape of its polylines, as a JT 8
+// part does.
+TEST(Jt9Structure, APolylineSetShapeComesInAsLines)
+{
+    for (const Version& v : kVersions) {
+        SCOPED_TRACE(label(v));
+        Jt9File file = v.file();
+        file.polylines = true;
+        std::string error;
+        JtkHandle<JtkHierarchy> root(importJtBytes(file.bytes(), "/tmp/board.jt", ImportOptions(), error));
+        ASSERT_TRUE(root && root->numChildren() == 1) << error;
+        auto* part = dynamic_cast<JtkPart*>(dynamic_cast<JtkInstance*>(root->getChild(0))->getOriginal());
+        ASSERT_TRUE(part && part->numPolyLODs() == 1 && part->numPolyShapes(0) == 1);
+        const JtkShape* shape = part->getPolyShape(0, 0);
+        EXPECT_EQ(shape->typeID(), JtkLINE_STRIP_SET);
+        EXPECT_EQ(shape->numOfSets(), 2);
+        EXPECT_EQ(shape->loadError(), "");
+        EXPECT_EQ(shape->numVertices(), 5);
     }
 }
 

@@ -255,6 +255,48 @@ TEST(JtPmiSegment, EveryEntityTypeSurvivesARoundTrip)
     }
 }
 
+// A face end that holds its part node, or names the node it is on, is written with that node's
+// id in the file, as the reader gives it to the node read back.
+TEST(JtPmiSegment, AFaceEndNamesItsPartByItsIdInTheFile)
+{
+    JtkHandle<JtkAssembly> root(JtkEntityFactory::createAssembly("Plate.asm"));
+    JtkPart* part = JtkEntityFactory::createPart("Plate");
+    root->addChild(part);
+    auto* note = static_cast<JtkPMIAnnotation*>(JtkEntityFactory::createPMI(JtkPMI_NOTE, root.get()));
+    JtkPMIAttrAssociation toPart;
+    toPart.first = {note, note->getCadType(), note->getId(), -1, -1};
+    toPart.second = {part, JtkPMI_FACE_END, -1, -1, 3};
+    root->addPMIAttrAssociation(toPart);
+    JtkPMIAttrAssociation toOwn;
+    toOwn.first = toPart.first;
+    toOwn.second = {nullptr, JtkPMI_FACE_END, -1, JtkPMI_OWN_PART, 1};
+    root->addPMIAttrAssociation(toOwn);
+    const fs::path path = scratch("face-ends.jt");
+    JtkHandle<JtkCADExporter> exporter(JtkEntityFactory::createCADExporter());
+    exporter->setExportOption(16);
+    exporter->setExportPath(path.string());
+    ASSERT_EQ(exporter->exportJt(root.get()), 1) << exporter->lastError();
+
+    JtkHandle<JtkCADImporter> importer(JtkEntityFactory::createCADImporter());
+    JtkHandle<JtkHierarchy> back(importer->import(path.string()));
+    ASSERT_TRUE(back) << importer->lastError();
+    const JtkHierarchy* partBack = findPart(back.get());
+    ASSERT_TRUE(partBack);
+    ASSERT_EQ(back->numPMIAttrAssociations(), 2);
+    const std::pair<int, int> expected[] = {{partBack->getId(), 3}, {back->getId(), 1}};
+    for (int i = 0; i < 2; ++i) {
+        JtkPMIAttrAssociation a;
+        ASSERT_EQ(back->init_PMIAttrAssociation(i, a), 1);
+        EXPECT_TRUE(a.first.entity);
+        EXPECT_EQ(a.second.entity, nullptr);
+        EXPECT_EQ(a.second.type, JtkPMI_FACE_END);
+        EXPECT_EQ(a.second.partId, expected[i].first) << i;
+        EXPECT_EQ(a.second.identifier, expected[i].second) << i;
+        back->fini_PMIAttrAssociation(a);
+    }
+    EXPECT_NE(partBack->getId(), back->getId());
+}
+
 TEST(JtPmiSegment, FilesWrittenInTheKitsOwnLayoutStillRead)
 {
     // Written by the viewer before its PMI followed the published layout: the kit's record alone.

@@ -49,8 +49,14 @@ bool brepCanBeLeftOut(const std::string& source)
 {
     std::string error;
     auto file = JtFile::open(source, error);
-    return file && file->major() == 8 && !file->bigEndian() &&
-        std::any_of(file->toc().begin(), file->toc().end(), exactGeometry);
+    return file && !file->bigEndian() && std::any_of(file->toc().begin(), file->toc().end(), exactGeometry);
+}
+
+bool updatesInPlace(const std::string& source, bool addingPmi)
+{
+    std::string error;
+    auto file = JtFile::open(source, error);
+    return file && !file->bigEndian() && (file->major() == 8 || !addingPmi);
 }
 
 bool updateJtFile(const std::string& source, const std::string& target, const std::vector<NodeEdit>& edits,
@@ -75,15 +81,18 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
         error = "big-endian JT files are not updated in place";
         return false;
     }
-    if (file->major() != 8) {
-        error = "JT " + std::to_string(file->major()) + " files are not updated in place";
+    const int major = file->major(), minor = file->minor();
+    const bool addingPmi =
+        added && (added->numAssociatedEntities(JtkPMI_ENTITY) > 0 || added->numPMIAttrAssociations() > 0);
+    if (major >= 9 && addingPmi) {
+        error = "new PMI is not added to JT " + std::to_string(major) + " files in place";
         return false;
     }
     const TocEntry* lsgEntry = file->find(file->lsgId());
     std::vector<std::uint8_t> elements;
     Lsg lsg;
     std::size_t end = 0;
-    if (!file->segmentData(*lsgEntry, elements, error) || !readLsg(elements, false, lsg, error))
+    if (!file->segmentData(*lsgEntry, elements, error) || !readLsg(elements, false, lsg, error, major, minor))
         return false;
     if (!atomsEnd(elements, end)) {
         error = "broken scene graph: no end of the property atoms";
@@ -104,7 +113,7 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
         auto it = texts.find(s);
         if (it != texts.end())
             return it->second;
-        appendStringAtom(atoms, nextId, s);
+        appendStringAtom(atoms, nextId, s, major);
         texts[s] = nextId;
         return nextId++;
     };
@@ -162,7 +171,7 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
     bool replacing = false;
     TocEntry pmiEntry;
     std::vector<std::uint8_t> pmiBody;
-    if (added && (added->numAssociatedEntities(JtkPMI_ENTITY) > 0 || added->numPMIAttrAssociations() > 0)) {
+    if (addingPmi) {
         const std::int32_t rootId = lsg.nodeOrder.front();
         JtkHandle<JtkPart> merged(JtkEntityFactory::createPart("pmi"));
         if (const LsgAtom* old = lsg.lateLoaded(rootId, "JT_LLPROP_PMI"))
@@ -215,13 +224,20 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
     appendPropertyTable(out, version.i16(), table);
     const std::vector<std::uint8_t> lsgBody = lsgSegmentBody(out.bytes());
 
+    // From JT 10 on the offsets of the table of contents and of the segments are 64 bits wide.
+    const bool wide = major >= 10;
+    auto offsetField = [&](ByteWriter& w, std::int64_t offset) {
+        w.i32(static_cast<std::int32_t>(offset));
+        if (wide)
+            w.i32(static_cast<std::int32_t>(offset >> 32));
+    };
     const auto& src = file->bytes();
     ByteWriter w;
     w.raw(src.data(), 80);  // the source's version text
     w.u8(0);
     w.i32(0);
-    const std::int32_t tocOffset = 80 + 1 + 4 + 4 + 16;
-    w.i32(tocOffset);
+    const std::int32_t tocOffset = 80 + 1 + 4 + (wide ? 8 : 4) + 16;
+    offsetField(w, tocOffset);
     w.guid(file->lsgId());
     std::vector<TocEntry> toc;
     for (const auto& e : file->toc())
@@ -230,13 +246,13 @@ bool updatedJtBytes(const std::string& source, const std::vector<NodeEdit>& edit
     if (!pmiBody.empty())
         toc.push_back(pmiEntry);
     w.i32(static_cast<std::int32_t>(toc.size()));
-    std::int64_t offset = tocOffset + 4 + 28 * static_cast<std::int64_t>(toc.size());
+    std::int64_t offset = tocOffset + 4 + (wide ? 32 : 28) * static_cast<std::int64_t>(toc.size());
     auto lengthOf = [&](const TocEntry& e) {
         return e.id == file->lsgId() ? static_cast<std::int64_t>(24 + lsgBody.size()) : std::int64_t(e.length);
     };
     for (const auto& e : toc) {
         w.guid(e.id);
-        w.i32(static_cast<std::int32_t>(offset));
+        offsetField(w, offset);
         w.i32(static_cast<std::int32_t>(lengthOf(e)));
         w.u32(e.attributes);
         offset += lengthOf(e);

@@ -552,7 +552,12 @@ private:
     void pmi(const JtkHierarchy& h, std::int32_t element)
     {
         std::vector<std::uint8_t> body;
-        if (!pmiSegmentBody(h, body))
+        // Parts are visited before the PMI of the nodes above them, which name their faces.
+        const auto idOf = [this](const JtkHierarchy& part) {
+            const auto found = ids.find(&part);
+            return found == ids.end() ? std::int32_t(-1) : found->second;
+        };
+        if (!pmiSegmentBody(h, body, idOf))
             return;
         const Guid id = guidSource.next();
         const std::int32_t late = newId();
@@ -702,21 +707,35 @@ private:
 
 } // namespace
 
+namespace {
+
+// An atom's object id, state flags and the version numbers of its two levels (I16 in JT 9, a
+// byte from JT 10 on, none before JT 9).
+void atomHead(ByteWriter& w, std::int32_t id, int major)
+{
+    auto version = [&] { major >= 10 ? w.u8(1) : major >= 9 ? w.i16(1) : void(); };
+    w.i32(id);
+    version();
+    w.u32(0); // state flags
+    version();
+}
+
+} // namespace
+
 void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, std::int32_t type)
 {
     const std::size_t at = beginElement(w, guids::LateLoadedProperty, kBaseLateLoaded);
-    w.i32(id);
-    w.u32(0);  // state flags
+    atomHead(w, id, 8);
     w.guid(segment);
     w.i32(type);
     endElement(w, at);
 }
 
-bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body)
+bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body, const NodeIdOf& idOf)
 {
     ByteWriter w;
     const std::size_t at = beginElement(w, guids::PMIManagerMetaData, 0);
-    if (!writePmiManagerBody(w, node))
+    if (!writePmiManagerBody(w, node, idOf))
         return false;
     endElement(w, at);
     endOfElements(w);
@@ -724,11 +743,10 @@ bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body)
     return true;
 }
 
-void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text)
+void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text, int major)
 {
     const std::size_t at = beginElement(w, guids::StringProperty, kBaseProperty);
-    w.i32(id);
-    w.u32(0);  // state flags
+    atomHead(w, id, major);
     w.mbString(text);
     endElement(w, at);
 }

@@ -15,7 +15,7 @@ namespace {
 
 class PmiWriter {
 public:
-    explicit PmiWriter(const JtkHierarchy& n) : node(n) {}
+    PmiWriter(const JtkHierarchy& n, const NodeIdOf& ids) : node(n), idOf(ids) { }
 
     bool write(ByteWriter& out)
     {
@@ -204,6 +204,19 @@ private:
         return it == ordinals.end() ? -1 : it->second;
     }
 
+    // A face or edge end that holds its part node, or names this node, names the part by its
+    // id in the file.
+    std::int32_t partIdOf(const JtkPMIAssociationEnd& end) const
+    {
+        if (end.partId >= 0 || (end.type != JtkPMI_FACE_END && end.type != JtkPMI_EDGE_END))
+            return end.partId;
+        const auto* part =
+            end.partId == JtkPMI_OWN_PART ? &node : dynamic_cast<const JtkHierarchy*>(end.entity);
+        if (!part)
+            return end.partId;
+        return idOf ? idOf(*part) : part->getId();
+    }
+
     void associations(ByteWriter& w)
     {
         const int n = node.numPMIAttrAssociations();
@@ -215,7 +228,7 @@ private:
                 w.i32(ordinalOf(end->entity));
                 w.i32(end->type);
                 w.i32(end->id);
-                w.i32(end->partId);
+                w.i32(partIdOf(*end));
                 w.i32(end->identifier);
             }
             node.fini_PMIAttrAssociation(a);
@@ -245,6 +258,7 @@ private:
     }
 
     const JtkHierarchy& node;
+    const NodeIdOf& idOf;
     std::map<const JtkPMIEntity*, std::int32_t> ordinals;
     std::map<std::string, std::int32_t> strings;
     std::vector<std::string> table;
@@ -252,12 +266,15 @@ private:
 
 } // namespace
 
-bool writeKitPmiRecord(ByteWriter& w, const JtkHierarchy& node) { return PmiWriter(node).write(w); }
+bool writeKitPmiRecord(ByteWriter& w, const JtkHierarchy& node, const NodeIdOf& idOf)
+{
+    return PmiWriter(node, idOf).write(w);
+}
 
-bool writePmiManagerBody(ByteWriter& w, const JtkHierarchy& node)
+bool writePmiManagerBody(ByteWriter& w, const JtkHierarchy& node, const NodeIdOf& idOf)
 {
     ByteWriter record;
-    if (!writeKitPmiRecord(record, node))
+    if (!writeKitPmiRecord(record, node, idOf))
         return false;
     writePublishedPmi(w, node);
     w.u32(kKitRecordTag);

@@ -3,6 +3,8 @@
 #include "openroad/ReadFile.h"
 #include "openroad/OpenAnswer.h"
 
+#include "ScratchFifo.h"
+
 #include "data/SCInfo.h"
 #include "data/SCSceneTopo.h"
 #include "framework/IDocument.h"
@@ -15,11 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -177,26 +176,36 @@ TEST(ReadFile, StagedTablesReachTheImportersDocumentBeforeItsFirstPass)
 
 TEST(ChooseImporter, AFifoIsNotReadAndWithoutImportersNothingIs)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path fifo =
-        std::filesystem::path(tmp ? tmp : "/tmp") / ("openroad-fifo-" + std::to_string(::getpid()) + ".step");
-    std::filesystem::remove(fifo);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const bvxopen::ImporterChoice special = bvxopen::chooseImporter(nullptr, fifo);
-    std::filesystem::remove(fifo);
+    const ScratchFifo fifo("openroad-fifo.step");
+    ASSERT_TRUE(fifo.made);
+    const bvxopen::ImporterChoice special = bvxopen::chooseImporter(nullptr, fifo.path);
     EXPECT_FALSE(special.importer);
     EXPECT_EQ(special.status, bvxopen::OpenStatus::Failed);
     EXPECT_NE(special.reason.find(L"not a regular file"), std::wstring::npos);
 
-    const bvxopen::ImporterChoice none = bvxopen::chooseImporter(nullptr, "/models/part.step");
+    const bvxopen::ImporterChoice none =
+        bvxopen::chooseImporter(nullptr, bvxopen::ModelPath("/models/part.step"));
     EXPECT_FALSE(none.importer);
     EXPECT_EQ(none.status, bvxopen::OpenStatus::Unsupported);
     EXPECT_TRUE(none.reason.empty());
 }
 
-TEST(OpenAnswer, EveryImportStatusHasItsKindAndBack)
+// Every number of `table` has its kind and back; each of `strays` is `other`.
+template <class Kind, std::size_t N, class ToKind, class ToNumber>
+void expectKinds(const std::pair<int, Kind> (&table)[N], ToKind toKind, ToNumber toNumber,
+                 std::initializer_list<int> strays, Kind other)
 {
-    const std::pair<int, bvxopen::OpenStatus> table[] = {
+    for (const auto& [number, kind] : table) {
+        EXPECT_EQ(toKind(number), kind) << number;
+        EXPECT_EQ(toNumber(kind), number) << number;
+    }
+    for (const int stray : strays)
+        EXPECT_EQ(toKind(stray), other) << stray;
+}
+
+TEST(OpenAnswer, EveryImportStatusAndDisplayResultHasItsKindAndBack)
+{
+    const std::pair<int, bvxopen::OpenStatus> imports[] = {
         {bvximp::IMPORT_OK, bvxopen::OpenStatus::Opened},
         {bvximp::IMPORT_CANCELLED, bvxopen::OpenStatus::Cancelled},
         {bvximp::IMPORT_FAILED, bvxopen::OpenStatus::Failed},
@@ -204,13 +213,20 @@ TEST(OpenAnswer, EveryImportStatusHasItsKindAndBack)
         {bvximp::IMPORT_LOAD_ENDED, bvxopen::OpenStatus::Ended},
         {bvximp::IMPORT_NEW_DOCUMENT, bvxopen::OpenStatus::Renewed},
     };
-    for (const auto& [number, kind] : table) {
-        EXPECT_EQ(bvxopen::openStatus(number), kind) << number;
-        EXPECT_EQ(bvxopen::importStatus(kind), number) << number;
-    }
-    for (const int stray : {-7, 4, 99})
-        EXPECT_EQ(bvxopen::openStatus(stray), bvxopen::OpenStatus::Failed) << stray;
+    expectKinds(imports, bvxopen::openStatus, bvxopen::importStatus, {-7, 4, 99},
+                bvxopen::OpenStatus::Failed);
     EXPECT_FALSE(bvxopen::OpenAnswer{}.opened());
+
+    // An agent displayer's own value is none of the results: nothing follows from it.
+    const std::pair<int, bvxopen::DisplayStatus> displays[] = {
+        {bvximp::DISPLAY_DONE, bvxopen::DisplayStatus::Done},
+        {bvximp::DISPLAY_NEXT_FILE, bvxopen::DisplayStatus::NextFile},
+        {bvximp::DISPLAY_INTERRUPTED, bvxopen::DisplayStatus::Interrupted},
+        {bvximp::DISPLAY_NOTHING, bvxopen::DisplayStatus::Nothing},
+        {bvximp::DISPLAY_FAILED, bvxopen::DisplayStatus::Failed},
+    };
+    expectKinds(displays, bvxopen::displayStatus, bvxopen::displayResult, {-7, 3, 7},
+                bvxopen::DisplayStatus::Other);
 }
 
 } // namespace

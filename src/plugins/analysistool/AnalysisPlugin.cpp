@@ -33,7 +33,7 @@ std::shared_ptr<IAnalysisDialog> makeDialog(const std::shared_ptr<bvx::IDocument
 
 void addButton(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(ribbon), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(ribbon));
     if (!bar)
         return;
     bvxui::RibbonButtonPlacement button;

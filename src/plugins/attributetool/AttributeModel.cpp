@@ -60,6 +60,23 @@ std::wstring valueOf(const bvxsg::SCAttributes& table, int key)
 
 } // namespace
 
+std::wstring AttributeModel::shownValue(const std::wstring& name, const std::wstring& value) const
+{
+    // Only a number in the form the program stores, a blank and a unit: a user's "007" or a
+    // text of the file stays as it is.
+    const std::size_t blank = value.find(L' ');
+    if (blank == std::wstring::npos || blank == 0)
+        return value;
+    const std::wstring number = value.substr(0, blank);
+    const std::wstring unit = trimmed(value.substr(blank + 1));
+    const std::optional<double> v = bvxsgutils::quantity::leadingValue(number);
+    if (!v || unit.empty() || bvxsgutils::quantity::stored(*v) != number)
+        return value;
+    if (sameIgnoringCase(name, m_names.mass) && sameIgnoringCase(unit, L"kg"))
+        return bvxsgutils::quantity::mass(*v, {unit, L"g", L"mg"});
+    return bvxsgutils::quantity::withUnit(*v, unit);
+}
+
 bvxsg::SCInfo::UNITS AttributeModel::volumeUnit(const std::wstring& volumeText) const
 {
     // The unit's name before its "³" ("mm³"), else the model's unit.
@@ -159,8 +176,9 @@ void AttributeModel::showNode(int node, bool hasCurrent)
         const int key = keys[i];
         if (validKey(*table, key) && table->flags.getValue(key) != bvxsg::SCAttributes::FLAG_SKIPPED) {
             // State 2: a value the user changed (the importer's own attributes carry 4, as added ones).
-            m_rows.push_back({static_cast<int>(i), nameOf(*table, key), valueOf(*table, key),
-                              table->flags.getValue(key) == 2});
+            const std::wstring name = nameOf(*table, key), value = valueOf(*table, key);
+            m_rows.push_back(
+                {static_cast<int>(i), name, value, table->flags.getValue(key) == 2, shownValue(name, value)});
         }
     }
 }
@@ -248,6 +266,7 @@ bool AttributeModel::store(std::size_t row, const std::wstring& value)
     if (!stored)
         return false;
     r.value = value;
+    r.shown = shownValue(r.name, value);
     r.userChanged = true;
     return true;
 }
@@ -256,7 +275,8 @@ bool AttributeModel::commit(std::size_t row, const std::wstring& value)
 {
     m_refusal.clear();
     const auto table = attributes();
-    if (!table || row >= m_rows.size() || m_rows[row].value == value || table->owners.empty())
+    if (!table || row >= m_rows.size() || m_rows[row].value == value || m_rows[row].shown == value ||
+        table->owners.empty())
         return false;
     if (sameIgnoringCase(m_rows[row].name, m_names.density))
         return commitDensity(row, value);
@@ -337,7 +357,7 @@ AddOutcome AttributeModel::add(const std::wstring& name, const std::wstring& val
     for (int node : nodeAndInstances())
         table->owners.addChild(node, key);
     table->flags.insert(key, 4, 0);
-    m_rows.push_back({position, n, v, true});
+    m_rows.push_back({position, n, v, true, v});
     changed();
     return AddOutcome::Added;
 }

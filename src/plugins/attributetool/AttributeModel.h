@@ -25,6 +25,9 @@ struct AttributeRow {
     std::wstring name;
     std::wstring value;  // as stored (what a change is compared with)
     bool userChanged = false;  // changed by the user, or added in this showing (shown as modified)
+    // What the grid shows: a quantity the program wrote ("80.00000 mm") with four significant
+    // digits ("80.00 mm", a small mass in g or mg), any other text as stored.
+    std::wstring shown = value;
 };
 
 enum class AddOutcome { Added, BlankName, NameShown, NoNode };
@@ -61,8 +64,8 @@ public:
     void setPhysicalNames(PhysicalNames names) { m_names = std::move(names); }
 
     // A row's value edited: stored on the node and its instances (state 2). False when the
-    // text did not change or nothing could be stored, or when a density is no number (then
-    // refusal() says why). A density is read in the user's locale or the "C" locale, kept with
+    // text did not change (the stored or the shown one) or nothing could be stored, or when a density is no
+    // number (then refusal() says why). A density is read in the user's locale or the "C" locale, kept with
     // its unit, and the node's mass is worked out anew from it and the stored volume.
     bool commit(std::size_t row, const std::wstring& value);
     // Why the last commit was refused; empty when it was not.
@@ -89,6 +92,8 @@ private:
     // The density text as stored (number and the old value's unit) and the mass it gives;
     // nothing when this row is no density or the text is refused.
     bool commitDensity(std::size_t row, const std::wstring& value);
+    // The row's text as shown for its stored value.
+    std::wstring shownValue(const std::wstring& name, const std::wstring& value) const;
     // The length unit of a stored volume text.
     bvxsg::SCInfo::UNITS volumeUnit(const std::wstring& volumeText) const;
     void changed();

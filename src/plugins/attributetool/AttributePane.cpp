@@ -208,7 +208,7 @@ void AttributePane::fillGrid()
         m_group = m_grid->Append(new wxPropertyCategory(m_model.caption(), "group"));
         int n = 0;
         for (const AttributeRow& row : m_model.rows()) {
-            auto* property = new AttributeProperty(row.name, wxString::Format("row%d", n++), row.value, this);
+            auto* property = new AttributeProperty(row.name, wxString::Format("row%d", n++), row.shown, this);
             m_grid->AppendIn(m_group, property);
             property->SetModifiedStatus(row.userChanged);
             m_rowProperties.push_back(property);
@@ -274,7 +274,7 @@ void AttributePane::commitRow(int row, const std::wstring& text)
         if (!m_model.refusal().empty()) {
             showMessage(m_model.refusal());
             m_rowProperties[static_cast<std::size_t>(row)]->SetValueFromString(
-                m_model.rows()[static_cast<std::size_t>(row)].value);
+                m_model.rows()[static_cast<std::size_t>(row)].shown);
         }
         return;
     }
@@ -283,9 +283,9 @@ void AttributePane::commitRow(int row, const std::wstring& text)
     for (std::size_t i = 0; i < m_rowProperties.size() && i < m_model.rows().size(); ++i) {
         wxPGProperty* property = m_rowProperties[i];
         const AttributeRow& r = m_model.rows()[i];
-        if (property->GetValueAsString().ToStdWstring() == r.value && !(static_cast<int>(i) == row))
+        if (property->GetValueAsString().ToStdWstring() == r.shown && !(static_cast<int>(i) == row))
             continue;
-        property->SetValueFromString(r.value);
+        property->SetValueFromString(r.shown);
         property->SetModifiedStatus(r.userChanged);
         m_grid->RefreshProperty(property);
     }

@@ -17,7 +17,7 @@ namespace {
 
 std::shared_ptr<BomTool::ITab> addPane(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* tabs = wxDynamicCast(static_cast<wxWindow*>(outlookBar), bvxui::CBOutlookTabCtrl);
+    auto* tabs = dynamic_cast<bvxui::CBOutlookTabCtrl*>(static_cast<wxWindow*>(outlookBar));
     if (!tabs)
         return nullptr;
     const int image = tabs->GetImageListCount();

@@ -47,7 +47,7 @@ CompareTool::Choice runDialog(const std::vector<std::wstring>& formats, const st
 
 void addButton(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(ribbon), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(ribbon));
     if (!bar)
         return;
     bvxui::RibbonButtonPlacement button;

@@ -22,7 +22,7 @@ wxString text(unsigned int id) { return wxString(bvxsgutils::ResourceLoader::get
 
 void addButton(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(ribbon), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(ribbon));
     if (!bar)
         return;
     bvxui::RibbonButtonPlacement button;

@@ -480,6 +480,37 @@ int JTPMIReader::readAttributes(const bvxjt::JtkPMIGenericEntity& entity, int pm
     return material;
 }
 
+int JTPMIReader::faceOfEnd(int nodeKey, int partId, int identifier)
+{
+    const int node = m_idToKey.find(nodeKey, partId);
+    if (!m_s.topo || !m_s.res || node < 0 || identifier < 0)
+        return -1;
+    auto& topo = *m_s.topo;
+    const auto listOf = [](const bvxsg::Hierarchy& h, int key) -> const std::vector<int>* {
+        return key >= 0 && key < h.size() ? &h.getValue(key) : nullptr;
+    };
+    // A node whose faces the file gave names them in the geometry's map only.
+    if (const auto* faces = listOf(topo.nodeFaces, node);
+        faces && !faces->empty() && !m_facedNodes.count(node))
+        return -1;
+    const auto* meshes = listOf(topo.nodeMeshes, node);
+    if (!meshes || identifier >= static_cast<int>(meshes->size()))
+        return -1;
+    const int mesh = (*meshes)[static_cast<std::size_t>(identifier)];
+    const auto made = m_meshFaces.find(mesh);
+    if (made != m_meshFaces.end())
+        return made->second;
+    const int face = topo.faces.insert(bvxsg::Face());
+    topo.nodeFaces.addChild(node, face);
+    topo.faceNodes.addChild(face, node);
+    if (mesh >= 0 && mesh < m_s.res->meshMaterial.size())
+        topo.faceMaterial.insert(face, m_s.res->meshMaterial.getValue(mesh), -1);
+    topo.faceMeshes.addChild(face, mesh);
+    m_meshFaces.emplace(mesh, face);
+    m_facedNodes.insert(node);
+    return face;
+}
+
 void JTPMIReader::readAssociations(bvxjt::JtkHierarchy& node, int nodeKey, const GeometryPopulator::FaceMap& faces,
                                    const GeometryPopulator::FaceMap& edges)
 {
@@ -492,17 +523,23 @@ void JTPMIReader::readAssociations(bvxjt::JtkHierarchy& node, int nodeKey, const
         }
         const auto& a = record.first;
         const auto& b = record.second;
-        if (a.entity && b.entity && a.type != 98 && b.type != 98 && isPmiEnd(a.type)) {
-            const auto first = m_pmiKeys.find(KeyTriple(nodeKey, a.type, a.id));
+        // A face or edge end names no entity: its part id and identifier name it. A balloon
+        // is keyed without an association type (its cad type is 2).
+        const bool pmiEnd = isPmiEnd(b.type) && b.entity;
+        const bool geometryEnd = b.type == bvxjt::JtkPMI_FACE_END || b.type == bvxjt::JtkPMI_EDGE_END;
+        if (a.entity && (pmiEnd || geometryEnd) && (isPmiEnd(a.type) || a.type == 2)) {
+            const auto first = m_pmiKeys.find(KeyTriple(nodeKey, a.type == 2 ? -1 : a.type, a.id));
             if (first != m_pmiKeys.end()) {
-                if (isPmiEnd(b.type)) {
+                if (pmiEnd) {
                     const auto second = m_pmiKeys.find(KeyTriple(nodeKey, b.type, b.id));
                     if (second != m_pmiKeys.end())
                         m_s.pmi->pmiLinks.addChild(first->second, second->second);
                 } else if (b.type == bvxjt::JtkPMI_FACE_END) {
-                    const auto face = faces.find({b.partId, b.identifier});
-                    if (face != faces.end())
-                        m_s.pmi->pmiFaces.addChild(first->second, face->second);
+                    const auto known = faces.find({b.partId, b.identifier});
+                    const int face =
+                        known != faces.end() ? known->second : faceOfEnd(nodeKey, b.partId, b.identifier);
+                    if (face >= 0)
+                        m_s.pmi->pmiFaces.addChild(first->second, face);
                 } else if (b.type == bvxjt::JtkPMI_EDGE_END) {
                     const auto edge = edges.find({b.partId, b.identifier});
                     if (edge != edges.end())

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace bvxsg {
@@ -52,6 +53,11 @@ private:
     void readVisual(const bvxjt::JtkPMIEntity& entity, int pmiType, int nodeKey, const KeyTriple& key,
                     VertexBufferSet& buffers);
     int readAttributes(const bvxjt::JtkPMIGenericEntity& entity, int pmi);
+    // The face of a face end not in the geometry's map, of a part read without faces (a file
+    // before JT 9, as this program writes them): the identifier is the position of the mesh
+    // among the meshes of the part node of JT id partId, and the mesh becomes a face of the
+    // node. -1 when there is none.
+    int faceOfEnd(int nodeKey, int partId, int identifier);
     bvxmath::Tuple<float, 3> toModel(const double* p) const;
 
     JTSchemas m_s;
@@ -61,6 +67,8 @@ private:
     std::multimap<int, int> m_viewSetOfView;
     std::multimap<KeyTriple, int> m_pmiKeys;
     std::multimap<KeyTriple, int> m_sectionKeys;
+    std::map<int, int> m_meshFaces; // mesh primitive -> the face made for it
+    std::set<int> m_facedNodes;     // nodes given faces that way
 };
 
 } // namespace bvxjtread

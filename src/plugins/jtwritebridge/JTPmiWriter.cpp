@@ -133,8 +133,38 @@ void JTPmiWriter::writePmi(int key, JtkHierarchy& node)
     if (!m_pmi || !has(m_pmi->nodePmis, key))
         return;
     for (int k : m_pmi->nodePmis.getValue(key))
-        if (JtkPMIEntity* e = pmiEntity(k, node))
+        if (JtkPMIEntity* e = pmiEntity(k, node)) {
             memberships(key, k, *e);
+            m_written.push_back({k, &node, e});
+        }
+}
+
+void JTPmiWriter::faceWritten(int face, JtkHierarchy& part, int shape)
+{
+    m_faceShapes.emplace(face, FaceShape{&part, shape});
+}
+
+void JTPmiWriter::associateFaces()
+{
+    if (!m_pmi)
+        return;
+    for (const Written& w : m_written) {
+        if (!has(m_pmi->pmiFaces, w.pmiKey))
+            continue;
+        for (int face : m_pmi->pmiFaces.getValue(w.pmiKey)) {
+            const auto found = m_faceShapes.find(face);
+            if (found == m_faceShapes.end())
+                continue;
+            // The part's id in the file is given when the file is written.
+            JtkPMIAttrAssociation link;
+            link.first = {w.entity, w.entity->getCadType(), w.entity->getId(), -1, -1};
+            JtkHierarchy* part = found->second.part;
+            link.second = part == w.node
+                ? JtkPMIAssociationEnd{nullptr, JtkPMI_FACE_END, -1, JtkPMI_OWN_PART, found->second.shape}
+                : JtkPMIAssociationEnd{part, JtkPMI_FACE_END, -1, -1, found->second.shape};
+            w.node->addPMIAttrAssociation(link);
+        }
+    }
 }
 
 JtkPMIEntity* JTPmiWriter::pmiEntity(int k, JtkHierarchy& node)

@@ -37,6 +37,12 @@ public:
     bvxjt::JtkPMIModelView* modelView(int viewKey, bvxjt::JtkHierarchy& node);
     bvxjt::JtkPMIEntity* pmiEntity(int pmiKey, bvxjt::JtkHierarchy& node);
 
+    // Face key face was written as shape `shape` of part's level 0.
+    void faceWritten(int face, bvxjt::JtkHierarchy& part, int shape);
+    // Once every part is made: each PMI written by writePmi gets an association, on its node, to
+    // each written face it refers to, the face named by its part and the shape's position there.
+    void associateFaces();
+
 private:
     void memberships(int nodeKey, int pmiKey, const bvxjt::JtkPMIEntity& entity);
 
@@ -45,6 +51,17 @@ private:
     JTExportOptions m_options;
     float m_unitFactor;
     std::map<int, bvxjt::JtkPMIModelView*> m_viewMap;  // view key -> model view (held by its node)
+    struct FaceShape {
+        bvxjt::JtkHierarchy* part; // held by the tree being written
+        int shape;
+    };
+    std::map<int, FaceShape> m_faceShapes; // face key -> where it was written
+    struct Written {
+        int pmiKey;
+        bvxjt::JtkHierarchy* node;
+        bvxjt::JtkPMIEntity* entity; // held by its node
+    };
+    std::vector<Written> m_written;
 };
 
 } // namespace bvxjtwrite

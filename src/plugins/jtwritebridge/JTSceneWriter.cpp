@@ -7,6 +7,7 @@
 #include "data/SCAttributes.h"
 #include "data/SCExtFile.h"
 #include "data/SCInfo.h"
+#include "data/SCPmi.h"
 #include "data/SCScene.h"
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
@@ -112,8 +113,10 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     m_scene = bvx::schema<bvxsg::SCScene>(m_document);
     m_topo = bvx::schema<bvxsg::SCSceneTopo>(m_document);
     m_runtime = bvx::schema<bvxsg::SCSceneRT>(m_document);
-    // The attributes table's value marks edited attributes.
-    const bool edited = m_attributes && m_attributes->attributeValue != 0;
+    // The attributes table's value marks edited attributes; PMI and views added are edits too.
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(m_document);
+    const bool edited = (m_attributes && m_attributes->attributeValue != 0) ||
+        (pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty()));
     if (info && hasJtExtension(info->file()) && !hasExternalFiles(m_document) && !edited)
         return Result::NothingToWrite;  // an unchanged JT source
     if (!info || !m_res || !m_topo || m_topo->nodes.empty()) {
@@ -137,6 +140,7 @@ JTSceneWriter::Result JTSceneWriter::run(const std::wstring& path, bvx::IStatusM
     JtkHandle<JtkHierarchy> held(root);
     if (cancelled || (status && status->isCancelled()))
         return Result::Cancelled;
+    m_pmiWriter->associateFaces();
     if (!root) {
         m_error = "no node to write";
         return Result::Failed;
@@ -367,8 +371,12 @@ void JTSceneWriter::shapes(int key, JtkPart& part)
     if ((faces && !faces->empty()) || (surfaces && !surfaces->empty())) {
         if (faces)
             for (int f : *faces)
-                if (const auto* meshes = list(m_topo->faceMeshes, f))
+                if (const auto* meshes = list(m_topo->faceMeshes, f)) {
+                    const int shape = part.numPolyShapes(0);
                     add(triStrips(*meshes, f < m_topo->faceMaterial.size() ? m_topo->faceMaterial.getValue(f) : -1));
+                    if (m_pmiWriter && part.numPolyShapes(0) > shape)
+                        m_pmiWriter->faceWritten(f, part, shape);
+                }
         if (surfaces)
             for (int s : *surfaces)
                 if (const auto* meshes = list(m_topo->surfaceMeshes, s))

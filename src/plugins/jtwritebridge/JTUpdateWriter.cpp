@@ -3,13 +3,13 @@
 #include "JTPmiWriter.h"
 #include "JTSceneWriter.h"
 
+#include "data/PMI.h"
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneTopo.h"
 #include "data/SchemaIds.h"
 #include "data/Value.h"
-#include "data/PMI.h"
 #include "framework/SchemaOf.h"
 #include "jtkit/JtkEntityFactory.h"
 #include "jtkit/JtkHierarchy.h"
@@ -64,6 +64,40 @@ std::vector<std::wstring> nodeFiles(const bvxsg::SCSceneTopo& topo, const std::w
     return files;
 }
 
+// How a file read back names a face of a node read from a JT 8 file (the only version new PMI
+// is added to): by the position of its mesh among the node's meshes, one per shape; -1 when
+// there is none.
+int faceIdentifier(const bvxsg::SCSceneTopo& topo, int node, int face)
+{
+    if (node < 0 || node >= topo.nodeMeshes.size() || face >= topo.faceMeshes.size() ||
+        topo.faceMeshes.getValue(face).empty())
+        return -1;
+    const std::vector<int>& meshes = topo.nodeMeshes.getValue(node);
+    const auto found = std::find(meshes.begin(), meshes.end(), topo.faceMeshes.getValue(face).front());
+    return found == meshes.end() ? -1 : static_cast<int>(found - meshes.begin());
+}
+
+// Associations of a new PMI entity to the faces its record refers to, each named by its node's
+// JT id and the face's identifier.
+void linkFaces(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo& topo, int pmiKey,
+               bvxjt::JtkPMIEntity& entity, bvxjt::JtkHierarchy& holder)
+{
+    if (pmiKey >= pmi.pmiFaces.size())
+        return;
+    for (int face : pmi.pmiFaces.getValue(pmiKey)) {
+        if (face < 0 || face >= topo.faceNodes.size() || topo.faceNodes.getValue(face).empty())
+            continue;
+        const int node = topo.faceNodes.getValue(face).front();
+        const int identifier = faceIdentifier(topo, node, face);
+        if (node < 0 || node >= topo.nodes.size() || topo.nodes.getValue(node).id < 0 || identifier < 0)
+            continue;
+        bvxjt::JtkPMIAttrAssociation link;
+        link.first = {&entity, entity.getCadType(), entity.getId(), -1, -1};
+        link.second = {nullptr, bvxjt::JtkPMI_FACE_END, -1, topo.nodes.getValue(node).id, identifier};
+        holder.addPMIAttrAssociation(link);
+    }
+}
+
 bool readWhole(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
 {
     std::error_code ec;
@@ -102,11 +136,14 @@ void JTUpdateWriter::addViews(const bvxsg::SCPmi& pmi, const bvxsg::SCSceneTopo&
                 if (path.size() > 260)
                     path.resize(260);
                 view->addMember(record.pmiValue, cadTypeOf(type), path, -1);
-            } else if (type == 17 || type == 3 || type == 0 || type == 1) {
+            } else {
+                // Every kind the PMI writer writes (notes, dimensions, sections, the GD&T
+                // annotations); null for the others, which get no membership.
                 bvxjt::JtkPMIEntity* entity = writer.pmiEntity(n, holder);
                 if (!entity)
                     continue;
                 view->addMember(entity->getId(), entity->getCadType(), "", -1);
+                linkFaces(pmi, topo, n, *entity, holder);
             }
         }
     }
@@ -126,6 +163,8 @@ bool JTUpdateWriter::run(const std::wstring& path)
     bvxjt::JtkHandle<bvxjt::JtkPart> added(bvxjt::JtkEntityFactory::createPart("added"));
     if (pmi && !pmi->addedViews.empty())
         addViews(*pmi, *topo, jtUnitOf(info->units).factor, *added.get());
+    // The new views and PMI are the node's PMI entities, not children of it.
+    const bool hasAdded = added->numChildren() > 0 || added->numAssociatedEntities(bvxjt::JtkPMI_ENTITY) > 0;
     // Edits by file and JT id (the node's id in its own file), so they reach the same node
     // whatever order it has; ids are numbered per file.
     const std::wstring top = info->file();
@@ -178,8 +217,7 @@ bool JTUpdateWriter::run(const std::wstring& path)
         // Without "Export Brep from JT" a file with exact B-rep is written again without it; one
         // that cannot be rewritten (JT 9 and later, big-endian) is copied as it is.
         const bool dropBrep = !m_options.exportBrep && bvxjt::detail::brepCanBeLeftOut(source.string());
-        const bool changed =
-            fileEdits != edits.end() || (file == top && added->numChildren() > 0) || dropBrep;
+        const bool changed = fileEdits != edits.end() || (file == top && hasAdded) || dropBrep;
         std::error_code ec;
         if (!changed && fs::equivalent(source, target, ec))
             continue;

@@ -5,6 +5,7 @@
 #include "JTUpdateWriter.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
+#include "jtkit/writer/JtUpdate.h"
 
 #include "data/SCAttributes.h"
 #include "data/SCInfo.h"
@@ -80,7 +81,12 @@ bvxexp::IDelayExporter::Status JTWriteBridge::save(const wchar_t* path, const st
     const bool changed = (attributes && attributes->attributeValue != 0) ||
                          (pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty()));
     const bool hasExtFiles = hasExternalFiles(document);
-    if (jtSource && (changed || (!hasExtFiles && !sameFile(source, path)))) {
+    // New PMI goes into a JT 9 or later source only as a new file, and so do edits of a source
+    // the update does not rewrite (big-endian).
+    const bool addingPmi = pmi && (!pmi->addedPmis.empty() || !pmi->addedViews.empty());
+    const bool inPlace =
+        jtSource && (!changed || bvxjt::detail::updatesInPlace(bvxsys::toUtf8(source), addingPmi));
+    if (inPlace && (changed || (!hasExtFiles && !sameFile(source, path)))) {
         // Edits go into the source file's own segments; an unchanged source saved under
         // another name is copied the same way.
         JTUpdateWriter writer(document, options);

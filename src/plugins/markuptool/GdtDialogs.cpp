@@ -277,7 +277,7 @@ GtolDlg::GtolDlg(wxWindow* parent, const std::wstring& name) : wxDialog(parent, 
     for (const auto& entry : m_controls) {
         if (entry.first == GTOL_NAME)
             continue;
-        if (auto* l = wxDynamicCast(entry.second, wxChoice))
+        if (auto* l = dynamic_cast<wxChoice*>(entry.second))
             l->Bind(wxEVT_CHOICE, &GtolDlg::onChange, this);
         else
             entry.second->Bind(wxEVT_TEXT, &GtolDlg::onChange, this);
@@ -292,8 +292,8 @@ wxWindow* GtolDlg::control(int id) const
     return it == m_controls.end() ? nullptr : it->second;
 }
 
-wxChoice* GtolDlg::list(int id) const { return wxDynamicCast(control(id), wxChoice); }
-wxTextCtrl* GtolDlg::edit(int id) const { return wxDynamicCast(control(id), wxTextCtrl); }
+wxChoice* GtolDlg::list(int id) const { return dynamic_cast<wxChoice*>(control(id)); }
+wxTextCtrl* GtolDlg::edit(int id) const { return dynamic_cast<wxTextCtrl*>(control(id)); }
 
 GtolFields GtolDlg::fields() const
 {

@@ -227,10 +227,15 @@ FrameStatus MarkupManipulator::mouseButtonDown(FrameStatus status, unsigned int 
     m_swallowRelease = false;
     if (IManipulator::mouseButtonDown(status, keyFlags, button, x, y) == CONSUMED)
         return CONSUMED;
+    // A finger in a mode that picks or draws is this tool's: taken here, its press does not
+    // reach the touch navigation after this tool, and the view does not turn under it.
+    const bool finger = button == bvxgl::BUTTON_LEFT && bvxgl::isTouchGenerated(keyFlags) && takesFinger();
     if (button == bvxgl::BUTTON_LEFT && isSketchMode(m_mode)) {
         startSketch(x, y);
-        return NOT_CONSUMED;
+        return finger ? CONSUMED : NOT_CONSUMED;
     }
+    if (finger)
+        return CONSUMED;
     // Idle, a left press on a stored markup may start a drag of it. One being carried by the
     // click road is dragged on; another one is not taken over. A finger's drag stays the touch
     // tools' (strokes, gestures).
@@ -250,6 +255,15 @@ FrameStatus MarkupManipulator::mouseButtonDown(FrameStatus status, unsigned int 
         }
     }
     return NOT_CONSUMED;
+}
+
+bool MarkupManipulator::takesFinger() const { return isAnnotationMode(m_mode) || isSketchMode(m_mode); }
+
+FrameStatus MarkupManipulator::OnGesturePan(FrameStatus status, int, int, int, int)
+{
+    // The finger's drag places or draws: the view does not pan under it. A pinch and a
+    // two-finger tap pass on to the navigation.
+    return takesFinger() ? CONSUMED : status;
 }
 
 bool MarkupManipulator::storedMarkupAt(unsigned int keyFlags, int x, int y, Pick& out)

@@ -79,6 +79,9 @@ public:
     bool setCursor() override;
     bvxgl::FrameStatus mouseButtonDblClk(bvxgl::FrameStatus status, unsigned int keyFlags, bvxgl::MouseButton button,
                                          int x, int y) override;
+    // While a GD&T or sketch mode is on, the pan a finger's drag makes is taken (CONSUMED), as
+    // are the finger's presses: the view neither pans nor turns under the finger.
+    bvxgl::FrameStatus OnGesturePan(bvxgl::FrameStatus status, int x0, int y0, int x1, int y1) override;
     void setMode(const int& mode) override;
     int getMode() override { return m_mode; }
     void setApplication(const std::shared_ptr<bvx::IApplication>& application) override { m_application = application; }
@@ -97,6 +100,8 @@ public:
     MarkupManager& markupManager() { return m_markupManager; }
 
 private:
+    // A GD&T or sketch mode is on: a finger's press and drag belong to this tool.
+    bool takesFinger() const;
     bool getFilteredEntity(const bvxgl::FilterResult& result, Pick& out) const;
     void hoverPick(int x, int y, unsigned int keyFlags, bvxgl::FrameStatus& result);
     void previewPlane(int x, int y);

@@ -104,13 +104,13 @@ void fill(bvxui::BrimvexCategory* category, bool withLarge, int panelIndex, cons
 
 void addMarkupRibbon(void* window, const std::function<unsigned int(unsigned int)>& commandId)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window));
     if (!bar)
         return;
     int i = bar->GetActivePage();
     if (i < 0)
         i = 1;
-    if (auto* category = wxDynamicCast(bar->GetPage(i), bvxui::BrimvexCategory))
+    if (auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(i)))
         fill(category, true, -2,
              {{CMD_LEADER, 120, 1, 1},
               {CMD_NOTE, 119, 0, kNone},
@@ -119,7 +119,7 @@ void addMarkupRibbon(void* window, const std::function<unsigned int(unsigned int
               {CMD_ADD_SECTION, 112, 3, kNone}},
              commandId);
     if (i + 2 < int(bar->GetPageCount()))
-        if (auto* category = wxDynamicCast(bar->GetPage(i + 2), bvxui::BrimvexCategory))
+        if (auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(i + 2)))
             fill(category, false, -1,
                  withAnnotations({{CMD_ADD_VIEW, 121, 2, kNone},
                                   {CMD_ADD_SECTION, 112, 3, kNone},

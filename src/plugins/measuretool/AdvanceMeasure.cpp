@@ -95,7 +95,7 @@ void AdvanceMeasure::AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResou
 
 void AdvanceMeasure::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager>)
 {
-    auto* book = wxDynamicCast(static_cast<wxWindow*>(sheet), wxBookCtrlBase);
+    auto* book = dynamic_cast<wxBookCtrlBase*>(static_cast<wxWindow*>(sheet));
     const auto measure = m_tool.document()
                              ? bvx::schema<bvxgl::SCMeasure>(m_tool.document())
                              : nullptr;

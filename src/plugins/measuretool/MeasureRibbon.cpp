@@ -127,17 +127,17 @@ void replaceMeasurePanel(bvxui::BrimvexCategory* category, const MeasureRibbon::
 
 void MeasureRibbon::build(void* window, const CommandIds& commandId, bool twoD)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window));
     if (!bar)
         return;
     int index = bar->GetActivePage();
     if (index < 0)
         index = 1;
     if (size_t(index) < bar->GetPageCount())
-        if (auto* category = wxDynamicCast(bar->GetPage(size_t(index)), bvxui::BrimvexCategory))
+        if (auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(index))))
             addMeasurePanel(category, commandId, twoD);
     if (!twoD && size_t(index + 2) < bar->GetPageCount())
-        if (auto* category = wxDynamicCast(bar->GetPage(size_t(index + 2)), bvxui::BrimvexCategory))
+        if (auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(index + 2))))
             replaceMeasurePanel(category, commandId);
     bar->Realize();
 }

@@ -67,11 +67,11 @@ std::wstring TolvaPlugin::getName() const
 
 void TolvaPlugin::AddToRibbon(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(ribbon), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(ribbon));
     if (!bar || !resources || m_buttons)
         return;
     const int active = bar->GetActivePage();
-    auto* category = wxDynamicCast(bar->GetPage(size_t(active >= 0 ? active : 1)), bvxui::BrimvexCategory);
+    auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(active >= 0 ? active : 1)));
     if (!category)
         return;
     m_strip = ownIcons(kPictureStrip, 32);

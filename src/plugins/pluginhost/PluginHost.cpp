@@ -100,7 +100,7 @@ std::wstring PluginHost::programFolder()
 
 void PluginHost::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window));
     if (!bar || !resources)
         return;
     const int active = bar->GetActivePage();
@@ -113,7 +113,7 @@ void PluginHost::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IResourceM
     const wxString settings = hostText(IDS_SETTINGS_PANEL);
     wxRibbonPanel* panel = nullptr;
     for (wxWindow* child : category->GetChildren())
-        if (auto* p = wxDynamicCast(child, wxRibbonPanel); p && sameNoCase(p->GetLabel(), settings)) {
+        if (auto* p = dynamic_cast<wxRibbonPanel*>(child); p && sameNoCase(p->GetLabel(), settings)) {
             panel = p;
             break;
         }

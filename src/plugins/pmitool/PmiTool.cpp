@@ -42,7 +42,7 @@ PmiTool::~PmiTool() = default;
 
 void PmiTool::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* tabs = wxDynamicCast(static_cast<wxWindow*>(outlookBar), bvxui::CBOutlookTabCtrl);
+    auto* tabs = dynamic_cast<bvxui::CBOutlookTabCtrl*>(static_cast<wxWindow*>(outlookBar));
     if (!tabs || m_pane)
         return;
     m_pane = new AnnotationPane(tabs);
@@ -69,7 +69,7 @@ void PmiTool::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IReso
 
 void PmiTool::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager>)
 {
-    auto* book = wxDynamicCast(static_cast<wxWindow*>(sheet), wxBookCtrlBase);
+    auto* book = dynamic_cast<wxBookCtrlBase*>(static_cast<wxWindow*>(sheet));
     if (!book)
         return;
     book->AddPage(new SettingsPage(book, m_document, m_updater, m_settings), wxString(text(T_PAGE)));

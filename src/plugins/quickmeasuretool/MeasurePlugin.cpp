@@ -74,7 +74,7 @@ MeasurePlugin::~MeasurePlugin() = default;
 
 void MeasurePlugin::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window));
     if (!bar || !resources)
         return;
     int index = bar->GetActivePage();
@@ -82,12 +82,12 @@ void MeasurePlugin::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IResour
         index = 1;
     if (size_t(index) >= bar->GetPageCount())
         return;
-    auto* category = wxDynamicCast(bar->GetPage(size_t(index)), bvxui::BrimvexCategory);
+    auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(index)));
     if (!category || category->FindPanel(text(kCaption)))
         return;
     addPanel(category, category->GetPanelCount() - 2, resources);
     if (size_t(index + 2) < bar->GetPageCount())
-        if (auto* second = wxDynamicCast(bar->GetPage(size_t(index + 2)), bvxui::BrimvexCategory))
+        if (auto* second = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(index + 2))))
             addPanel(second, second->GetPanelCount(), resources);
     bar->Realize();
 }

@@ -94,17 +94,17 @@ SectionPlugin::~SectionPlugin() = default;
 
 void SectionPlugin::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window));
     if (!bar || !resources)
         return;
     const int active = bar->GetActivePage();
     const int k = active >= 0 ? active : 1;
-    auto* category = wxDynamicCast(bar->GetPage(size_t(k)), bvxui::BrimvexCategory);
+    auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(k)));
     if (!category || category->FindPanel(wxString(bvxguitools::guiText(kPanelName))))
         return;
     addSectionButtons(category, category->GetPanelCount() - 1, *resources);
     if (!bvx::FileUtils::is2DViewer() && size_t(k + 2) < bar->GetPageCount())
-        if (auto* far = wxDynamicCast(bar->GetPage(size_t(k + 2)), bvxui::BrimvexCategory))
+        if (auto* far = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(k + 2))))
             addSectionButtons(far, -1, *resources);
     bar->Realize();
 }

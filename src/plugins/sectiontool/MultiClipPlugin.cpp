@@ -153,14 +153,14 @@ MultiClipPlugin::~MultiClipPlugin() = default;
 
 void MultiClipPlugin::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window));
     if (bar && resources) {
         const int active = bar->GetActivePage();
         const int k = active >= 0 ? active : 1;
-        if (auto* compact = wxDynamicCast(bar->GetPage(size_t(k)), bvxui::BrimvexCategory))
+        if (auto* compact = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(k))))
             buildPanel(compact, compact->GetPanelCount() - 1, kCompact, *resources);
         if (!bvx::FileUtils::is2DViewer() && size_t(k + 2) < bar->GetPageCount())
-            if (auto* full = wxDynamicCast(bar->GetPage(size_t(k + 2)), bvxui::BrimvexCategory))
+            if (auto* full = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(k + 2))))
                 buildPanel(full, -1, kFull, *resources);
         bar->Realize();
     }
@@ -174,7 +174,7 @@ void MultiClipPlugin::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IReso
 
 void MultiClipPlugin::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager>)
 {
-    auto* book = wxDynamicCast(static_cast<wxWindow*>(sheet), wxBookCtrlBase);
+    auto* book = dynamic_cast<wxBookCtrlBase*>(static_cast<wxWindow*>(sheet));
     if (!book)
         return;
     const auto renderer = bvx::schema<bvxgl::SCRenderer>(m_document);

@@ -39,7 +39,7 @@ namespace {
 
 wxRibbonBar* ribbonOf(bvx::HWND window)
 {
-    return window ? wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar) : nullptr;
+    return window ? dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window)) : nullptr;
 }
 
 // The view commands' target: the gesture manipulator, else the camera manipulator.
@@ -138,7 +138,7 @@ void TouchMarkupTool::updateSizeButton(bvx::HWND ribbon, int image)
     wxRibbonBar* bar = ribbonOf(ribbon);
     if (!bar || bar->GetActivePage() < 0)
         return;
-    auto* category = wxDynamicCast(bar->GetPage(size_t(bar->GetActivePage())), bvxui::BrimvexCategory);
+    auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(bar->GetActivePage())));
     const bvxui::ElementRef size = bvxui::FindElement(category, wxString(touchText(106, L"Free hand markup")),
                                                       wxString(touchText(105, L"Size")));
     if (!size.bar)

@@ -71,7 +71,7 @@ wxRibbonButtonBar* addPanel(bvxui::BrimvexCategory* category, unsigned int capti
 void TouchMarkupTool::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IResourceManager> resources)
 {
     m_ribbonWindow = window;
-    auto* bar = window ? wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar) : nullptr;
+    auto* bar = window ? dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window)) : nullptr;
     if (!bar)
         return;
     // The host hands out a new global id on every request: one per command, kept here.
@@ -122,8 +122,8 @@ void TouchMarkupTool::AddToRibbon(bvx::HWND window, std::shared_ptr<bvxui::IReso
     // The Touch button in its own panel of the category in front, before its last five panels
     // (first when it has fewer).
     auto* front = active >= 0 && size_t(active) < bar->GetPageCount()
-                      ? wxDynamicCast(bar->GetPage(size_t(active)), bvxui::BrimvexCategory)
-                      : nullptr;
+        ? dynamic_cast<bvxui::BrimvexCategory*>(bar->GetPage(size_t(active)))
+        : nullptr;
     if (front) {
         const int n = front->GetPanelCount();
         const int large = front->AppendImageStrip(true, bvxguitools::ownStrip(kTool, 206, 32));

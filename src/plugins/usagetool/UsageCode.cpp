@@ -117,11 +117,12 @@ UsageCode usageCode(const bvxsg::SCAnalytics::EventMap& events, std::int64_t now
 
 bool AnalyticCodeFunctor::execute(const int&)
 {
-    if (!m_analytics)
+    const std::shared_ptr<bvxsg::SCAnalytics> analytics = m_analytics.lock();
+    if (!analytics)
         return false;
-    const UsageCode code = usageCode(m_analytics->events(), bvxweb::RestJSON::now());
-    m_analytics->setUsageCode(code.text);
-    m_analytics->setCounter(code.days);
+    const UsageCode code = usageCode(analytics->events(), bvxweb::RestJSON::now());
+    analytics->setUsageCode(code.text);
+    analytics->setCounter(code.days);
     return false;
 }
 

@@ -29,7 +29,8 @@ public:
     bool execute(const int& key) override;
 
 private:
-    std::shared_ptr<bvxsg::SCAnalytics> m_analytics;
+    // Weakly: the table keeps this functor.
+    std::weak_ptr<bvxsg::SCAnalytics> m_analytics;
 };
 
 } // namespace bvxusage

@@ -50,7 +50,7 @@ class Filler
 public:
     Filler(wxRibbonPage* page, const ViewRibbon::CommandIds& ids) : m_ids(ids)
     {
-        m_category = wxDynamicCast(page, bvxui::BrimvexCategory);
+        m_category = dynamic_cast<bvxui::BrimvexCategory*>(page);
     }
 
     bvxui::BrimvexCategory* category() const { return m_category; }
@@ -142,7 +142,7 @@ const std::vector<Button>& cameraButtons()
 
 void ViewRibbon::build(void* window, const CommandIds& commandId, bool twoD)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(window), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(window));
     if (!bar)
         return;
     int first = bar->GetActivePage();
@@ -242,7 +242,7 @@ void ViewRibbon::build(void* window, const CommandIds& commandId, bool twoD)
 
 void ViewRibbon::showRenderMode(int mode)
 {
-    auto* category = wxDynamicCast(bvxui::FindCategory(m_ribbon, text(104)), bvxui::BrimvexCategory);
+    auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bvxui::FindCategory(m_ribbon, text(104)));
     if (!category || m_homeSmallBase < 0 || mode < 0 || mode > 2)
         return;
     const int id = bvxui::ElementId(category, 1, 3);
@@ -259,7 +259,7 @@ void ViewRibbon::showRenderMode(int mode)
 
 void ViewRibbon::showPlaying(bool playing)
 {
-    auto* category = wxDynamicCast(bvxui::FindCategory(m_ribbon, text(104)), bvxui::BrimvexCategory);
+    auto* category = dynamic_cast<bvxui::BrimvexCategory*>(bvxui::FindCategory(m_ribbon, text(104)));
     if (!category || m_playLarge < 0)
         return;
     const int id = bvxui::ElementId(category, 2, 0);

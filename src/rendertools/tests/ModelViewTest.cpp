@@ -129,6 +129,22 @@ TEST(ViewActivator, MissingTableOrUnknownViewChangesNothing)
     EXPECT_FALSE(f.clipping->planes.empty());
 }
 
+TEST(ViewActivator, KeptInTheViewTableGoesWithIt)
+{
+    // The window keeps the activator in the view table whose views it activates: when the
+    // document lets the table go (another model opened), the two must not hold each other, with
+    // every table the activator holds.
+    ViewFixture f;
+    f.doc.view->shared = std::make_shared<ViewActivator>(f.activator());
+    const std::weak_ptr<bvxsg::SCView> view = f.doc.view;
+    const std::weak_ptr<bvxsg::IActionFunctor> activator = f.doc.view->shared;
+    ASSERT_TRUE(f.doc.view->shared->execute(f.k.view));
+    EXPECT_EQ(f.doc.view->viewValue2, f.k.view);
+    f.doc = bvxtest::TestDocument();
+    EXPECT_TRUE(view.expired()) << "the view table outlives its document";
+    EXPECT_TRUE(activator.expired());
+}
+
 TEST(ViewActivator, CameraFollowsTheViewAndSectionsApply)
 {
     ViewFixture f;

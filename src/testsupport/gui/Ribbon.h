@@ -26,7 +26,7 @@ inline std::string pressElement(Hand& hand, wxRibbonBar* ribbon, size_t page, co
 {
     ribbon->SetActivePage(page);
     pumpToolkitFor(200);
-    auto* category = wxDynamicCast(ribbon->GetPage(int(page)), bvxui::BrimvexCategory);
+    auto* category = dynamic_cast<bvxui::BrimvexCategory*>(ribbon->GetPage(int(page)));
     if (!category)
         return "no category page " + std::to_string(page);
     int panel = -1;
@@ -50,7 +50,7 @@ inline std::string pressElement(Hand& hand, wxRibbonBar* ribbon, size_t page, co
     wxRibbonButtonBar* bar = nullptr;
     if (wxRibbonPanel* expanded = shown->GetExpandedPanel()) {
         for (wxWindow* child : expanded->GetChildren())
-            if (auto* row = wxDynamicCast(child, wxRibbonButtonBar))
+            if (auto* row = dynamic_cast<wxRibbonButtonBar*>(child))
                 bar = row;
     } else {
         bar = bvxui::ElementBar(category, panel);

@@ -2,6 +2,7 @@
 
 #include "app/core/BackgroundThread.h"
 #include "app/core/FilterStrings.h"
+#include "app/core/Messages.h"
 #include "app/core/PluginLoader.h"
 #include "framework/SchemaOf.h"
 
@@ -106,6 +107,14 @@ FakeMainWindow::FakeMainWindow(BvxsApp& app) : m_queue(bvxsys::MessageQueue::cre
     g_window = this;
 }
 
+bool FakeMainWindow::holdAnswer(const bvxsys::Message& m)
+{
+    if (!holding || m.id != WM_LOADER_IMPORTDONE)
+        return false;
+    held.push_back(m);
+    return true;
+}
+
 FakeMainWindow::~FakeMainWindow()
 {
     if (g_window == this)
@@ -119,8 +128,8 @@ BvxsApp::Options Started::quickOptions()
     return o;
 }
 
-Started::Started(const std::vector<std::string>& fixtures, BvxsApp::Options options, std::vector<std::wstring> args,
-                 bool fakeCanvases)
+Started::Started(const std::vector<std::string>& fixtures, BvxsApp::Options options,
+                 std::vector<std::wstring> args, bool fakeCanvases, bool openBeforeWindow)
 {
     loadTexts();
     folder = makeProgramFolder(fixtures);
@@ -130,6 +139,8 @@ Started::Started(const std::vector<std::string>& fixtures, BvxsApp::Options opti
     started = app->InitInstance(args);
     if (!started)
         return;
+    if (openBeforeWindow)
+        app->StartCommandLineOpen();
     window = std::make_unique<FakeMainWindow>(*app);
     app->document().setRenderSchemas(renderer, nullptr);
     app->document().addView(&view);

@@ -4,8 +4,8 @@
 // and pumping the UI thread's queues until something happened.
 #include "app/core/BvxsApp.h"
 #include "app/core/BvxsDoc.h"
-#include "app/core/CanvasFactories.h"
 #include "app/core/IMainWindow.h"
+#include "openroad/CanvasFactories.h"
 
 #include "data/IActionFunctor.h"
 #include "framework/IHint.h"
@@ -56,7 +56,7 @@ public:
 };
 
 // Gives the renderer schema an optimiser (no canvas), or fails when `works` is false.
-class FakeCanvasFactories : public ICanvasFactories {
+class FakeCanvasFactories : public bvxopen::ICanvasFactories {
 public:
     bool display(const std::shared_ptr<bvx::IDocument>& document, const std::shared_ptr<bvxsg::IFactory>&) override;
     void releaseFactory(const std::shared_ptr<bvxsg::Schema>&) override { ++released; }
@@ -81,9 +81,14 @@ public:
     bool ReloadGuiPlugins() override { return guiReloadAnswer; }
     void UpdateFrameTitleForDocument(const wchar_t* title) override { this->title = title ? title : L""; }
     void Close() override { closed = true; }
+    // While holding, an import's answer is kept in `held` (as a window whose view is not made
+    // yet keeps it).
+    bool holdAnswer(const bvxsys::Message& m) override;
     std::size_t drain() { return m_queue->drain(); }
 
     bool routeToWindow = true;
+    bool holding = false;
+    std::vector<bvxsys::Message> held;
     std::vector<std::uint32_t> received; // message ids that reached the window's queue
     std::vector<std::wstring> texts;
     std::vector<int> progress;
@@ -101,9 +106,12 @@ extern FakeMainWindow* g_window; // pumped by pumpUntil when set
 
 // An application with a fake window, a renderer schema and the fake canvas factories, started.
 struct Started {
-    // With `fakeCanvases` false the program's own canvas plug-ins are used.
+    // With `fakeCanvases` false the program's own canvas plug-ins are used; with
+    // `openBeforeWindow` the command line's file is asked for before the window is there, as
+    // the program does.
     explicit Started(const std::vector<std::string>& fixtures, BvxsApp::Options options = quickOptions(),
-                     std::vector<std::wstring> args = {}, bool fakeCanvases = true);
+                     std::vector<std::wstring> args = {}, bool fakeCanvases = true,
+                     bool openBeforeWindow = false);
     ~Started();
     static BvxsApp::Options quickOptions();
     bool waitForFilters();

@@ -4,9 +4,9 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
-#include "app/core/ExtFileDisplayer.h"
 #include "app/core/InsertHelper.h"
-#include "app/core/LoadDisplayHelper.h"
+#include "openroad/ExtFileDisplayer.h"
+#include "openroad/LoadDisplayHelper.h"
 
 #include "data/IPairFunctor.h"
 #include "data/NULLDeleter.h"
@@ -78,7 +78,8 @@ struct ShownDocument {
     std::shared_ptr<bvxui::Frame> frame = std::make_shared<bvxui::Frame>(
         nullptr, bvxsg::borrowed<bvx::IDocument>(doc), bvxsg::borrowed<bvx::IUpdater>(doc));
     std::shared_ptr<bvxsys::MessageQueue> loader = bvxsys::MessageQueue::create();
-    LoadDisplayHelper helper{loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {}};
+    bvxopen::LoadDisplayHelper helper{
+        loader->target(), nullptr, std::make_shared<bvximp::ImportFactoryManager>(), {}};
 };
 
 void touch(const fs::path& p)
@@ -151,9 +152,9 @@ TEST(Insert, TwentyFiveExternalFilesShowEverySecondFileAndEndWithTheFit)
     auto& optimizer = shown.optimizer;
     auto& frame = shown.frame;
     auto& loader = shown.loader;
-    LoadDisplayHelper& helper = shown.helper;
-    helper.setPath("/parts/assembly.fxa");
-    ExtFileDisplayer displayer;
+    bvxopen::LoadDisplayHelper& helper = shown.helper;
+    helper.setPath(bvxopen::ModelPath("/parts/assembly.fxa"));
+    bvxopen::ExtFileDisplayer displayer;
 
     EXPECT_EQ(displayer.display(0, &helper, &helper, frame), 1); // the tree; then the first file
     EXPECT_EQ(view.count(3), 1);
@@ -218,9 +219,9 @@ TEST(Insert, ThePredicateChoosesTheShownFilesAndEachShownNodeGetsItsSubtreeBox)
     BvxsDoc& doc = shown.doc;
     RecordingView& view = shown.view;
     auto& frame = shown.frame;
-    LoadDisplayHelper& helper = shown.helper;
-    helper.setPath("/parts/assembly.fxa");
-    ExtFileDisplayer displayer;
+    bvxopen::LoadDisplayHelper& helper = shown.helper;
+    helper.setPath(bvxopen::ModelPath("/parts/assembly.fxa"));
+    bvxopen::ExtFileDisplayer displayer;
     // The assembly's own pass asks for the first file; each file's pass for the next one.
     int result = displayer.display(0, &helper, &helper, frame);
     for (int passes = 0; result == 1 && passes < 10; ++passes)
@@ -269,9 +270,9 @@ TEST(Insert, EveryFileFilledInPlaceIsSharedWithTheNodesOfItsNameOnEveryPass)
     a.topo->insertNode = parts[0];
 
     ShownDocument shown(a);
-    LoadDisplayHelper& helper = shown.helper;
-    helper.setPath("/parts/assembly.fxa");
-    ExtFileDisplayer displayer;
+    bvxopen::LoadDisplayHelper& helper = shown.helper;
+    helper.setPath(bvxopen::ModelPath("/parts/assembly.fxa"));
+    bvxopen::ExtFileDisplayer displayer;
     int result = displayer.display(0, &helper, &helper, shown.frame);
     for (int passes = 0; result == 1 && passes < 40; ++passes) {
         // The sixth file fails with the reader's words; its node keeps the child it had.
@@ -412,7 +413,7 @@ struct SharedPartFile {
     Assembly a;
     std::vector<int> users;
     std::unique_ptr<ShownDocument> shown;
-    ExtFileDisplayer displayer;
+    bvxopen::ExtFileDisplayer displayer;
     int first = 0;
 };
 

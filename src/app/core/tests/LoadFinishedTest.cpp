@@ -4,8 +4,8 @@
 
 #include "app/core/AppStrings.h"
 #include "app/core/BackgroundThread.h"
-#include "app/core/LoadDisplayHelper.h"
 #include "app/core/RecentFileList.h"
+#include "openroad/LoadDisplayHelper.h"
 
 #include "framework/imp/IDisplayer.h"
 #include "framework/imp/IImportFactory.h"
@@ -83,7 +83,8 @@ TEST(LoadFinished, EachStatusAndDisplayResultEndsAsTabled)
         ASSERT_TRUE(s.waitForFilters());
         auto factories = std::make_shared<bvximp::ImportFactoryManager>();
         factories->push_back(std::make_shared<FixedFactory>(c.result));
-        LoadDisplayHelper* helper = s.app->backgroundThread()->CreateLoadDisplayHelper(factories, s.canvases);
+        bvxopen::LoadDisplayHelper* helper =
+            s.app->backgroundThread()->CreateLoadDisplayHelper(factories, s.canvases);
         helper->prepare(s.app->getFactory(), -1, nullptr, nullptr, loadDone);
         helper->setPath(filePath(writeFile("m.fxa", "")));
         s.app->document().SetLoadState(1);
@@ -140,12 +141,38 @@ TEST(OpenRoad, ACommandLineFileThatCannotBeOpenedSaysWhyAtStartup)
         {L"/nowhere/gear.fxa", L"File /nowhere/gear.fxa does not exist"},
         {loop, bvxapp::shortenStatusText(L"Failed to open " + loop) + L": Too many levels of symbolic links"},
     };
-    for (const auto& c : cases) {
-        Started s({"importer/app_imp_a"}, Started::quickOptions(), {c.file});
-        ASSERT_TRUE(s.started);
-        ASSERT_FALSE(s.window->texts.empty());
-        EXPECT_EQ(s.window->texts.back(), c.said);
-    }
+    for (const auto& c : cases)
+        for (const bool beforeWindow : {false, true}) {
+            SCOPED_TRACE(beforeWindow ? "asked for before the window" : "asked for at the end of start-up");
+            Started s({"importer/app_imp_a"}, Started::quickOptions(), {c.file}, true, beforeWindow);
+            ASSERT_TRUE(s.started);
+            ASSERT_FALSE(s.window->texts.empty());
+            EXPECT_EQ(s.window->texts.back(), c.said);
+        }
+}
+
+// The command line's file asked for before the window is made is read once; its answer waits
+// for the window to take it, and the open then ends as any other.
+TEST(OpenRoad, ACommandLineFileReadWhileTheWindowIsMadeWaitsForTheWindow)
+{
+    const std::wstring model = writeFile("early.fxa", "");
+    Started s({"importer/app_imp_a"}, Started::quickOptions(), {model}, true, true);
+    ASSERT_TRUE(s.started);
+    s.window->holding = true;
+    // Not asked for a second time: the launch text follows the opening text.
+    ASSERT_FALSE(s.window->texts.empty());
+    EXPECT_EQ(s.window->texts.back().rfind(bvxapp::appString(bvxapp::IDS_APP_TITLE), 0), 0u)
+        << s.window->texts.back();
+    ASSERT_TRUE(pumpUntil(*s.app, [&] { return !s.window->held.empty(); }));
+    EXPECT_EQ(*s.app->document().GetLoadState(), 1)
+        << "the answer was displayed before the window could take it";
+    s.window->holding = false;
+    for (const bvxsys::Message& m : std::vector<bvxsys::Message>(s.window->held))
+        s.app->handleMessage(m);
+    EXPECT_EQ(*s.app->document().GetLoadState(), 2);
+    EXPECT_NE(s.window->texts.back().find(L"early.fxa opened in "), std::wstring::npos)
+        << s.window->texts.back();
+    EXPECT_EQ(s.window->held.size(), 1u);
 }
 
 // A model whose every placement is not a number would draw nothing: the open fails and says

@@ -44,6 +44,10 @@ struct JtkPMIAssociationEnd {
     int identifier = -1;
 };
 
+// The part id of a face or edge end on the node that holds the association itself (its entity
+// stays empty: a node holding itself would never be released); the writer gives the node's id.
+constexpr int JtkPMI_OWN_PART = -2;
+
 struct JtkPMIAttrAssociation {
     JtkPMIAssociationEnd first;
     JtkPMIAssociationEnd second;

@@ -1,12 +1,12 @@
 // The load step of an open: the importer for a path, then the importer's document read pass by
-// pass, each pass handed to the display side. The program's loader thread and the synchronous
-// opener (ModelOpener) run it alike.
+// pass, each pass handed to the display side. The loader thread's import (runImport) runs it
+// through the built-in agent's FileLoader.
 #pragma once
 
+#include "openroad/ModelPath.h"
 #include "openroad/OpenAnswer.h"
 #include "openroad/openroad_export.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,8 +29,7 @@ struct ImporterChoice {
 // The first importer of `importers` (may be null: none) whose check accepts the path. A FIFO,
 // device or socket is not read (each importer's check reads the first bytes, which would hold
 // the caller for ever).
-OPENROAD_API ImporterChoice chooseImporter(const bvximp::ImportManager* importers,
-                                           const std::filesystem::path& path);
+OPENROAD_API ImporterChoice chooseImporter(const bvximp::ImportManager* importers, const ModelPath& path);
 
 // Readies the back ends of every importer of `importers` (may be null) ahead of the first read,
 // so that the first open does not wait for a reader process to start.

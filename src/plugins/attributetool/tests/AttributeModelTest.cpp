@@ -163,20 +163,21 @@ TEST(AttributeModel, ADensityTypedInAnyLocaleRecomputesTheMass)
         const wchar_t* typed;
         const wchar_t* storedDensity; // nullptr: refused, nothing changes
         const wchar_t* storedMass;
+        const wchar_t* shownMass = nullptr;
     };
     const Case cases[] = {
         {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"1000",
-         L"1000.00000 Kg/m\u00b3", L"1.00000 Kg"},
+         L"1000.00000 Kg/m\u00b3", L"1.00000 Kg", L"1.000 Kg"},
         {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg",
-         L"0.5e3 Kg/m\u00b3", L"500.00000 Kg/m\u00b3", L"0.50000 Kg"},
+         L"0.5e3 Kg/m\u00b3", L"500.00000 Kg/m\u00b3", L"0.50000 Kg", L"0.5000 Kg"},
         {"de_DE.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"1,5",
-         L"1.50000 Kg/m\u00b3", L"0.00150 Kg"},
+         L"1.50000 Kg/m\u00b3", L"0.00150 Kg", L"1.500 g"},
         // A part in metres: its small mass keeps its digits.
         {"en_US.UTF-8", L"0.0000012 m\u00b3", L"7860.00000 Kg/m\u00b3", L"0.009432 Kg", L"1000",
-         L"1000.00000 Kg/m\u00b3", L"0.00120 Kg"},
+         L"1000.00000 Kg/m\u00b3", L"0.00120 Kg", L"1.200 g"},
         // A file's density in g/cm³ and a mass in grams.
         {"en_US.UTF-8", L"1000.00000 mm\u00b3", L"7.85000 g/cm\u00b3", L"7.85000 g", L"2.7",
-         L"2.70000 g/cm\u00b3", L"2.70000 g"},
+         L"2.70000 g/cm\u00b3", L"2.70000 g", L"2.700 g"},
         {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"1,5", nullptr,
          nullptr},
         {"en_US.UTF-8", L"1000000.00000 mm\u00b3", L"7860.00000 Kg/m\u00b3", L"7.86000 Kg", L"heavy", nullptr,
@@ -214,10 +215,57 @@ TEST(AttributeModel, ADensityTypedInAnyLocaleRecomputesTheMass)
         EXPECT_TRUE(model.refusal().empty());
         EXPECT_EQ(text(density), c.storedDensity);
         EXPECT_EQ(text(mass), c.storedMass);
-        EXPECT_EQ(model.rows()[2].value, c.storedMass); // the pane shows the new mass
+        EXPECT_EQ(model.rows()[2].value, c.storedMass);
+        EXPECT_EQ(model.rows()[2].shown, c.shownMass); // the pane shows the new mass
         EXPECT_TRUE(document->modified);
     }
     setenv("LC_ALL", "en_US.UTF-8", 1);
+}
+
+TEST(AttributeModel, QuantitiesShowFourSignificantDigitsAndKeepTheirStoredText)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* stored;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"Center X", L"80.00000 mm", L"80.00 mm"},
+        {L"Center Y", L"-0.00012 m", L"-0.0001200 m"},
+        {L"Area", L"0.0000093 m\u00b2", L"0.000009300 m\u00b2"},
+        {L"Volume", L"1.2e-9 m\u00b3", L"1.200e-9 m\u00b3"},
+        {L"Volume", L"1000000.00000 mm\u00b3", L"1000000 mm\u00b3"},
+        {L"Density", L"7860.00000 Kg/m\u00b3", L"7860 Kg/m\u00b3"},
+        {L"Mass", L"7.86000 Kg", L"7.860 Kg"},
+        {L"Mass", L"0.20350 Kg", L"0.2035 Kg"},
+        {L"Mass", L"0.000056 Kg", L"56.00 mg"},
+        {L"Mass", L"0.00150 Kg", L"1.500 g"},
+        // Texts the program did not write that way stay as they are.
+        {L"Mass", L"12 g", L"12 g"},
+        {L"Mass", L"N/A", L"N/A"},
+        {L"Part number", L"007", L"007"},
+        {L"Weight", L"1.5 inch bolt", L"1.5 inch bolt"},
+        {L"Ratio", L"767.20130", L"767.20130"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.stored, c.stored + std::wcslen(c.stored)));
+        bvxtest::DocumentBuilder b;
+        const int root = b.addNode(L"Root");
+        const int part = b.addNode(L"Part", root);
+        const int key = b.addAttribute(part, c.name, c.stored);
+        bvxtest::TestDocument doc = b.build();
+        auto document = documentOf(doc);
+        AttributeModel model;
+        model.setDocument(document);
+        model.showNode(part, true);
+        ASSERT_EQ(model.rows().size(), 1u);
+        EXPECT_EQ(model.rows()[0].value, c.stored);
+        EXPECT_EQ(model.rows()[0].shown, c.shown);
+        // The shown text left as it is in the editor changes nothing: the stored digits stay.
+        EXPECT_FALSE(model.commit(0, c.shown));
+        EXPECT_EQ(std::wstring(doc.attributes->attributes.getValue(key)->get().get()), c.stored);
+        EXPECT_FALSE(document->modified);
+    }
 }
 
 TEST(AttributeModel, AddingNames)

@@ -254,10 +254,10 @@ namespace {
 struct JtSource {
     fs::path path;
     std::shared_ptr<bvximp::IDocument> doc;
-    explicit JtSource(const std::string& name)
+    explicit JtSource(const std::string& name, const fs::path& from = kConrod)
     {
         path = scratch(name);
-        fs::copy_file(kConrod, path, fs::copy_options::overwrite_existing);
+        fs::copy_file(from, path, fs::copy_options::overwrite_existing);
         doc = openThroughImporter(path);
     }
     std::shared_ptr<bvxsg::SCAttributes> attributes() const { return bvx::schema<bvxsg::SCAttributes>(doc); }
@@ -278,6 +278,16 @@ std::string fileBytes(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A view "Review" looking down from z = 0.5 m, added to the PMI table; its key.
+int addReviewView(bvxsg::SCPmi& pmi)
+{
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Review");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.5f);
+    view->cameraPoint2 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.0f);
+    return pmi.views.insert(view);
 }
 
 // Properties of the kit node of a JT id, by key.
@@ -425,11 +435,7 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
 
     // A new view showing a new section joins the root's PMI; every shape segment stays as it was.
     auto pmi = src.pmi();
-    auto view = std::make_shared<bvxsg::View>();
-    view->setName(L"Review");
-    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.5f);
-    view->cameraPoint2 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.0f);
-    const int v = pmi->views.insert(view);
+    const int v = addReviewView(*pmi);
     auto cut = std::make_shared<bvxsg::Section>();
     cut->setName(L"Cut");
     cut->planeNormal = bvxmath::Tuple<float, 3>(1.0f, 0.0f, 0.0f);
@@ -480,6 +486,111 @@ TEST(JTExportRoads, UpdateRoadAppliesAttributesByJtId)
     auto reopened = openThroughImporter(withView);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(reopened)->views.size(), 1);
+}
+
+// A JT source with no attributes and no B-rep given a new view with a new section and a
+// balloon on the plate's face, saved onto itself: the file is written again with both, the view
+// listing them, though the node that carries them has no children of its own, and the balloon
+// read back refers to the plate's face.
+TEST(JTExportRoads, ANewViewSavedOntoItsJtSourceIsWritten)
+{
+    bvxtest::DocumentBuilder b(bvxtest::GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    b.addTriangles(b.addNode(L"Plate", root), {{0, 0, 0}, {0.01f, 0, 0}, {0, 0.01f, 0}});
+    // A note whose lines the balloon borrows: a PMI without lines is not read back.
+    b.addPmiPolyline(b.addNote(root, L"Lines"), {{0, 0, 0}, {0.01f, 0.01f, 0}});
+    bvxtest::TestDocument td = b.build();
+    td.info->setFile(L"/models/plate.stp");
+    const fs::path path = scratch("in-place.jt");
+    ASSERT_EQ(save(wrap(td), path), 0);
+    auto doc = openThroughImporter(path);
+    ASSERT_TRUE(doc);
+    auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+    ASSERT_TRUE(pmi);
+    auto view = std::make_shared<bvxsg::View>();
+    view->setName(L"Review");
+    view->cameraPoint1 = bvxmath::Tuple<float, 3>(0.0f, 0.0f, 0.5f);
+    const int v = pmi->views.insert(view);
+    auto cut = std::make_shared<bvxsg::Section>();
+    cut->setName(L"Cut");
+    const int section = pmi->pmis.insert(cut);
+    pmi->sections.insert(cut);
+    auto balloon = std::make_shared<bvxsg::TessPMI>(static_cast<bvxsg::PMI::PMIType>(2));
+    balloon->setName(L"Balloon 1");
+    const int tag = pmi->pmis.insert(balloon);
+    std::vector<int> lines;
+    for (int k = 0; k < pmi->pmiPolylines.size() && lines.empty(); ++k)
+        if (k != tag)
+            lines = pmi->pmiPolylines.getValue(k);
+    ASSERT_FALSE(lines.empty());
+    pmi->pmiPolylines.addChild(tag, lines);
+    // The plate's mesh made a face, as reading a PMI association to it makes one.
+    const auto plateOf = [](const bvxsg::SCSceneTopo& topo) {
+        for (int n = 0; n < topo.nodes.size(); ++n)
+            if (std::wstring(topo.nodes.getValue(n).name()) == L"Plate")
+                return n;
+        return -1;
+    };
+    {
+        auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+        const int plate = plateOf(*topo);
+        ASSERT_GE(plate, 0);
+        ASSERT_EQ(topo->nodeMeshes.getValue(plate).size(), 1u);
+        const int face = topo->faces.insert(bvxsg::Face());
+        topo->nodeFaces.addChild(plate, face);
+        topo->faceNodes.addChild(face, plate);
+        topo->faceMeshes.addChild(face, topo->nodeMeshes.getValue(plate).front());
+        pmi->pmiFaces.addChild(tag, face);
+    }
+    for (int k : {section, tag}) {
+        pmi->viewPmis.addChild(v, k);
+        pmi->addedPmis.push_back(k);
+    }
+    pmi->addedViews.push_back(v);
+    ASSERT_EQ(save(doc, path), 0);
+    EXPECT_TRUE(pmi->addedViews.empty());
+
+    auto kit = readKit(path);
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->pmiError(), "");
+    const bvxjt::JtkPMIModelView* written = nullptr;
+    std::set<int> ids;
+    for (int i = 0; i < kit->numAssociatedEntities(bvxjt::JtkPMI_ENTITY); ++i) {
+        auto* e = dynamic_cast<const bvxjt::JtkPMIEntity*>(kit->getAssociatedEntity(bvxjt::JtkPMI_ENTITY, i));
+        if (auto* asView = dynamic_cast<const bvxjt::JtkPMIModelView*>(e))
+            written = asView;
+        else if (e && (e->typeID() == bvxjt::JtkPMI_SECTION || e->typeID() == bvxjt::JtkPMI_BALLOON))
+            ids.insert(e->getId());
+    }
+    ASSERT_TRUE(written) << "the new view was not written";
+    EXPECT_EQ(written->getName(), "Review");
+    EXPECT_EQ(ids.size(), 2u) << "the section and the balloon were not both written";
+    std::set<int> members;
+    for (int i = 0; i < written->numMembers(); ++i) {
+        bvxjt::JtkPMIMember m;
+        written->getMember(i, m);
+        members.insert(m.id);
+    }
+    EXPECT_EQ(members, ids);
+
+    auto back = openThroughImporter(path);
+    ASSERT_TRUE(back);
+    auto read = bvx::schema<bvxsg::SCPmi>(back);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(back);
+    const int plate = plateOf(*topo);
+    ASSERT_GE(plate, 0);
+    int faces = 0;
+    for (int k = 0; k < read->pmis.size(); ++k) {
+        if (!read->pmis.getValue(k) || std::wstring(read->pmis.getValue(k)->name()) != L"Balloon 1")
+            continue;
+        ASSERT_LT(k, read->pmiFaces.size());
+        for (int face : read->pmiFaces.getValue(k)) {
+            ++faces;
+            EXPECT_EQ(topo->faceNodes.getValue(face), std::vector<int>{plate});
+            EXPECT_EQ(topo->faceMeshes.getValue(face), topo->nodeMeshes.getValue(plate));
+        }
+    }
+    EXPECT_EQ(faces, 1) << "the balloon read back refers to no face of the plate";
 }
 
 TEST(JTSceneRoad, RealModelWrittenFromItsDocumentReadsBackAlike)
@@ -1272,4 +1383,89 @@ TEST(JTExportRoads, ExportBrepFromJtKeepsOrDropsTheSourcesBrep)
     auto back = openThroughImporter(dropped);
     ASSERT_TRUE(back && back->isLoaded());
     EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(back)->views.size(), 1);
+}
+
+// A JT 9.5 or 10.5 source (a real 9.5 file of another writer with an XT B-rep; the reader's
+// board files of 9.5 and of 10.5 with LZMA segments and an XT B-rep) with an attribute added is
+// updated in place: it keeps its version text and every other segment byte for byte, and reads
+// back with the attribute and the properties it had; without "Export Brep from JT" its B-rep is
+// left out. With new PMI it is written as a new JT 8.1 file that reads back with the added view.
+TEST(JTExportRoads, Jt9And10SourcesAreUpdatedInPlace)
+{
+    const fs::path src = fs::path(BVX_TEST_DATA_DIR).parent_path() / "../../..";
+    int dropped = 0; // XT B-rep segments left out
+    for (const fs::path& from :
+         {src / "jtkit/tests/data/real/quader-9.5.jt", src / "plugins/jtreadbridge/tests/data/board-9.5.jt",
+          src / "plugins/jtreadbridge/tests/data/board-10.5.jt"}) {
+        SCOPED_TRACE(from.filename().string());
+        JtSource source("update-" + from.filename().string(), from);
+        ASSERT_TRUE(source.doc && source.doc->isLoaded());
+        auto topo = source.topo();
+        const int node = topo->nodes.size() - 1;
+        const int id = topo->nodes.getValue(node).id;
+        ASSERT_GE(id, 0);
+        const auto had = propertiesOf(readKit(source.path).get(), id);
+        source.addAttribute(node, L"Checked by", L"Bea");
+        const fs::path target = scratch("updated-" + from.filename().string());
+        ASSERT_EQ(save(source.doc, target), 0) << bvxsys::toUtf8(bvxexp::exportFailure());
+        std::string error;
+        auto before = bvxjt::detail::JtFile::open(source.path.string(), error);
+        auto after = bvxjt::detail::JtFile::open(target.string(), error);
+        ASSERT_TRUE(before && after) << error;
+        EXPECT_EQ(after->major(), before->major());
+        EXPECT_EQ(after->minor(), before->minor());
+        EXPECT_TRUE(
+            std::equal(before->bytes().begin(), before->bytes().begin() + 80, after->bytes().begin()));
+        ASSERT_EQ(after->toc().size(), before->toc().size());
+        for (const auto& e : before->toc()) {
+            if (e.id == before->lsgId())
+                continue;
+            const auto* copy = after->find(e.id);
+            ASSERT_TRUE(copy);
+            ASSERT_EQ(copy->length, e.length);
+            EXPECT_TRUE(std::equal(before->bytes().begin() + e.offset,
+                                   before->bytes().begin() + e.offset + e.length,
+                                   after->bytes().begin() + copy->offset));
+        }
+        const auto props = propertiesOf(readKit(target).get(), id);
+        EXPECT_EQ(props.count("Checked by") ? props.at("Checked by") : "(missing)", "Bea");
+        for (const auto& [k, v] : had)
+            EXPECT_EQ(props.count(k) ? props.at(k) : "(missing)", v) << k;
+        auto back = openThroughImporter(target);
+        ASSERT_TRUE(back && back->isLoaded());
+        EXPECT_EQ(bvx::schema<bvxsg::SCSceneRes>(back)->meshPrimitives.size(),
+                  bvx::schema<bvxsg::SCSceneRes>(source.doc)->meshPrimitives.size());
+        // Without "Export Brep from JT" the XT B-rep is left out, and the rest stays.
+        const fs::path withoutBrep = scratch("no-brep-" + from.filename().string());
+        source.addAttribute(node, L"Checked by", L"Cem");
+        ASSERT_EQ(save(source.doc, withoutBrep,
+                       checkBoxes({{L"Export Brep from JT", L"Export Brep from JT", false}})),
+                  0);
+        const int xt = segmentsOfType(source.path, bvxjt::detail::SegXTBRep);
+        dropped += xt;
+        EXPECT_EQ(segmentsOfType(withoutBrep, bvxjt::detail::SegXTBRep), 0);
+        auto stripped = bvxjt::detail::JtFile::open(withoutBrep.string(), error);
+        ASSERT_TRUE(stripped) << error;
+        EXPECT_EQ(stripped->toc().size() + static_cast<std::size_t>(xt), before->toc().size());
+        auto open = openThroughImporter(withoutBrep);
+        ASSERT_TRUE(open && open->isLoaded());
+        EXPECT_EQ(bvx::schema<bvxsg::SCSceneRes>(open)->meshPrimitives.size(),
+                  bvx::schema<bvxsg::SCSceneRes>(source.doc)->meshPrimitives.size());
+
+        auto pmi = source.pmi();
+        const int v = addReviewView(*pmi);
+        // Owned by the root, as a view made in the window is.
+        pmi->viewNode.insert(v, 0, 0);
+        pmi->nodeViews.addChild(0, v);
+        pmi->addedViews.push_back(v);
+        const fs::path withView = scratch("with-view-" + from.filename().string());
+        ASSERT_EQ(save(source.doc, withView), 0) << bvxsys::toUtf8(bvxexp::exportFailure());
+        auto written = bvxjt::detail::JtFile::open(withView.string(), error);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(written->major(), 8);
+        auto reopened = openThroughImporter(withView);
+        ASSERT_TRUE(reopened && reopened->isLoaded());
+        EXPECT_EQ(bvx::schema<bvxsg::SCPmi>(reopened)->views.size(), 1);
+    }
+    EXPECT_GT(dropped, 0);
 }

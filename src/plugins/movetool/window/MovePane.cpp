@@ -120,7 +120,7 @@ void MoveDialog::showTexts(const std::array<std::wstring, 3>& texts)
 void MoveDialog::enableAll(bool on)
 {
     for (wxWindow* child : GetChildren())
-        if (!wxDynamicCast(child, wxStaticText))
+        if (!dynamic_cast<wxStaticText*>(child))
             child->Enable(on);
 }
 
@@ -201,8 +201,12 @@ RotateDialog::RotateDialog(wxWindow* parent, RotateLogic& logic) : MoveDialog(pa
 
 // --- MovePaneWindow ---------------------------------------------------------------------------
 
-MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxScrolled<wxPanel>(parent, wxID_ANY)
+MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxScrolled<wxPanel>(parent, wxID_ANY) { }
+
+void MovePaneWindow::build()
 {
+    if (m_groups[0])
+        return;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const unsigned int captions[3] = {55, 54, 53};
     for (int g = 0; g < 3; ++g) {
@@ -231,7 +235,8 @@ MovePaneWindow::MovePaneWindow(wxWindow* parent) : wxScrolled<wxPanel>(parent, w
     outer->Add(sizer, 1, wxEXPAND | wxRIGHT, std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this)));
     SetSizer(outer);
     SetScrollRate(0, 10);
-    FitInside();
+    // Made after the pane got its size: laid out now, not at the next resize.
+    relayout();
     m_logic.collapse = [this] {
         m_groups[1]->Collapse(true);
         m_groups[2]->Collapse(true);
@@ -261,6 +266,7 @@ void MoveTab::show(bool shown)
     if (!m_tabs || !m_page)
         return;
     if (shown) {
+        m_pane->build();
         m_tabs->ShowTab(m_page, true);
     } else {
         if (m_tabs->GetPageCount() > 0)

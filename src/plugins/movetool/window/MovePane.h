@@ -94,6 +94,10 @@ public:
     explicit MovePaneWindow(wxWindow* parent);
 
     void OnUpdate(bvx::IHint* hint) override { m_logic.OnUpdate(hint); }
+    // The groups and their dialogs, made from the logic's state when the pane is first shown:
+    // a run that never moves a part does not pay for them. The logic follows the document
+    // before that all the same.
+    void build();
 
     MovePaneLogic& logic() { return m_logic; }
     PositionDialog* position() const { return m_position; }

@@ -21,7 +21,7 @@ namespace {
 
 void addButton(bvx::HWND ribbon, std::shared_ptr<bvxui::IResourceManager> resources)
 {
-    auto* bar = wxDynamicCast(static_cast<wxWindow*>(ribbon), wxRibbonBar);
+    auto* bar = dynamic_cast<wxRibbonBar*>(static_cast<wxWindow*>(ribbon));
     if (!bar)
         return;
     bvxui::RibbonButtonPlacement button;
@@ -41,7 +41,7 @@ const int kCursors[5][2] = {{1001, -1}, {1002, 0}, {1003, 3}, {1004, 7}, {1005, 
 std::shared_ptr<MoveTool::IPaneTab> addPane(bvx::HWND outlookBar, std::shared_ptr<bvxui::IResourceManager> resources,
                                             std::shared_ptr<bvxgl::Cursor> cursors)
 {
-    auto* tabs = wxDynamicCast(static_cast<wxWindow*>(outlookBar), bvxui::CBOutlookTabCtrl);
+    auto* tabs = dynamic_cast<bvxui::CBOutlookTabCtrl*>(static_cast<wxWindow*>(outlookBar));
     if (!tabs)
         return nullptr;
     const int image = tabs->GetImageListCount();

@@ -26,7 +26,7 @@ public:
         if (m_gaveUp) {
             // Every modal window still open is closed, one per tick, so the test goes on.
             for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal()) {
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
                     d->EndModal(wxID_CANCEL);
                     return;
                 }

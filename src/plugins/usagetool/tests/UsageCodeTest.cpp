@@ -37,6 +37,21 @@ TEST(UsageCode, ImportsExportsCommandsAndDays)
     EXPECT_EQ(bvxusage::usageCode(cases[1].events, kNow).days, 3);
 }
 
+TEST(UsageCode, TheTableKeepsItsFunctorAndGoesWithIt)
+{
+    // The table keeps the functor that writes its code: the two must not hold each other.
+    auto analytics = std::make_shared<SCAnalytics>();
+    analytics->pushEvent(L"explode", L"4");
+    analytics->setCodeFunctor(std::make_shared<bvxusage::AnalyticCodeFunctor>(analytics));
+    analytics->codeFunctor()->execute(0);
+    EXPECT_NE(analytics->usageCode().find(L"4X"), std::wstring::npos);
+    const std::weak_ptr<SCAnalytics> table = analytics;
+    const std::weak_ptr<bvxsg::IActionFunctor> functor = analytics->codeFunctor();
+    analytics.reset();
+    EXPECT_TRUE(table.expired()) << "the table outlives its document";
+    EXPECT_TRUE(functor.expired());
+}
+
 TEST(UsagePane, RowsGroupedWithTotalsAndTheUsageFileLeftOut)
 {
     const SCAnalytics::EventMap events = {{L"area", L"2"},          {L"fileexported-anlt", L"3"},

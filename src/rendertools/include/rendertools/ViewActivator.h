@@ -65,7 +65,8 @@ private:
     std::shared_ptr<bvxsg::SCPmi> m_pmi;
     std::shared_ptr<bvxgl::SCRenderer> m_renderer;
     std::shared_ptr<bvxsg::SCInfo> m_info;
-    std::shared_ptr<bvxsg::SCView> m_view;
+    // Weakly: the view table keeps the activator (its shared functor).
+    std::weak_ptr<bvxsg::SCView> m_view;
     std::shared_ptr<bvxgl::SCClipping> m_clipping;
     std::shared_ptr<bvxgl::SCMeasure> m_measure;
     std::shared_ptr<bvxgl::SCMarkup> m_markup;

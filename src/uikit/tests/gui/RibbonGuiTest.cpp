@@ -112,7 +112,7 @@ TEST_F(GuiTest, InsertPanelPlacesThePanelAtItsIndex)
         EXPECT_EQ(labels(*category), c.after) << c.index;
         if (panel) {
             EXPECT_EQ(panel->GetParent(), category);
-            EXPECT_TRUE(wxDynamicCast(panel, bvxui::BrimvexPanel)) << "default class";
+            EXPECT_TRUE(dynamic_cast<bvxui::BrimvexPanel*>(panel)) << "default class";
         }
         EXPECT_EQ(category->GetPanel(-1), nullptr);
         EXPECT_EQ(category->GetPanel(category->GetPanelCount()), nullptr);
@@ -129,7 +129,7 @@ TEST_F(GuiTest, InsertPanelRefusesANullCaptionAndAForeignClass)
 
     wxRibbonPanel* own = category->InsertPanel(0, L"Own", wxNullBitmap, CLASSINFO(PluginPanel));
     ASSERT_NE(own, nullptr);
-    EXPECT_TRUE(wxDynamicCast(own, PluginPanel));
+    EXPECT_TRUE(dynamic_cast<PluginPanel*>(own));
     EXPECT_EQ(own->GetLabel(), "Own");
     EXPECT_EQ(category->GetPanelCount(), 1);
 }

@@ -66,7 +66,7 @@ protected:
         wxEntryCleanup();
     }
 
-    BrimvexCategory* category(size_t i) const { return wxDynamicCast(m_bar->GetPage(i), BrimvexCategory); }
+    BrimvexCategory* category(size_t i) const { return dynamic_cast<BrimvexCategory*>(m_bar->GetPage(i)); }
 
     std::vector<std::wstring> panelNames(size_t c) const
     {

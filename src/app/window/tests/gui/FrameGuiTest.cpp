@@ -245,7 +245,7 @@ TEST_F(FrameGuiTest, TheFrameHostsTheInstalledGuiPlugins)
     std::vector<wxString> panels;
     for (size_t p = 0; p < m_frame->ribbon()->GetPageCount(); ++p)
         for (wxWindow* child : m_frame->ribbon()->GetPage(p)->GetChildren())
-            if (auto* panel = wxDynamicCast(child, wxRibbonPanel))
+            if (auto* panel = dynamic_cast<wxRibbonPanel*>(child))
                 panels.push_back(panel->GetLabel());
     for (const wxString& label : panels)
         EXPECT_FALSE(label.empty()) << "a ribbon panel without a text";

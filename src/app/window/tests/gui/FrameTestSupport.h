@@ -14,6 +14,8 @@
 #include "app/window/ToolkitPaths.h"
 #include "app/window/ViewToolsFactory.h"
 #include "data/NULLDeleter.h"
+#include "data/SCAttributes.h"
+#include "framework/SchemaOf.h"
 #include "platform/Module.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
@@ -269,6 +271,16 @@ protected:
     bool loading() { return *m_app->core().document().GetLoadState() == 1; }
     // The program's document, not owned.
     std::shared_ptr<bvx::IDocument> document() { return bvxsg::borrowed(m_app->core().document()); }
+    // Waits until the physical values of the open model are in. They are computed in the
+    // background after the open and come as a new attributes table, which makes the
+    // attributes pane anew: a test that holds the table or the pane's rows takes them after.
+    bool physicalValuesIn()
+    {
+        return pumpUntil([this] {
+            const auto table = bvx::schema<bvxsg::SCAttributes>(m_app->core().document());
+            return table && table->attributeValue == 1;
+        });
+    }
     // Starts the program on `file` and waits until the document has read it and the window
     // has settled.
     void startOn(const std::string& file)

@@ -295,6 +295,10 @@ protected:
     // No, and the second attribute deleted with the Delete key. The chosen node, or -1.
     int editAndDeleteAttributes()
     {
+        if (!physicalValuesIn()) {
+            ADD_FAILURE() << "the physical values were never computed";
+            return -1;
+        }
         const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc());
         const auto rt = bvx::schema<bvxsg::SCSceneRT>(doc());
         if (!attributes || !rt) {
@@ -539,7 +543,7 @@ protected:
     {
         wxRibbonBar* ribbon = m_frame->ribbon();
         for (size_t page = 0; page < ribbon->GetPageCount(); ++page)
-            if (auto* category = wxDynamicCast(ribbon->GetPage(int(page)), bvxui::BrimvexCategory))
+            if (auto* category = dynamic_cast<bvxui::BrimvexCategory*>(ribbon->GetPage(int(page))))
                 for (int i = 0; i < category->GetPanelCount(); ++i)
                     if (category->GetPanel(i)->GetLabel() == "Section")
                         if (wxRibbonButtonBar* bar = bvxui::ElementBar(category, i);

@@ -12,6 +12,7 @@
 #include "uikit/RibbonTools.h"
 
 #include "FrameTestSupport.h"
+#include "testsupport/gui/Wheel.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -22,11 +23,10 @@
 
 #include <array>
 #include <cmath>
-#include <dlfcn.h>
-#include <memory>
-#include <vector>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,31 +98,6 @@ double changed(const wxImage& a, const wxImage& b)
     for (long i = 0; i < n; ++i, p += 3, q += 3)
         differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
     return static_cast<double>(differ) / static_cast<double>(n);
-}
-
-// The wheel through the X server's test extension (the toolkit's simulator has no wheel):
-// buttons 4 (away from the user) and 5.
-bool wheel(bool away, int clicks)
-{
-    using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
-    using Flush = int (*)(void*);
-    using XDisplay = void* (*)();
-    static void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!xtst)
-        return false;
-    const auto fake = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
-    const auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
-    const auto display = reinterpret_cast<XDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-    void* d = display ? display() : nullptr;
-    if (!fake || !flush || !d)
-        return false;
-    for (int i = 0; i < clicks; ++i) {
-        fake(d, away ? 4u : 5u, 1, 0);
-        fake(d, away ? 4u : 5u, 0, 0);
-        flush(d);
-        pumpFor(60);
-    }
-    return true;
 }
 
 class ViewNavigationGuiTest : public guitest::ProgramTest
@@ -283,7 +258,7 @@ TEST_F(ViewNavigationGuiTest, RightDragAndWheelZoomAboutThePointer)
     // The wheel pushed away from the user zooms out about the pointer where it rests.
     wxUIActionSimulator().MouseMove(screen(at));
     pumpFor(100);
-    ASSERT_TRUE(wheel(true, 3)) << "no XTest";
+    ASSERT_TRUE(bvxtest::turnWheel(true, 3)) << "no XTest";
     const Coverage out = covered(frame("wheel"));
     expectZoomAbout(in, out, false);
 }

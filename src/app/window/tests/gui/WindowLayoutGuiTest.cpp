@@ -154,7 +154,7 @@ TEST_F(WindowLayoutGuiTest, ADialogOverTheViewLeavesTheModelAroundIt)
     bvxtest::WhenDialogShown driver(
         [] {
             for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && d->IsModal())
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && d->IsModal())
                     return d;
             return static_cast<wxDialog*>(nullptr);
         },
@@ -198,7 +198,7 @@ TEST_F(WindowLayoutGuiTest, EscapeClosesAFoldedPanelsPopUp)
     m_frame->Raise();
     m_frame->ribbon()->SetActivePage(size_t(1));
     pumpFor(300);
-    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(1), bvxui::BrimvexCategory);
+    auto* home = dynamic_cast<bvxui::BrimvexCategory*>(m_frame->ribbon()->GetPage(1));
     ASSERT_TRUE(home);
     wxRibbonPanel* folded = nullptr;
     for (int i = 0; i < home->GetPanelCount() && !folded; ++i)

@@ -23,7 +23,9 @@ struct NodeEdit {
 };
 
 // False with a message when the source cannot be read (also a JT version this library does not
-// read) or the target cannot be written; the target is then untouched.
+// read, or a big-endian file), new PMI is given for a JT 9 or later source, or the target
+// cannot be written; the target is then untouched. The scene graph is written again in the
+// layout of the source's version, zlib-compressed.
 // The PMI of added (its entities and associations), when it has any, joins the root node's
 // PMI: the root's PMI segment of the source, when there is one, is read and written again with
 // it (a root PMI segment this library cannot read fails the update); every other PMI segment is
@@ -38,7 +40,11 @@ JTKIT_API bool updatedJtBytes(const std::string& source, const std::vector<NodeE
                               std::string& error, const JtkHierarchy* added, std::vector<std::uint8_t>& bytes,
                               bool keepBrep = true);
 // Whether the JT file holds exact geometry segments of the kinds above and is one these
-// functions rewrite (JT 8, little-endian), so that they can be left out of it.
+// functions rewrite (little-endian), so that they can be left out of it.
 JTKIT_API bool brepCanBeLeftOut(const std::string& source);
+// Whether these functions rewrite the JT file: a little-endian JT 8, 9 or 10 file, into which
+// new PMI goes only in JT 8 (the PMI of the other versions is written in a layout of their
+// own, which this library does not write).
+JTKIT_API bool updatesInPlace(const std::string& source, bool addingPmi);
 
 } // namespace bvxjt::detail

@@ -5,6 +5,7 @@
 #include "jtkit/jtkit_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,13 +19,19 @@ namespace bvxjt::detail {
 class ByteWriter;
 struct Guid;
 
-// A string property atom (the scene graph's value and key texts).
-JTKIT_API void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text);
-// A late-loaded property atom naming a segment of the file.
+// The element id a node has in the file being written, for association ends that name a face
+// or an edge of a part by the part node; -1 when the node is not in the file.
+using NodeIdOf = std::function<std::int32_t(const JtkHierarchy&)>;
+
+// A string property atom (the scene graph's value and key texts), in the layout of a file of
+// the major version given (JT 8 unless told).
+JTKIT_API void appendStringAtom(ByteWriter& w, std::int32_t id, const std::string& text, int major = 8);
+// A late-loaded property atom naming a segment of a JT 8 file.
 JTKIT_API void appendLateLoadedAtom(ByteWriter& w, std::int32_t id, const Guid& segment, std::int32_t type);
 // The body of a PMI segment (after the segment header) holding the node's PMI; false when it
-// has none.
-JTKIT_API bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body);
+// has none. Without idOf a face or edge end's part node is named by its own id.
+JTKIT_API bool pmiSegmentBody(const JtkHierarchy& node, std::vector<std::uint8_t>& body,
+                              const NodeIdOf& idOf = {});
 // The property table: per element its (key atom, value atom) pairs, each list ended by 0.
 JTKIT_API void appendPropertyTable(ByteWriter& w, std::int16_t version,
                                    const std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>>& table);

@@ -103,7 +103,7 @@ protected:
     // Home's Tools panel brought forward, whose first button is Compare; null when missing.
     wxRibbonButtonBar* toolsRow()
     {
-        auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        auto* home = dynamic_cast<bvxui::BrimvexCategory*>(m_frame->ribbon()->GetPage(size_t(1)));
         wxRibbonButtonBar* row = home ? bvxui::PanelButtons(home->FindPanel("Tools")) : nullptr;
         if (!row || row->GetButtonCount() == 0)
             return nullptr;
@@ -124,7 +124,7 @@ TEST_F(CompareProgramGui, ABoxAgainstAPocketedBoxShowsTheThreeGroups)
     saveShot(m_frame, "open");
 
     // The Compare button is the first of Home's Tools panel.
-    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    auto* home = dynamic_cast<bvxui::BrimvexCategory*>(m_frame->ribbon()->GetPage(size_t(1)));
     ASSERT_TRUE(home);
     wxRibbonButtonBar* row = bvxui::PanelButtons(home->FindPanel("Tools"));
     ASSERT_TRUE(row && row->GetButtonCount() > 0);

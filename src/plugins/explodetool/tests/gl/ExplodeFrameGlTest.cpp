@@ -7,8 +7,8 @@
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 
+#include "LoaderOpen.h"
 #include "ModelDisplay.h"
-#include "openroad/ModelOpener.h"
 
 #include "data/SCSceneRes.h"
 #include "framework/HintCodes.h"
@@ -47,15 +47,14 @@ TEST(ExplodeFrame, TheSampleAssemblyExplodesInItsFrame)
     if (!context->create())
         GTEST_SKIP() << "no headless OpenGL context here";
     context->activate();
-    bvxopen::ModelOpener opener(BVX_BIN_DIR);
+    bvxopen::LoaderOpen opener(BVX_BIN_DIR);
     bvxopen::ModelDisplay display(bvxsys::fromUtf8(std::string(BVX_BIN_DIR) + "/plugins/canvas"));
     const bvxopen::OpenAnswer opened =
-        opener.open(std::filesystem::path(BVX_BIN_DIR) / "share" / "samples" / "sample-assembly.step");
+        opener.open(std::filesystem::path(BVX_BIN_DIR) / "share" / "samples" / "sample-assembly.step",
+                    display.viewDocument(context, kWidth, kHeight), display);
     ASSERT_TRUE(opened.opened()) << bvxsys::toUtf8(opened.reason);
-    ASSERT_TRUE(bvxopen::populate(*opened.document));
     std::string message;
-    ASSERT_TRUE(display.attach(opened.document, context, kWidth, kHeight, message)) << message;
-    display.optimize(opened.document);
+    ASSERT_TRUE(display.fitView(opened.document, message)) << message;
     std::filesystem::create_directories("gl-frames");
     auto frame = [&](const std::string& name) {
         EXPECT_TRUE(display.drawFrame(opened.document));

@@ -59,7 +59,7 @@ void clickButton(wxRibbonButtonBar* bar, int id, int settleMs)
 // Clicks the ribbon button of element of the Home category's panel.
 void clickElement(bvxview::CMainFrame* frame, const wxString& panel, int element)
 {
-    auto* home = wxDynamicCast(frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    auto* home = dynamic_cast<bvxui::BrimvexCategory*>(frame->ribbon()->GetPage(size_t(1)));
     ASSERT_TRUE(home);
     frame->ribbon()->SetActivePage(size_t(1));
     pumpFor(200);
@@ -109,7 +109,7 @@ protected:
     // Clicks the Explode button of the Home category's Tools panel with the mouse.
     void clickExplode()
     {
-        auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        auto* home = dynamic_cast<bvxui::BrimvexCategory*>(m_frame->ribbon()->GetPage(size_t(1)));
         ASSERT_TRUE(home);
         m_frame->ribbon()->SetActivePage(size_t(1));
         pumpFor(200);

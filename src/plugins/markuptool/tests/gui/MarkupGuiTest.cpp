@@ -44,7 +44,8 @@ wxRibbonButtonBar* markupBar(bvxui::BrimvexCategory* category)
 {
     for (int i = 0; category && i < category->GetPanelCount(); ++i)
         if (category->GetPanel(i)->GetLabel() == "Markup")
-            return wxDynamicCast(category->GetPanel(i)->GetChildren().GetFirst()->GetData(), wxRibbonButtonBar);
+            return dynamic_cast<wxRibbonButtonBar*>(
+                category->GetPanel(i)->GetChildren().GetFirst()->GetData());
     return nullptr;
 }
 

@@ -5,7 +5,8 @@
 // dragged by its label or line with the button held and edited by a double click (the
 // annotations' dialogs again), the document saved as JT and the written file opened again, with
 // the six annotations in the model view they were filed in. Saves annotations_program_*.png
-// after each step.
+// after each step. With the touch tool loaded, a finger makes a balloon and a circle the same
+// way while the view neither pans nor turns under it.
 #include "app/window/tests/gui/FrameTestSupport.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
@@ -13,14 +14,21 @@
 #include "app/core/BvxsDoc.h"
 #include "app/core/DocManager.h"
 #include "app/core/FilterStrings.h"
+#include "app/window/BvxsView.h"
 #include "app/window/MainFrame.h"
+#include "app/window/ViewInput.h"
 #include "data/PMIRecords.h"
 #include "data/Polyline.h"
 #include "data/SCPmi.h"
 #include "data/SCSceneRT.h"
+#include "data/SCSceneRes.h"
+#include "data/SCSceneTopo.h"
 #include "data/SCView.h"
+#include "datatools/BBoxUtils.h"
 #include "math/MatrixUtils.h"
 #include "platform/TextCodec.h"
+#include "renderer/manip/InputFlags.h"
+#include "rendermodel/Camera.h"
 #include "rendermodel/SCMarkup.h"
 #include "rendermodel/SCRenderer.h"
 #include "testsupport/gui/Clicks.h"
@@ -37,6 +45,7 @@
 #include <wx/uiaction.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -172,6 +181,115 @@ protected:
 
     bvxtest::Hand m_hand;
 };
+
+// The program with the touch tool loaded. A finger reaches the view as the window system gives
+// it: mouse events marked as made from touch, walked through the view's manipulators as the
+// view walks them, and the toolkit's pan and zoom gestures sent to the view window.
+class FingerProgramGui : public AnnotationsProgramGui, private bvxview::IInputTarget {
+protected:
+    void SetUp() override { setenv("BRIMVEX_TOUCH", "1", 1); }
+    void TearDown() override
+    {
+        unsetenv("BRIMVEX_TOUCH");
+        AnnotationsProgramGui::TearDown();
+    }
+    void press(const wxPoint& p) { finger(bvxview::ViewInput::Button::Down, p); }
+    void lift(const wxPoint& p) { finger(bvxview::ViewInput::Button::Up, p); }
+    void tap(const wxPoint& p)
+    {
+        press(p);
+        lift(p);
+    }
+    // The finger moved to p: the motion, then the pan gesture the toolkit makes of it.
+    void slide(const wxPoint& from, const wxPoint& to)
+    {
+        m_frame->view()->activateContext();
+        m_input.motion(bvxgl::KEYFLAG_TOUCH | bvxgl::KEYFLAG_LBUTTON, to.x, to.y);
+        wxPanGestureEvent pan(view()->GetId());
+        pan.SetPosition(to);
+        pan.SetDelta(to - from);
+        pan.SetGestureStart(false);
+        send(pan);
+    }
+    void pinch(const wxPoint& at, double factor)
+    {
+        wxZoomGestureEvent zoom(view()->GetId());
+        zoom.SetPosition(at);
+        zoom.SetGestureStart(true);
+        zoom.SetZoomFactor(1.0);
+        send(zoom);
+        zoom.SetGestureStart(false);
+        zoom.SetZoomFactor(factor);
+        send(zoom);
+    }
+    std::vector<float> camera()
+    {
+        const auto renderer = bvx::schema<bvxgl::SCRenderer>(doc());
+        std::vector<float> m;
+        for (const auto* matrix : {&renderer->camera->projection(), &renderer->camera->modelView()})
+            for (int i = 0; i < 16; ++i)
+                m.push_back((*matrix)[i]);
+        return m;
+    }
+    static bool same(const std::vector<float>& a, const std::vector<float>& b)
+    {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (std::abs(a[i] - b[i]) > 1e-4f * (1.0f + std::abs(a[i])))
+                return false;
+        return a.size() == b.size();
+    }
+
+private:
+    void finger(bvxview::ViewInput::Button kind, const wxPoint& p)
+    {
+        m_frame->view()->activateContext();
+        const unsigned int held = kind == bvxview::ViewInput::Button::Down ? bvxgl::KEYFLAG_LBUTTON : 0u;
+        m_input.button(kind, bvxgl::KEYFLAG_TOUCH | held, bvxgl::BUTTON_LEFT, p.x, p.y);
+        pumpFor(100);
+    }
+    void send(wxEvent& e)
+    {
+        e.SetEventObject(view());
+        view()->GetEventHandler()->ProcessEvent(e);
+        pumpFor(50);
+    }
+    std::shared_ptr<bvxgl::SCRenderer> renderer() const override
+    {
+        return bvx::schema<bvxgl::SCRenderer>(m_app->core().document());
+    }
+    bool hasDocument() const override { return true; }
+    bool busy() const override { return false; }
+    void invalidateCanvases() override { m_frame->view()->requestRedraw(); }
+    void repaintView() override { m_frame->view()->Refresh(); }
+    void repaintMainWindow() override { }
+    void showWaitCursor() override { }
+
+    bvxview::ViewInput m_input{*this};
+};
+
+// The face a PMI refers to: its node's name and its box in the node's frame; empty name for
+// none.
+struct FaceOf {
+    int face = -1;
+    std::wstring node;
+    bvxsg::BBox box;
+};
+FaceOf faceOf(BvxsDoc& doc, int pmiKey)
+{
+    const auto pmi = bvx::schema<bvxsg::SCPmi>(doc);
+    auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    auto res = bvx::schema<bvxsg::SCSceneRes>(doc);
+    FaceOf out;
+    if (!pmi || !topo || !res || pmiKey >= pmi->pmiFaces.size() || pmi->pmiFaces.getValue(pmiKey).size() != 1)
+        return out;
+    const int face = pmi->pmiFaces.getValue(pmiKey).front();
+    if (face < 0 || face >= topo->faceNodes.size() || topo->faceNodes.getValue(face).empty())
+        return out;
+    out.face = face;
+    out.node = topo->nodes.getValue(topo->faceNodes.getValue(face).front()).name();
+    out.box = bvxsgutils::BBoxUtils::getFaceBoundingBox(res, topo, face);
+    return out;
+}
 
 std::wstring textsOf(const bvxgl::MeasureRT& record)
 {
@@ -386,10 +504,18 @@ TEST_F(AnnotationsProgramGui, SixAnnotationsMadeDraggedEditedAndSavedAsJt)
     EXPECT_EQ(pmi->pmis.size(), pmis) << "an edit filed the annotation again";
     step("edited");
 
-    // Saved as JT, the written file opened again.
+    // Saved as JT, the written file opened again; the four annotations that picked the plate
+    // are tied to its face.
     std::map<std::wstring, int> names;
-    for (const auto& entry : table->markupsByPmi)
-        names[std::wstring(pmi->pmis.getValue(entry.first)->name())] = 0;
+    std::map<std::wstring, FaceOf> faces;
+    for (const auto& entry : table->markupsByPmi) {
+        const std::wstring name = pmi->pmis.getValue(entry.first)->name();
+        names[name] = 0;
+        const FaceOf face = faceOf(doc(), entry.first);
+        if (!face.node.empty())
+            faces[name] = face;
+    }
+    EXPECT_EQ(faces.size(), 4u) << "not every annotation that picked the plate refers to its face";
     const std::wstring viewName = pmi->views.getValue(filedIn)->name();
     const fs::path copy = fs::path(::testing::TempDir()) / "annotations.jt";
     std::error_code gone;
@@ -459,7 +585,102 @@ TEST_F(AnnotationsProgramGui, SixAnnotationsMadeDraggedEditedAndSavedAsJt)
             << "not shown: " << record->name();
         EXPECT_TRUE(k < read->pmiPolylines.size() && !read->pmiPolylines.getValue(k).empty())
             << "no lines: " << record->name();
+        const auto picked = faces.find(record->name());
+        if (picked == faces.end())
+            continue;
+        // The same face: of the node of that name, where it was.
+        const FaceOf back = faceOf(doc(), k);
+        EXPECT_EQ(back.node, picked->second.node) << "not tied to the face it picked: " << record->name();
+        if (back.node == picked->second.node) {
+            ASSERT_TRUE(back.box.valid && picked->second.box.valid);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(back.box.min[c], picked->second.box.min[c], 1e-5f) << record->name();
+                EXPECT_NEAR(back.box.max[c], picked->second.box.max[c], 1e-5f) << record->name();
+            }
+            // The view's rows know the face: picking and selecting the annotation show it.
+            const auto& rows = rt->mesh.rowKeys3;
+            EXPECT_NE(std::find(rows.begin(), rows.end(), back.face), rows.end())
+                << "no row of the view draws the face of " << record->name();
+        }
     }
     for (const auto& n : names)
         EXPECT_GE(n.second, 1) << "not read back: " << std::string(n.first.begin(), n.first.end());
+}
+
+// Balloon: a tap on a face picks it, a finger's drag to where the balloon goes (the toolkit
+// makes a pan gesture of it) and its lift place it; Circle: a press, a drag and the lift. The
+// view stays as it was through both; a pinch still zooms in the circle mode, and with the mode
+// ended the finger's pan pans again.
+TEST_F(FingerProgramGui, AFingerMakesABalloonAndACircleWithoutMovingTheView)
+{
+    ASSERT_NO_FATAL_FAILURE(startWide(kSample));
+    m_frame->Raise();
+    const auto table = markup();
+    ASSERT_TRUE(table);
+    pumpFor(300);
+
+    ASSERT_NO_FATAL_FAILURE(AnnotationsProgramGui::press(BALLOON, "Balloon"));
+    const std::vector<float> home = camera();
+    wxPoint picked(-1, -1);
+    for (int dy = 0; dy <= 40 && picked.x < 0; dy += 8)
+        for (int dx = 0; dx <= 40 && picked.x < 0; dx += 8) {
+            const wxPoint p = at(0.34, 0.64) + wxPoint(dx, dy);
+            tap(p);
+            if (table->firstSelection.size() == 1)
+                picked = p;
+        }
+    ASSERT_NE(picked, wxPoint(-1, -1)) << "no tap picked a face";
+    EXPECT_TRUE(statusText().Contains("where it goes")) << statusText();
+    {
+        const size_t before = table->markups.size();
+        bvxtest::WhenDialogShown driver([] { return bvxtest::openDialog("Add Markup"); },
+                                        [&](wxDialog* d) {
+                                            typeInto(multiLine(d), "5");
+                                            ok(d);
+                                        });
+        wxPoint p = at(0.25, 0.35);
+        press(p);
+        for (int i = 0; i < 4; ++i) {
+            slide(p, p + wxPoint(-10, -8));
+            p += wxPoint(-10, -8);
+        }
+        lift(p);
+        ASSERT_TRUE(pumpUntil([&] { return driver.done; }, 10000)) << "no dialog";
+        pumpFor(300);
+        const auto balloon = filedAfter(before);
+        ASSERT_TRUE(balloon) << "the balloon was not filed";
+        EXPECT_EQ(int(balloon->type), kBalloon);
+        EXPECT_EQ(textsOf(*balloon), L"5|");
+    }
+    EXPECT_TRUE(same(camera(), home)) << "the view moved under the finger placing the balloon";
+    step("finger_balloon");
+
+    ASSERT_NO_FATAL_FAILURE(AnnotationsProgramGui::press(CIRCLE, "Circle"));
+    {
+        const size_t before = table->markups.size();
+        wxPoint p = at(0.15, 0.75);
+        press(p);
+        for (int i = 0; i < 4; ++i) {
+            slide(p, p + wxPoint(12, 0));
+            p += wxPoint(12, 0);
+        }
+        lift(p);
+        const auto circle = filedAfter(before);
+        ASSERT_TRUE(circle) << "the circle was not filed";
+        EXPECT_EQ(int(circle->type), kCircle);
+        ASSERT_TRUE(circle->m_polyline && circle->m_polyline->points.size() > 8);
+    }
+    EXPECT_TRUE(same(camera(), home)) << "the view moved under the finger drawing the circle";
+    step("finger_circle");
+
+    pinch(at(0.5, 0.5), 1.5);
+    const std::vector<float> zoomed = camera();
+    EXPECT_FALSE(same(zoomed, home)) << "the pinch did not zoom in the circle mode";
+    // A finger gives the view no focus: Escape goes to it as the key of a user who touched it.
+    view()->SetFocus();
+    pumpFor(100);
+    m_hand.key(WXK_ESCAPE);
+    ASSERT_FALSE(statusText().StartsWith("Circle:")) << "Escape did not end the mode";
+    slide(at(0.5, 0.5), at(0.5, 0.5) + wxPoint(40, 25));
+    EXPECT_FALSE(same(camera(), zoomed)) << "with no mode on the finger's pan did not pan";
 }

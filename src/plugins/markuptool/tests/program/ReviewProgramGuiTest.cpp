@@ -61,7 +61,7 @@ protected:
         wxRibbonBar* ribbon = m_frame->ribbon();
         ribbon->SetActivePage(size_t(1));
         pumpFor(200);
-        auto* home = wxDynamicCast(ribbon->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        auto* home = dynamic_cast<bvxui::BrimvexCategory*>(ribbon->GetPage(size_t(1)));
         ASSERT_TRUE(home);
         int panel = -1;
         for (size_t i = 0; i < size_t(home->GetPanelCount()); ++i)

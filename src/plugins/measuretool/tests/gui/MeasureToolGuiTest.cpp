@@ -181,9 +181,9 @@ TEST_F(MeasureToolGui, PanelsButtonsAndTheMeasurementPage)
     wxBookCtrlBase* book = host->optionsBook();
     ASSERT_EQ(book->GetPageCount(), 1u);
     EXPECT_EQ(book->GetPageText(0), "Measurement");
-    auto* linear = wxDynamicCast(book->GetPage(0)->FindWindow(1049), wxChoice);
-    auto* radial = wxDynamicCast(book->GetPage(0)->FindWindow(1048), wxChoice);
-    auto* parallel = wxDynamicCast(book->GetPage(0)->FindWindow(1072), wxCheckBox);
+    auto* linear = dynamic_cast<wxChoice*>(book->GetPage(0)->FindWindow(1049));
+    auto* radial = dynamic_cast<wxChoice*>(book->GetPage(0)->FindWindow(1048));
+    auto* parallel = dynamic_cast<wxCheckBox*>(book->GetPage(0)->FindWindow(1072));
     ASSERT_TRUE(linear && radial && parallel);
     EXPECT_EQ(linear->GetStringSelection(), "Meters");
     EXPECT_EQ(radial->GetStringSelection(), "Radius");
@@ -192,8 +192,8 @@ TEST_F(MeasureToolGui, PanelsButtonsAndTheMeasurementPage)
     linear->SetStringSelection("Inches");
     radial->SetStringSelection("Diameter");
     // "Default" gives back the colour the page was opened with.
-    auto* colour = wxDynamicCast(book->GetPage(0)->FindWindow(1028), wxColourPickerCtrl);
-    auto* reset = wxDynamicCast(book->GetPage(0)->FindWindow(1073), wxButton);
+    auto* colour = dynamic_cast<wxColourPickerCtrl*>(book->GetPage(0)->FindWindow(1028));
+    auto* reset = dynamic_cast<wxButton*>(book->GetPage(0)->FindWindow(1073));
     ASSERT_TRUE(colour && reset);
     const wxColour opened = colour->GetColour();
     EXPECT_EQ(opened, wxColour(0, 0, 139)) << "the new user's dark blue";
@@ -219,7 +219,7 @@ TEST_F(MeasureToolGui, PanelsButtonsAndTheMeasurementPage)
     // A unit the page does not list shows no selection and stays.
     bvxsys::RegistryKey::open(bvxmeasure::kSettingsKey).writeNumber(L"Unit", 1);
     host->addToSettings();
-    linear = wxDynamicCast(book->GetPage(0)->FindWindow(1049), wxChoice);
+    linear = dynamic_cast<wxChoice*>(book->GetPage(0)->FindWindow(1049));
     ASSERT_TRUE(linear);
     EXPECT_EQ(linear->GetSelection(), wxNOT_FOUND);
     confirmSheet(host->optionsWindow());
@@ -273,7 +273,7 @@ TEST_F(MeasureToolGui, TheTwoDViewerHasOnePanelAndNoParallelCheckBox)
     EXPECT_TRUE(host->screenshot("measuretool_2d.png"));
 
     host->addToSettings();
-    auto* parallel = wxDynamicCast(host->optionsBook()->GetPage(0)->FindWindow(1072), wxCheckBox);
+    auto* parallel = dynamic_cast<wxCheckBox*>(host->optionsBook()->GetPage(0)->FindWindow(1072));
     ASSERT_TRUE(parallel);
     EXPECT_FALSE(parallel->IsShown());
     confirmSheet(host->optionsWindow());

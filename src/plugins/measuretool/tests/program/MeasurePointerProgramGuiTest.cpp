@@ -2,7 +2,8 @@
 // box: the pointer moved onto the model and each button pressed and released as a person
 // does (through the toolkit's input simulation), and each committed label read back. Point to
 // point snaps both corners; tape sums the edges pointed at, also when the pointer lies a few
-// pixels inside a face beside the edge; area takes the face; two edges give their angle.
+// pixels inside a face beside the edge; area takes the face; two edges give their angle. On a
+// cylinder cut by Section XY, the profile circle is measured and its label drawn whole.
 #include "MeasureProgramSupport.h"
 #include "cadkit/engine/Fixtures.h"
 #include "data/SchemaIds.h"
@@ -11,9 +12,12 @@
 #include "rendermodel/Camera.h"
 #include "rendermodel/MeasureRT.h"
 #include "rendermodel/MeasureSettings.h"
+#include "rendermodel/SCClipping.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendermodel/SCRenderer.h"
 #include "rendertools/MeasureUtils.h"
+#include "testsupport/gui/Hand.h"
+#include "testsupport/gui/Ribbon.h"
 
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
@@ -57,16 +61,9 @@ protected:
     // Opens the box, presses the Measure button and shows lengths in millimetres.
     void startMeasuring()
     {
-        start({m_file.string()});
-        ASSERT_TRUE(m_frame);
-        m_frame->SetSize(1560, 760);
-        ASSERT_TRUE(guitest::pumpUntil([this] { return !loading(); }));
-        guitest::pumpFor(500);
-        ASSERT_TRUE(engine());
-        pressMeasure();
+        startMeasuringOn(m_file.string());
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(engine()->getMode(), 27);
         measuring()->m_settings->lengthUnit = 3;
         // The box's corners in the scene (metres) and the one nearest the viewer, whose three
         // edges are all in sight.
@@ -86,30 +83,6 @@ protected:
         }
     }
 
-    // The window pixel of a scene point.
-    wxPoint screenOf(const V3& world)
-    {
-        const auto camera = core().document().rendererSchema()->camera;
-        const V3 s = bvxglutils::MeasureUtils::screenPoint(world, camera);
-        wxWindow* view = m_frame->view();
-        return view->ClientToScreen(wxPoint(int(std::lround(s[0])), view->GetClientSize().y - int(std::lround(s[1]))));
-    }
-    void moveTo(const wxPoint& at)
-    {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at + wxPoint(2, 1));
-        guitest::pumpFor(120);
-        mouse.MouseMove(at);
-        guitest::pumpFor(250);
-    }
-    void click()
-    {
-        wxUIActionSimulator mouse;
-        mouse.MouseDown();
-        guitest::pumpFor(80);
-        mouse.MouseUp();
-        guitest::pumpFor(250);
-    }
     void clickAt(const V3& world) { clickAt(screenOf(world)); }
     void clickAt(const wxPoint& at)
     {
@@ -238,6 +211,92 @@ TEST_F(MeasurePointerGui, EveryModeMeasuresWhatThePointerShows)
         EXPECT_NE(label(last()).find(number(double(edgeX) * edgeY)), std::string::npos) << label(last());
         shot("measuretool_pointer_area");
     }
+}
+
+// A section profile measured as a user measures it: Section XY, Outline, Measure, a click on the
+// profile circle of a cylinder and one beside it placing the label. The label lies in the
+// section plane; it is drawn whole (rows of text), not cut down to a row of dots.
+TEST_F(MeasurePointerGui, AProfileCircleOfASectionIsMeasuredWithItsLabelDrawnWhole)
+{
+    constexpr double kRadius = 10, kHeight = 20; // millimetres
+    m_file = m_file.parent_path() / "profile-cylinder.step";
+    ASSERT_EQ(bvxcad::engine::fixtures::writeCylinder(m_file, kRadius, kHeight), "");
+    openWide(m_file.string());
+    if (HasFatalFailure())
+        return;
+    const auto clipping = bvx::schema<bvxgl::SCClipping>(core().document());
+    ASSERT_TRUE(clipping);
+    bvxtest::Hand hand;
+    wxRibbonBar* ribbon = m_frame->ribbon();
+    const size_t home = size_t(ribbon->GetActivePage());
+    ASSERT_EQ(bvxtest::pressElementUntil(hand, ribbon, home, "Section", 1,
+                                         [&] { return clipping->planes.size() == 1u; }),
+              "");
+    ASSERT_EQ(bvxtest::pressElementUntil(hand, ribbon, home, "Section", 8, [&] { return clipping->profile; }),
+              "");
+    ASSERT_TRUE(guitest::pumpUntil([&] {
+        return !clipping->profilePoints.empty() && !clipping->profilePoints[0].empty();
+    })) << "no profile";
+    pressMeasure();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(engine()->getMode(), 27);
+    measuring()->m_settings->lengthUnit = 3;
+
+    wxWindow* view = m_frame->view();
+    const wxPoint corner = view->ClientToScreen(wxPoint(view->GetClientSize().x - 40, 40));
+    moveTo(corner);
+    const wxImage before = shot("measuretool_profile_before");
+
+    // The profile point farthest to the right on the window, and the label beside it.
+    const std::vector<float>& points = clipping->profilePoints[0];
+    wxPoint onCircle(-1, 0);
+    for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+        const wxPoint p = screenOf(V3(points[i], points[i + 1], points[i + 2]));
+        if (p.x > onCircle.x)
+            onCircle = p;
+    }
+    const std::size_t results = measuring()->resultList.size();
+    bool picked = false;
+    for (int inward = 0; inward <= 6 && !picked; inward += 2) {
+        moveTo(onCircle - wxPoint(inward, 0));
+        picked = !measuring()->highlighted.empty() && int(measuring()->highlighted.getValue(0).first) == 1;
+    }
+    ASSERT_TRUE(picked) << "the pointer hovers the profile";
+    click();
+    ASSERT_EQ(measuring()->m_selected.size(), 1);
+    // The label's rows beside the point it is placed at, against the picture before measuring:
+    // text a dozen rows and more high; the leader, level with the point, adds a row or two; a
+    // label cut by the plane leaves a row of dots.
+    ASSERT_TRUE(before.IsOk());
+    const wxPoint label = onCircle + wxPoint(120, 0);
+    const auto expectWhole = [&](const wxImage& after, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(after.IsOk() && before.GetSize() == after.GetSize());
+        const wxPoint at = m_frame->ScreenToClient(label);
+        int rows = 0, changed = 0;
+        for (int y = std::max(0, at.y - 60); y < std::min(after.GetHeight(), at.y + 60); ++y) {
+            int inRow = 0;
+            for (int x = std::max(0, at.x - 40); x < std::min(after.GetWidth(), at.x + 320); ++x) {
+                const int d = std::abs(int(after.GetRed(x, y)) - before.GetRed(x, y)) +
+                    std::abs(int(after.GetGreen(x, y)) - before.GetGreen(x, y)) +
+                    std::abs(int(after.GetBlue(x, y)) - before.GetBlue(x, y));
+                inRow += d > 60;
+            }
+            rows += inRow > 0;
+            changed += inRow;
+        }
+        EXPECT_GE(rows, 12) << "changed pixels " << changed;
+        EXPECT_GE(changed, 300) << "rows " << rows;
+    };
+    // While the pointer places it, and once placed.
+    moveTo(label);
+    expectWhole(shot("measuretool_profile_placing"), "placing");
+    click();
+    ASSERT_EQ(measuring()->resultList.size(), results + 1);
+    EXPECT_NEAR(measuring()->resultList.back()->value * 1000, kRadius, 1e-3);
+    moveTo(corner);
+    expectWhole(shot("measuretool_profile_label"), "placed");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "renderer/measure/IMeasureManipulator.h"
 #include "rendermodel/SCRenderer.h"
+#include "rendertools/MeasureUtils.h"
 #include "uikit/BrimvexCategory.h"
 #include "uikit/RibbonTools.h"
 
@@ -14,6 +15,8 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
 #include <wx/uiaction.h>
+
+#include <cmath>
 
 namespace measureprogram {
 
@@ -28,11 +31,34 @@ protected:
                 return tool;
         return nullptr;
     }
+    // Starts the program on file in a window wide enough for every panel of Home and waits
+    // until the file is read.
+    void openWide(const std::string& file)
+    {
+        start({file});
+        ASSERT_TRUE(m_frame);
+        m_frame->SetSize(1560, 760);
+        ASSERT_TRUE(guitest::pumpUntil([this] { return !loading(); }));
+        guitest::pumpFor(500);
+    }
+    // openWide(), then Measure pressed: the tool measures in its standard mode.
+    void startMeasuringOn(const std::string& file)
+    {
+        openWide(file);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(engine());
+        pressMeasure();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(engine()->getMode(), 27);
+    }
     // Presses the first button of the Measure panel of the active category with the mouse.
     void pressMeasure()
     {
         wxRibbonBar* ribbon = m_frame->ribbon();
-        auto* category = wxDynamicCast(ribbon->GetPage(size_t(ribbon->GetActivePage())), bvxui::BrimvexCategory);
+        auto* category =
+            dynamic_cast<bvxui::BrimvexCategory*>(ribbon->GetPage(size_t(ribbon->GetActivePage())));
         ASSERT_TRUE(category);
         wxRibbonPanel* panel = category->FindPanel("Measure");
         ASSERT_TRUE(panel);
@@ -49,6 +75,33 @@ protected:
         guitest::pumpFor(80);
         mouse.MouseUp();
         guitest::pumpFor(300);
+    }
+    // The screen pixel of a scene point.
+    wxPoint screenOf(const bvxmath::Tuple<float, 3>& world)
+    {
+        const auto camera = core().document().rendererSchema()->camera;
+        const auto s = bvxglutils::MeasureUtils::screenPoint(world, camera);
+        wxWindow* view = m_frame->view();
+        return view->ClientToScreen(
+            wxPoint(int(std::lround(s[0])), view->GetClientSize().y - int(std::lround(s[1]))));
+    }
+    // The pointer moved onto a screen point as a hand moves it (it arrives from beside it).
+    void moveTo(const wxPoint& at)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at + wxPoint(2, 1));
+        guitest::pumpFor(120);
+        mouse.MouseMove(at);
+        guitest::pumpFor(250);
+    }
+    // The left button pressed and released where the pointer is.
+    void click()
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseDown();
+        guitest::pumpFor(80);
+        mouse.MouseUp();
+        guitest::pumpFor(250);
     }
 };
 

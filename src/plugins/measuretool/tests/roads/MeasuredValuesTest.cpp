@@ -7,12 +7,19 @@
 // Measurement page has it for every model that follows.
 #include "../ReportTexts.h"
 #include "AnalysisSections.h"
+#include "BomCsv.h"
+#include "BomTableWriter.h"
 #include "FaceReport.h"
+#include "SectionReader.h"
+#include "SlideTexts.h"
+#include "bommodel/BOMUtils.h"
+#include "bommodel/SCBom.h"
 #include "cadkit/engine/Fixtures.h"
 #include "data/IndexInfo.h"
 #include "data/Mesh.h"
 #include "data/PrimitiveInfo.h"
 #include "data/RuntimeRecords.h"
+#include "data/SCAttributes.h"
 #include "data/SCFactory.h"
 #include "data/SCInfo.h"
 #include "data/SCPmi.h"
@@ -25,6 +32,8 @@
 #include "datatools/BBoxUtils.h"
 #include "datatools/DataTools.h"
 #include "datatools/InfoUtils.h"
+#include "datatools/QuantityText.h"
+#include "framework/IBackgroundTask.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/IDocument.h"
 #include "jtkit/JtkCAD.h"
@@ -32,10 +41,14 @@
 #include "jtkit/JtkHierarchy.h"
 #include "jtkit/JtkShape.h"
 #include "math/MatrixUtils.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
 #include "platform/TextCodec.h"
+#include "plugins/packagewriter/core/InfoSections.h"
 #include "rendermodel/MeasureSettings.h"
 #include "rendermodel/SCMeasure.h"
 #include "rendertools/MeasureUtils.h"
+#include "testsupport/FakeApplication.h"
 #include "testsupport/ImporterModule.h"
 #include "testsupport/RecordingStatus.h"
 
@@ -77,6 +90,7 @@ constexpr double kRadius = 5.4, kHeight = 30;        // the cylinder, millimetre
 constexpr double kBoxArea = 2 * (kX * kY + kX * kZ + kY * kZ);
 const double kDiagonal = std::sqrt(kX * kX + kY * kY + kZ * kZ);
 constexpr int kShownUnit = bvxsg::SCInfo::UNIT_MILLIMETER;
+constexpr double kSteel = 7860; // kg/m³, the density setting's default
 
 fs::path scratch(const std::string& name)
 {
@@ -307,7 +321,9 @@ struct Opened {
     std::string message;
 };
 
-Opened open(const std::string& library, const fs::path& file)
+// The file read through the importer plug-in; with properties, the work the program runs after
+// the read (the physical properties of the bodies) run too and handed to the document.
+Opened open(const std::string& library, const fs::path& file, bool withProperties = false)
 {
     Opened o;
     bvxtest::ImporterModule importer(BVX_BIN_DIR, library);
@@ -327,6 +343,18 @@ Opened open(const std::string& library, const fs::path& file)
     for (int pass = 0; o.result == 0 && !o.doc->isLoaded() && pass < 5; ++pass)
         o.result = o.doc->load(-1, -1, nullptr, &status);
     o.message = bvxsys::toUtf8(status.last);
+    if (withProperties && o.result == 0) {
+        bvx::IBackgroundTask* task = importer->postCompute();
+        EXPECT_TRUE(task && task->callback) << "no properties to compute";
+        if (task && task->callback) {
+            task->execute();
+            bvxtest::FakeApplication app;
+            app.document = o.doc;
+            task->callback(task, &app); // deletes the task
+        } else {
+            delete task;
+        }
+    }
     return o;
 }
 
@@ -562,7 +590,129 @@ struct Quantities {
     Shown shown;                     // in the shown unit, millimetres
     std::vector<double> analyzeBox;  // Analyze's dimensions, metres
     std::vector<FaceSize> report[2]; // the face report in millimetres and in metres, metres
+    // What the bill of materials' CSV, the slides' text and the package write, by the name of
+    // the quantity, in metres to its power and kilograms.
+    std::map<std::string, double> bom, slides, package;
 };
+
+// The factor from a unit's name ("mm", "m\u00b2", "Kg", "mg") to metres to its power or to
+// kilograms; none for a name of no such unit.
+std::optional<double> siFactor(std::wstring unit)
+{
+    while (!unit.empty() && unit.front() == L' ')
+        unit.erase(0, 1);
+    if (unit == L"Kg" || unit == L"kg")
+        return 1.0;
+    if (unit == L"g")
+        return 1e-3;
+    if (unit == L"mg")
+        return 1e-6;
+    int power = 1;
+    if (!unit.empty() && (unit.back() == L'\u00b2' || unit.back() == L'\u00b3')) {
+        power = unit.back() == L'\u00b2' ? 2 : 3;
+        unit.pop_back();
+    }
+    for (int u = bvxsg::SCInfo::UNIT_METER; u <= bvxsg::SCInfo::UNIT_MIL; ++u)
+        if (unit == bvxsgutils::InfoUtils::getUnitName(static_cast<bvxsg::SCInfo::UNITS>(u)))
+            return std::pow(
+                1.0 / bvxsgutils::InfoUtils::getMeterToUnitFactor(static_cast<bvxsg::SCInfo::UNITS>(u)),
+                power);
+    return std::nullopt;
+}
+
+// A text "<number> <unit>" in metres to the unit's power or kilograms (NaN when it is none).
+double siValue(const std::wstring& text)
+{
+    const std::optional<double> v = bvxsgutils::quantity::leadingValue(text);
+    const std::size_t blank = text.find(L' ');
+    const std::optional<double> f =
+        blank == std::wstring::npos ? std::nullopt : siFactor(text.substr(blank + 1));
+    return v && f ? *v * *f : std::nan("");
+}
+
+// The bill of materials (a part table with attributes) as CSV, read back by Python's csv
+// module: every column whose heading names a unit ("Mass (Kg)"), by the heading's name.
+std::map<std::string, double> bomQuantities(const bvximp::IDocument& doc, const fs::path& csv)
+{
+    std::map<std::string, double> out;
+    const auto topo = bvx::schema<bvxsg::SCSceneTopo>(doc);
+    const auto info = bvx::schema<bvxsg::SCInfo>(doc);
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc);
+    if (!topo || !info || !attributes) {
+        ADD_FAILURE() << "no tables for the bill of materials";
+        return out;
+    }
+    auto bom = std::make_shared<bvxsg::SCBom>(topo);
+    bom->strategy = bvxsg::PART;
+    bom->withAttributes = 1;
+    bvxsgutils::BOMUtils::createBOM(topo, bom, info->rootNode);
+    bvxbomtable::CsvInput in;
+    in.bom = bom.get();
+    in.topology = topo;
+    in.attributes = attributes.get();
+    in.text = bvxbomtable::tableText;
+    std::ofstream(csv, std::ios::binary) << bvxbomtable::bomCsv(in);
+    // Heading and field of the first entry, a tab between them, a line a column. The attribute
+    // columns close both rows; the headings before them come from the plug-in's string table,
+    // which this process has not loaded, so the rows are paired from their ends.
+    const char* script = "import csv, sys\n"
+                         "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
+                         "for h, v in zip(reversed(rows[0]), reversed(rows[1])): print(h + '\\t' + v)\n";
+    std::string lines;
+    bvxsys::ProcessOptions options;
+    options.captureOutput = true;
+    EXPECT_EQ(bvxsys::Process::run({"python3", "-c", script, csv.string()}, 60000, &lines, options), 0)
+        << lines;
+    std::istringstream rows(lines);
+    for (std::string line; std::getline(rows, line);) {
+        const std::size_t tab = line.find('\t'), open = line.rfind(" ("), close = line.rfind(')');
+        if (tab == std::string::npos || open == std::string::npos || close == std::string::npos ||
+            close < open)
+            continue;
+        const std::optional<double> f = siFactor(bvxsys::fromUtf8(line.substr(open + 2, close - open - 2)));
+        double v = std::nan("");
+        const std::string field = line.substr(tab + 1);
+        std::from_chars(field.data(), field.data() + field.size(), v);
+        if (f)
+            out[line.substr(0, open)] = v * *f;
+    }
+    return out;
+}
+
+// The slides' overview text: each line "<name> : <number> <unit>" of a known unit.
+std::map<std::string, double> slideQuantities(const bvximp::IDocument& doc)
+{
+    std::map<std::string, double> out;
+    bvxslides::TextLines lines = bvxslides::buildDimensionLines(doc);
+    const bvxslides::TextLines properties = bvxslides::buildPropertyLines(doc);
+    lines.insert(lines.end(), properties.begin(), properties.end());
+    for (const auto& [label, value] : lines) {
+        std::wstring name = label.substr(0, label.find(L" :"));
+        const double v = siValue(value);
+        if (!std::isnan(v))
+            out[bvxsys::toUtf8(name)] = v;
+    }
+    return out;
+}
+
+// The package's attribute section read back: the first attribute of each name whose text is a
+// number with a known unit.
+std::map<std::string, double> packageQuantities(const bvximp::IDocument& doc, const fs::path& folder)
+{
+    std::map<std::string, double> out;
+    const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc);
+    fs::create_directories(folder);
+    const bvxpkg::Section section = bvxpkg::writeAttributes(folder.wstring(), *attributes);
+    EXPECT_TRUE(section.ok);
+    bvxpkgtest::SectionReader records(bvxpkgtest::readFile(bvxsys::toUtf8(section.path)));
+    for (int k = records.i32(); k > 0; --k) {
+        const std::string name = records.text(), text = records.text();
+        const double v = siValue(bvxsys::fromUtf8(text));
+        if (!std::isnan(v))
+            out.emplace(name, v);
+    }
+    return out;
+}
 
 // The number and the unit name of a shown value ("0.1000 m").
 std::pair<double, std::wstring> valueAndUnit(const std::wstring& text)
@@ -577,7 +727,7 @@ std::pair<double, std::wstring> valueAndUnit(const std::wstring& text)
 Quantities quantitiesOf(const fs::path& file, const std::string& label)
 {
     Quantities q;
-    const Opened o = open("stepigesreader", file);
+    const Opened o = open("stepigesreader", file, true);
     EXPECT_EQ(o.result, 0) << o.message;
     if (o.result != 0)
         return q;
@@ -589,6 +739,9 @@ Quantities quantitiesOf(const fs::path& file, const std::string& label)
         EXPECT_EQ(unit, bvxsgutils::InfoUtils::getUnitName(info->units)) << row.second;
         q.analyzeBox.push_back(v / modelFactor);
     }
+    q.bom = bomQuantities(*o.doc, scratch(label + "-bom.csv"));
+    q.slides = slideQuantities(*o.doc);
+    q.package = packageQuantities(*o.doc, scratch(label + "-package"));
     const int units[2] = {bvxsg::SCInfo::UNIT_MILLIMETER, bvxsg::SCInfo::UNIT_METER};
     for (int k = 0; k < 2; ++k) {
         auto settings = std::make_shared<bvxgl::SCMeasure>();
@@ -617,9 +770,13 @@ void expectSame(double a, double b, const std::string& what)
 }
 
 // One box part written in millimetres and in metres: every pane, the face report in either
-// setting and the measured lengths and areas give the same quantities.
+// setting, the measured lengths and areas, the bill of materials' CSV (read by Python's csv
+// module), the slides' overview text and the package's attributes give the same quantities.
 TEST(MeasuredValuesInUnits, APartInMetresShowsWhatItShowsInMillimetres)
 {
+    // The density the program's attribute settings hold from its first start.
+    ASSERT_TRUE(bvxsys::RegistryKey::open(L"Software\\Brimvex\\brimvex\\Settings\\Attribute", true)
+                    .writeText(L"Density", L"7860.0"));
     const fs::path mmFile = scratch("box-mm.step"), mFile = scratch("box-m.step");
     ASSERT_EQ(bvxcad::engine::fixtures::writeBox(mmFile, {kX, kY, kZ}, "MM"), "");
     ASSERT_EQ(bvxcad::engine::fixtures::writeBox(mFile, {kX / 1000, kY / 1000, kZ / 1000}, "M"), "");
@@ -646,6 +803,40 @@ TEST(MeasuredValuesInUnits, APartInMetresShowsWhatItShowsInMillimetres)
                        "face perimeter " + std::to_string(f));
             EXPECT_EQ(m.report[k][f].source, "exact surface");
         }
+    }
+    // The bill of materials, the slides and the package: the same quantities, the box's own
+    // (its mass at the program's density of steel).
+    const double volume = kX * kY * kZ * 1e-9, area = kBoxArea * 1e-6, mass = kSteel * volume;
+    struct Written {
+        const char* what;
+        const std::map<std::string, double>& inMillimetres;
+        const std::map<std::string, double>& inMetres;
+        std::vector<std::pair<std::string, double>> known; // name, value in metres or kilograms
+    };
+    const Written written[] = {
+        {"BOM CSV", mm.bom, m.bom, {{"Area", area}, {"Volume", volume}, {"Mass", mass}}},
+        {"slides",
+         mm.slides,
+         m.slides,
+         {{"Area", area},
+          {"Volume", volume},
+          {"Mass", mass},
+          {"Length", kX / 1000},
+          {"Width", kY / 1000},
+          {"Depth", kZ / 1000}}},
+        {"package", mm.package, m.package, {{"Area", area}, {"Volume", volume}, {"Mass", mass}}},
+    };
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.what);
+        for (const auto& [name, value] : w.known) {
+            ASSERT_TRUE(w.inMillimetres.count(name) && w.inMetres.count(name)) << name;
+            expectSame(w.inMillimetres.at(name), w.inMetres.at(name), name);
+            expectSame(w.inMetres.at(name), value, name + " as the file says");
+        }
+        EXPECT_EQ(w.inMillimetres.size(), w.inMetres.size());
+        for (const auto& [name, value] : w.inMetres)
+            if (w.inMillimetres.count(name))
+                expectSame(w.inMillimetres.at(name), value, name);
     }
 }
 

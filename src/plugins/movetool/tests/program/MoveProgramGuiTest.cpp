@@ -123,7 +123,7 @@ protected:
     // The Move button of Home's Tools panel pressed with the mouse.
     int pressMove(bvxtest::Hand& hand)
     {
-        auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        auto* home = dynamic_cast<bvxui::BrimvexCategory*>(m_frame->ribbon()->GetPage(size_t(1)));
         if (!home)
             return -1;
         m_frame->ribbon()->SetActivePage(size_t(1));
@@ -147,7 +147,7 @@ TEST_F(MoveProgramGui, APartIsDraggedWithTheTriadAndComesHome)
     ASSERT_EQ(*m_app->core().document().GetLoadState(), 2) << statusText();
     shot("open");
 
-    auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+    auto* home = dynamic_cast<bvxui::BrimvexCategory*>(m_frame->ribbon()->GetPage(size_t(1)));
     ASSERT_TRUE(home);
     m_frame->ribbon()->SetActivePage(size_t(1));
     pumpFor(200);

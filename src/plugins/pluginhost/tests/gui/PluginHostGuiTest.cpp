@@ -123,12 +123,12 @@ TEST_F(PluginHostGui, RibbonHasAboutAndHelpAndTheTabRowAboutButton)
 {
     wxRibbonPanel* settings = nullptr;
     for (wxWindow* child : host->category(1)->GetChildren())
-        if (auto* p = wxDynamicCast(child, wxRibbonPanel); p && p->GetLabel().CmpNoCase("settings") == 0)
+        if (auto* p = dynamic_cast<wxRibbonPanel*>(child); p && p->GetLabel().CmpNoCase("settings") == 0)
             settings = p;
     ASSERT_TRUE(settings) << "the Home category's Settings panel is used";
     wxRibbonButtonBar* buttons = nullptr;
     for (wxWindow* child : settings->GetChildren())
-        if ((buttons = wxDynamicCast(child, wxRibbonButtonBar)))
+        if ((buttons = dynamic_cast<wxRibbonButtonBar*>(child)))
             break;
     ASSERT_TRUE(buttons);
     const int about = host->resources->globalId(bvxhost::kAboutCommand);

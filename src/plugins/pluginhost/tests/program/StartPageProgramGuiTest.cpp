@@ -60,7 +60,8 @@ protected:
 wxDialog* startPage()
 {
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && !bvxtest::windowsBelow<wxListbook>(d).empty())
+        if (auto* d = dynamic_cast<wxDialog*>(w);
+            d && d->IsShown() && !bvxtest::windowsBelow<wxListbook>(d).empty())
             return d;
     return nullptr;
 }
@@ -131,7 +132,7 @@ TEST_F(StartPageProgramGui, AboutShowsWithoutWarningsOfTheToolkit)
     bvxtest::WhenDialogShown driver(
         [] {
             for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsShown() && d->GetTitle() == "About")
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && d->GetTitle() == "About")
                     return d;
             return static_cast<wxDialog*>(nullptr);
         },

@@ -117,7 +117,7 @@ protected:
     // Clicks element of the Home category's "Section" panel.
     void click(int element)
     {
-        auto* home = wxDynamicCast(m_frame->ribbon()->GetPage(size_t(1)), bvxui::BrimvexCategory);
+        auto* home = dynamic_cast<bvxui::BrimvexCategory*>(m_frame->ribbon()->GetPage(size_t(1)));
         ASSERT_TRUE(home);
         m_frame->ribbon()->SetActivePage(size_t(1));
         pumpFor(200);

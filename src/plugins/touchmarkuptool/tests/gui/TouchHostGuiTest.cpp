@@ -34,7 +34,7 @@ std::vector<wxString> panelNames(wxRibbonPage* page)
 {
     std::vector<wxString> names;
     for (wxWindow* child : page->GetChildren())
-        if (auto* panel = wxDynamicCast(child, wxRibbonPanel))
+        if (auto* panel = dynamic_cast<wxRibbonPanel*>(child))
             names.push_back(panel->GetLabel());
     return names;
 }

@@ -59,6 +59,8 @@ TEST_F(ViewToolsProgramGui, AttributesOfAChosenPartAreShownAndChanged)
     wxPropertyGrid* grid = gridBelow(bar->GetTabWindow(tab));
     ASSERT_NE(grid, nullptr);
 
+    // The part is chosen in the table that holds the physical values, once it is in.
+    ASSERT_TRUE(physicalValuesIn()) << "the physical values were never computed";
     // The first node with attributes becomes the current node, as a pick in the view makes it.
     const auto attributes = bvx::schema<bvxsg::SCAttributes>(doc);
     const auto rt = bvx::schema<bvxsg::SCSceneRT>(doc);
@@ -84,15 +86,15 @@ TEST_F(ViewToolsProgramGui, AttributesOfAChosenPartAreShownAndChanged)
     EXPECT_NE(category->GetLabel().find(wxString(topo->nodes.getValue(node).name())), wxString::npos);
     EXPECT_EQ(rows.back()->GetLabel(), "<Add New>");
     // Every name shows whole at the pane's first width: no label's letters run into the
-    // splitter (the physical values, "Gravity Center : X" the longest, come a little later).
-    pumpUntil(
+    // splitter ("Gravity Center : X" the longest of them).
+    ASSERT_TRUE(pumpUntil(
         [&] {
             for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it)
                 if ((*it)->GetLabel().StartsWith("Gravity Center"))
                     return true;
             return false;
         },
-        10000);
+        10000));
     pumpFor(300);
     grid->Refresh();
     grid->Update();
@@ -119,6 +121,7 @@ TEST_F(ViewToolsProgramGui, AttributesOfAChosenPartAreShownAndChanged)
     ASSERT_TRUE(before.IsOk());
     before.SaveFile(std::string(BVX_TEST_BIN_DIR) + "/viewtools_program_attributes.png", wxBITMAP_TYPE_PNG);
 
+    ASSERT_EQ(bvx::schema<bvxsg::SCAttributes>(doc), attributes) << "the table was replaced meanwhile";
     EXPECT_FALSE(doc.IsModified());
     grid->ChangePropertyValue(rows.front(), wxString("changed here"));
     EXPECT_TRUE(doc.IsModified());

@@ -1,5 +1,7 @@
 // Abstract base of the interactive markup tool (order 200): every input handler, the cursor
-// and the four markup operations belong to the derived tool.
+// and the four markup operations belong to the derived tool. It is a touch manipulator, so a
+// tool placing markups with the finger takes the touch gestures before the touch navigation
+// (799) does; by default the gestures pass on untouched.
 #pragma once
 
 #include "renderer/renderer_export.h"
@@ -13,8 +15,7 @@ namespace bvxgl {
 
 class Cursor;
 
-class RENDERER_API IMarkupManipulator : public IManipulator
-{
+class RENDERER_API IMarkupManipulator : public ITouchManipulator {
 public:
     explicit IMarkupManipulator(std::shared_ptr<Cursor> cursors);
     IMarkupManipulator(const IMarkupManipulator&);
@@ -39,6 +40,11 @@ public:
     virtual int getMode() = 0;
     virtual void setApplication(const std::shared_ptr<bvx::IApplication>& application) = 0;
     virtual void setContext(std::shared_ptr<void> first, std::shared_ptr<void> second) = 0;
+
+    // The status, unchanged.
+    FrameStatus OnGesturePan(FrameStatus status, int x0, int y0, int x1, int y1) override;
+    FrameStatus OnGestureZoom(FrameStatus status, int x, int y, long distance) override;
+    FrameStatus OnGestureTwoFingerTap(FrameStatus status, int x, int y) override;
 };
 
 } // namespace bvxgl

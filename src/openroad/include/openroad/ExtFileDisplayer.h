@@ -7,6 +7,8 @@
 // from its roots meets. That count is kept against the part limit (bvxsys::modelPartLimit); a
 // file whose sharing would pass it ends the display with "The model has more than N parts".
 #include "framework/imp/IDisplayer.h"
+#include "openroad/OpenAnswer.h"
+#include "openroad/openroad_export.h"
 
 #include <cstdint>
 #include <string>
@@ -18,12 +20,18 @@ namespace bvxsg {
 class SCSceneTopo;
 }
 
-class ExtFileDisplayer : public bvximp::IDisplayer, public bvximp::IPartFileAnswers {
+namespace bvxopen {
+
+class OPENROAD_API ExtFileDisplayer : public bvximp::IDisplayer, public bvximp::IPartFileAnswers {
 public:
-    // 0 interrupted, 1 the next file was requested, 2 all files done, -1 no external-file
-    // records, -2 no frame or helper, or the display step failed.
+    // The display result of show.
     int display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
                 std::shared_ptr<bvx::IFrame> frame) override;
+    // Interrupted, NextFile (the next file was asked for), Done (all files done), Nothing (no
+    // external-file records), Failed (no frame or helper, the display step failed, or the
+    // part limit refused the model).
+    DisplayStatus show(int status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
+                       const std::shared_ptr<bvx::IFrame>& frame);
     bvximp::IPartFileAnswers* partFiles() override { return this; }
 
     int counter() const { return m_counter; }
@@ -57,3 +65,5 @@ private:
     int m_indexed = 0; // nodes filed in m_byName
     std::vector<std::pair<std::wstring, std::wstring>> m_leftOut; // path, reason
 };
+
+} // namespace bvxopen

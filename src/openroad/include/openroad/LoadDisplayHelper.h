@@ -10,11 +10,13 @@
 #include "framework/imp/IDisplayHelper.h"
 #include "framework/imp/ILoadHelper.h"
 #include "framework/imp/ImportCodes.h"
+#include "openroad/ModelPath.h"
+#include "openroad/OpenAnswer.h"
+#include "openroad/openroad_export.h"
 #include "platform/MessageQueue.h"
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,11 +34,14 @@ class IDisplayer;
 class ILoader;
 class ImportFactoryManager;
 } // namespace bvximp
+
+namespace bvxopen {
+
 class ICanvasFactories;
 
-class LoadDisplayHelper : public bvximp::ILoadHelper,
-                          public bvximp::IDisplayHelper,
-                          public std::enable_shared_from_this<LoadDisplayHelper> {
+class OPENROAD_API LoadDisplayHelper : public bvximp::ILoadHelper,
+                                       public bvximp::IDisplayHelper,
+                                       public std::enable_shared_from_this<LoadDisplayHelper> {
 public:
     using LoadDoneCallback = bvx::IApplication::LoadDoneCallback;
     // Where the import requests go, and where each pass is answered (the main window's queue
@@ -51,12 +56,12 @@ public:
                  std::shared_ptr<bvx::Preferences> preferences, std::shared_ptr<bvx::IStatusManager> status,
                  LoadDoneCallback callback);
 
-    // bvximp::ILoadHelper. The interface's wide text becomes the file's path here, once; null
-    // keeps the path.
+    // bvximp::ILoadHelper. The interface's wide text becomes the model path here; null keeps
+    // the path.
     int load(const wchar_t* path, const int& option) override;
-    // Keeps the file's path and the option and posts the import request (0 when it could not
-    // be posted).
-    int loadFile(const std::filesystem::path& path, int option);
+    // Keeps the path and the option and posts the import request (0 when it could not be
+    // posted).
+    int loadFile(const ModelPath& path, int option);
     int getLoadMode() const override;
     std::shared_ptr<bvx::IStatusManager> getStatusManager() const override;
     std::shared_ptr<bvx::Preferences> getPreferences() const override;
@@ -66,13 +71,16 @@ public:
     void loaded(const int& status) override;
     bool display(std::shared_ptr<bvx::IFrame> frame) override;
     std::shared_ptr<bvx::IDocument> getDocument() const override { return m_staging; }
-    // The path as the interface's wide text (made from the path for each caller).
+    // The path's wide text (a copy: the loader and UI threads both ask).
     std::wstring getPath() const override;
     int getOption() const override;
 
     void setPreferences(std::shared_ptr<bvx::Preferences> preferences);
     std::shared_ptr<bvximp::ILoader> getLoader(const wchar_t* path, std::shared_ptr<bvx::IDocument> document);
     std::shared_ptr<bvximp::IDisplayer> getDisplayer(std::shared_ptr<bvx::IDocument> document);
+    // Displays the answered pass of `status` into the frame with the displayer of the staging
+    // document (made once); Failed without one.
+    DisplayStatus displayPass(int status, const std::shared_ptr<bvx::IFrame>& frame);
     // The loader thread stores the task; the application takes it once (null afterwards).
     void setPostTask(bvx::IBackgroundTask* task) { m_postTask.store(task); }
     bvx::IBackgroundTask* takePostTask() { return m_postTask.exchange(nullptr); }
@@ -84,10 +92,13 @@ public:
     int getStatus() const { return m_status.load(); }
     // The application records the status of the answer it handles.
     void setStatus(int status) { m_status.store(status); }
-    // The file's path (a copy: the loader and UI threads both ask); empty before a load.
-    std::filesystem::path path() const;
+    // The name of the importer that reads the file (the loader thread keeps it); empty before.
+    std::wstring importerName() const;
+    void setImporterName(const std::wstring& name);
+    // The model path (a copy: the loader and UI threads both ask); empty before a load.
+    ModelPath path() const;
     // Keeps the path without asking for a load.
-    void setPath(const std::filesystem::path& path);
+    void setPath(const ModelPath& path);
 
     // Staging document, under the helper's lock. The loader thread's documents and the UI
     // thread's never share a table (each is written by one thread at a time): `copyIn` stores a
@@ -108,7 +119,7 @@ public:
 
 private:
     void post(int status, bool more);
-    int request(const std::filesystem::path* path, int option);
+    int request(const ModelPath* path, int option);
 
     const bvxsys::TargetId m_thread;
     std::shared_ptr<ICanvasFactories> m_canvasFactories;
@@ -120,7 +131,8 @@ private:
     std::shared_ptr<bvx::Preferences> m_preferences;
     std::shared_ptr<bvxsg::IFactory> m_factory;
     int m_loadMode = bvximp::LOAD_MODE_DEFAULT;
-    std::filesystem::path m_path;
+    ModelPath m_path;
+    std::wstring m_importer;
     std::shared_ptr<bvx::IDocument> m_staging;
     int m_option = -1;
     std::atomic<int> m_status{bvximp::IMPORT_FAILED};
@@ -132,3 +144,5 @@ private:
     bool m_hasHeld = false;
     int m_held = 0;
 };
+
+} // namespace bvxopen

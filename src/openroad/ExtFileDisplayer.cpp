@@ -1,4 +1,4 @@
-#include "app/core/ExtFileDisplayer.h"
+#include "openroad/ExtFileDisplayer.h"
 
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
@@ -180,6 +180,8 @@ std::wstring fileNameOf(const std::wstring& path)
 
 } // namespace
 
+namespace bvxopen {
+
 const std::vector<int>& ExtFileDisplayer::sameName(const bvxsg::SCSceneTopo& topo, int node)
 {
     // Nodes added since the last call join the index; a node whose name changed since (a file
@@ -239,18 +241,24 @@ bool ExtFileDisplayer::countSharing(const bvxsg::SCSceneTopo& topo, int node)
 int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
                               std::shared_ptr<bvx::IFrame> frame)
 {
+    return displayResult(show(status, load, display, frame));
+}
+
+DisplayStatus ExtFileDisplayer::show(int status, bvximp::ILoadHelper* load, bvximp::IDisplayHelper* display,
+                                     const std::shared_ptr<bvx::IFrame>& frame)
+{
     if (status == bvximp::IMPORT_CANCELLED)
-        return bvximp::DISPLAY_INTERRUPTED;
+        return DisplayStatus::Interrupted;
     if (!load)
-        return bvximp::DISPLAY_FAILED;
+        return DisplayStatus::Failed;
     const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
     if (!document)
-        return bvximp::DISPLAY_FAILED;
+        return DisplayStatus::Failed;
 
     auto ext = bvx::schema<bvxsg::SCExtFile>(document);
     auto topo = bvx::schema<bvxsg::SCSceneTopo>(document);
     if (!ext || ext->files.size() == 0)
-        return bvximp::DISPLAY_NOTHING;
+        return DisplayStatus::Nothing;
 
     const int node = display->getOption();
     bool refused = false;
@@ -350,7 +358,7 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             }
         }
         topo->insertNode = -1;
-        return bvximp::DISPLAY_FAILED;
+        return DisplayStatus::Failed;
     }
 
     auto firstUser = [&ext](int record) {
@@ -389,11 +397,13 @@ int ExtFileDisplayer::display(const int& status, bvximp::ILoadHelper* load, bvxi
             topo->insertNode = -1;
         displaysteps::optimise(document, -1);
         displaysteps::sendHint(frame, bvx::HINT_DISPLAY_FIT);
-        return bvximp::DISPLAY_DONE;
+        return DisplayStatus::Done;
     }
     const int target = firstUser(first);
     display->copyIn(document);
     const std::wstring path = ext->files.getValue(first).path;
     load->load(path.c_str(), target);
-    return bvximp::DISPLAY_NEXT_FILE;
+    return DisplayStatus::NextFile;
 }
+
+} // namespace bvxopen

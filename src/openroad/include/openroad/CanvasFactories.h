@@ -3,6 +3,8 @@
 // can render the document gives the renderer schema its optimiser, canvas and pick canvas.
 // The program implements it over the renderer's canvas factory manager; tests hand in a
 // stand-in.
+#include "openroad/openroad_export.h"
+
 #include <memory>
 
 namespace bvx {
@@ -13,7 +15,9 @@ class IFactory;
 class Schema;
 }
 
-class ICanvasFactories {
+namespace bvxopen {
+
+class OPENROAD_API ICanvasFactories {
 public:
     virtual ~ICanvasFactories() = default;
     // Fills the renderer schema (type 2) of `document` from the first factory that can render
@@ -24,3 +28,5 @@ public:
     // File New: the render-infrastructure schema lets go of the factory it keeps.
     virtual void releaseFactory(const std::shared_ptr<bvxsg::Schema>& renderInfra) = 0;
 };
+
+} // namespace bvxopen

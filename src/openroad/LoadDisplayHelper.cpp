@@ -1,7 +1,7 @@
-#include "app/core/LoadDisplayHelper.h"
+#include "openroad/LoadDisplayHelper.h"
 
-#include "app/core/CanvasFactories.h"
-#include "app/core/Messages.h"
+#include "openroad/CanvasFactories.h"
+#include "openroad/LoadMessages.h"
 
 #include "framework/IDocument.h"
 #include "framework/IFrame.h"
@@ -10,9 +10,10 @@
 #include "framework/imp/IImportFactory.h"
 #include "framework/imp/ILoader.h"
 #include "framework/imp/ImportFactoryManager.h"
-#include "platform/TextCodec.h"
 
 #include <optional>
+
+namespace bvxopen {
 
 LoadDisplayHelper::LoadDisplayHelper(bvxsys::TargetId loaderThread, std::shared_ptr<ICanvasFactories> canvasFactories,
                                      std::shared_ptr<bvximp::ImportFactoryManager> importFactories,
@@ -41,16 +42,13 @@ int LoadDisplayHelper::load(const wchar_t* path, const int& option)
 {
     if (!path)
         return request(nullptr, option);
-    const std::filesystem::path file(bvxsys::toUtf8(path));
+    const ModelPath file(path);
     return request(&file, option);
 }
 
-int LoadDisplayHelper::loadFile(const std::filesystem::path& path, int option)
-{
-    return request(&path, option);
-}
+int LoadDisplayHelper::loadFile(const ModelPath& path, int option) { return request(&path, option); }
 
-int LoadDisplayHelper::request(const std::filesystem::path* path, int option)
+int LoadDisplayHelper::request(const ModelPath* path, int option)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -87,9 +85,25 @@ void LoadDisplayHelper::setPreferences(std::shared_ptr<bvx::Preferences> prefere
     m_preferences = std::move(preferences);
 }
 
-std::wstring LoadDisplayHelper::getPath() const { return bvxsys::fromUtf8(path().native()); }
+std::wstring LoadDisplayHelper::getPath() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_path.text;
+}
 
-std::filesystem::path LoadDisplayHelper::path() const
+std::wstring LoadDisplayHelper::importerName() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_importer;
+}
+
+void LoadDisplayHelper::setImporterName(const std::wstring& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_importer = name;
+}
+
+ModelPath LoadDisplayHelper::path() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_path;
@@ -107,7 +121,7 @@ int LoadDisplayHelper::getOption() const
     return m_option;
 }
 
-void LoadDisplayHelper::setPath(const std::filesystem::path& path)
+void LoadDisplayHelper::setPath(const ModelPath& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_path = path;
@@ -202,6 +216,12 @@ std::shared_ptr<bvximp::IDisplayer> LoadDisplayHelper::getDisplayer(std::shared_
     return m_displayer;
 }
 
+DisplayStatus LoadDisplayHelper::displayPass(int status, const std::shared_ptr<bvx::IFrame>& frame)
+{
+    const std::shared_ptr<bvximp::IDisplayer> displayer = getDisplayer(getDocument());
+    return displayer ? displayStatus(displayer->display(status, this, this, frame)) : DisplayStatus::Failed;
+}
+
 void LoadDisplayHelper::copyIn(const std::shared_ptr<bvx::IDocument>& source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -225,3 +245,5 @@ void LoadDisplayHelper::clearStaging()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_staging->clear();
 }
+
+} // namespace bvxopen

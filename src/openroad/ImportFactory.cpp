@@ -1,10 +1,10 @@
-#include "app/core/ImportFactory.h"
+#include "openroad/ImportFactory.h"
 
-#include "app/core/ExtFileDisplayer.h"
 #include "data/SchemaIds.h"
 #include "framework/SchemaOf.h"
 #include "framework/imp/ImportCodes.h"
 #include "openroad/DisplaySteps.h"
+#include "openroad/ExtFileDisplayer.h"
 #include "openroad/ReadFile.h"
 
 #include "data/SCExtFile.h"
@@ -20,6 +20,8 @@
 #include "data/IActionFunctor.h"
 #include "data/Schema.h"
 #include "framework/HintCodes.h"
+
+namespace bvxopen {
 
 bool ImportFactory::isLoaderAvailable(const wchar_t*, std::shared_ptr<bvx::IDocument>) const { return true; }
 
@@ -49,20 +51,28 @@ void FileLoader::load(std::shared_ptr<bvximp::IImporter> importer, bvximp::ILoad
         display->loaded(bvximp::IMPORT_FAILED);
         return;
     }
-    bvxopen::readFile(importer, *load, *display);
+    readFile(importer, *load, *display);
 }
 
 int SingleFileDisplayer::display(const int& status, bvximp::ILoadHelper*, bvximp::IDisplayHelper* display,
                                  std::shared_ptr<bvx::IFrame> frame)
 {
+    return displayResult(show(status, display, frame));
+}
+
+DisplayStatus SingleFileDisplayer::show(int status, bvximp::IDisplayHelper* display,
+                                        const std::shared_ptr<bvx::IFrame>& frame)
+{
     if (status != bvximp::IMPORT_OK)
-        return status == bvximp::IMPORT_CANCELLED ? bvximp::DISPLAY_INTERRUPTED : bvximp::DISPLAY_FAILED;
+        return status == bvximp::IMPORT_CANCELLED ? DisplayStatus::Interrupted : DisplayStatus::Failed;
     const std::shared_ptr<bvx::IDocument> document = displaysteps::showStaging(display, frame);
     if (!document)
-        return bvximp::DISPLAY_FAILED;
+        return DisplayStatus::Failed;
     displaysteps::optimise(document, display->getOption());
     if (!document->getSchema(bvxsg::SID_SCENE_2D))
         displaysteps::initVisibility(document);
     displaysteps::sendHint(frame, bvx::HINT_DOCUMENT_DISPLAYED);
-    return bvximp::DISPLAY_DONE;
+    return DisplayStatus::Done;
 }
+
+} // namespace bvxopen
