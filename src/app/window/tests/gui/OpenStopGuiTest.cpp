@@ -93,12 +93,21 @@ protected:
     {
         const std::string step = manyBolts(kCopies);
         ASSERT_FALSE(step.empty()) << "the sample has no placed bolt";
-        m_file = std::filesystem::path(BVX_TEST_BIN_DIR) / "open-stop-bolts.step";
+        // A file of each test's own: ctest runs the tests side by side.
+        m_file = std::filesystem::path(BVX_TEST_BIN_DIR) /
+            (std::string("open-stop-bolts-") +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".step");
         std::ofstream(m_file, std::ios::binary) << step;
         start({m_file.string()});
         // Well into the open, which goes on.
         pumpFor(1500);
         ASSERT_TRUE(loading()) << "the open ended before it could be stopped: " << statusText();
+    }
+    void TearDown() override
+    {
+        guitest::ProgramTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove(m_file, ec);
     }
 
     // True once the read model is being made ready for display: the display step has given
