@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/Hierarchy.h"
+#include "data/StepWatch.h"
 #include "data/Transform.h"
 #include "datatools/Traverser.h"
 #include "datatools/Visitor.h"
@@ -90,6 +91,8 @@ void walkTree(const bvxsg::Hierarchy& tree, int start, const State& initial, Ent
     if (push(start, initial))
         return;
     while (!stack.empty()) {
+        // A walk over a model of many parts is a long step of its own.
+        bvxsg::checkStep();
         Frame& top = stack.back();
         if (top.next < top.children.size()) {
             const int child = top.children[top.next++];

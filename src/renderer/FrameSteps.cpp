@@ -22,6 +22,12 @@ void clear(float grey, bool polygonOffset)
 {
     glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    setUpBuffers(grey, polygonOffset);
+}
+
+void setUpBuffers(float grey, bool polygonOffset)
+{
+    glClearColor(grey, grey, grey, 1.0f);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glEnable(GL_MULTISAMPLE);

@@ -38,6 +38,7 @@
 #include "data/SCScene.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
+#include "data/StepWatch.h"
 #include "framework/Event.h"
 #include "framework/FilePath.h"
 #include "framework/HintCodes.h"
@@ -298,7 +299,56 @@ int BvxsApp::ExitInstance()
 
 // ---------------------------------------------------------------- messages
 
-std::size_t BvxsApp::pump() { return m_queue->drain(); }
+std::size_t BvxsApp::pump()
+{
+    // The display of a model lets the window's events through; the messages wait for its end.
+    if (m_stepRunning) {
+        m_pumpAfterStep = true;
+        return 0;
+    }
+    return m_queue->drain();
+}
+
+bvxopen::DisplayStatus BvxsApp::displayWatched(const std::function<bvxopen::DisplayStatus()>& display)
+{
+    // The optimiser and the panes' answers to the display run on this thread for as long as the
+    // model is large: they pass the window's events on every tenth of a second or so, and end
+    // at the next check point when the stop button was clicked or the window asked to close.
+    const std::shared_ptr<bvxgl::SCRenderer> renderer = m_document->rendererSchema();
+    const bool drawing = renderer && renderer->drawEnabled;
+    if (renderer)
+        renderer->drawEnabled = false; // the tables are half-built until the step ends
+    m_stepRunning = true;
+    if (m_mainWindow)
+        m_mainWindow->stepRunning(true);
+    bvxopen::DisplayStatus result = bvxopen::DisplayStatus::Failed;
+    {
+        bvxsg::StepWatch watch(
+            [this] {
+                const bool close = m_mainWindow && m_mainWindow->passEvents();
+                return close || (m_statusManager && m_statusManager->isCancelled());
+            },
+            kStepInterval);
+        try {
+            result = display();
+        } catch (const bvxsg::StepStopped&) {
+            result = bvxopen::DisplayStatus::Interrupted;
+        }
+    }
+    // A stop that ended the display is spent: the next read starts without it.
+    if (result == bvxopen::DisplayStatus::Interrupted && m_statusManager)
+        m_statusManager->reset();
+    if (renderer)
+        renderer->drawEnabled = drawing;
+    m_stepRunning = false;
+    if (m_mainWindow)
+        m_mainWindow->stepRunning(false);
+    if (m_pumpAfterStep) {
+        m_pumpAfterStep = false;
+        m_queue->post(WM_APP_STATUSTEXT); // wakes the queue (no text to show)
+    }
+    return result;
+}
 
 std::intptr_t BvxsApp::handleMessage(const bvxsys::Message& m)
 {
@@ -856,8 +906,11 @@ void BvxsApp::OnLoadFinished(bvxopen::LoadDisplayHelper* helper, int status, boo
     helper->setStatus(status);
     const bvxopen::OpenStatus answer = bvxopen::openStatus(status);
     // Exports asked for before the task's completion ran wait for it (OnBackgroundTaskDone).
-    if (bvx::IBackgroundTask* task = helper->takePostTask(); task && postTask(task, task->callback))
+    bvx::IBackgroundTask* task = helper->takePostTask();
+    if (task && postTask(task, task->callback))
         m_loadTasks.push_back(task);
+    else
+        task = nullptr;
     std::shared_ptr<bvximp::IDisplayer> displayer = helper->getDisplayer(helper->getDocument());
     std::shared_ptr<bvx::IFrame> frame = getFrame();
     // The reader's own words on what went wrong (a crashed or stopped reader, a damaged file):
@@ -875,7 +928,10 @@ void BvxsApp::OnLoadFinished(bvxopen::LoadDisplayHelper* helper, int status, boo
         replaceShownModel(frame, helper->getPath());
 
     int loadState = bvxapp::LOAD_DONE;
-    const bvxopen::DisplayStatus result = helper->displayPass(status, frame);
+    const bvxopen::DisplayStatus result = displayWatched([&] { return helper->displayPass(status, frame); });
+    // The work that followed the read (the parts' properties) is for a model no longer shown.
+    if (result == bvxopen::DisplayStatus::Interrupted && task)
+        task->cancel();
     // The assembly's own answer names it only once displayed.
     const bool assemblyNamed = assembly && !assembly->modelPath().empty();
     if (assemblyNamed && result != bvxopen::DisplayStatus::NextFile) // the caller hears of the assembly

@@ -56,6 +56,7 @@ class IMainWindow;
 namespace bvxopen {
 class ICanvasFactories;
 class LoadDisplayHelper;
+enum class DisplayStatus;
 } // namespace bvxopen
 class RecentFileList;
 struct FilterStrings;
@@ -148,6 +149,8 @@ public:
     void RescanPlugins() override;
     // `more`: further passes of the same import follow, so a shown pass does not end the load.
     void OnLoadFinished(bvxopen::LoadDisplayHelper* helper, int status, bool more = false);
+    // How often the display of a model lets the window's events through.
+    static constexpr std::chrono::milliseconds kStepInterval{50};
     // The loader thread answered the export of `data` (null: the oldest one).
     void OnExportDone(const std::shared_ptr<ExportFileData>& data = nullptr);
     void FinishLoad();
@@ -226,6 +229,11 @@ private:
     bool m_startupOpenAsked = false; // the command line's file was asked for before the window
     bool m_startupOpenRefused = false;
     bool m_openPending = false;  // an open runs and has not replaced the shown model yet
+    // The display of a load's pass, run as a long step that the stop button and the window's
+    // close end (Interrupted then).
+    bvxopen::DisplayStatus displayWatched(const std::function<bvxopen::DisplayStatus()>& display);
+    bool m_stepRunning = false; // displayWatched runs
+    bool m_pumpAfterStep = false;
     int m_loadStateBefore = bvxapp::LOAD_NONE;   // the document's load state when that open began
     std::shared_ptr<bvxsys::MessageQueue> m_queue;
     std::unique_ptr<BackgroundThread> m_backgroundThread;

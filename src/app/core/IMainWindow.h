@@ -25,6 +25,12 @@ public:
     virtual bool SaveModified() { return true; }
     // Closes the main window (the application then ends).
     virtual void Close() = 0;
+    // A long step of the UI thread (the display of an opened model) begins (true) or ends
+    // (false). Meanwhile passEvents() lets the window's input and drawing through, the answers
+    // of the loader thread wait, and a close of the window waits for the step's end.
+    virtual void stepRunning(bool) { }
+    // True when the window was asked to close since the step began.
+    virtual bool passEvents() { return false; }
     // An answer of the loader thread that the window cannot take yet (an import's answer before
     // its view has made its GL context): kept and handed to BvxsApp::handleMessage when it can;
     // true when kept.

@@ -137,6 +137,7 @@ BvxsView::BvxsView(wxWindow* parent, BvxsDoc* document, ViewServices services) :
     EnableTouchEvents(wxTOUCH_ZOOM_GESTURE | wxTOUCH_PAN_GESTURES | wxTOUCH_PRESS_GESTURES);
 
     Bind(wxEVT_PAINT, &BvxsView::onPaint, this);
+    Bind(wxEVT_IDLE, &BvxsView::onIdle, this);
     Bind(wxEVT_SIZE, &BvxsView::onSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, [this](wxEraseEvent&) { invalidateCanvases(); });
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN, wxEVT_LEFT_UP, wxEVT_MIDDLE_UP,
@@ -280,13 +281,17 @@ void BvxsView::resize(int width, int height)
     invalidateCanvases();
 }
 
-void BvxsView::drawNow()
+void BvxsView::drawNow(bool slices)
 {
     if (!create())
         return;
     m_renderContext->activate();
-    if (const auto canvas = canvasToDraw())
-        canvas->OnDraw();
+    if (const auto canvas = canvasToDraw()) {
+        if (slices)
+            canvas->drawSlice();
+        else
+            canvas->OnDraw();
+    }
 }
 
 bool BvxsView::activateContext()
@@ -369,7 +374,19 @@ void BvxsView::onPaint(wxPaintEvent&)
     // that closed or moved): the picture is drawn anew, not taken for still shown.
     if (m_created)
         invalidateCanvases();
-    drawNow();
+    drawNow(true);
+}
+
+void BvxsView::onIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // A frame drawn in slices goes on once the window's events are handled.
+    const auto canvas = m_created ? canvasToDraw() : nullptr;
+    if (!canvas || !canvas->frameUnfinished())
+        return;
+    drawNow(true);
+    if (canvas->frameUnfinished())
+        event.RequestMore();
 }
 
 void BvxsView::onSize(wxSizeEvent& event)

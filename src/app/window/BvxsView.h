@@ -70,8 +70,9 @@ public:
     const std::string& failure() const { return m_failure; }
     // The document link the panes share.
     const DocumentLink& link() const { return m_link; }
-    // Renders the view now.
-    void drawNow();
+    // Renders the view now: the whole frame, or with slices its next slice (a frame too slow to
+    // draw in one go goes on when the window is idle).
+    void drawNow(bool slices = false);
     // A new frame of the view as the screen shows it (invalid before the view is created).
     wxImage grab();
     // Makes the view's GL context current for an off-screen picture of the document; false
@@ -108,6 +109,7 @@ private:
     void requestRescan() override;
 
     void onPaint(wxPaintEvent& event);
+    void onIdle(wxIdleEvent& event);
     void onSize(wxSizeEvent& event);
     void onMouse(wxMouseEvent& event);
     void onKey(wxKeyEvent& event, bool down);

@@ -32,16 +32,17 @@
 #include "uikit/BrimvexRibbonBar.h"
 
 #include <wx/aui/tabart.h>
-#include <wx/timer.h>
 #include <wx/dcclient.h>
-#include <wx/display.h>
-#include <wx/ribbon/bar.h>
-#include <wx/ribbon/buttonbar.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/menuitem.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/splash.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 
@@ -247,7 +248,7 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
             return 0;
         return m_app.handleMessage(m);
     });
-    m_queue->setWake([this] { CallAfter([this] { m_queue->drain(); }); });
+    m_queue->setWake([this] { CallAfter([this] { drainQueue(); }); });
     m_answerTimer = std::make_unique<wxTimer>(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { passEarlyAnswers(); }, m_answerTimer->GetId());
 
@@ -381,6 +382,40 @@ bool CMainFrame::viewReady() const
     return !m_view || m_view->isCreated() || m_view->creationFailed();
 }
 
+void CMainFrame::drainQueue()
+{
+    if (m_stepRunning)
+        m_drainAfterStep = true;
+    else if (m_queue)
+        m_queue->drain();
+}
+
+void CMainFrame::stepRunning(bool running)
+{
+    m_stepRunning = running;
+    if (running) {
+        m_closeAfterStep = false;
+        return;
+    }
+    if (m_drainAfterStep) {
+        m_drainAfterStep = false;
+        CallAfter([this] { drainQueue(); });
+    }
+    if (m_closeAfterStep) {
+        m_closeAfterStep = false;
+        CallAfter([this] { wxFrame::Close(); });
+    }
+}
+
+bool CMainFrame::passEvents()
+{
+    // Input, drawing and timers, not the toolkit's idle work or events of other threads.
+    const wxEventLoopGuarantor loop; // an active loop (a test's pump has none)
+    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT |
+                                           wxEVT_CATEGORY_TIMER);
+    return m_closeAfterStep;
+}
+
 bool CMainFrame::holdAnswer(const bvxsys::Message& m)
 {
     if (m.id != WM_LOADER_IMPORTDONE || m_passingAnswers || (m_earlyAnswers.empty() && viewReady()))
@@ -393,6 +428,8 @@ bool CMainFrame::holdAnswer(const bvxsys::Message& m)
 
 void CMainFrame::passEarlyAnswers()
 {
+    if (m_stepRunning)
+        return;
     if (!viewReady() && ++m_answerWaits < 250)
         return;
     m_answerTimer->Stop();
@@ -442,6 +479,12 @@ void CMainFrame::sendFrameHint(short code)
 void CMainFrame::onClose(wxCloseEvent& event)
 {
     BvxsDoc& doc = m_app.document();
+    if (m_stepRunning && event.CanVeto()) {
+        // The step ends at its next check point and the window closes then.
+        m_closeAfterStep = true;
+        event.Veto();
+        return;
+    }
     if (event.CanVeto()) {
         // A running save closes the window when it has finished; a modified document is
         // offered for saving first.

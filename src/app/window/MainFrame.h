@@ -106,6 +106,8 @@ public:
     // The title's modified mark again when the document's flag changed.
     void followModifiedMark();
     void Close() override { wxFrame::Close(); }
+    void stepRunning(bool running) override;
+    bool passEvents() override;
     bool holdAnswer(const bvxsys::Message& m) override;
     // Asks whether the modified document is saved before it is closed (only in a window a user
     // works in, never in an automated run); "Save" saves and waits for the save to finish.
@@ -149,6 +151,8 @@ private:
     // display step of an answer needs the view's context.
     bool viewReady() const;
     void passEarlyAnswers();
+    // Hands the queue's messages to the application, or after the running long step.
+    void drainQueue();
 
     void initializeRibbon();
     void onCommand(wxCommandEvent& event);
@@ -209,6 +213,11 @@ private:
     wxPrintData m_printData;  // the printer and paper chosen last
     FrameDialogs m_dialogs = FrameDialogs::standard();
     bool m_saving = false;  // saveAndWait waits for a save
+    // A long step of the UI thread runs (stepRunning): the queue's drain and a close wait for
+    // its end.
+    bool m_stepRunning = false;
+    bool m_drainAfterStep = false;
+    bool m_closeAfterStep = false;
     std::wstring m_titleName;     // the document's name in the title, empty for none
     bool m_titleModified = false; // the title marks the document modified
     std::map<std::pair<const wxRibbonButtonBar*, int>, std::vector<SubItem>> m_subItems;

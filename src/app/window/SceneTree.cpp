@@ -1,12 +1,14 @@
 #include "app/window/SceneTree.h"
 
 #include "app/window/ProgramPictures.h"
+#include "data/StepWatch.h"
 #include "framework/IHint.h"
 #include "resbrimvex/Pictures.h"
 #include "uikit/IconStrip.h"
 
 #include <wx/dcmemory.h>
 #include <wx/renderer.h>
+#include <wx/wupdlock.h>
 
 namespace bvxview {
 
@@ -124,15 +126,16 @@ void SceneTree::fill(const wxTreeItemId& item)
     const wxTreeItemId first = GetFirstChild(item, cookie);
     if (!first.IsOk() || nodeOf(first) != kPlaceholder)
         return;
-    Freeze();
+    const wxWindowUpdateLocker frozen(this);
     Delete(first);
     const auto selected = m_logic.selectedNodes();
     for (int child : m_logic.children(nodeOf(item))) {
         if (!m_logic.listed(child))
             continue;
+        // An assembly of many thousand parts fills its branch in a long step.
+        bvxsg::checkStep();
         refreshItem(insert(item, child, true), selected);
     }
-    Thaw();
 }
 
 void SceneTree::onExpanding(wxTreeEvent& event)
@@ -153,7 +156,7 @@ void SceneTree::Rebuild()
 {
     if (!m_logic.canBuild())
         return;
-    Freeze();
+    const wxWindowUpdateLocker frozen(this);
     Clear();
     SetWindowStyleFlag(GetWindowStyleFlag() & ~wxTR_HIDE_ROOT);
     const int root = m_logic.rootKey();
@@ -171,7 +174,6 @@ void SceneTree::Rebuild()
         }
         refreshAll();
     }
-    Thaw();
 }
 
 bool SceneTree::forEachItem(const std::function<bool(const wxTreeItemId&)>& visit) const
@@ -184,6 +186,7 @@ bool SceneTree::forEachItem(const std::function<bool(const wxTreeItemId&)>& visi
         stack.pop_back();
         if (!visit(item))
             return false;
+        bvxsg::checkStep();
         wxTreeItemIdValue cookie;
         for (wxTreeItemId c = GetFirstChild(item, cookie); c.IsOk(); c = GetNextChild(item, cookie))
             stack.push_back(c);

@@ -99,7 +99,12 @@ void StatusBar::ShowProgress(bool show)
 
 void StatusBar::SetProgress(int percent)
 {
+    // A reader reports its progress far more often than its percent changes: the bar is
+    // drawn again only when it shows another value.
+    const int before = m_state.progress();
     m_state.setProgress(percent);
+    if (m_state.progress() == before)
+        return;
     apply();
 }
 

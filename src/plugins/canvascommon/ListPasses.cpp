@@ -22,6 +22,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 namespace bvxgllist {
 
 namespace {
@@ -34,22 +36,39 @@ void renderIf(const std::shared_ptr<bvxgl::IRenderer>& renderer)
         renderer->render();
 }
 
+enum Pass { kLines, kTexts, kMeshes, kPoints };
+
+bool sliceEnded(const ListSchemas& s) { return s.slice && s.slice->ended; }
+bool drawNow(const ListSchemas& s, int pass, std::size_t place)
+{
+    return !s.slice || s.slice->draw(pass, place);
+}
+std::size_t startOf(const ListSchemas& s, int pass) { return s.slice ? s.slice->startOf(pass) : 0; }
+
 // Rows in draw order: perKey (material) unless picking, then the transform, then the row's
 // renderer (wrapped by the visitor when picking). Keys outside the row columns are skipped.
 template <typename Rows, typename PerKey>
-void runPass(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& renderers,
+void runPass(const ListSchemas& s, int pass, const Rows& rt, const bvxgl::RendererList& renderers,
              const bvxglutils::IParallelToScreenOrigin* origins,
-             const std::shared_ptr<bvxgl::IRenderCallback>& callback, PerKey& perKey, bvxgl::IPickVisitor* visitor)
+             const std::shared_ptr<bvxgl::IRenderCallback>& callback, PerKey& perKey,
+             bvxgl::IPickVisitor* visitor)
 {
     const int rows = rt.rows.size();
     if (rt.rowFlags.size() < rows || rt.rowKeys1.size() < rows)
         return;
+    const std::size_t first = startOf(s, pass);
+    const std::size_t places = static_cast<std::size_t>(rt.drawOrder.size());
+    if (first == FrameSlice::kDrawn)
+        return;
     const int count = static_cast<int>(renderers.size());
     bvxglutils::TransformRenderer transform(s.renderer, rt.rowFlags.begin(), rt.rows.begin(), rt.rowKeys1.begin(),
                                             origins, callback);
-    for (int key : rt.drawOrder) {
+    for (std::size_t place = first; place < places; ++place) {
+        const int key = rt.drawOrder.getValue(static_cast<int>(place));
         if (key < 0 || key >= rows)
             continue;
+        if (sliceEnded(s))
+            break;
         if (!visitor)
             perKey(key);
         const int index = transform(key);
@@ -57,7 +76,8 @@ void runPass(const ListSchemas& s, const Rows& rt, const bvxgl::RendererList& re
             continue;
         if (visitor)
             visitor->pre(key);
-        renderers[static_cast<std::size_t>(index)]->render();
+        if (drawNow(s, pass, place))
+            renderers[static_cast<std::size_t>(index)]->render();
         if (visitor)
             visitor->post(key);
     }
@@ -79,6 +99,10 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
     const int rows = rt.rows.size();
     if (rt.rowFlags.size() < rows || rt.rowKeys1.size() < rows)
         return;
+    const std::size_t first = startOf(s, kLines);
+    const std::size_t places = static_cast<std::size_t>(rt.drawOrder.size());
+    if (first == FrameSlice::kDrawn)
+        return;
     const int count = static_cast<int>(renderers.size());
     const bool keyed = materialKeys.size() >= rows;
     const std::uint32_t* lines = batches.indices();
@@ -91,10 +115,15 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
         std::uint32_t first = 0, count = 0;
         int block = -1, group = -1, material = -1;
         unsigned char flags = 0;
+        std::size_t place = 0; // of the run's first row in the draw order
     } run;
     const auto flush = [&] {
         if (run.count == 0)
             return;
+        if (!drawNow(s, kLines, run.place)) {
+            run.count = 0;
+            return;
+        }
         // The segments are client memory: an element buffer bound by the callback would make
         // the address an offset.
         GLint bound = 0;
@@ -109,9 +138,12 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
     };
     bvxglutils::TransformRenderer transform(s.renderer, rt.rowFlags.begin(), rt.rows.begin(), rt.rowKeys1.begin(),
                                             origins, callback);
-    for (int key : rt.drawOrder) {
+    for (std::size_t place = first; place < places; ++place) {
+        const int key = rt.drawOrder.getValue(static_cast<int>(place));
         if (key < 0 || key >= rows)
             continue;
+        if (sliceEnded(s))
+            break;
         const unsigned char flags = rt.rowFlags.getValue(key);
         const int group = rt.rowKeys1.getValue(key);
         const int material = keyed ? materialKeys.getValue(key) : -1;
@@ -131,10 +163,11 @@ void runLineBatches(const ListSchemas& s, const Rows& rt, const bvxgl::RendererL
             continue;
         const LineBatches::Range r = batches.range(index);
         if (r.batched() && (flags & kRowDrawn) && !(flags & kRowFacesScreen)) {
-            run = Run{r.first, r.count, blockOf(index), group, material, flags};
+            run = Run{r.first, r.count, blockOf(index), group, material, flags, place};
             continue;
         }
-        renderers[static_cast<std::size_t>(index)]->render();
+        if (drawNow(s, kLines, place))
+            renderers[static_cast<std::size_t>(index)]->render();
     }
     flush();
 }
@@ -157,6 +190,34 @@ struct LineMaterial
 };
 
 } // namespace
+
+std::size_t FrameSlice::startOf(int pass) const
+{
+    return pass < fromPass ? kDrawn : pass == fromPass ? fromPlace : 0;
+}
+
+bool FrameSlice::draw(int pass, std::size_t place)
+{
+    if (ended)
+        return false;
+    if (timed && ++m_drawn >= m_nextCheck) {
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            ended = true;
+            fromPass = pass;
+            fromPlace = place;
+            return false;
+        }
+        // The next check after about half the slice's time, going by the rate so far: each check
+        // waits for the rasteriser, which a software one pays for in speed.
+        const double spent = std::chrono::duration<double>(now - start).count();
+        const double slice = std::chrono::duration<double>(deadline - start).count();
+        const double rate = spent > 0.0 ? double(m_drawn) / spent : 1e6;
+        m_nextCheck = m_drawn + std::max(16L, std::min(long(rate * slice / 2.0), 1L << 16));
+    }
+    return true;
+}
 
 ListSchemas ListSchemas::fetch(const bvx::IDocument* document)
 {
@@ -191,7 +252,7 @@ void renderPolylines(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
                            *s.lines);
             glPopAttrib();
         } else {
-            runPass(s, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, visitor);
+            runPass(s, kLines, rt, s.list->lineRenderers, &origins, s.list->lineCallback, material, visitor);
         }
     });
     glLineWidth(1.0f);
@@ -216,7 +277,7 @@ void renderTexts(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
     bvxgl::manip::drawWithPmiUncut(rt.rowFlags, rt.rowKeys2, [&] {
         LineMaterial material(*s.res, rt.rowKeys4, rt.rows.size());
         const bvxglutils::TextParallelToScreenOrigin origins(s.res->texts.begin());
-        runPass(s, rt, s.list->textRenderers, &origins, nullptr, material, visitor);
+        runPass(s, kTexts, rt, s.list->textRenderers, &origins, nullptr, material, visitor);
     });
     if (culling)
         glCullFace(static_cast<GLenum>(cullMode));
@@ -235,7 +296,7 @@ void renderMeshes(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
     const bvxglutils::PrimitiveInfoParallelToScreenOrigin origins(s.res->meshPrimitives.begin());
     if (visitor) {
         auto none = [](int) {};
-        runPass(s, rt, s.list->triangleRenderers, &origins, s.list->triangleCallback, none, visitor);
+        runPass(s, kMeshes, rt, s.list->triangleRenderers, &origins, s.list->triangleCallback, none, visitor);
         return;
     }
     // The appearance functor switches material, texture and blending; its destructor ends
@@ -246,7 +307,7 @@ void renderMeshes(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
         if (usable)
             appearance(key);
     };
-    runPass(s, rt, s.list->triangleRenderers, &origins, s.list->triangleCallback, perKey, nullptr);
+    runPass(s, kMeshes, rt, s.list->triangleRenderers, &origins, s.list->triangleCallback, perKey, nullptr);
 }
 
 void renderPoints(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
@@ -258,17 +319,28 @@ void renderPoints(const ListSchemas& s, bvxgl::IPickVisitor* visitor)
     if (visitor)
         visitor->setEntityType(static_cast<bvxsg::EntityType>(2));
     LineMaterial material(*s.res, rt.rowKeys4, rt.rows.size());
-    runPass(s, rt, s.list->pointRenderers, nullptr, s.list->pointCallback, material, visitor);
+    runPass(s, kPoints, rt, s.list->pointRenderers, nullptr, s.list->pointCallback, material, visitor);
 }
 
-void renderFrame(const ListSchemas& s, const FrameHooks& hooks)
+bool renderFrame(const ListSchemas& s, const FrameHooks& hooks)
 {
     const bvxgl::SCRenderer& r = *s.renderer;
+    const bool first = !s.slice || !s.slice->resumed();
     glShadeModel(GL_SMOOTH);
-    bvxgl::frame::clear(0.9f, true);
+    if (first)
+        bvxgl::frame::clear(0.9f, true);
+    else
+        bvxgl::frame::setUpBuffers(0.9f, true);
     glDisable(GL_BLEND);
-    renderIf(r.backgroundRenderer);
+    if (first)
+        renderIf(r.backgroundRenderer);
     bvxgl::frame::setUpScene(r, [&hooks] { hooks.afterCamera(); });
+    // With section planes a pass may walk its rows twice (the PMI uncut): a slice that starts
+    // draws the rest of the frame in one go.
+    if (s.slice && s.slice->timed)
+        for (int i = 0; i < 3; ++i)
+            if (glIsEnabled(static_cast<GLenum>(GL_CLIP_PLANE0 + i)))
+                s.slice->timed = false;
     if (!r.viewMoving || r.renderMode == kWireframe) {
         renderPolylines(s);
         renderTexts(s);
@@ -276,9 +348,12 @@ void renderFrame(const ListSchemas& s, const FrameHooks& hooks)
     renderMeshes(s);
     hooks.afterMeshes();
     renderPoints(s);
+    if (sliceEnded(s))
+        return false;
     bvxgl::frame::renderPost(r);
     renderIf(r.axesRenderer);
     glDisable(GL_MULTISAMPLE);
+    return true;
 }
 
 } // namespace bvxgllist

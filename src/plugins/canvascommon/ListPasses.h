@@ -7,6 +7,7 @@
 
 #include "renderer/FrameSteps.h"
 
+#include <chrono>
 #include <memory>
 
 namespace bvx { class IDocument; }
@@ -25,6 +26,31 @@ namespace bvxgllist {
 
 class LineBatches;
 
+// The part of a frame one slice draws. A slice goes on where the one before ended: at a pass
+// (0 lines, 1 texts, 2 meshes, 3 points) and a place in its draw order where a draw (a row's
+// renderer or a run of batched lines) begins; the material and the placement are set afresh
+// there. A timed slice waits for the drawing every so many draws and ends once its deadline
+// has passed, at the draw it has come to.
+struct FrameSlice {
+    static constexpr std::size_t kDrawn = static_cast<std::size_t>(-1);
+
+    int fromPass = 0;
+    std::size_t fromPlace = 0;
+    bool timed = false;
+    std::chrono::steady_clock::time_point start, deadline;
+    bool ended = false; // the slice ended before the frame did, at fromPass and fromPlace
+
+    bool resumed() const { return fromPass > 0 || fromPlace > 0; }
+    // Where the pass starts in its draw order; kDrawn when earlier slices drew all of it.
+    std::size_t startOf(int pass) const;
+    // Whether the draw that begins at `place` of the pass is made now (false: the slice ended).
+    bool draw(int pass, std::size_t place);
+
+private:
+    long m_drawn = 0;
+    long m_nextCheck = 16;
+};
+
 struct ListSchemas
 {
     std::shared_ptr<bvxsg::SCSceneRes> res;
@@ -35,6 +61,8 @@ struct ListSchemas
     // The canvas's segment lists of the line primitives; without them every polyline row
     // draws on its own.
     LineBatches* lines = nullptr;
+    // The slice of the frame drawn now; without one the frame is drawn whole.
+    FrameSlice* slice = nullptr;
 
     static ListSchemas fetch(const bvx::IDocument* document);
     bool complete() const { return res && pmi && runtime && renderer && list; }
@@ -60,7 +88,8 @@ struct FrameHooks
 
 // One whole frame of the list canvas (clear, background, lights, camera, pre-renderers,
 // polylines and texts unless the view moves outside wireframe mode, meshes, points,
-// post-renderers, axes).
-void renderFrame(const ListSchemas& s, const FrameHooks& hooks);
+// post-renderers, axes), or its next slice: the clear and the background come with the first
+// slice, the post-renderers and the axes with the last. False when the slice ended first.
+bool renderFrame(const ListSchemas& s, const FrameHooks& hooks);
 
 } // namespace bvxgllist

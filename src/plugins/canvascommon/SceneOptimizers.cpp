@@ -10,6 +10,7 @@
 #include "data/SCSceneRT.h"
 #include "data/SCSceneRes.h"
 #include "data/SCSceneTopo.h"
+#include "data/StepWatch.h"
 #include "datatools/BBoxUpdater.h"
 #include "datatools/BBoxUtils.h"
 #include "datatools/CullingInfoUpdater.h"
@@ -41,8 +42,10 @@ void resizeAll(const std::shared_ptr<bvx::IDocument>& document)
 {
     auto resizer = std::make_shared<bvx::SchemaResizer>(document);
     for (const auto& schema : *document)
-        if (schema)
+        if (schema) {
+            bvxsg::checkStep();
             schema->resize(resizer);
+        }
 }
 
 // Rows of equal keys keep the order they were made in, which is the order of their primitives,
@@ -138,10 +141,14 @@ bool ListSceneOptimizer::execute(const int& key)
     bvxsgutils::DataTools::updatePrimitiveRTFlags(runtime->polyline.rows, res->polylinePrimitives,
                                                   runtime->polyline.rowFlags);
     bvxsgutils::DataTools::updatetTextRTFlags(runtime->text.rows, res->texts, runtime->text.rowFlags);
+    bvxsg::checkStep();
     sortOrder<bvxsgutils::MeshPairSorter>(runtime->mesh.drawOrder, runtime);
+    bvxsg::checkStep();
     sortOrder<bvxsgutils::PolylinePairSorter>(runtime->polyline.drawOrder, runtime);
+    bvxsg::checkStep();
     sortOrder<bvxsgutils::TextPairSorter>(runtime->text.drawOrder, runtime);
     sortOrder<bvxsgutils::VertexPairSorter>(runtime->vertex.drawOrder, runtime);
+    bvxsg::checkStep();
     const bvxmath::Tuple<float, 16> identity = bvxmath::MatrixUtils::createIdentity();
     bvxsgutils::NodeUtils::traverse(topo->nodeTree, res->transforms, topo->nodeTransform, root, identity,
                                     std::make_shared<bvxsgutils::BBoxUpdater>(res->boxes, topo->nodeBox));
@@ -184,9 +191,12 @@ bool StripSceneOptimizer::execute(const int& key)
     bvxsgutils::DataTools::populateRuntime(scene, topo, pmi, runtime, root, key);
     if (key != -1)
         return true;
+    bvxsg::checkStep();
     sortOrder<bvxsgutils::MeshPairSorter>(runtime->mesh.drawOrder, runtime);
+    bvxsg::checkStep();
     sortOrder<bvxsgutils::PolylinePairSorter>(runtime->polyline.drawOrder, runtime);
     sortOrder<bvxsgutils::VertexPairSorter>(runtime->vertex.drawOrder, runtime);
+    bvxsg::checkStep();
     bvxsgutils::BBoxUtils::update(scene, topo, root);
     bvxsgutils::DataTools::updateCullingInfo(scene, topo, runtime, root, bvxmath::MatrixUtils::createIdentity());
     return true;

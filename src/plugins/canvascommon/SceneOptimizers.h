@@ -1,7 +1,9 @@
 // The scene optimisers of the canvas plug-ins: they turn a loaded model into renderer data
 // and runtime rows. Key -1 builds for the whole model; any other key is a node whose subtree
 // was added since the last run. Every renderer step only appends what is new. Both always
-// answer true; a run on a document that lacks a table it needs does nothing.
+// answer true; a run on a document that lacks a table it needs does nothing. Their walks and
+// the steps between them are check points of a long step (bvxsg::checkStep): a run stopped
+// there leaves the tables part-built, and its caller empties the document.
 #pragma once
 
 #include "data/IActionFunctor.h"

@@ -6,6 +6,7 @@
 
 #include "data/BBox.h"
 #include "data/SCInfo.h"
+#include "data/SCSceneRT.h"
 #include "data/SCSceneTopo.h"
 #include "datatools/BBoxUtils.h"
 #include "framework/IDocument.h"
@@ -33,7 +34,10 @@ const FrameHooks& VboCanvas::hooks() const
     return none;
 }
 
-void VboCanvas::OnDraw() const
+void VboCanvas::OnDraw() const { draw(false); }
+void VboCanvas::drawSlice() const { draw(true); }
+
+void VboCanvas::draw(bool slices) const
 {
     ListSchemas s = ListSchemas::fetch(m_document.get());
     s.lines = &m_lines;
@@ -41,8 +45,28 @@ void VboCanvas::OnDraw() const
         return;
     prepare(s);
     m_context->activate();
-    renderFrame(s, hooks());
+    FrameSlice slice;
+    slice.fromPass = m_fromPass;
+    slice.fromPlace = m_fromPlace;
+    slice.start = std::chrono::steady_clock::now();
+    slice.deadline = slice.start + m_slice;
+    const long rows = long(s.runtime->mesh.rows.size()) + long(s.runtime->polyline.rows.size());
+    slice.timed = slices && (slice.resumed() || m_lastFrame > m_slice || rows >= m_slicedRows);
+    s.slice = &slice;
+    const bool whole = renderFrame(s, hooks());
+    if (!m_resumed)
+        m_frameTime = {};
+    m_frameTime += std::chrono::steady_clock::now() - slice.start;
+    if (!whole) {
+        // Not shown: the next slice draws on.
+        m_fromPass = slice.fromPass;
+        m_fromPlace = slice.fromPlace;
+        m_resumed = true;
+        return;
+    }
     m_context->deactivate();
+    m_lastFrame = m_frameTime;
+    restart();
     m_dirty = false;
 }
 
@@ -51,7 +75,18 @@ void VboCanvas::OnSize(unsigned int, unsigned int, unsigned int width, unsigned 
     bvxgl::frame::resize(m_document.get(), width, height);
 }
 
-void VboCanvas::Invalidate() { m_dirty = true; }
+void VboCanvas::restart() const
+{
+    m_fromPass = 0;
+    m_fromPlace = 0;
+    m_resumed = false;
+}
+
+void VboCanvas::Invalidate()
+{
+    m_dirty = true;
+    restart(); // what the view shows changed: the frame starts again
+}
 
 // ---- ShaderCanvas ----
 

@@ -27,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 using bvxtest::GeometryForm;
@@ -94,6 +96,78 @@ TEST_F(Drawing, ListCanvasesDrawWhatTheStandardCanvasDraws)
         coverageDiffers += background(a, i) != background(s, i) ? 1 : 0;
     EXPECT_LE(coverageDiffers, 8);
     EXPECT_GT(shader.radius(), 0.0f);
+}
+
+// A frame drawn in slices that end at every check (after the first few draws each) shows
+// byte for byte what the frame drawn whole shows: overlapping faces of three materials at
+// several depths on many nodes and runs of lines, in both list canvases; a whole frame asked
+// for in the middle completes it, a view change in the middle starts it again.
+TEST_F(Drawing, AFrameDrawnInSlicesShowsWhatTheWholeFrameShows)
+{
+    bvxtest::DocumentBuilder b(GeometryForm::Buffers);
+    const int root = b.addNode(L"Root");
+    b.setBox(root, {-1, -1, -1}, {1, 1, 1});
+    const int faces[] = {b.addMaterial(0.8f, 0.2f, 0.2f), b.addMaterial(0.2f, 0.7f, 0.3f),
+                         b.addMaterial(0.3f, 0.3f, 0.9f, 0.6f)};
+    const int lines[] = {b.addLineMaterial(0.1f, 0.1f, 0.1f), b.addLineMaterial(0.9f, 0.8f, 0.1f)};
+    for (int i = 0; i < 144; ++i) {
+        const int node = b.addNode(L"Part", root);
+        const float x = -0.95f + 0.15f * float(i % 12), y = -0.95f + 0.15f * float(i / 12);
+        const float z = -0.5f + 0.15f * float(i % 7);
+        b.addTriangles(node, {{x, y, z}, {x + 0.35f, y, z + 0.2f}, {x, y + 0.35f, -z}}, -1, faces[i % 3]);
+        b.addPolyline(node, {{x, y, 0.3f}, {x + 0.25f, y + 0.1f, 0.3f}, {x + 0.1f, y + 0.2f, 0.3f}}, -1,
+                      lines[i % 2]);
+    }
+    const bvxtest::TestDocument td = b.build();
+    bvxgllist::VboCanvasFactory list;
+    for (const bool shaded : {false, true}) {
+        SCOPED_TRACE(shaded ? "shader canvas" : "list canvas");
+        listscene::View v = listscene::makeView(td, context, list, kSize, kSize, shaded);
+        std::unique_ptr<bvxgllist::VboCanvas> whole, sliced;
+        if (shaded) {
+            whole = std::make_unique<bvxgllist::ShaderCanvas>(context, v.doc);
+            sliced = std::make_unique<bvxgllist::ShaderCanvas>(context, v.doc);
+        } else {
+            whole = std::make_unique<bvxgllist::VboCanvas>(context, v.doc);
+            sliced = std::make_unique<bvxgllist::VboCanvas>(context, v.doc);
+        }
+        whole->setSlicing(std::chrono::milliseconds(100), 1 << 30);
+        const Pixels expected = frame(*whole, shaded ? "whole-shaded" : "whole");
+        EXPECT_FALSE(whole->frameUnfinished());
+
+        sliced->setSlicing(std::chrono::milliseconds(0), 1);
+        sliced->OnSize(0, 0, kSize, kSize);
+        // Three slices, then a whole frame of the rest.
+        sliced->Invalidate();
+        for (int i = 0; i < 3; ++i)
+            sliced->drawSlice();
+        ASSERT_TRUE(sliced->frameUnfinished());
+        sliced->OnDraw();
+        EXPECT_FALSE(sliced->isInvalidated());
+        EXPECT_EQ(listscene::readPixels(kSize, kSize), expected);
+        // Slices to the end, started again in the middle.
+        sliced->Invalidate();
+        int slices = 0;
+        for (; slices < 1000 && sliced->isInvalidated(); ++slices) {
+            sliced->drawSlice();
+            if (slices == 2) {
+                ASSERT_TRUE(sliced->frameUnfinished());
+                sliced->Invalidate();
+            }
+        }
+        EXPECT_GT(slices, 6);
+        EXPECT_FALSE(sliced->frameUnfinished());
+        const Pixels got = listscene::readPixels(kSize, kSize);
+        bvxtest::writePng(std::string("gl-frames/") + (shaded ? "sliced-shaded" : "sliced") + ".png", got,
+                          kSize, kSize);
+        int differing = 0, covered = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            differing += got[i] != expected[i] ? 1 : 0;
+        for (int i = 0; i < int(kSize * kSize); ++i)
+            covered += background(expected, i) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(covered, int(kSize * kSize) / 3);
+    }
 }
 
 TEST_F(Drawing, OneFramePerInvalidationAndOnlyWhileDrawingIsOn)

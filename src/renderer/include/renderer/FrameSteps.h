@@ -21,6 +21,8 @@ RENDERER_API bool drawEnabled(const std::shared_ptr<SCRenderer>& renderer);
 // Clears colour, depth and stencil to the grey (or white) given and switches on depth test,
 // normalising, multisampling and, when asked, polygon offset for fills.
 RENDERER_API void clear(float grey, bool polygonOffset);
+// The same switches without clearing: a frame drawn in slices goes on in the buffers it drew.
+RENDERER_API void setUpBuffers(float grey, bool polygonOffset);
 // Identity matrices, then the lights (so they sit in eye space), the camera, afterCamera when
 // given, and the pre-renderers (highest order first).
 RENDERER_API void setUpScene(const SCRenderer& renderer, const std::function<void()>& afterCamera = {});

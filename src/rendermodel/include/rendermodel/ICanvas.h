@@ -22,6 +22,12 @@ public:
                         unsigned int height) = 0;
     // Marks that a frame is due.
     virtual void Invalidate() = 0;
+    // Draws the frame that is due as OnDraw does or, when it would take longer than a slice of
+    // time, its next slice into the same back buffer, shown once the frame is complete. A window
+    // draws this way and calls it again when idle while frameUnfinished(); OnDraw completes an
+    // unfinished frame in one go, Invalidate starts it again.
+    virtual void drawSlice() const { OnDraw(); }
+    virtual bool frameUnfinished() const { return false; }
 };
 
 } // namespace bvxgl
