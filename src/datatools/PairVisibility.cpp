@@ -30,19 +30,17 @@ bool nodeAndPmiPass(const Record& r, const bvxsg::VisibilityRT& v, int row)
 
 } // namespace
 
-PairVisibility::PairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi,
-                               std::shared_ptr<bvxsg::SCSceneRT> runtime)
-    : m_pmi(std::move(pmi)), m_runtime(std::move(runtime))
+PairVisibility::PairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi, RuntimeRef runtime) :
+    m_pmi(std::move(pmi)), m_runtime(std::move(runtime))
 {
 }
 
 PairVisibility::~PairVisibility() = default;
 
-#define BVX_PAIR_VISIBILITY_SPECIALS(Name)                                                     \
-    Name::Name(std::shared_ptr<bvxsg::SCPmi> pmi, std::shared_ptr<bvxsg::SCSceneRT> runtime)   \
-        : PairVisibility(std::move(pmi), std::move(runtime))                                   \
-    {                                                                                          \
-    }                                                                                          \
+#define BVX_PAIR_VISIBILITY_SPECIALS(Name)                                                                   \
+    Name::Name(std::shared_ptr<bvxsg::SCPmi> pmi, RuntimeRef runtime) :                                      \
+        PairVisibility(std::move(pmi), std::move(runtime))                                                   \
+    { }                                                                                                      \
     Name::~Name() = default;
 
 BVX_PAIR_VISIBILITY_SPECIALS(MeshPairVisibility)
@@ -133,10 +131,10 @@ bool VertexPickVisibility::apply(const int& row) const
     return passes(m_runtime->visibility.nodeVisible, keyOf(m_runtime->vertex.rowKeys1, row));
 }
 
-PolylinePairVisibility::PolylinePairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi,
-                                               std::shared_ptr<bvxsg::SCSceneRT> runtime,
-                                               std::shared_ptr<bvxsg::SCSceneTopo> topo)
-    : PairVisibility(std::move(pmi), std::move(runtime)), m_topo(std::move(topo))
+PolylinePairVisibility::PolylinePairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi, RuntimeRef runtime,
+                                               std::shared_ptr<bvxsg::SCSceneTopo> topo) :
+    PairVisibility(std::move(pmi), std::move(runtime)),
+    m_topo(std::move(topo))
 {
 }
 

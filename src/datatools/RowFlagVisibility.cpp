@@ -74,10 +74,7 @@ PostSelectionMeshVisibility::PostSelectionMeshVisibility(
 {
 }
 
-SelectedMeshVisibility::SelectedMeshVisibility(std::shared_ptr<bvxsg::SCSceneRT> runtime)
-    : m_runtime(std::move(runtime))
-{
-}
+SelectedMeshVisibility::SelectedMeshVisibility(RuntimeRef runtime) : m_runtime(std::move(runtime)) { }
 SelectedMeshVisibility::~SelectedMeshVisibility() = default;
 
 bool SelectedMeshVisibility::apply(const int& row) const
@@ -85,10 +82,7 @@ bool SelectedMeshVisibility::apply(const int& row) const
     return notApart(m_runtime->mesh.rtFlag, m_runtime->mesh.rowFlags, row);
 }
 
-SelectedPolylineVisibility::SelectedPolylineVisibility(std::shared_ptr<bvxsg::SCSceneRT> runtime)
-    : m_runtime(std::move(runtime))
-{
-}
+SelectedPolylineVisibility::SelectedPolylineVisibility(RuntimeRef runtime) : m_runtime(std::move(runtime)) { }
 SelectedPolylineVisibility::~SelectedPolylineVisibility() = default;
 
 bool SelectedPolylineVisibility::apply(const int& row) const
@@ -96,10 +90,7 @@ bool SelectedPolylineVisibility::apply(const int& row) const
     return notApart(m_runtime->polyline.rtFlag, m_runtime->polyline.rowFlags, row);
 }
 
-SelectedTextVisibility::SelectedTextVisibility(std::shared_ptr<bvxsg::SCSceneRT> runtime)
-    : m_runtime(std::move(runtime))
-{
-}
+SelectedTextVisibility::SelectedTextVisibility(RuntimeRef runtime) : m_runtime(std::move(runtime)) { }
 SelectedTextVisibility::~SelectedTextVisibility() = default;
 
 bool SelectedTextVisibility::apply(const int& row) const

@@ -137,7 +137,8 @@ int CLRenderCallback::blockOf(const int& index, const bvxsg::Container<int, int>
 
 void CLRenderCallback::pre(const int& index, const bvxsg::Container<int, int>& column) const
 {
-    if (!m_resources || !m_renderers)
+    const std::shared_ptr<SCListRenderer> renderers = m_renderers.lock();
+    if (!m_resources || !renderers)
         return;
     // Client index addresses are read as offsets while an element buffer is bound (the
     // buffer-object callback binds its own next).
@@ -146,7 +147,7 @@ void CLRenderCallback::pre(const int& index, const bvxsg::Container<int, int>& c
     const int block = blockOf(index, column);
     if (block < 0 || block >= m_resources->indexBufferVertices.size())
         return;
-    renderEntry(m_renderers->vertexInfoRenderers, m_resources->indexBufferVertices.getValue(block));
+    renderEntry(renderers->vertexInfoRenderers, m_resources->indexBufferVertices.getValue(block));
 }
 
 bool CLRenderCallback::canCall(const int& index, const int& other, const bvxsg::Container<int, int>& column) const
@@ -171,8 +172,8 @@ VBORenderCallback::VBORenderCallback(std::shared_ptr<bvxsg::SCSceneRes> resource
 void VBORenderCallback::pre(const int& index, const bvxsg::Container<int, int>& column) const
 {
     CLRenderCallback::pre(index, column);
-    if (m_renderers)
-        renderEntry(m_renderers->indexInfoRenderers, blockOf(index, column));
+    if (const std::shared_ptr<SCListRenderer> renderers = m_renderers.lock())
+        renderEntry(renderers->indexInfoRenderers, blockOf(index, column));
 }
 
 void VBORenderCallback::post(const int& index) const

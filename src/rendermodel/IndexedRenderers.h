@@ -114,7 +114,8 @@ protected:
     static int blockOf(const int& index, const bvxsg::Container<int, int>& column);
 
     std::shared_ptr<bvxsg::SCSceneRes> m_resources;
-    std::shared_ptr<SCListRenderer> m_renderers;
+    // The list renderer table keeps its callbacks: they must not keep it.
+    std::weak_ptr<SCListRenderer> m_renderers;
 };
 
 // As CLRenderCallback, also binding the element buffer of the index block; post unbinds

@@ -225,14 +225,16 @@ void ViewHints::fullSetup(bool fit)
     if (info && m_link.states && *info->file())
         m_link.states->setPathName(info->file());
     if (rt) {
+        // The predicates live in the table's own chains: they must not own it.
+        const auto own = bvxsgutils::RuntimeRef::inTable(rt);
         auto& v = rt->visibility;
-        v.filter1.push_front(std::make_shared<bvxsgutils::MeshPairVisibility>(pmi, rt));
-        v.filter1.push_front(std::make_shared<bvxsgutils::SelectedMeshVisibility>(rt));
-        v.filter2.push_front(std::make_shared<bvxsgutils::PolylinePairVisibility>(pmi, rt, topo));
-        v.filter2.push_front(std::make_shared<bvxsgutils::SelectedPolylineVisibility>(rt));
-        v.filter4.push_front(std::make_shared<bvxsgutils::TextPairVisibility>(pmi, rt));
-        v.filter4.push_front(std::make_shared<bvxsgutils::SelectedTextVisibility>(rt));
-        v.filter3.push_front(std::make_shared<bvxsgutils::VertexPairVisibility>(pmi, rt));
+        v.filter1.push_front(std::make_shared<bvxsgutils::MeshPairVisibility>(pmi, own));
+        v.filter1.push_front(std::make_shared<bvxsgutils::SelectedMeshVisibility>(own));
+        v.filter2.push_front(std::make_shared<bvxsgutils::PolylinePairVisibility>(pmi, own, topo));
+        v.filter2.push_front(std::make_shared<bvxsgutils::SelectedPolylineVisibility>(own));
+        v.filter4.push_front(std::make_shared<bvxsgutils::TextPairVisibility>(pmi, own));
+        v.filter4.push_front(std::make_shared<bvxsgutils::SelectedTextVisibility>(own));
+        v.filter3.push_front(std::make_shared<bvxsgutils::VertexPairVisibility>(pmi, own));
     }
     if (measure && info && measure->m_settings)
         measure->m_settings->lengthUnit = info->units;

@@ -86,7 +86,8 @@ void PmiTool::install(const std::shared_ptr<bvx::IDocument>& document)
     if (rt && pmi && (!m_invisibility || m_invisibilityRuntime.lock() != rt || m_invisibilityPmi.lock() != pmi)) {
         if (m_invisibility && m_invisibilityRuntime.lock() == rt)
             rt->visibility.filter1.pop_front(m_invisibility);
-        m_invisibility = std::make_shared<RefPlanePairInvisibility>(pmi, rt);
+        // Kept in the table's own chain: it must not own the table.
+        m_invisibility = std::make_shared<RefPlanePairInvisibility>(pmi, bvxsgutils::RuntimeRef::inTable(rt));
         m_invisibilityRuntime = rt;
         m_invisibilityPmi = pmi;
     }

@@ -115,6 +115,19 @@ TEST_F(ViewHintsTest, ResetDropsFiltersAndCleansEveryTable)
     EXPECT_TRUE(f.model.rt->selection.nodes.empty());
 }
 
+TEST_F(ViewHintsTest, ARunTimeTableReplacedGoesWithItsPredicates)
+{
+    // Every display gives the document a fresh run-time table and sets up its predicates: the
+    // one replaced must not be kept alive by the predicates in its own chains.
+    send(bvx::HINT_DOCUMENT_DISPLAYED);
+    const std::weak_ptr<bvxsg::SCSceneRT> replaced = f.model.rt;
+    ASSERT_FALSE(f.model.rt->visibility.filter1.empty());
+    f.model.set(std::make_shared<bvxsg::SCSceneRT>());
+    f.document.setSchema(bvxsg::SID_SCENE_RT, f.model.rt);
+    send(bvx::HINT_DOCUMENT_DISPLAYED);
+    EXPECT_TRUE(replaced.expired()) << "the replaced run-time table outlives its document";
+}
+
 TEST_F(ViewHintsTest, SavedTakesThePathUnlessItIsAComparisonResult)
 {
     struct Row

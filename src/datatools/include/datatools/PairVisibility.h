@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/IPairFunctor.h"
+#include "datatools/RuntimeRef.h"
 #include "datatools/datatools_export.h"
 
 namespace bvxsg {
@@ -18,25 +19,24 @@ namespace bvxsgutils {
 class DATATOOLS_API PairVisibility : public bvxsg::IPairFunctor
 {
 public:
-    PairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi, std::shared_ptr<bvxsg::SCSceneRT> runtime);
+    PairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi, RuntimeRef runtime);
     PairVisibility(const PairVisibility&) = default;
     PairVisibility& operator=(const PairVisibility&) = default;
     ~PairVisibility() override;
 
 protected:
     std::shared_ptr<bvxsg::SCPmi> m_pmi;
-    std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
+    RuntimeRef m_runtime;
 };
 
-#define BVX_PAIR_VISIBILITY(Name)                                                              \
-    class DATATOOLS_API Name : public PairVisibility                                           \
-    {                                                                                          \
-    public:                                                                                    \
-        Name(std::shared_ptr<bvxsg::SCPmi> pmi, std::shared_ptr<bvxsg::SCSceneRT> runtime);    \
-        Name(const Name&) = default;                                                           \
-        Name& operator=(const Name&) = default;                                                \
-        ~Name() override;                                                                      \
-        bool apply(const int& row) const override;                                             \
+#define BVX_PAIR_VISIBILITY(Name)                                                                            \
+    class DATATOOLS_API Name : public PairVisibility {                                                       \
+    public:                                                                                                  \
+        Name(std::shared_ptr<bvxsg::SCPmi> pmi, RuntimeRef runtime);                                         \
+        Name(const Name&) = default;                                                                         \
+        Name& operator=(const Name&) = default;                                                              \
+        ~Name() override;                                                                                    \
+        bool apply(const int& row) const override;                                                           \
     };
 
 // Mesh rows: node, PMI, face (or, without a known face, the mesh), surface.
@@ -62,8 +62,7 @@ BVX_PAIR_VISIBILITY(VertexPickVisibility)
 class DATATOOLS_API PolylinePairVisibility : public PairVisibility
 {
 public:
-    PolylinePairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi,
-                           std::shared_ptr<bvxsg::SCSceneRT> runtime,
+    PolylinePairVisibility(std::shared_ptr<bvxsg::SCPmi> pmi, RuntimeRef runtime,
                            std::shared_ptr<bvxsg::SCSceneTopo> topo);
     PolylinePairVisibility(const PolylinePairVisibility&) = default;
     PolylinePairVisibility& operator=(const PolylinePairVisibility&) = default;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/IPairFunctor.h"
+#include "datatools/RuntimeRef.h"
 #include "datatools/datatools_export.h"
 
 namespace bvxsg {
@@ -81,34 +82,34 @@ public:
 class DATATOOLS_API SelectedMeshVisibility : public bvxsg::IPairFunctor
 {
 public:
-    explicit SelectedMeshVisibility(std::shared_ptr<bvxsg::SCSceneRT> runtime);
+    explicit SelectedMeshVisibility(RuntimeRef runtime);
     ~SelectedMeshVisibility() override;
     bool apply(const int& row) const override;
 
 private:
-    std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
+    RuntimeRef m_runtime;
 };
 
 class DATATOOLS_API SelectedPolylineVisibility : public bvxsg::IPairFunctor
 {
 public:
-    explicit SelectedPolylineVisibility(std::shared_ptr<bvxsg::SCSceneRT> runtime);
+    explicit SelectedPolylineVisibility(RuntimeRef runtime);
     ~SelectedPolylineVisibility() override;
     bool apply(const int& row) const override;
 
 private:
-    std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
+    RuntimeRef m_runtime;
 };
 
 class DATATOOLS_API SelectedTextVisibility : public bvxsg::IPairFunctor
 {
 public:
-    explicit SelectedTextVisibility(std::shared_ptr<bvxsg::SCSceneRT> runtime);
+    explicit SelectedTextVisibility(RuntimeRef runtime);
     ~SelectedTextVisibility() override;
     bool apply(const int& row) const override;
 
 private:
-    std::shared_ptr<bvxsg::SCSceneRT> m_runtime;
+    RuntimeRef m_runtime;
 };
 
 } // namespace bvxsgutils

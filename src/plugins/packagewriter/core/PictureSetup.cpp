@@ -137,10 +137,11 @@ void dressImageRenderer(bvxgl::ImageRenderer& image, bool transparent)
         v.filter2.clear();
         v.filter3.clear();
         v.filter4.clear();
-        v.filter1.push_front(std::make_shared<bvxsgutils::MeshPairVisibility>(pmi, runtime));
-        v.filter2.push_front(std::make_shared<bvxsgutils::PolylinePairVisibility>(pmi, runtime, topo));
-        v.filter3.push_front(std::make_shared<bvxsgutils::VertexPairVisibility>(pmi, runtime));
-        v.filter4.push_front(std::make_shared<bvxsgutils::TextPairVisibility>(pmi, runtime));
+        const auto own = bvxsgutils::RuntimeRef::inTable(runtime); // kept in its own chains
+        v.filter1.push_front(std::make_shared<bvxsgutils::MeshPairVisibility>(pmi, own));
+        v.filter2.push_front(std::make_shared<bvxsgutils::PolylinePairVisibility>(pmi, own, topo));
+        v.filter3.push_front(std::make_shared<bvxsgutils::VertexPairVisibility>(pmi, own));
+        v.filter4.push_front(std::make_shared<bvxsgutils::TextPairVisibility>(pmi, own));
     }
     if (const auto renderer = bvx::schema<bvxgl::SCRenderer>(image)) {
         renderer->preRenderers.insert(std::make_shared<MultisampleDisabler>());

@@ -384,6 +384,21 @@ TEST_F(PmiGui, FilterSelectionAndKeysWithThePointer)
 
 // The pane takes the place of the program's own "Annotations" tab with the annotations icon,
 // and a box clicked with the pointer (press and release) toggles its PMI once.
+TEST_F(PmiGui, ARunTimeTableReplacedGoesWithTheReferencePlaneTest)
+{
+    // Every display gives the document a fresh run-time table: the reference-plane test the
+    // tool put in the replaced table's chain must not keep that table alive.
+    bvxtest::GuiPluginHost& host = *hostPtr;
+    host.addToOutlookBar();
+    host.hint(bvx::HINT_DOCUMENT_DISPLAYED);
+    ASSERT_FALSE(opened.rt->visibility.filter1.empty());
+    const std::weak_ptr<bvxsg::SCSceneRT> replaced = opened.rt;
+    opened.rt = std::make_shared<bvxsg::SCSceneRT>();
+    opened.doc->setSchema(bvxsg::SID_SCENE_RT, opened.rt);
+    host.hint(bvx::HINT_DOCUMENT_DISPLAYED);
+    EXPECT_TRUE(replaced.expired()) << "the replaced run-time table outlives its document";
+}
+
 TEST_F(PmiGui, TakesTheTabsPlaceAndABoxClickTogglesOnce)
 {
     bvxtest::GuiPluginHost& host = *hostPtr;
