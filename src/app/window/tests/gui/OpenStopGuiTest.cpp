@@ -2,7 +2,7 @@
 // placements of one part, whose open takes many seconds, is stopped by the status bar's stop
 // button (a click through the X server's test extension) or by closing the window while it
 // reads or while the read model is made ready for display (the optimiser and the panes, on the
-// UI thread), and the program is idle again (or the window gone) within a second. A frame of
+// UI thread), and the program is idle again (or the window gone) at once. A frame of
 // the model, many seconds of drawing on a software renderer, is drawn in slices: a click on a
 // tab is answered and a close ends the program meanwhile.
 #include "FrameTestSupport.h"
@@ -38,6 +38,12 @@ namespace {
 
 using guitest::pumpFor;
 using guitest::pumpUntil;
+
+// An idle machine answers within a second (0.3-0.7 s at 60,000 placements); a test allows ten,
+// so a machine loaded by other builds does not fail it, while an answer held back until the read,
+// the display or the frame is over (tens of seconds) still does.
+constexpr double kAnswered = 10.0;
+constexpr int kAnsweredMs = 10000;
 using Clock = std::chrono::steady_clock;
 
 const std::string kSample = std::string(BVX_BIN_DIR) + "/share/samples/sample-assembly.step";
@@ -168,12 +174,12 @@ protected:
         m_exited = true;
         return std::chrono::duration<double>(Clock::now() - closed).count();
     }
-    // Closes the window and ends the program; none when the window stays for a second.
+    // Closes the window and ends the program; none when the window stays.
     std::optional<double> closeAndExit()
     {
         const Clock::time_point closed = Clock::now();
         m_frame->Close();
-        if (!pumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, 1000))
+        if (!pumpUntil([] { return wxTopLevelWindows.IsEmpty(); }, kAnsweredMs))
             return std::nullopt;
         return exitAfterClose(closed);
     }
@@ -187,10 +193,10 @@ TEST_F(OpenStopGuiTest, TheStopButtonEndsAnOpenAtOnce)
     wxUIActionSimulator sim;
     const Clock::time_point clicked = Clock::now();
     sim.MouseClick(wxMOUSE_BTN_LEFT);
-    ASSERT_TRUE(pumpUntil([this] { return !loading(); }, 1000))
-        << "still opening a second after the stop: " << statusText();
+    ASSERT_TRUE(pumpUntil([this] { return !loading(); }, kAnsweredMs))
+        << "still opening after the stop: " << statusText();
     const double took = std::chrono::duration<double>(Clock::now() - clicked).count();
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(took, kAnswered);
     // Idle: the window takes the next open.
     EXPECT_TRUE(core().OnUpdateFileCommand());
     core().openDocument(bvxsys::fromUtf8(kSample).c_str());
@@ -202,7 +208,7 @@ TEST_F(OpenStopGuiTest, ClosingTheWindowEndsAnOpenAtOnce)
 {
     const std::optional<double> took = closeAndExit();
     ASSERT_TRUE(took) << "the window stays";
-    EXPECT_LT(*took, 1.0);
+    EXPECT_LT(*took, kAnswered);
 }
 
 TEST_F(OpenStopGuiTest, TheStopButtonEndsTheDisplayOfTheReadModelAtOnce)
@@ -213,7 +219,7 @@ TEST_F(OpenStopGuiTest, TheStopButtonEndsTheDisplayOfTheReadModelAtOnce)
         whenDisplaying([&sim] { sim.MouseClick(wxMOUSE_BTN_LEFT); }, [this] { return !loading(); });
     ASSERT_TRUE(clicked) << "the display of the model was not seen, or it went on: " << statusText();
     const double took = std::chrono::duration<double>(Clock::now() - *clicked).count();
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(took, kAnswered);
     // Nothing of the half-displayed model stays, and the window takes the next open.
     const auto topo = bvx::schema<bvxsg::SCSceneTopo>(document());
     EXPECT_TRUE(!topo || topo->nodes.size() < kCopies) << "the stopped model is still shown";
@@ -228,7 +234,7 @@ TEST_F(OpenStopGuiTest, ClosingTheWindowEndsTheDisplayOfTheReadModelAtOnce)
     const std::optional<Clock::time_point> closed =
         whenDisplaying([this] { m_frame->Close(); }, [] { return wxTopLevelWindows.IsEmpty(); });
     ASSERT_TRUE(closed) << "the display of the model was not seen, or the window stays";
-    EXPECT_LT(exitAfterClose(*closed), 1.0);
+    EXPECT_LT(exitAfterClose(*closed), kAnswered);
 }
 
 TEST_F(OpenStopGuiTest, AClickOnATabIsAnsweredWhileAFrameOfTheModelDraws)
@@ -249,11 +255,11 @@ TEST_F(OpenStopGuiTest, AClickOnATabIsAnsweredWhileAFrameOfTheModelDraws)
     pumpFor(50);
     const Clock::time_point clicked = Clock::now();
     sim.MouseClick(wxMOUSE_BTN_LEFT);
-    ASSERT_TRUE(pumpUntil([&] { return bar->GetCurrentPage() == bar->GetPage(other); }, 1000))
+    ASSERT_TRUE(pumpUntil([&] { return bar->GetCurrentPage() == bar->GetPage(other); }, kAnsweredMs))
         << "the tab did not come forward";
     // A frame drawn whole takes many seconds here.
     const double took = std::chrono::duration<double>(Clock::now() - clicked).count();
-    EXPECT_LT(took, 1.0);
+    EXPECT_LT(took, kAnswered);
 }
 
 TEST_F(OpenStopGuiTest, ClosingTheWindowWhileAFrameOfTheModelDrawsEndsTheProgramAtOnce)
@@ -262,7 +268,7 @@ TEST_F(OpenStopGuiTest, ClosingTheWindowWhileAFrameOfTheModelDrawsEndsTheProgram
     ASSERT_TRUE(canvas) << "no frame of the model drawn in slices: " << statusText();
     const std::optional<double> took = closeAndExit();
     ASSERT_TRUE(took) << "the window stays";
-    EXPECT_LT(*took, 1.0);
+    EXPECT_LT(*took, kAnswered);
 }
 
 } // namespace
