@@ -29,6 +29,30 @@ wxAuiPaneInfo CBOutlookTabCtrl::PaneInfo(const wxString& name, const wxString& c
         .MinSize(120, 120).CloseButton(false).Resizable();
 }
 
+bool CBOutlookTabCtrl::UpdateTabCtrlHeight()
+{
+    if (m_holds > 0) {
+        m_heightAsked = true;
+        return false;
+    }
+    return wxAuiNotebook::UpdateTabCtrlHeight();
+}
+
+CBOutlookTabCtrl::Hold::Hold(CBOutlookTabCtrl* tabs) : m_tabs(tabs)
+{
+    if (m_tabs)
+        ++m_tabs->m_holds;
+}
+
+CBOutlookTabCtrl::Hold::~Hold()
+{
+    if (!m_tabs || --m_tabs->m_holds > 0 || !m_tabs->m_heightAsked)
+        return;
+    m_tabs->m_heightAsked = false;
+    if (!m_tabs->UpdateTabCtrlHeight())
+        m_tabs->DoSizing();
+}
+
 void CBOutlookTabCtrl::onPageChanging(wxAuiNotebookEvent& event)
 {
     m_lastActive = GetSelection();

@@ -62,7 +62,10 @@ bool CMainFrame::ReloadGuiPlugins()
         m_aui.GetPane(m_ribbon).MinSize(-1, height).BestSize(-1, height);
     }
     if (m_outlook) {
-        m_gui->AddToOutlookBar(added, static_cast<wxWindow*>(m_outlook), m_resources);
+        {
+            const bvxui::CBOutlookTabCtrl::Hold building(m_outlook);
+            m_gui->AddToOutlookBar(added, static_cast<wxWindow*>(m_outlook), m_resources);
+        }
         m_outlook->labelTabs();
         m_outlook->Layout();
     }

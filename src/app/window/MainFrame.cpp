@@ -47,6 +47,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace bvxview {
 
@@ -302,6 +303,9 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
     SetStatusBar(m_statusBar);
 
     m_outlook = new OutlookBar(this);
+    // The tabs, the program's and the plug-ins', and their icons come one by one: the tab row
+    // is measured once they are all in.
+    std::optional<bvxui::CBOutlookTabCtrl::Hold> tabsBuilt(m_outlook);
     m_outlook->SetMode2003(true);
     m_outlook->SetPngImageList(pictureFile(bvxres::kOutlookTabImages), 24, bvxui::IconStrip::kMagenta);
     m_outlook->SetToolbarPngImageList(pictureFile(bvxres::kOutlookToolbarImages), 16, bvxui::IconStrip::kMagenta);
@@ -338,6 +342,7 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
         m_outlook->InsertPage(static_cast<size_t>(annotationsAt), page, bvxapp::appString(IDS_ANNOTATIONS),
                               false, icon);
     }
+    tabsBuilt.reset();
     // The plug-ins' views hear the document's hints after the program's own views.
     m_gui->AddViews(updater());
     m_app.SetGuiManagers(m_gui, m_resources);

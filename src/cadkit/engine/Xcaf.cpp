@@ -1014,23 +1014,27 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
     for (auto& job : parts)
         for (RepItem* item : job.items)
             items.push_back({item, &store->itemShapes[item], &job.styles, {}, nullptr});
-    // Each item done moves the bar (a flat compound is one part of many items).
-    std::atomic<std::size_t> itemsDone{0};
+    // Each half of an item done moves the bar (a flat compound is one part of many items). An
+    // item's topology and its tessellation read the same shape and are made side by side, so that
+    // a part of one body does not make them one after the other.
+    std::atomic<std::size_t> halvesDone{0};
     OSD_Parallel::For(
-        0, static_cast<int>(items.size()),
+        0, static_cast<int>(2 * items.size()),
         [&](int i) {
-            ItemJob& job = items[static_cast<std::size_t>(i)];
+            ItemJob& job = items[static_cast<std::size_t>(i / 2)];
             struct Done {
                 ProgressRelay& progress;
                 std::atomic<std::size_t>& done;
                 std::size_t of;
                 ~Done() { progress.reach(0.9 + 0.08 * double(++done) / double(of)); }
-            } done{progress, itemsDone, items.size()};
-            try {
-                if (job.item->kind == ItemKind::Brep)
-                    job.item->brep = makeBrep(*job.shape, *job.styles, &job.brepShapes, parallel);
-            } catch (...) {
-                job.failure = std::current_exception();
+            } done{progress, halvesDone, 2 * items.size()};
+            if (i % 2 == 0) {
+                try {
+                    if (job.item->kind == ItemKind::Brep)
+                        job.item->brep = makeBrep(*job.shape, *job.styles, &job.brepShapes, parallel);
+                } catch (...) {
+                    job.failure = std::current_exception();
+                }
                 return;
             }
             try {

@@ -1,7 +1,9 @@
 #pragma once
 // The outlook bar: a notebook of pages (CBOutlookBarPaneAdapter) kept in one AUI pane, with a
 // tab image list and a toolbar image list cut from PNG strips. GUI plug-ins append the icons
-// of their own pages to the lists the program has set.
+// of their own pages to the lists the program has set. While the bar is being built (held), its
+// tab row is measured once, when the hold ends, instead of after every page and icon added
+// (each measure takes the text extent of every tab).
 #include "uikit/IconStrip.h"
 #include "uikit/uikit_export.h"
 
@@ -65,6 +67,22 @@ public:
     wxWindow* GetTabWindow(int index) const;
     CBOutlookBarPaneAdapter* GetTabAdapter(int index) const;
 
+    // Holds the bar's tab row for its lifetime (holds nest): its height is measured when the
+    // last hold ends, if a page or an icon asked for it meanwhile.
+    class UIKIT_API Hold {
+    public:
+        explicit Hold(CBOutlookTabCtrl* tabs);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        CBOutlookTabCtrl* m_tabs;
+    };
+
+protected:
+    bool UpdateTabCtrlHeight() override;
+
 private:
     void onPageChanging(wxAuiNotebookEvent& event);
     wxBitmap tabBitmap(int image) const;
@@ -81,6 +99,8 @@ private:
     std::vector<HiddenTab> m_hidden;
     bool m_mode2003 = false;
     int m_lastActive = -1;
+    int m_holds = 0;
+    bool m_heightAsked = false; // while held
 
     wxDECLARE_DYNAMIC_CLASS(CBOutlookTabCtrl);
 };

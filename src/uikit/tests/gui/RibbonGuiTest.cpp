@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
+#include <wx/aui/tabart.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -168,6 +169,72 @@ TEST_F(GuiTest, OutlookImageListWidthRules)
 
     EXPECT_EQ(bar->addCustomIcons(wide, small), 8) << "index of the last tab icon";
     EXPECT_EQ(bar->GetToolbarImageListCount(), 6);
+}
+
+// The tab row's art, counting how often the row is measured (each measure takes the text extent
+// of every tab).
+class CountingTabArt : public wxAuiGenericTabArt {
+public:
+    explicit CountingTabArt(int& measures) : m_measures(measures) { }
+    wxAuiTabArt* Clone() override { return new CountingTabArt(m_measures); }
+    int GetBestTabCtrlSize(wxWindow* window, const wxAuiNotebookPageArray& pages, const wxSize& size) override
+    {
+        ++m_measures;
+        return wxAuiGenericTabArt::GetBestTabCtrlSize(window, pages, size);
+    }
+
+private:
+    int& m_measures;
+};
+
+// A bar built while held measures its tab row once, when the hold ends, and then has the row
+// of a bar measured after every page and icon.
+TEST_F(GuiTest, AHeldOutlookBarMeasuresItsTabsOnceWhenLetGo)
+{
+    const std::string wide = scratch("held24.png"), small = scratch("held16.png");
+    ASSERT_TRUE(square(*wxBLUE, 24)
+                    .ConvertToImage()
+                    .Size(wxSize(96, 24), wxPoint(0, 0))
+                    .SaveFile(wide, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(square(*wxRED, 16)
+                    .ConvertToImage()
+                    .Size(wxSize(64, 16), wxPoint(0, 0))
+                    .SaveFile(small, wxBITMAP_TYPE_PNG));
+    const auto build = [&](CBOutlookTabCtrl* bar) {
+        bar->SetMode2003(true);
+        ASSERT_TRUE(bar->SetPngImageList(wide, 24, IconStrip::kMagenta));
+        ASSERT_TRUE(bar->SetToolbarPngImageList(small, 16, IconStrip::kMagenta));
+        for (int i = 0; i < 6; ++i) {
+            bar->AddTab(new wxListBox(bar, wxID_ANY), wxString::Format("Pane %d with a longer name", i), i);
+            if (i == 3)
+                bar->addCustomIcons(wide, small); // a plug-in's own icons, after its page
+        }
+    };
+    int plainMeasures = 0, heldMeasures = 0;
+    auto* plain = new CBOutlookTabCtrl(m_frame);
+    plain->SetArtProvider(new CountingTabArt(plainMeasures));
+    plainMeasures = 0;
+    build(plain);
+    auto* held = new CBOutlookTabCtrl(m_frame);
+    held->SetArtProvider(new CountingTabArt(heldMeasures));
+    heldMeasures = 0;
+    {
+        const CBOutlookTabCtrl::Hold building(held);
+        {
+            const CBOutlookTabCtrl::Hold nested(held);
+            build(held);
+        }
+        EXPECT_EQ(heldMeasures, 0) << "measured while held";
+    }
+    EXPECT_EQ(heldMeasures, 1);
+    EXPECT_GT(plainMeasures, 6);
+    EXPECT_EQ(held->GetTabCtrlHeight(), plain->GetTabCtrlHeight());
+    EXPECT_GT(held->GetTabCtrlHeight(), 24) << "the row holds the 24-pixel icons";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(held->GetPageBitmap(i).GetSize(), plain->GetPageBitmap(i).GetSize()) << i;
+    // Let go, it measures again after every page as before.
+    held->AddTab(new wxListBox(held, wxID_ANY), "One more", 2);
+    EXPECT_GT(heldMeasures, 1);
 }
 
 TEST_F(GuiTest, OutlookTabsHostWindowsAndRememberTheLastActive)
