@@ -958,9 +958,13 @@ Result loadOnce(const std::filesystem::path& path, Format format, const LoadOpti
             progress.reach(0.6 + 0.3 * double(++done) / double(parts.size()));
         };
         progress.reach(0.6 + 0.3 * double(done) / double(parts.size()));
+        // Fewer small parts than threads (a single part, a part and its pins) leave threads
+        // idle: their faces are meshed in parallel as well.
+        const bool smallFacesInParallel =
+            parallel && small.size() < static_cast<std::size_t>(OSD_Parallel::NbLogicalProcessors());
         OSD_Parallel::For(0, static_cast<int>(small.size()), [&](int k) {
             if (!progress.cancelled())
-                meshPart(small[static_cast<std::size_t>(k)], false, Message_ProgressRange());
+                meshPart(small[static_cast<std::size_t>(k)], smallFacesInParallel, Message_ProgressRange());
         });
         for (std::size_t i : large) {
             if (progress.cancelled())
