@@ -397,3 +397,29 @@ endfunction()
 
 include(BvxStrings)
 include(BvxResources)
+
+# bvx_search_first(<program> <library>...): names the libraries first among the program's own,
+# in the order given, so that they come first in the process-wide search of the dynamic loader.
+# A program's start is mostly that loader's: each symbol a library binds (C++ libraries bind even
+# their own) is looked for in the loaded libraries in the order the program names them, and a
+# library named first ends most searches early. A <library> is a target of this tree, a file name
+# of a system library ("libfoo.so.1", left out where the system has no such file) or a name for
+# -l; each is named whether the program uses it directly or not.
+function(bvx_search_first program)
+  set(first)
+  foreach(l ${ARGN})
+    if(TARGET ${l})
+      list(APPEND first $<TARGET_FILE:${l}>)
+    elseif(l MATCHES "\\.so")
+      string(MAKE_C_IDENTIFIER "BVX_LIB_${l}" var)
+      find_library(${var} NAMES ${l})
+      if(${var})
+        list(APPEND first ${${var}})
+      endif()
+    else()
+      list(APPEND first -l${l})
+    endif()
+  endforeach()
+  # (Named ahead of the objects: the link line's own order puts a library after all it depends on.)
+  target_link_options(${program} PRIVATE LINKER:--push-state,--no-as-needed ${first} LINKER:--pop-state)
+endfunction()
