@@ -3,6 +3,8 @@
 #include "uikit/BrimvexCategory.h"
 #include "uikit/CBOutlookBarPaneAdapter.h"
 
+#include <algorithm>
+
 namespace bvxui {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CBOutlookTabCtrl, wxAuiNotebook);
@@ -121,12 +123,18 @@ void CBOutlookTabCtrl::refreshTabBitmaps()
 
 CBOutlookBarPaneAdapter* CBOutlookTabCtrl::AddTab(wxWindow* window, const wxString& label, int image)
 {
+    return InsertTab(GetPageCount(), window, label, image);
+}
+
+CBOutlookBarPaneAdapter* CBOutlookTabCtrl::InsertTab(size_t index, wxWindow* window, const wxString& label,
+                                                     int image)
+{
     if (!window)
         return nullptr;
     auto* adapter = new CBOutlookBarPaneAdapter(this);
     adapter->SetWrappedWindow(window);
     adapter->SetImageIndex(image);
-    AddPage(adapter, label, false, tabBitmap(image));
+    InsertPage(std::min(index, GetPageCount()), adapter, label, false, tabBitmap(image));
     return adapter;
 }
 

@@ -334,13 +334,9 @@ CMainFrame::CMainFrame(IAppCore& app, const FrameOptions& options, const ViewToo
     if (annotationsAt != wxNOT_FOUND) {
         m_annotations = new AnnotationList(m_outlook);
         m_annotations->setDocument(m_view->link());
-        wxWindow* page = m_outlook->AddTab(m_annotations, bvxapp::appString(IDS_ANNOTATIONS), 1);
-        const int added = m_outlook->GetPageIndex(page);
-        const wxBitmap icon = m_outlook->GetPageBitmap(static_cast<size_t>(added));
-        m_outlook->RemovePage(static_cast<size_t>(added));
         m_outlook->DeletePage(static_cast<size_t>(annotationsAt));
-        m_outlook->InsertPage(static_cast<size_t>(annotationsAt), page, bvxapp::appString(IDS_ANNOTATIONS),
-                              false, icon);
+        m_outlook->InsertTab(static_cast<size_t>(annotationsAt), m_annotations,
+                             bvxapp::appString(IDS_ANNOTATIONS), 1);
     }
     tabsBuilt.reset();
     // The plug-ins' views hear the document's hints after the program's own views.

@@ -522,18 +522,20 @@ bool readChopWidths(ByteReader& r, std::uint8_t chop, std::int32_t& bias, std::u
     return true;
 }
 
-// Chopped values: high parts shifted over the low parts, plus the bias.
-bool joinChopped(std::vector<std::int32_t>& high, const std::vector<std::int32_t>& low, std::size_t n,
-                 int shift, std::int32_t bias, std::string& error)
+// Chopped values (32 or 64 bits): high parts shifted over the low parts, plus the bias.
+template <class T>
+bool joinChopped(std::vector<T>& high, const std::vector<T>& low, std::size_t n, int shift, T bias,
+                 std::string& error)
 {
+    using U = std::make_unsigned_t<T>;
     if (high.size() != n || low.size() != n) {
         error = "broken compressed data: chopped parts differ from the value count";
         return false;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t h = shift >= 32 ? 0 : static_cast<std::uint32_t>(high[i]) << shift;
-        high[i] = static_cast<std::int32_t>((h | static_cast<std::uint32_t>(low[i])) +
-                                            static_cast<std::uint32_t>(bias));
+        const U h =
+            shift >= static_cast<int>(8 * sizeof(T)) ? 0 : static_cast<U>(static_cast<U>(high[i]) << shift);
+        high[i] = static_cast<T>(static_cast<U>((h | static_cast<U>(low[i])) + static_cast<U>(bias)));
     }
     return true;
 }
@@ -724,6 +726,13 @@ bool decodeMoveToFront(const std::vector<T>& fresh, const std::vector<T>& places
 
 enum Codec3 : std::uint8_t { Codec3MoveToFront = 5 };
 
+// A 64-bit value of a packet: the low-order word first.
+std::uint64_t word64(ByteReader& r)
+{
+    const std::uint64_t low = r.u32();
+    return low | static_cast<std::uint64_t>(r.u32()) << 32;
+}
+
 // Out-of-band values of an arithmetic packet as a plain vector (a count, then the values), as
 // they are stored in segments compressed as a whole; at most n of them.
 template <class T>
@@ -736,12 +745,8 @@ bool readRawOutOfBand(ByteReader& r, std::size_t n, std::vector<T>& out, std::st
         return false;
     }
     out.resize(static_cast<std::size_t>(count));
-    for (auto& v : out) {
-        std::uint64_t bits = r.u32();
-        if (sizeof(T) == 8)
-            bits |= static_cast<std::uint64_t>(r.u32()) << 32; // low-order word first
-        v = static_cast<T>(bits);
-    }
+    for (auto& v : out)
+        v = static_cast<T>(sizeof(T) == 8 ? word64(r) : r.u32());
     return r.ok();
 }
 
@@ -823,12 +828,6 @@ enum Codec64 : std::uint8_t {
     Codec64Chopper = 4,
     Codec64MoveToFront = 5
 };
-
-std::uint64_t word64(ByteReader& r)
-{
-    const std::uint64_t low = r.u32();
-    return low | static_cast<std::uint64_t>(r.u32()) << 32;
-}
 
 bool decodeBitlength64(BitReader& br, std::size_t count, std::size_t bitCount, std::vector<std::int64_t>& out)
 {
@@ -919,16 +918,7 @@ bool readPacket64(ByteReader& r, std::vector<std::int64_t>& out, std::string& er
         if (!readPacket64(r, out, error, depth + 1, n, raw) ||
             !readPacket64(r, low, error, depth + 1, n, raw))
             return false;
-        if (out.size() != n || low.size() != n) {
-            error = "broken compressed data: chopped parts differ from the value count";
-            return false;
-        }
-        const int shift = span - chop;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t h = shift >= 64 ? 0 : static_cast<std::uint64_t>(out[i]) << shift;
-            out[i] = static_cast<std::int64_t>((h | static_cast<std::uint64_t>(low[i])) + bias);
-        }
-        return true;
+        return joinChopped<std::int64_t>(out, low, n, span - chop, static_cast<std::int64_t>(bias), error);
     }
     if (codec == Codec64MoveToFront) {
         std::vector<std::int64_t> fresh, places;

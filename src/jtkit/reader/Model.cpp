@@ -210,12 +210,6 @@ private:
 class BrepShare {
 public:
     explicit BrepShare(std::shared_ptr<const JtFile> f) : file(std::move(f)) { }
-    ~BrepShare()
-    {
-        for (auto& [id, entry] : entries)
-            if (entry.brep)
-                entry.brep->unref();
-    }
     JtkBrep* get(const TocEntry& e, std::string& error)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -227,19 +221,19 @@ public:
             bool inflated = false;
             if (file->segmentData(e, bytes, entry.error, JtFile::kMaxInflated, &inflated) &&
                 decodeBrepSegment(bytes, file->bigEndian(), file->major(), result, entry.error, inflated)) {
-                entry.brep = new JtkBrep(std::move(result.faces), std::move(result.edges));
-                entry.brep->ref();
+                entry.brep =
+                    JtkHandle<JtkBrep>(new JtkBrep(std::move(result.faces), std::move(result.edges)));
             }
         }
         if (!entry.brep)
             error = entry.error;
-        return entry.brep;
+        return entry.brep.get();
     }
 
 private:
     struct Entry {
         bool read = false;
-        JtkBrep* brep = nullptr;
+        JtkHandle<JtkBrep> brep;
         std::string error;
     };
     std::shared_ptr<const JtFile> file;

@@ -365,8 +365,7 @@ bool GeometryPopulator::associationRoute(const bvxjt::JtkPart& part, int node, V
             lines.push_back(shape);
     }
     bvxjt::JtkHandle<bvxjt::JtkTessAssociation> association(bvxjt::JtkEntityFactory::createTessAssociation());
-    if (triangles.empty() || !association->fill(part.getBrep(0), triangles) ||
-        association->numEntries() < 1) {
+    if (triangles.empty() || !association->fill(part.getBrep(0), triangles)) {
         why = "its faces do not match the tessellation's face groups";
         return false;
     }

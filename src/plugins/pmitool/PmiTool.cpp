@@ -23,7 +23,6 @@
 #include "rendertools/PickFilters.h"
 #include "rendertools/PmiColumns.h"
 #include "rendertools/Selectors.h"
-#include "uikit/CBOutlookBarPaneAdapter.h"
 #include "uikit/CBOutlookTabCtrl.h"
 
 #include <wx/bookctrl.h>
@@ -58,13 +57,7 @@ void PmiTool::AddToOutlookBar(bvx::HWND outlookBar, std::shared_ptr<bvxui::IReso
             at = i;
             break;
         }
-    wxWindow* page = tabs->AddTab(m_pane, label, kTabImage);
-    const int added = page ? tabs->GetPageIndex(page) : wxNOT_FOUND;
-    if (added != wxNOT_FOUND && size_t(added) != at) {
-        const wxBitmap icon = tabs->GetPageBitmap(size_t(added));
-        tabs->RemovePage(size_t(added));
-        tabs->InsertPage(at, page, label, false, icon);
-    }
+    tabs->InsertTab(at, m_pane, label, kTabImage);
 }
 
 void PmiTool::AddToSettings(bvx::HWND sheet, std::shared_ptr<bvxui::IResourceManager>)

@@ -56,6 +56,8 @@ public:
     // Adds window as a new page with label and the icon image of the lists (an index outside
     // them shows no icon). Null for a null window.
     CBOutlookBarPaneAdapter* AddTab(wxWindow* window, const wxString& label, int image);
+    // The same as a page at `index` (the page count at most), the pages from there on moving up.
+    CBOutlookBarPaneAdapter* InsertTab(size_t index, wxWindow* window, const wxString& label, int image);
     // Takes a page out of the tabs without destroying it (its label and icon are kept), or
     // puts a hidden page back at the end; activate makes a shown page the active one. A page
     // that is neither a tab nor hidden is left alone.
